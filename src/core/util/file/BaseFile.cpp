@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "core/Log.h"
 #include "core/TextUtil.h"
@@ -118,9 +117,10 @@ BaseFile& ReadString(BaseFile& file, std::string& text)
         WarnTruncated(length);
         length = kLongestReadString;
     }
-    std::vector<char> block(size_t(length) + 2, '\0');
-    file.Read(block.data(), length);
-    text = block.data();
+    // Zero-filled first: bytes that do not arrive end the text.
+    text.assign(size_t(length), '\0');
+    file.Read(&text[0], length);
+    text.resize(std::min(text.find('\0'), text.size()));
     return file;
 }
 

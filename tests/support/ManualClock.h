@@ -22,7 +22,6 @@ public:
     ManualClock& operator=(const ManualClock&) = delete;
 
     void Advance(int64_t milliseconds);
-    void SetFileTime(uint64_t fileTime) { m_fileTime = fileTime; }
     // Milliseconds asked for by Sleep so far.
     int64_t GetSlept() const { return m_slept; }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Known-answer frames, built by hand from the wire format rather than by
@@ -42,21 +43,75 @@ inline const std::vector<uint8_t> LongCommandScrambled = {
     0x39, 0x30, 0x30, 0x70, 0x7C, 0x3E, 0x2E, 0x35, 0x32, 0x3B, 0x7C, 0x28, 0x34, 0x39, 0x7C,
     0x31, 0x3D, 0x2C, 0x2F, 0x72};
 
+// zlib's stream of bytes at level 1 with its defaults, as the sender makes it.
+inline std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> packed(compressBound(bytes.size()));
+    uLongf packedSize = packed.size();
+    compress2(packed.data(), &packedSize, bytes.data(), bytes.size(), 1);
+    packed.resize(packedSize);
+    return packed;
+}
+
+// A datagram put together field by field.
+inline std::vector<uint8_t> HandFrame(uint8_t flags, const std::vector<uint8_t>& payload, uint16_t checksum = 0)
+{
+    uint32_t length = uint32_t(payload.size());
+    std::vector<uint8_t> frame = {0x12,
+                                  flags,
+                                  uint8_t(length),
+                                  uint8_t(length >> 8),
+                                  uint8_t(length >> 16),
+                                  uint8_t(length >> 24),
+                                  uint8_t(checksum & 0xFF),
+                                  uint8_t(checksum >> 8)};
+    frame.resize(frame.size() + payload.size());
+    std::copy(payload.begin(), payload.end(), frame.end() - payload.size());
+    return frame;
+}
+
 // The wire bytes of LongCommandMessage sent with options 7: the scrambled
-// bytes deflated at level 1 with zlib's defaults, the checksum summed here.
+// bytes deflated, the checksum summed here.
 inline std::vector<uint8_t> LongCommandFrame()
 {
-    std::vector<uint8_t> packed(compressBound(LongCommandScrambled.size()));
-    uLongf packedSize = packed.size();
-    compress2(packed.data(), &packedSize, LongCommandScrambled.data(), LongCommandScrambled.size(), 1);
-    packed.resize(packedSize);
+    std::vector<uint8_t> packed = Deflated(LongCommandScrambled);
     unsigned sum = 0;
     for (uint8_t byte : packed)
         sum += byte;
-    uint16_t checksum = static_cast<uint16_t>(sum * 1999u);
-    std::vector<uint8_t> frame = {0x12, 0x07, static_cast<uint8_t>(packedSize), 0x00, 0x00, 0x00,
-                                  static_cast<uint8_t>(checksum & 0xFF), static_cast<uint8_t>(checksum >> 8)};
-    frame.resize(frame.size() + packed.size());
-    std::copy(packed.begin(), packed.end(), frame.end() - packed.size());
-    return frame;
+    return HandFrame(0x07, packed, uint16_t(sum * 1999u));
+}
+
+// Frames that every receiver must refuse, with what the test peer and the
+// client each say about them. The zlib cases carry no checksum, so that the
+// inflate step is what fails.
+struct MalformedFrame {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string peerProblem;
+    std::string clientWarning;
+};
+
+inline std::vector<MalformedFrame> MalformedFrames()
+{
+    const std::string format = "GetDatagramFromRawData: incorrect datagram format detected!";
+    const std::string unpack = "GetDatagramFromRawData: cannot unpack datagram.";
+    std::vector<uint8_t> badMagic = ShortCommandFrame;
+    badMagic[0] = 0x13;
+    std::vector<uint8_t> badChecksum = ShortCommandFrame;
+    badChecksum[6] = 0x95;
+    std::vector<uint8_t> corrupt = Deflated(std::vector<uint8_t>(100, 'q'));
+    corrupt[1] = 0xFF; // fails the zlib header check
+    std::vector<uint8_t> truncated = Deflated(std::vector<uint8_t>(300, 'q'));
+    truncated.resize(truncated.size() - 4);
+    // Deflate reaches ratios near 1000:1: this stays under the length limit.
+    std::vector<uint8_t> bomb = Deflated(std::vector<uint8_t>(DatagramMaxInflatedLength + 1, 0));
+    return {
+        {"bad magic", badMagic, "bad magic", format},
+        {"length 20001", {0x12, 0x05, 0x21, 0x4E, 0x00, 0x00, 0x00, 0x00}, "bad length 20001", format},
+        {"negative length", {0x12, 0x05, 0xF0, 0xFF, 0xFF, 0xFF, 0x00, 0x00}, "bad length -16", format},
+        {"wrong checksum", badChecksum, "wrong checksum", "GetDatagramFromRawData: invalid datagram CRC detected."},
+        {"corrupt zlib", HandFrame(0x02, corrupt), "corrupt compressed payload", unpack},
+        {"truncated zlib", HandFrame(0x02, truncated), "compressed payload ends early", unpack},
+        {"inflates beyond the cap", HandFrame(0x02, bomb), "inflated payload too large", unpack},
+    };
 }

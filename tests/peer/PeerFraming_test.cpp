@@ -89,33 +89,10 @@ TEST(PeerUnframe, WaitsForAWholeDatagramAndCutsOneAtATime)
 
 TEST(PeerUnframe, RefusesMalformedDatagrams)
 {
-    auto with = [](PeerBytes frame, size_t at, uint8_t value) {
-        frame[at] = value;
-        return frame;
-    };
-    // The zlib cases carry no checksum, so that the inflate step is what fails.
-    PeerBytes corruptZlib = with(PeerFrame(PeerBytes(100, 'q'), DatagramFlagCompressed), DatagramHeaderSize + 1, 0xFF);
-    PeerBytes truncatedZlib = PeerFrame(PeerBytes(100, 'q'), DatagramFlagCompressed);
-    truncatedZlib.resize(truncatedZlib.size() - 6);
-    truncatedZlib[DatagramLengthOffset] = static_cast<uint8_t>(truncatedZlib.size() - DatagramHeaderSize);
-
-    struct Case
-    {
-        PeerBytes frame;
-        std::string problem;
-    };
-    for (const Case& c : {
-             Case{with(ShortCommandFrame, 0, 0x13), "bad magic"},
-             Case{PeerBytes{0x12, 0x00, 0x21, 0x4E, 0x00, 0x00, 0x00, 0x00}, "bad length 20001"},
-             Case{PeerBytes{0x12, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}, "bad length -1"},
-             Case{with(ShortCommandFrame, 6, 0x95), "wrong checksum"},
-             Case{corruptZlib, "corrupt compressed payload"},
-             Case{truncatedZlib, "compressed payload ends early"},
-         })
-    {
-        PeerUnframed result = Unframe(c.frame);
-        EXPECT_EQ(result.status, PeerUnframed::Malformed) << c.problem;
-        EXPECT_EQ(result.problem, c.problem);
+    for (const MalformedFrame& frame : MalformedFrames()) {
+        PeerUnframed result = Unframe(frame.bytes);
+        EXPECT_EQ(result.status, PeerUnframed::Malformed) << frame.name;
+        EXPECT_EQ(result.problem, frame.peerProblem) << frame.name;
     }
 }
 
@@ -127,13 +104,9 @@ TEST(PeerUnframe, AcceptsTheLargestLengthAndAnyChecksumWithoutTheFlag)
     EXPECT_EQ(Unframe(frame).status, PeerUnframed::Message);
 }
 
-TEST(PeerUnframe, RefusesAStreamThatInflatesBeyondTheCap)
+TEST(PeerUnframe, InflatesUpToTheCap)
 {
-    PeerBytes bomb = PeerFrame(PeerBytes(DatagramMaxInflatedLength + 1, 0), DatagramFlagCompressed);
-    ASSERT_LE(bomb.size(), static_cast<size_t>(DatagramMaxLength + DatagramHeaderSize));
-    PeerUnframed result = Unframe(bomb);
-    EXPECT_EQ(result.status, PeerUnframed::Malformed);
-    EXPECT_EQ(result.problem, "inflated payload too large");
-    EXPECT_EQ(Unframe(PeerFrame(PeerBytes(DatagramMaxInflatedLength, 0), DatagramFlagCompressed)).status,
-              PeerUnframed::Message);
+    PeerUnframed result = Unframe(HandFrame(DatagramFlagCompressed, Deflated(PeerBytes(DatagramMaxInflatedLength, 0))));
+    EXPECT_EQ(result.status, PeerUnframed::Message);
+    EXPECT_EQ(result.message.size(), size_t(DatagramMaxInflatedLength));
 }

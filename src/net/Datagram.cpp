@@ -1,5 +1,8 @@
 #include "net/Datagram.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/Log.h"
 #include "core/util/file/CompressStream.h"
 #include "core/util/file/MemoryFile.h"
@@ -145,7 +148,7 @@ IntrusivePtr<MemoryFile> GetRawDataFromDatagram(IntrusivePtr<Datagram> datagram,
     return raw;
 }
 
-bool GetDatagramFromRawData(IntrusivePtr<MemoryFile>& stream, DatagramQueue& received, bool& failed)
+bool GetDatagramFromRawData(const IntrusivePtr<MemoryFile>& stream, DatagramQueue& received, bool& failed)
 {
     failed = false;
     bool cut = false;
@@ -175,26 +178,52 @@ bool GetDatagramFromRawData(IntrusivePtr<MemoryFile>& stream, DatagramQueue& rec
         }
     }
     if (offset > 0) {
-        // Only the rest after the cuts is copied, once.
-        IntrusivePtr<MemoryFile> rest(new MemoryFile(DatagramStreamCapacity));
-        rest->Write(stream->GetBuffer() + offset, size - offset);
-        stream = rest;
+        // Only the rest after the cuts moves, once, to the front.
+        std::memmove(stream->GetBuffer(), stream->GetBuffer() + offset, size_t(size - offset));
+        stream->SetSize(size - offset);
+        stream->Seek(0, BaseFile::SeekEnd);
     }
     return cut;
 }
 
 uint16_t ChecksumDatagram(IntrusivePtr<MemoryFile> payload)
 {
+    // Only the sum modulo 65536 matters. Eight bytes at a time go into four
+    // 16-bit lanes (two bytes each per word), folded before a lane can carry
+    // into the next one.
+    const uint64_t evenBytes = 0x00FF00FF00FF00FFull;
+    const size_t size = size_t(payload->GetSize());
     const uint8_t* bytes = payload->GetBuffer();
     uint32_t sum = 0;
-    for (long i = 0, size = payload->GetSize(); i < size; ++i)
+    size_t i = 0;
+    while (size - i >= 8) {
+        size_t end = std::min(size - (size - i) % 8, i + 8 * 128);
+        uint64_t lanes = 0;
+        for (; i < end; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            lanes += (word & evenBytes) + ((word >> 8) & evenBytes);
+        }
+        for (int lane = 0; lane < 4; ++lane)
+            sum += uint32_t(lanes >> (16 * lane)) & 0xFFFF;
+    }
+    for (; i < size; ++i)
         sum += bytes[i];
     return uint16_t(sum * DatagramChecksumFactor);
 }
 
 void ScrambleDatagram(IntrusivePtr<MemoryFile> payload, uint8_t value)
 {
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    const size_t size = size_t(payload->GetSize());
     uint8_t* bytes = payload->GetBuffer();
-    for (long i = 0, size = payload->GetSize(); i < size; ++i)
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word ^= pattern;
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < size; ++i)
         bytes[i] ^= value;
 }

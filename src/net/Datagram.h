@@ -54,12 +54,12 @@ private:
 // (flag bits: checksum, compression, scrambling, keep-alive); null for null.
 IntrusivePtr<MemoryFile> GetRawDataFromDatagram(IntrusivePtr<Datagram> datagram, uint8_t options);
 
-// Cuts every whole datagram from the front of a receive stream, which is
-// then replaced by a stream holding the rest. Checks, inflates and
+// Cuts every whole datagram from the front of a receive stream, which then
+// holds only the rest. Checks, inflates and
 // unscrambles each; keep-alives are dropped, the others queued. Malformed
 // input sets failed (with a warning). True when at least one datagram was
 // cut.
-bool GetDatagramFromRawData(IntrusivePtr<MemoryFile>& stream, DatagramQueue& received, bool& failed);
+bool GetDatagramFromRawData(const IntrusivePtr<MemoryFile>& stream, DatagramQueue& received, bool& failed);
 
 uint16_t ChecksumDatagram(IntrusivePtr<MemoryFile> payload);
 

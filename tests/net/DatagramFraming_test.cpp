@@ -210,4 +210,12 @@ TEST(DatagramFraming, ChecksumAndScrambleWorkOnTheWholeContent)
     EXPECT_EQ(BytesOf(payload), (Bytes{0xF0, 0xF0, 0x0E}));
     ScrambleDatagram(payload, 0x0F);
     EXPECT_EQ(BytesOf(payload), (Bytes{0xFF, 0xFF, 0x01}));
+
+    // Long runs of the largest byte, around the word and fold sizes.
+    for (size_t size : {7, 8, 9, 1023, 1024, 1025, 9001}) {
+        IntrusivePtr<MemoryFile> ones = FileOf(Bytes(size, 0xFF));
+        EXPECT_EQ(ChecksumDatagram(ones), uint16_t(size * 0xFF * 1999)) << size;
+        ScrambleDatagram(ones, 0xF0);
+        EXPECT_EQ(BytesOf(ones), Bytes(size, 0x0F)) << size;
+    }
 }

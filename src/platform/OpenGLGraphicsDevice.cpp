@@ -58,6 +58,10 @@ bool OpenGLGraphicsDevice::Initiate()
 
 bool OpenGLGraphicsDevice::OpenWindow()
 {
+    // Loaded once more than the window needs, and never unloaded: Mesa's
+    // drivers leave memory behind when they are unloaded with the window.
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+        return Fail(SdlError("Can't load the OpenGL driver"));
     int bpp = GetState(GraphicsNumber::ScreenBpp);
     int bits = bpp <= 16 ? 5 : 8;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,14 @@ inline std::vector<std::uint32_t> Pattern(int width, int height)
     return pixels;
 }
 
+// A file of this test alone, in its build's folder: tests run in parallel.
 inline std::string TempFile(const std::string& name)
 {
-    return testing::TempDir() + name;
+    const char* build = std::getenv("TALVIK_BINARY_DIR");
+    std::filesystem::path folder = std::filesystem::path(build ? build : testing::TempDir()) / "test-files";
+    std::filesystem::create_directories(folder);
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    return (folder / (std::string(test->test_suite_name()) + "." + test->name() + "-" + name)).string();
 }
 
 // Writes the pattern as a PNG and returns its path.

@@ -85,6 +85,22 @@ bool GraphicsDevice::GetState(GraphicsFlag state) const
     return flags_[static_cast<int>(state)];
 }
 
+bool GraphicsDevice::Start()
+{
+    if (!IsInitiated())
+        return Fail("The frame loop needs an initiated device");
+    if (!HasFunction(GraphicsFunction::Frame))
+        return Fail("The frame loop needs a frame function");
+    RunLoop();
+    return true;
+}
+
+bool GraphicsDevice::RunFrame()
+{
+    input_.NextFrame();
+    return Call(GraphicsFunction::Frame);
+}
+
 bool GraphicsDevice::Fail(const std::string& text)
 {
     error_ = text;

@@ -72,9 +72,10 @@ public:
 
     virtual bool Initiate() = 0;
     virtual void Shutdown() = 0;
+    virtual bool IsInitiated() const = 0;
     // Calls the frame function once per frame until it returns true, or until
     // a close request that the exit function accepts (or without one).
-    virtual bool Start() = 0;
+    bool Start();
     const std::string& GetErrorMessage() const { return error_; }
 
     virtual bool BeginScene() = 0;
@@ -114,6 +115,10 @@ public:
     void UnlockTexture(TextureHandle texture);
 
 protected:
+    // The frame loop: events, then RunFrame, until one of them ends it.
+    virtual void RunLoop() = 0;
+    // Starts the frame's input and calls the frame function: true ends the loop.
+    bool RunFrame();
     bool Fail(const std::string& text);
     // The log file starts afresh with every initiation.
     void StartLog() const;

@@ -14,12 +14,8 @@ void NullGraphicsDevice::Shutdown()
     initiated_ = false;
 }
 
-bool NullGraphicsDevice::Start()
+void NullGraphicsDevice::RunLoop()
 {
-    if (!initiated_)
-        return Fail("The frame loop needs an initiated device");
-    if (!HasFunction(GraphicsFunction::Frame))
-        return Fail("The frame loop needs a frame function");
     closed_ = false;
     for (; frameLimit_ < 0 || frames_ < frameLimit_; ++frames_)
     {
@@ -28,14 +24,12 @@ bool NullGraphicsDevice::Start()
             it->second();
         if (closed_)
             break;
-        input_.NextFrame();
-        if (Call(GraphicsFunction::Frame))
+        if (RunFrame())
         {
             ++frames_;
             break;
         }
     }
-    return true;
 }
 
 bool NullGraphicsDevice::BeginScene()

@@ -17,7 +17,6 @@ class NullGraphicsDevice : public GraphicsDevice
 public:
     bool Initiate() override;
     void Shutdown() override;
-    bool Start() override;
     bool BeginScene() override;
     void Clear(std::uint32_t colour) override;
     void EndScene() override;
@@ -38,7 +37,7 @@ public:
     void ScriptClose(int frame);
     void SetFPS(int fps) { fps_ = fps; }
 
-    bool IsInitiated() const { return initiated_; }
+    bool IsInitiated() const override { return initiated_; }
     int GetFrames() const { return frames_; }
     int GetScenes() const { return scenes_; }
     bool IsInScene() const { return inScene_; }
@@ -47,6 +46,7 @@ public:
     const std::vector<GraphicsQuad>& GetQuads() const { return quads_; }
 
 protected:
+    void RunLoop() override;
     bool ReadFrame(std::vector<std::uint32_t>& pixels, int& width, int& height, std::string& error) override;
 
 private:

@@ -132,21 +132,16 @@ void OpenGLGraphicsDevice::Shutdown()
     }
 }
 
-bool OpenGLGraphicsDevice::Start()
+void OpenGLGraphicsDevice::RunLoop()
 {
-    if (!window_)
-        return Fail("The frame loop needs an initiated device");
-    if (!HasFunction(GraphicsFunction::Frame))
-        return Fail("The frame loop needs a frame function");
     for (;;)
     {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             if (!HandleEvent(event))
-                return true;
-        input_.NextFrame();
-        if (Call(GraphicsFunction::Frame))
-            return true;
+                return;
+        if (RunFrame())
+            return;
         WaitForFrame();
         CountFrame();
     }

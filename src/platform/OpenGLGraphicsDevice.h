@@ -16,14 +16,16 @@ public:
 
     bool Initiate() override;
     void Shutdown() override;
-    bool Start() override;
     bool BeginScene() override;
     void Clear(std::uint32_t colour) override;
     void EndScene() override;
     void RenderQuad(const GraphicsQuad& quad) override;
     void SetMousePos(float x, float y) override;
 
+    bool IsInitiated() const override { return window_ != nullptr; }
+
 protected:
+    void RunLoop() override;
     void TextureChanged(TextureHandle texture, const TextureRegion& region) override;
     void TextureFreed(TextureHandle texture) override;
     void TitleChanged() override;

@@ -53,15 +53,15 @@ function(talvik_tests folder)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      TEST_LIST ${target}_TESTS
       PROPERTIES LABELS ${kind}
       DISCOVERY_TIMEOUT 60)
-    # The environment is a list, which the discovery would split into more
-    # properties; set it on the discovered tests once CTest has read them.
-    set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
-    file(WRITE ${environment_file}
-      "if(${target}_TESTS)\n"
+    # The environment is a list, which PROPERTIES above would cut to its first
+    # entry; set it once the tests are discovered instead.
+    set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cmake)
+    file(WRITE ${env_file} "if(${target}_TESTS)\n"
       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${TALVIK_TEST_ENV}]==])\n"
       "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   endforeach()
 endfunction()

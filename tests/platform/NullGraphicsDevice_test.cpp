@@ -139,7 +139,7 @@ TEST_F(NullDeviceLoop, LoopNeedsInitiationAndAFrameFunction)
     EXPECT_EQ(fresh.GetErrorMessage(), "The frame loop needs a frame function");
 }
 
-TEST(NullDevice, RecordsTheQuadsOfTheLastScene)
+TEST(NullGraphics, RecordsTheQuadsOfTheLastScene)
 {
     NullGraphicsDevice device;
     ASSERT_TRUE(device.Initiate());
@@ -157,7 +157,7 @@ TEST(NullDevice, RecordsTheQuadsOfTheLastScene)
     EXPECT_TRUE(device.GetQuads().empty());
 }
 
-TEST(NullDevice, FailedInitiationReportsItsText)
+TEST(NullGraphics, FailedInitiationReportsItsText)
 {
     NullGraphicsDevice device;
     device.SetState(GraphicsText::LogFile, TempFile("graphics-log.txt"));
@@ -173,7 +173,7 @@ TEST(NullDevice, FailedInitiationReportsItsText)
     EXPECT_EQ(text.str(), "Graphics device started\nno display here\nA scene needs an initiated device\n");
 }
 
-TEST(NullDevice, ScreenshotFailsWithoutAPicture)
+TEST(NullGraphics, ScreenshotFailsWithoutAPicture)
 {
     NullGraphicsDevice device;
     ASSERT_TRUE(device.Initiate());
@@ -184,7 +184,7 @@ TEST(NullDevice, ScreenshotFailsWithoutAPicture)
               "Can't save screenshot " + TempFile("null-shot.png") + ": the null device draws no picture");
 }
 
-TEST(NullDevice, StatesKeepTheirValues)
+TEST(NullGraphics, StatesKeepTheirValues)
 {
     NullGraphicsDevice device;
     EXPECT_TRUE(device.GetState(GraphicsFlag::Windowed));

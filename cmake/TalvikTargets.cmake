@@ -51,17 +51,13 @@ function(talvik_tests folder)
     add_executable(${target} ${files})
     target_link_libraries(${target} PRIVATE ${T_LIBS} talvik_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    # The test environment goes in front of the command line: an ENVIRONMENT
+    # property with several variables loses all but the first on its way
+    # through test discovery.
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${TALVIK_TEST_ENV})
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-      TEST_LIST ${target}_TESTS
       PROPERTIES LABELS ${kind}
       DISCOVERY_TIMEOUT 60)
-    # The environment is a list, which PROPERTIES above would cut to its first
-    # entry; set it once the tests are discovered instead.
-    set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cmake)
-    file(WRITE ${env_file} "if(${target}_TESTS)\n"
-      "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${TALVIK_TEST_ENV}]==])\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   endforeach()
 endfunction()

@@ -1,5 +1,5 @@
 #include "platform/OpenGLGraphicsDevice.h"
-#include "platform/TestImages.h"
+#include "support/TestImages.h"
 
 #include <SDL2/SDL.h>
 

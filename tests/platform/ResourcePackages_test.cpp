@@ -1,5 +1,5 @@
 #include "platform/NullGraphicsDevice.h"
-#include "platform/TestImages.h"
+#include "support/TestImages.h"
 
 #include <zip.h>
 

@@ -38,6 +38,7 @@ TEST_F(ResourceManagerTest, NamesDifferingInCaseAreTwoTextures)
 TEST_F(ResourceManagerTest, FailedLoadIsTriedAgain)
 {
     std::string path = TempFile("later.png");
+    std::filesystem::remove(path); // left by an earlier run
     EXPECT_EQ(cache.GetTexture(path), 0u);
     WritePatternPng("later.png", 2, 2);
     EXPECT_NE(cache.GetTexture(path), 0u);

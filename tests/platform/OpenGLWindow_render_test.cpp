@@ -62,11 +62,14 @@ TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
             device.BeginScene();
             device.Clear(0xFF204060);
             device.EndScene();
-            return ++frames == 20;
+            return ++frames == 110;
         });
         EXPECT_TRUE(device.Start());
-        EXPECT_EQ(frames, 20);
-        EXPECT_GE(SDL_GetTicks64() - start, 150u) << "20 frames at 100 per second take about 200 ms";
+        EXPECT_EQ(frames, 110);
+        EXPECT_GE(SDL_GetTicks64() - start, 1000u) << "110 frames at 100 per second take 1.1 s";
+        // Counted over the first second: the limit bounds it, a slow machine only lowers it.
+        EXPECT_GE(device.GetFPS(), 1);
+        EXPECT_LE(device.GetFPS(), 101);
 
         device.Shutdown();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);

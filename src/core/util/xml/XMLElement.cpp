@@ -1,5 +1,7 @@
 #include "core/util/xml/XMLElement.h"
 
+#include <iterator>
+
 #include "core/Log.h"
 
 namespace {

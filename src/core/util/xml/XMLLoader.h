@@ -22,7 +22,8 @@ public:
     // merges: each new element replaces the root's last child of its name.
     // keepOnError moves a partial tree into the root even on failure. A
     // codePage other than 0 converts the text inside "hierarchy" from UTF-8
-    // to that code page; parsing ends with the end of "hierarchy".
+    // to that code page (1251 is the one with tables). After the end of
+    // "hierarchy" nothing is added and no further chunk is read.
     virtual IntrusivePtr<XMLElement> Execute(bool replaceChildren, bool keepOnError, unsigned int codePage);
 
 private:

@@ -1,0 +1,292 @@
+#include "platform/PlatformCrash.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t CrashSignalCount = sizeof(CrashSignals) / sizeof(CrashSignals[0]);
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr int64_t FileTimeEpochOffset = 11644473600;
+
+// Text of fixed capacity that formats without allocating; always terminated.
+template <size_t Capacity>
+struct FixedText
+{
+    char data[Capacity];
+    size_t size;
+
+    void Clear()
+    {
+        size = 0;
+        data[0] = '\0';
+    }
+    void Append(const char* text, size_t length)
+    {
+        const size_t room = Capacity - 1 - size;
+        if (length > room)
+            length = room;
+        std::memcpy(data + size, text, length);
+        size += length;
+        data[size] = '\0';
+    }
+    void Append(const char* text) { Append(text, std::strlen(text)); }
+    void Assign(const std::string& text)
+    {
+        Clear();
+        Append(text.data(), text.size());
+    }
+    void AppendHex(uint64_t value, int digits)
+    {
+        static const char Digits[] = "0123456789ABCDEF";
+        char hex[16];
+        for (int i = digits - 1; i >= 0; --i) {
+            hex[i] = Digits[value & 15];
+            value >>= 4;
+        }
+        Append(hex, static_cast<size_t>(digits));
+    }
+};
+
+// All of the handler's state lives in static storage: nothing is allocated
+// after a crash.
+struct CrashState
+{
+    bool installed;
+    PlatformCrashCallback callback;
+    long utcOffset;
+    struct sigaction previous[CrashSignalCount];
+    stack_t previousStack;
+    std::terminate_handler previousTerminate;
+    FixedText<4096> folder;
+    FixedText<1024> title;
+    FixedText<8192> details;
+    FixedText<512> uncaught;
+    FixedText<1024> exceptionText;
+    FixedText<4200> path;
+    void* frames[128];
+    char copyBuffer[4096];
+    alignas(16) char signalStack[128 * 1024];
+};
+CrashState s_crash;
+
+void RefreshUtcOffset()
+{
+    const time_t now = time(nullptr);
+    tm local;
+    s_crash.utcOffset = localtime_r(&now, &local) ? local.tm_gmtoff : 0;
+}
+
+uint32_t LocalFileTimeLow()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t milliseconds =
+        (static_cast<int64_t>(now.tv_sec) + s_crash.utcOffset + FileTimeEpochOffset) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<uint32_t>(static_cast<uint64_t>(milliseconds) * 10000);
+}
+
+uint64_t InstructionAddress([[maybe_unused]] const siginfo_t* info, [[maybe_unused]] void* context)
+{
+#if defined(__x86_64__)
+    return static_cast<uint64_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<ucontext_t*>(context)->uc_mcontext.pc;
+#else
+    return reinterpret_cast<uintptr_t>(info->si_addr);
+#endif
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV: return "SIGSEGV (invalid memory access)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGFPE: return "SIGFPE (arithmetic error)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGABRT: return "SIGABRT (aborted)";
+    default: return "unexpected signal";
+    }
+}
+
+void WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void WriteText(int fd, const char* text)
+{
+    WriteAll(fd, text, std::strlen(text));
+}
+
+void CopyFileInto(const char* path, int fd)
+{
+    const int in = open(path, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return;
+    ssize_t got;
+    while ((got = read(in, s_crash.copyBuffer, sizeof(s_crash.copyBuffer))) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        WriteAll(fd, s_crash.copyBuffer, static_cast<size_t>(got));
+    }
+    close(in);
+}
+
+void FormatExceptionText(int signal, const siginfo_t* info, void* context)
+{
+    FixedText<1024>& text = s_crash.exceptionText;
+    text.Clear();
+    text.Append("\nAddress: 0x");
+    text.AppendHex(InstructionAddress(info, context), 16);
+    text.Append(", parameters: ");
+    const uint64_t parameters[] = {static_cast<uint64_t>(signal), static_cast<uint32_t>(info->si_code),
+                                   reinterpret_cast<uintptr_t>(info->si_addr)};
+    for (uint64_t parameter : parameters) {
+        text.Append("0x");
+        text.AppendHex(parameter, 16);
+        text.Append(", ");
+    }
+    if (s_crash.uncaught.size > 0) {
+        text.Append("\nUncaught exception: ");
+        text.Append(s_crash.uncaught.data);
+    }
+}
+
+void WriteReport(int signal)
+{
+    s_crash.path.Clear();
+    s_crash.path.Append(s_crash.folder.data);
+    s_crash.path.Append("crash-");
+    s_crash.path.AppendHex(LocalFileTimeLow(), 8);
+    s_crash.path.Append(".txt");
+    const int fd = open(s_crash.path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    WriteText(fd, s_crash.title.data);
+    WriteText(fd, "\n");
+    WriteText(fd, s_crash.exceptionText.data);
+    WriteText(fd, "\n\nSignal: ");
+    WriteText(fd, SignalName(signal));
+    WriteText(fd, "\n\n");
+    WriteText(fd, s_crash.details.data);
+    WriteText(fd, "\nStack:\n");
+    const int frames = backtrace(s_crash.frames, static_cast<int>(sizeof(s_crash.frames) / sizeof(void*)));
+    backtrace_symbols_fd(s_crash.frames, frames, fd);
+    WriteText(fd, "\nMemory map:\n");
+    CopyFileInto("/proc/self/maps", fd);
+    close(fd);
+}
+
+void OnCrashSignal(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    FormatExceptionText(signal, info, context);
+    WriteReport(signal);
+    if (s_crash.callback)
+        s_crash.callback(s_crash.exceptionText.data);
+    errno = savedErrno;
+    // SA_RESETHAND has restored the default action; the signal stays blocked
+    // until the handler returns and then ends the process. A hardware fault
+    // would also recur on return.
+    raise(signal);
+}
+
+void OnTerminate()
+{
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& exception) {
+            s_crash.uncaught.Assign(exception.what());
+        } catch (...) {
+            s_crash.uncaught.Assign("an exception of unknown type");
+        }
+    }
+    std::abort();
+}
+
+void RestoreSignals(size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        sigaction(CrashSignals[i], &s_crash.previous[i], nullptr);
+    sigaltstack(&s_crash.previousStack, nullptr);
+}
+
+} // namespace
+
+void PlatformSetCrashReport(const std::string& folder, const std::string& title, const std::string& details)
+{
+    s_crash.folder.Assign(folder);
+    s_crash.title.Assign(title);
+    s_crash.details.Assign(details);
+    RefreshUtcOffset();
+}
+
+bool PlatformInstallCrashHandler(PlatformCrashCallback afterReport, std::string& error)
+{
+    if (s_crash.installed) {
+        s_crash.callback = afterReport;
+        return true;
+    }
+    RefreshUtcOffset();
+    // The first backtrace loads the unwinder, which allocates: do it now.
+    backtrace(s_crash.frames, 1);
+
+    stack_t stack = {};
+    stack.ss_sp = s_crash.signalStack;
+    stack.ss_size = sizeof(s_crash.signalStack);
+    if (sigaltstack(&stack, &s_crash.previousStack) != 0) {
+        error = std::string("sigaltstack: ") + std::strerror(errno);
+        return false;
+    }
+    struct sigaction action = {};
+    action.sa_sigaction = OnCrashSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // A second fault while the report is written ends the process at once.
+    sigemptyset(&action.sa_mask);
+    for (int signal : CrashSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (size_t i = 0; i < CrashSignalCount; ++i) {
+        if (sigaction(CrashSignals[i], &action, &s_crash.previous[i]) != 0) {
+            error = std::string("sigaction: ") + std::strerror(errno);
+            RestoreSignals(i);
+            return false;
+        }
+    }
+    s_crash.previousTerminate = std::set_terminate(OnTerminate);
+    s_crash.callback = afterReport;
+    s_crash.uncaught.Clear();
+    s_crash.installed = true;
+    return true;
+}
+
+void PlatformRemoveCrashHandler()
+{
+    if (!s_crash.installed)
+        return;
+    RestoreSignals(CrashSignalCount);
+    std::set_terminate(s_crash.previousTerminate);
+    s_crash.callback = nullptr;
+    s_crash.installed = false;
+}

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <execinfo.h>
+
+#include <backtrace.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -46,6 +47,17 @@ struct FixedText
         Clear();
         Append(text.data(), text.size());
     }
+    void AppendDecimal(unsigned value)
+    {
+        char digits[10];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0)
+            Append(&digits[--count], 1);
+    }
     void AppendHex(uint64_t value, int digits)
     {
         static const char Digits[] = "0123456789ABCDEF";
@@ -74,9 +86,10 @@ struct CrashState
     FixedText<512> uncaught;
     FixedText<1024> exceptionText;
     FixedText<4200> path;
-    void* frames[128];
+    FixedText<2048> frameLine;
+    backtrace_state* stack;
     char copyBuffer[4096];
-    alignas(16) char signalStack[128 * 1024];
+    alignas(16) char signalStack[256 * 1024];
 };
 CrashState s_crash;
 
@@ -173,6 +186,44 @@ void FormatExceptionText(int signal, const siginfo_t* info, void* context)
     }
 }
 
+int WriteFrame(void* data, uintptr_t pc, const char* file, int line, const char* function)
+{
+    // The unwinder marks the end of the stack with an all-ones address.
+    if (pc == ~uintptr_t(0))
+        return 0;
+    FixedText<2048>& text = s_crash.frameLine;
+    text.Clear();
+    text.Append("0x");
+    text.AppendHex(pc, 16);
+    if (function) {
+        text.Append(" ");
+        text.Append(function);
+    }
+    if (file) {
+        text.Append(" (");
+        text.Append(file);
+        text.Append(":");
+        text.AppendDecimal(static_cast<unsigned>(line));
+        text.Append(")");
+    }
+    text.Append("\n");
+    WriteText(*static_cast<int*>(data), text.data);
+    return 0;
+}
+
+void WriteStackError(void* data, const char* message, int /*error*/)
+{
+    if (!data)
+        return;
+    WriteText(*static_cast<int*>(data), message);
+    WriteText(*static_cast<int*>(data), "\n");
+}
+
+int SkipFrame(void*, uintptr_t, const char*, int, const char*)
+{
+    return 1;
+}
+
 void WriteReport(int signal)
 {
     s_crash.path.Clear();
@@ -180,7 +231,7 @@ void WriteReport(int signal)
     s_crash.path.Append("crash-");
     s_crash.path.AppendHex(LocalFileTimeLow(), 8);
     s_crash.path.Append(".txt");
-    const int fd = open(s_crash.path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = open(s_crash.path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     WriteText(fd, s_crash.title.data);
@@ -191,8 +242,8 @@ void WriteReport(int signal)
     WriteText(fd, "\n\n");
     WriteText(fd, s_crash.details.data);
     WriteText(fd, "\nStack:\n");
-    const int frames = backtrace(s_crash.frames, static_cast<int>(sizeof(s_crash.frames) / sizeof(void*)));
-    backtrace_symbols_fd(s_crash.frames, frames, fd);
+    if (s_crash.stack)
+        backtrace_full(s_crash.stack, 0, WriteFrame, WriteStackError, &fd);
     WriteText(fd, "\nMemory map:\n");
     CopyFileInto("/proc/self/maps", fd);
     close(fd);
@@ -250,8 +301,12 @@ bool PlatformInstallCrashHandler(PlatformCrashCallback afterReport, std::string&
         return true;
     }
     RefreshUtcOffset();
-    // The first backtrace loads the unwinder, which allocates: do it now.
-    backtrace(s_crash.frames, 1);
+    // Reading the debug information is the costly part of a stack walk: do it
+    // now, while the process is healthy. Without a state the report has no stack.
+    if (!s_crash.stack)
+        s_crash.stack = backtrace_create_state(nullptr, 0, WriteStackError, nullptr);
+    if (s_crash.stack)
+        backtrace_full(s_crash.stack, 0, SkipFrame, WriteStackError, nullptr);
 
     stack_t stack = {};
     stack.ss_sp = s_crash.signalStack;

@@ -11,7 +11,8 @@
 // read to the millisecond) in upper-case hexadecimal. It holds, in order:
 //   the title, "\n", the exception text,
 //   "\n\nSignal: " and the signal's name, "\n\n", the details,
-//   "\nStack:\n" and one line per frame, "\nMemory map:\n" and /proc/self/maps.
+//   "\nStack:\n" and one line per frame ("0x<pc> <function> (<file>:<line>)",
+//   as far as the debug information tells), "\nMemory map:\n" and /proc/self/maps.
 // The exception text is "\nAddress: 0x" and the faulting instruction's
 // address, then ", parameters: " and "0x<value>, " for the signal number, the
 // signal code and the fault address, all as 16 upper-case hex digits; after an

@@ -1,26 +1,25 @@
 #include "core/Md5.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // The digest of the same bytes by the system's md5sum, as a second opinion.
 std::string SystemMd5(const std::string& bytes)
 {
-    const std::string path = testing::TempDir() + "talvik_md5_" + std::to_string(getpid());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    TempFolder folder;
+    const std::string path = folder.WriteFile("bytes", bytes);
     FILE* pipe = popen(("md5sum '" + path + "'").c_str(), "r");
     if (!pipe)
         return "popen failed";
     char hex[33] = {};
     const size_t got = std::fread(hex, 1, 32, pipe);
     pclose(pipe);
-    std::remove(path.c_str());
     return std::string(hex, got);
 }
 

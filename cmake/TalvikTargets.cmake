@@ -51,9 +51,13 @@ function(talvik_tests folder)
     add_executable(${target} ${files})
     target_link_libraries(${target} PRIVATE ${T_LIBS} talvik_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    # The test environment goes in front of the command line: an ENVIRONMENT
+    # property with several variables loses all but the first on its way
+    # through test discovery.
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${TALVIK_TEST_ENV})
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-      PROPERTIES LABELS ${kind} ENVIRONMENT "${TALVIK_TEST_ENV}"
+      PROPERTIES LABELS ${kind}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -1,0 +1,29 @@
+#include "core/Log.h"
+
+#include "core/LogSection.h"
+
+Log::Log() : m_stream(new LogStream()) {}
+
+LogLine::LogLine(const LogLevel& level)
+{
+    Log::Instance()->Lock();
+    m_stream = Log::Instance()->GetStream();
+    m_stream->SetLevel(level);
+}
+
+LogLine::~LogLine()
+{
+    if (m_endPending) {
+        m_stream->EndLine();
+    }
+    m_stream.Reset();
+    Log::Instance()->Unlock();
+}
+
+void LogFromSource(const char* file, int line, const char* signature, const LogLevel& level,
+                   const std::string& message)
+{
+    LogSection section(Log::Instance()->GetStream(), LogSection::SourceName(file, line, signature), std::string(),
+                       true);
+    LogLine(level) << message;
+}

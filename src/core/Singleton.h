@@ -1,0 +1,52 @@
+#pragma once
+
+// Process-wide managers: Instance creates the one object on first use; the
+// objects are destroyed after main returns, in the reverse order of their
+// creation, so a manager outlives every manager created after it.
+class SingletonRegistry {
+public:
+    struct Entry {
+        void (*destroy)();
+        Entry* next;
+    };
+
+    // Called once per creation; the first call hooks DestroyAll to the exit.
+    static void Register(Entry& entry);
+    // Destroys the registered managers, the latest first. A manager created
+    // while this runs (a destructor reaching a later, already destroyed one)
+    // is registered again and destroyed in its turn.
+    static void DestroyAll();
+};
+
+// Base of a manager class T: T befriends Singleton<T> and keeps its
+// constructor private. The constructor runs before the instance is stored,
+// so it must not call its own Instance.
+template <class T>
+class Singleton {
+public:
+    static T* Instance()
+    {
+        if (s_instance == nullptr) {
+            T* created = new T();
+            s_instance = created;
+            SingletonRegistry::Register(s_entry);
+        }
+        return s_instance;
+    }
+
+protected:
+    Singleton() = default;
+    ~Singleton() = default;
+    Singleton(const Singleton&) = delete;
+    Singleton& operator=(const Singleton&) = delete;
+
+private:
+    static void Destroy()
+    {
+        delete s_instance;
+        s_instance = nullptr;
+    }
+
+    static inline T* s_instance = nullptr;
+    static inline SingletonRegistry::Entry s_entry = {&Singleton<T>::Destroy, nullptr};
+};

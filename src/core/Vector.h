@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+
+// Nearest whole number, halves upwards: Round(2.5) is 3, Round(-2.5) is -2.
+float Round(float value);
+
+// Positions, sizes, scales and directions.
+struct Vector2 {
+    float x = 0.0f;
+    float y = 0.0f;
+
+    Vector2() = default;
+    Vector2(float x_, float y_) : x(x_), y(y_) {}
+
+    void Clear() { x = y = 0.0f; }
+    float& operator[](int index) { return index == 0 ? x : y; }
+    const float& operator[](int index) const { return index == 0 ? x : y; }
+    Vector2& operator+=(const Vector2& other)
+    {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
+    Vector2 operator+(const Vector2& other) const { return Vector2(*this) += other; }
+    // The component (0 x, 1 y) rounded by Round, as a whole number.
+    int32_t Round(int index) const;
+};
+
+// Positions with depth.
+struct Vector3 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    Vector3() = default;
+    Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+    void Clear() { x = y = z = 0.0f; }
+    Vector3& operator+=(const Vector3& other)
+    {
+        x += other.x;
+        y += other.y;
+        z += other.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& other)
+    {
+        x -= other.x;
+        y -= other.y;
+        z -= other.z;
+        return *this;
+    }
+    Vector3 operator+(const Vector3& other) const { return Vector3(*this) += other; }
+    Vector3 operator-(const Vector3& other) const { return Vector3(*this) -= other; }
+};
+
+// Map cells; arithmetic wraps at 16 bits.
+struct Point16 {
+    int16_t x = 0;
+    int16_t y = 0;
+
+    Point16() = default;
+    Point16(int16_t x_, int16_t y_) : x(x_), y(y_) {}
+
+    void Set(int16_t x_, int16_t y_)
+    {
+        x = x_;
+        y = y_;
+    }
+    bool operator==(const Point16& other) const { return x == other.x && y == other.y; }
+    bool operator!=(const Point16& other) const { return !(*this == other); }
+    int16_t& operator[](int index) { return index == 0 ? x : y; }
+    const int16_t& operator[](int index) const { return index == 0 ? x : y; }
+    Point16& operator+=(const Point16& other)
+    {
+        x = int16_t(x + other.x);
+        y = int16_t(y + other.y);
+        return *this;
+    }
+    Point16& operator-=(const Point16& other)
+    {
+        x = int16_t(x - other.x);
+        y = int16_t(y - other.y);
+        return *this;
+    }
+    Point16 operator+(const Point16& other) const { return Point16(*this) += other; }
+    Point16 operator-(const Point16& other) const { return Point16(*this) -= other; }
+};
+
+// Whole-pixel positions.
+struct Point2 {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    Point2() = default;
+    Point2(int32_t x_, int32_t y_) : x(x_), y(y_) {}
+
+    bool operator==(const Point2& other) const { return x == other.x && y == other.y; }
+    bool operator!=(const Point2& other) const { return !(*this == other); }
+};

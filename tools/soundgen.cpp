@@ -1,0 +1,147 @@
+// Writes the sample sounds below <data folder>/sound: the interface sounds and
+// the menu music, synthesised here from sine and square waves.
+//
+//   talvik-soundgen data
+#include "platform/AudioFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kQuality = 0.2; // Ogg Vorbis: small files, plenty for the sample set
+
+using Signal = std::vector<double>;
+
+size_t Samples(double seconds)
+{
+    return static_cast<size_t>(seconds * kRate);
+}
+
+double MidiHz(int note)
+{
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+// A tone gliding from startHz to endHz, shaped by a short attack, an
+// exponential decay and a short release so that it starts and ends without a
+// click. harmonics > 1 adds odd harmonics at 1/n: a soft square wave.
+Signal Tone(double startHz, double endHz, double seconds, double decayPerSecond, int harmonics)
+{
+    const size_t count = Samples(seconds);
+    const double edge = std::min(0.01, seconds / 4);
+    Signal out(count);
+    double phase = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        const double hz = startHz + (endHz - startHz) * t / seconds;
+        phase += 2.0 * kPi * hz / kRate;
+        double value = 0.0;
+        for (int n = 1; n <= harmonics; n += 2)
+            value += std::sin(n * phase) / n;
+        const double fade = std::min({1.0, t / edge, (seconds - t) / edge});
+        out[i] = value * fade * std::exp(-decayPerSecond * t);
+    }
+    return out;
+}
+
+void MixInto(Signal& out, double atSeconds, const Signal& voice, double gain)
+{
+    const size_t offset = Samples(atSeconds);
+    if (out.size() < offset + voice.size())
+        out.resize(offset + voice.size());
+    for (size_t i = 0; i < voice.size(); ++i)
+        out[offset + i] += voice[i] * gain;
+}
+
+// A short pentatonic tune over a bass line (A minor, C, G, A minor, F, A minor),
+// eighth notes at 120 beats a minute.
+Signal MenuMusic()
+{
+    const int melody[] = {69, 72, 74, 76, 79, 76, 74, 72, 74, 76, 79, 81,
+                          79, 76, 74, -1, 72, 74, 76, 74, 72, 69, 72, 69};
+    const int bass[] = {45, 48, 43, 45, 41, 45};
+    const double eighth = 0.25;
+    Signal out;
+    for (size_t i = 0; i < std::size(melody); ++i)
+    {
+        if (melody[i] >= 0)
+        {
+            const double hz = MidiHz(melody[i]);
+            MixInto(out, i * eighth, Tone(hz, hz, eighth, 3.0, 7), 0.5);
+        }
+    }
+    for (size_t i = 0; i < std::size(bass); ++i)
+    {
+        const double hz = MidiHz(bass[i]);
+        MixInto(out, i * 4 * eighth, Tone(hz, hz, 4 * eighth, 1.0, 1), 0.6);
+    }
+    return out;
+}
+
+AudioData ToPcm(const Signal& signal, double peak)
+{
+    double loudest = 0.0;
+    for (double value : signal)
+        loudest = std::max(loudest, std::fabs(value));
+    const double scale = loudest > 0.0 ? peak * 32767.0 / loudest : 0.0;
+    AudioData data;
+    data.channels = 1;
+    data.sampleRate = kRate;
+    for (double value : signal)
+        data.samples.push_back(static_cast<int16_t>(std::lround(value * scale)));
+    return data;
+}
+
+struct Output
+{
+    const char* path;
+    AudioFileFormat format;
+    std::function<Signal()> make;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+        return 2;
+    }
+    const auto click = [] { return Tone(1800.0, 1200.0, 0.04, 90.0, 1); };
+    const auto over = [] { return Tone(600.0, 900.0, 0.07, 30.0, 3); };
+    const auto out = [] { return Tone(900.0, 600.0, 0.07, 30.0, 3); };
+    const Output outputs[] = {
+        {"sound/mouseclick.wav", AudioFileFormat::Wav, click},
+        {"sound/mouseover.wav", AudioFileFormat::Wav, over},
+        {"sound/mouseout.wav", AudioFileFormat::Wav, out},
+        {"sound/mouseclick.ogg", AudioFileFormat::OggVorbis, click},
+        {"sound/mouseover.ogg", AudioFileFormat::OggVorbis, over},
+        {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
+    };
+    const std::filesystem::path root = argv[1];
+    for (const Output& output : outputs)
+    {
+        const std::filesystem::path path = root / output.path;
+        std::error_code failure;
+        std::filesystem::create_directories(path.parent_path(), failure);
+        std::string error;
+        if (!WriteAudioFile(path.string(), ToPcm(output.make(), 0.7), output.format, kQuality, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.string().c_str());
+    }
+    return 0;
+}

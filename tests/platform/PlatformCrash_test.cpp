@@ -95,7 +95,7 @@ TEST_F(PlatformCrashTest, NullWriteLeavesAReport)
     EXPECT_TRUE(MatchesHexPattern(report.substr(0, head.size()), head)) << report.substr(0, 300);
     EXPECT_NE(report.find("\n\nOS: test system\n\nStack:\n"), std::string::npos);
     EXPECT_NE(report.find("WriteThroughNull"), std::string::npos);
-    EXPECT_NE(report.find("platform_crash_test.cpp:"), std::string::npos);
+    EXPECT_NE(report.find("PlatformCrash_test.cpp:"), std::string::npos);
     EXPECT_NE(report.find("\nMemory map:\n"), std::string::npos);
     EXPECT_NE(report.find("[stack]"), std::string::npos);
     std::ifstream callback(m_folder.Path() + "/callback.txt");

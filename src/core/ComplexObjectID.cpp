@@ -1,8 +1,10 @@
 #include "core/ComplexObjectID.h"
 
-#include "platform/PlatformUuid.h"
-
 #include <cstring>
+
+#include "core/Log.h"
+#include "core/util/file/BaseFile.h"
+#include "platform/PlatformUuid.h"
 
 namespace {
 
@@ -23,6 +25,28 @@ int HexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// The 16 bytes of a UUID text in the record's layout; false when the text is
+// not one.
+bool ParseUuid(const std::string& text, uint8_t (&uuid)[16])
+{
+    if (text.size() != TextSize)
+        return false;
+    size_t pos = 0;
+    for (int index : TextLayout) {
+        if (index == Dash) {
+            if (text[pos++] != '-')
+                return false;
+            continue;
+        }
+        const int high = HexValue(text[pos++]);
+        const int low = HexValue(text[pos++]);
+        if (high < 0 || low < 0)
+            return false;
+        uuid[index] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return true;
 }
 
 } // namespace
@@ -72,35 +96,31 @@ std::string ComplexObjectID::ToString() const
 
 bool ComplexObjectID::FromString(const std::string& text)
 {
-    if (text.size() != TextSize)
-        return false;
     uint8_t uuid[16];
-    size_t pos = 0;
-    for (int index : TextLayout) {
-        if (index == Dash) {
-            if (text[pos++] != '-')
-                return false;
-            continue;
-        }
-        const int high = HexValue(text[pos++]);
-        const int low = HexValue(text[pos++]);
-        if (high < 0 || low < 0)
-            return false;
-        uuid[index] = static_cast<uint8_t>(high << 4 | low);
+    if (!ParseUuid(text, uuid)) {
+        LogLine(LogLevel::Error) << "Invalid UUID string: " << text;
+        return false;
     }
     std::memcpy(m_uuid, uuid, sizeof(m_uuid));
     m_empty = 0;
     return true;
 }
 
-void ComplexObjectID::ToBytes(uint8_t (&bytes)[WireSize]) const
+BaseFile& operator<<(BaseFile& file, const ComplexObjectID& id)
 {
-    bytes[0] = m_empty;
-    std::memcpy(bytes + 1, m_uuid, sizeof(m_uuid));
+    uint8_t bytes[ComplexObjectID::WireSize];
+    bytes[0] = id.m_empty;
+    std::memcpy(bytes + 1, id.m_uuid, sizeof(id.m_uuid));
+    file.Write(bytes, sizeof(bytes));
+    return file;
 }
 
-void ComplexObjectID::FromBytes(const uint8_t (&bytes)[WireSize])
+BaseFile& operator>>(BaseFile& file, ComplexObjectID& id)
 {
-    m_empty = bytes[0];
-    std::memcpy(m_uuid, bytes + 1, sizeof(m_uuid));
+    uint8_t bytes[ComplexObjectID::WireSize];
+    if (file.Read(bytes, sizeof(bytes)) == static_cast<long>(sizeof(bytes))) {
+        id.m_empty = bytes[0];
+        std::memcpy(id.m_uuid, bytes + 1, sizeof(id.m_uuid));
+    }
+    return file;
 }

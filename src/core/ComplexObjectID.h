@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class BaseFile;
+
 // The ticket: an empty flag and a UUID. The UUID is kept as messages carry it,
 // its first three fields little-endian, so the record is its own wire form.
 class ComplexObjectID
@@ -22,14 +24,19 @@ public:
     // Upper-case 8-4-4-4-12 text, or "<EmptyComplexObjectID>".
     std::string ToString() const;
     // Accepts the 36-character form in either case, without braces. A text
-    // that is not a UUID leaves the identifier unchanged.
+    // that is not a UUID is logged and leaves the identifier unchanged.
     bool FromString(const std::string& text);
 
-    // The 17 wire bytes; the flag byte travels as it is.
-    void ToBytes(uint8_t (&bytes)[WireSize]) const;
-    void FromBytes(const uint8_t (&bytes)[WireSize]);
-
 private:
+    friend BaseFile& operator<<(BaseFile& file, const ComplexObjectID& id);
+    friend BaseFile& operator>>(BaseFile& file, ComplexObjectID& id);
+
     uint8_t m_empty = 1;
     uint8_t m_uuid[16] = {};
 };
+
+// The 17 wire bytes, the flag byte as it is. A read that runs past the end of
+// the file leaves the identifier unchanged (the file's read-past-end flag
+// tells the reader).
+BaseFile& operator<<(BaseFile& file, const ComplexObjectID& id);
+BaseFile& operator>>(BaseFile& file, ComplexObjectID& id);

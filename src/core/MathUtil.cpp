@@ -1,5 +1,6 @@
 #include "core/MathUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -13,6 +14,7 @@ constexpr float HalfPi = 1.57079632679490f;
 // Table steps per radian, formed in single precision from the float nearest pi.
 constexpr float CosTableScale = CosTableSize / (Pi + Pi);
 constexpr float PivotTolerance = 1e-7f;
+constexpr float RectTolerance = 0.0001f;
 
 // cos(pi/2 * r / QuarterTurn) for r in 0..QuarterTurn. Each value is taken from
 // the octant where it is well conditioned, so cos(pi/2) is exactly 0 and the
@@ -97,6 +99,16 @@ float Power(float x, float y)
     if (x > 0.0f)
         return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
     return 0.0f;
+}
+
+bool IsPointInRect(const Vector2& point, const Vector2& cornerA, const Vector2& cornerB)
+{
+    const float minX = std::min(cornerA.x, cornerB.x);
+    const float maxX = std::max(cornerA.x, cornerB.x);
+    const float minY = std::min(cornerA.y, cornerB.y);
+    const float maxY = std::max(cornerA.y, cornerB.y);
+    return minX - RectTolerance <= point.x && point.x <= maxX + RectTolerance && minY - RectTolerance <= point.y &&
+           point.y <= maxY + RectTolerance;
 }
 
 int InterpolatePolynomial(const std::vector<float>& xs, std::vector<float>& ys)

@@ -2,40 +2,41 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
+#include <vector>
+
+#include "core/util/file/MemoryFile.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-using WireBytes = std::array<uint8_t, ComplexObjectID::WireSize>;
+using Bytes = std::vector<uint8_t>;
 
-WireBytes Wire(const ComplexObjectID& id)
+Bytes Wire(const ComplexObjectID& id)
 {
-    uint8_t bytes[ComplexObjectID::WireSize];
-    id.ToBytes(bytes);
-    WireBytes out;
-    std::memcpy(out.data(), bytes, out.size());
-    return out;
+    MemoryFile file;
+    file << id;
+    return Bytes(file.GetBuffer(), file.GetBuffer() + file.GetSize());
 }
 
-ComplexObjectID FromWire(const WireBytes& wire)
+ComplexObjectID FromWire(const Bytes& wire)
 {
-    uint8_t bytes[ComplexObjectID::WireSize];
-    std::memcpy(bytes, wire.data(), wire.size());
+    MemoryFile file;
+    file.Write(wire.data(), static_cast<long>(wire.size()));
+    file.Seek(0, BaseFile::SeekBegin);
     ComplexObjectID id;
-    id.FromBytes(bytes);
+    file >> id;
     return id;
 }
 
-const WireBytes KnownWire = {0x00, 0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
-                             0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+const Bytes KnownWire = {0x00, 0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
+                         0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
 
 TEST(ComplexObjectID, DefaultIsEmpty)
 {
     ComplexObjectID id;
     EXPECT_TRUE(id.IsEmpty());
     EXPECT_EQ(id.ToString(), "<EmptyComplexObjectID>");
-    WireBytes expected{};
+    Bytes expected(ComplexObjectID::WireSize, 0);
     expected[0] = 1;
     EXPECT_EQ(Wire(id), expected);
 }
@@ -78,6 +79,7 @@ TEST(ComplexObjectID, RejectsTextsThatAreNotUuids)
         "<EmptyComplexObjectID>",
     };
     for (const char* text : texts) {
+        LogCapture log;
         ComplexObjectID empty;
         EXPECT_FALSE(empty.FromString(text)) << text;
         EXPECT_TRUE(empty.IsEmpty()) << text;
@@ -85,17 +87,31 @@ TEST(ComplexObjectID, RejectsTextsThatAreNotUuids)
         ComplexObjectID set = FromWire(KnownWire);
         EXPECT_FALSE(set.FromString(text)) << text;
         EXPECT_EQ(Wire(set), KnownWire) << text;
+
+        EXPECT_EQ(log.Count(LogLevel::Error, std::string("Invalid UUID string: ") + text), 2u) << text;
     }
 }
 
 TEST(ComplexObjectID, KeepsTheFlagByteOfAMessage)
 {
-    WireBytes wire = KnownWire;
+    Bytes wire = KnownWire;
     wire[0] = 2;
     const ComplexObjectID id = FromWire(wire);
     EXPECT_TRUE(id.IsEmpty());
     EXPECT_EQ(id.ToString(), "<EmptyComplexObjectID>");
     EXPECT_EQ(Wire(id), wire);
+}
+
+TEST(ComplexObjectID, ShortReadLeavesTheIdentifier)
+{
+    MemoryFile file;
+    file.Write(KnownWire.data(), 16);
+    file.Seek(0, BaseFile::SeekBegin);
+    ComplexObjectID id;
+    LogCapture log;
+    file >> id;
+    EXPECT_TRUE(file.IsReadPastEnd());
+    EXPECT_EQ(Wire(id), Wire(ComplexObjectID()));
 }
 
 TEST(ComplexObjectID, ClearEmptiesAndZeroes)

@@ -115,6 +115,28 @@ TEST(Power, FollowsTheSignRules)
         EXPECT_EQ(Power(c.x, c.y), c.result) << c.x << " ^ " << c.y;
 }
 
+TEST(IsPointInRect, WidensTheBorderByATenThousandth)
+{
+    struct Case { Vector2 point; bool inside; };
+    const Case cases[] = {
+        {{1.0f, 1.0f}, true},
+        {{2.0f, 2.0f}, true},
+        {{0.0f, 0.0f}, true},
+        {{2.00005f, 1.0f}, true},
+        {{-0.00005f, 1.0f}, true},
+        {{1.0f, 2.00009f}, true},
+        {{2.001f, 1.0f}, false},
+        {{1.0f, -0.001f}, false},
+        {{3.0f, 3.0f}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsPointInRect(c.point, Vector2(2.0f, 2.0f), Vector2(0.0f, 0.0f)), c.inside)
+            << c.point.x << ", " << c.point.y;
+        EXPECT_EQ(IsPointInRect(c.point, Vector2(0.0f, 2.0f), Vector2(2.0f, 0.0f)), c.inside)
+            << c.point.x << ", " << c.point.y;
+    }
+}
+
 TEST(InterpolatePolynomial, FitsAParabola)
 {
     std::vector<float> ys = {0.0f, 1.0f, 4.0f};

@@ -74,7 +74,9 @@ TEST(SystemInfo, ReportWritesTheLinesAsBanners)
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(recorder.lines[i].level, kBannerLevel);
         EXPECT_EQ(recorder.lines[i].indent, 0);
-        EXPECT_EQ(recorder.lines[i].name, expected[i]);
+        // The free memory moves between two readings; the rest does not.
+        const size_t compared = i + 1 < expected.size() ? std::string::npos : expected[i].find(':');
+        EXPECT_EQ(recorder.lines[i].name.substr(0, compared), expected[i].substr(0, compared));
     }
 }
 

@@ -13,14 +13,8 @@
 
 namespace {
 
-// Faults that must reach the handler as real signals: the sanitizers would
-// otherwise report them first.
-__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull()
-{
-    volatile int* volatile pointer = nullptr;
-    *pointer = 1;
-}
-
+// A fault that must reach the handler as a real signal: the sanitizers would
+// otherwise report it first.
 __attribute__((noinline, no_sanitize("undefined"))) void DivideByZero()
 {
     volatile int numerator = 1;
@@ -95,7 +89,7 @@ TEST_F(PlatformCrashTest, NullWriteLeavesAReport)
     EXPECT_TRUE(MatchesHexPattern(report.substr(0, head.size()), head)) << report.substr(0, 300);
     EXPECT_NE(report.find("\n\nOS: test system\n\nStack:\n"), std::string::npos);
     EXPECT_NE(report.find("WriteThroughNull"), std::string::npos);
-    EXPECT_NE(report.find("PlatformCrash_test.cpp:"), std::string::npos);
+    EXPECT_NE(report.find("CrashReportFile.cpp:"), std::string::npos);
     EXPECT_NE(report.find("\nMemory map:\n"), std::string::npos);
     EXPECT_NE(report.find("[stack]"), std::string::npos);
     std::ifstream callback(m_folder.Path() + "/callback.txt");

@@ -7,6 +7,12 @@
 #include <sstream>
 #include <vector>
 
+__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull()
+{
+    volatile int* volatile pointer = nullptr;
+    *pointer = 1;
+}
+
 bool MatchesHexPattern(const std::string& text, const std::string& pattern)
 {
     if (text.size() != pattern.size())

@@ -2,6 +2,10 @@
 
 #include <string>
 
+// Writes through a null pointer, past the sanitizers, so that the fault
+// reaches the crash handler as a real SIGSEGV.
+void WriteThroughNull();
+
 // True when text matches pattern character for character, where each '#' in
 // the pattern stands for one upper-case hexadecimal digit.
 bool MatchesHexPattern(const std::string& text, const std::string& pattern);

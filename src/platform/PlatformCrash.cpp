@@ -13,12 +13,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/PlatformClock.h"
+
 namespace {
 
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t CrashSignalCount = sizeof(CrashSignals) / sizeof(CrashSignals[0]);
-// Seconds from 1601-01-01 to 1970-01-01.
-constexpr int64_t FileTimeEpochOffset = 11644473600;
 
 // Text of fixed capacity that formats without allocating; always terminated.
 template <size_t Capacity>
@@ -104,9 +104,9 @@ uint32_t LocalFileTimeLow()
 {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t milliseconds =
-        (static_cast<int64_t>(now.tv_sec) + s_crash.utcOffset + FileTimeEpochOffset) * 1000 + now.tv_nsec / 1000000;
-    return static_cast<uint32_t>(static_cast<uint64_t>(milliseconds) * 10000);
+    // Read to the millisecond, as reports of one millisecond share a name.
+    const int64_t wholeMilliseconds = now.tv_nsec / 1000000 * 1000000;
+    return static_cast<uint32_t>(PlatformFileTimeFromUnix(now.tv_sec + s_crash.utcOffset, wholeMilliseconds));
 }
 
 uint64_t InstructionAddress([[maybe_unused]] const siginfo_t* info, [[maybe_unused]] void* context)

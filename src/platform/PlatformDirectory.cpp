@@ -8,10 +8,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace {
+#include "platform/PlatformClock.h"
 
-// Seconds from 1601-01-01 to 1970-01-01.
-constexpr int64_t FileTimeEpochOffset = 11644473600;
+namespace {
 
 PlatformEntryType TypeOf(mode_t mode)
 {
@@ -60,8 +59,7 @@ bool PlatformListDirectory(const std::string& path, std::vector<PlatformDirector
         if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
             item.type = TypeOf(info.st_mode);
             item.size = static_cast<uint64_t>(info.st_size);
-            item.modifiedTime = (static_cast<int64_t>(info.st_mtim.tv_sec) + FileTimeEpochOffset) * 10000000 +
-                                info.st_mtim.tv_nsec / 100;
+            item.modifiedTime = static_cast<int64_t>(PlatformFileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec));
         }
         entries.push_back(std::move(item));
     }

@@ -15,6 +15,8 @@ if(TALVIK_BENCHMARKS)
 endif()
 # stb is header-only and ships without a pkg-config file on some releases.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+# Debian's libstb carries the implementations compiled once.
+find_library(STB_LIBRARY stb REQUIRED)
 # The compiler's own libbacktrace (libgcc-12-dev, part of build-essential):
 # crash reports name the functions and source lines of the stack. Its header
 # is copied out so that the compiler's private include folder stays out of

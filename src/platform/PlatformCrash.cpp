@@ -269,9 +269,12 @@ void OnTerminate()
         try {
             std::rethrow_exception(current);
         } catch (const std::exception& exception) {
-            s_crash.uncaught.Assign(exception.what());
+            // Memory may be exhausted: copy into the fixed buffer, never a string.
+            s_crash.uncaught.Clear();
+            s_crash.uncaught.Append(exception.what());
         } catch (...) {
-            s_crash.uncaught.Assign("an exception of unknown type");
+            s_crash.uncaught.Clear();
+            s_crash.uncaught.Append("an exception of unknown type");
         }
     }
     std::abort();

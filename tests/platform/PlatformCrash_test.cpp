@@ -52,6 +52,16 @@ void LeaveBadAllocUncaught()
     CallWithoutExceptions(ThrowBadAlloc);
 }
 
+void ThrowNumber()
+{
+    throw 42;
+}
+
+void LeaveNumberUncaught()
+{
+    CallWithoutExceptions(ThrowNumber);
+}
+
 std::string s_callbackPath;
 
 void RecordCallback(const char* exceptionText)
@@ -117,6 +127,12 @@ TEST_F(PlatformCrashTest, UncaughtExceptionLeavesAReport)
     const std::string report = Report();
     EXPECT_NE(report.find("\nUncaught exception: std::bad_alloc\n\nSignal: SIGABRT"), std::string::npos)
         << report.substr(0, 300);
+}
+
+TEST_F(PlatformCrashTest, UncaughtExceptionOfAnyTypeLeavesAReport)
+{
+    EXPECT_EXIT(CrashWith(LeaveNumberUncaught), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_NE(Report().find("\nUncaught exception: an exception of unknown type\n"), std::string::npos);
 }
 
 TEST(PlatformCrash, RemovingRestoresThePreviousHandlers)

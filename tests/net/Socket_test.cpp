@@ -187,9 +187,10 @@ TEST_F(Loopback, AFailedConnectLeavesAClosedSocketAndNoTask)
         LogCapture log;
         IntrusivePtr<ClientSocket> socket(new ClientSocket(c.host, c.port, true));
         EXPECT_TRUE(socket->IsClosed()) << c.host;
-        ASSERT_EQ(log.Lines().size(), 1u) << c.host;
-        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning.GetValue());
-        EXPECT_EQ(log.Lines()[0].message.rfind("Socket error: ", 0), 0u) << log.Lines()[0].message;
+        std::vector<std::string> messages = log.Messages();
+        ASSERT_EQ(messages.size(), 1u) << c.host;
+        EXPECT_EQ(messages[0].rfind("Socket error: ", 0), 0u) << messages[0];
+        EXPECT_EQ(log.Count(LogLevel::Warning, messages[0]), 1u);
     }
     EXPECT_EQ(Core::Instance()->GetTaskManager()->GetProfile().find("SocketClient"), std::string::npos);
 }

@@ -93,8 +93,8 @@ void AudioSound::PushSound()
     std::string error;
     std::unique_ptr<AudioStream> stream = m_device->OpenStream(MakeDataPath(m_file), error);
     if (stream == nullptr) {
-        LogFailure(__LINE__, "void AudioSound::PushSound()", "Failed to create sound object from file \"" + m_file + "\".",
-                   error);
+        LogFailure(__LINE__, "void AudioSound::PushSound()",
+                   "Failed to create sound object from file \"" + m_file + "\".", error);
         return;
     }
     m_stack.push_back(std::move(stream));

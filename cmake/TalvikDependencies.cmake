@@ -15,3 +15,5 @@ if(TALVIK_BENCHMARKS)
 endif()
 # stb is header-only and ships without a pkg-config file on some releases.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+# Debian's libstb carries the implementations compiled once.
+find_library(STB_LIBRARY stb REQUIRED)

@@ -1,6 +1,7 @@
 #include "platform/PlatformFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,4 +85,9 @@ bool PlatformFileSize(int handle, long& size)
     }
     size = long(info.st_size);
     return true;
+}
+
+bool PlatformFileRename(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }

@@ -21,3 +21,6 @@ long PlatformFileRead(int handle, void* buffer, long count);
 long PlatformFileWrite(int handle, const void* buffer, long count);
 bool PlatformFileSeek(int handle, long offset, PlatformSeekOrigin origin);
 bool PlatformFileSize(int handle, long& size);
+// Moves a file to a new name in one step, replacing a file of that name: a
+// reader sees either the old file or the new one, never a part.
+bool PlatformFileRename(const std::string& from, const std::string& to);

@@ -111,3 +111,16 @@ void DiskFile::LogNotOpened(const char* action)
 {
     LogLine(LogLevel::Error) << "Trying to " << action << " file \"" << m_name << "\" that is not opened.";
 }
+
+bool ReplaceFile(const std::string& path, const std::string& content)
+{
+    std::string temporary = path + ".tmp";
+    DiskFile file(temporary, DiskFile::OpenWrite | DiskFile::OpenSystemPath);
+    long size = long(content.size());
+    bool replaced = file.Write(content.data(), size) == size && file.Close() && PlatformFileRename(temporary, path);
+    if (!replaced) {
+        int error = PlatformLastError();
+        LogLine(LogLevel::Error) << "Failed to write file \"" << path << "\". " << SystemError(error);
+    }
+    return replaced;
+}

@@ -40,3 +40,9 @@ private:
     int m_handle = -1;
     std::string m_name;
 };
+
+// Writes content to path, a path the system built itself, through a
+// temporary file beside it that is then renamed over the old file: a failed
+// or interrupted write leaves the old file whole. False, with a log line,
+// when the file could not be replaced.
+bool ReplaceFile(const std::string& path, const std::string& content);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/GraphicsDevice.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Quads through one GLSL 1.20 shader, batched while texture and blend mode
+// stay the same. Needs the OpenGL 2.1 context to be current.
+class GlRenderer
+{
+public:
+    GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool Create(std::string& error);
+    void Destroy();
+    // The OpenGL renderer and version, for the log.
+    std::string Description() const;
+    // The logical screen of screenWidth x screenHeight fills the viewport.
+    void Begin(const TextureRegion& viewport, int screenWidth, int screenHeight);
+    void Clear(std::uint32_t colour);
+    void Draw(const GraphicsQuad& quad, const TextureStore& textures);
+    void Flush();
+    void TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures);
+    void TextureFreed(TextureHandle texture);
+    // The ARGB pixels of the back buffer, top row first.
+    void ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels);
+
+private:
+    struct Vertex
+    {
+        float x, y;
+        std::uint8_t r, g, b, a;
+        float u, v;
+    };
+    void Use(TextureHandle texture, std::uint32_t blend, const TextureStore& textures);
+    unsigned Upload(const Texture& texture);
+
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint16_t> indices_;
+    std::unordered_map<TextureHandle, unsigned> names_;
+    unsigned program_ = 0;
+    int modeLocation_ = -1;
+    int projectionLocation_ = -1;
+    TextureHandle texture_ = 0;
+    unsigned textureName_ = 0;
+    std::uint32_t blend_ = 0;
+    bool batchStarted_ = false;
+};

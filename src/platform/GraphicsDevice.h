@@ -1,0 +1,171 @@
+#pragma once
+
+#include "platform/InputState.h"
+#include "platform/ResourcePackages.h"
+#include "platform/TextureStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Blend bits of a quad.
+enum GraphicsBlend : std::uint32_t
+{
+    BLEND_COLORADD = 1,   // vertex colour added to the texture colour; clear: multiplied
+    BLEND_ALPHABLEND = 2, // result blended over the screen by its alpha; clear: added by its alpha
+};
+// Depth writes (bit 2) are not supported: there is no depth buffer, the draw order decides.
+
+struct GraphicsVertex
+{
+    float x, y;          // window pixels
+    float z;             // kept for the scene's bookkeeping; nothing reads it here
+    std::uint32_t colour; // ARGB
+    float u, v;          // texture coordinates, 0 to 1
+};
+
+// Corners in order top-left, top-right, bottom-right, bottom-left.
+struct GraphicsQuad
+{
+    GraphicsVertex v[4];
+    TextureHandle texture; // 0: untextured, drawn in the vertex colours
+    std::uint32_t blend;
+};
+
+using GraphicsCallback = std::function<bool()>;
+
+enum class GraphicsFunction { Frame, FocusLost, FocusGain, Exit };
+enum class GraphicsText { Title, Icon, LogFile };
+enum class GraphicsNumber { ScreenWidth, ScreenHeight, ScreenBpp, FrameLimit };
+enum class GraphicsFlag { Windowed, HideCursor };
+
+// The window, the frame loop, textures, resource files and raw input. The
+// engine sees only this class; the OpenGL device and the null device of the
+// tests implement it. Failures return false, 0 or null and leave a text in
+// GetErrorMessage (and in the log file, when one is set).
+class GraphicsDevice
+{
+public:
+    GraphicsDevice();
+    virtual ~GraphicsDevice();
+    GraphicsDevice(const GraphicsDevice&) = delete;
+    GraphicsDevice& operator=(const GraphicsDevice&) = delete;
+
+    // The one device shared by everything that draws or reads input: created
+    // on the first Acquire (the OpenGL device unless another was installed)
+    // and deleted by the last Release.
+    static GraphicsDevice* Acquire();
+    static void Release();
+    // Chooses the shared device before anything acquired it (tests and tools
+    // install the null device); false when a device is in use already.
+    static bool Install(std::unique_ptr<GraphicsDevice> device);
+
+    void SetState(GraphicsFunction state, GraphicsCallback callback);
+    void SetState(GraphicsText state, const std::string& value);
+    void SetState(GraphicsNumber state, int value);
+    void SetState(GraphicsFlag state, bool value);
+    const std::string& GetState(GraphicsText state) const;
+    int GetState(GraphicsNumber state) const;
+    bool GetState(GraphicsFlag state) const;
+
+    virtual bool Initiate() = 0;
+    virtual void Shutdown() = 0;
+    virtual bool IsInitiated() const = 0;
+    // Calls the frame function once per frame until it returns true, or until
+    // a close request that the exit function accepts (or without one).
+    bool Start();
+    const std::string& GetErrorMessage() const { return error_; }
+
+    virtual bool BeginScene() = 0;
+    virtual void Clear(std::uint32_t colour) = 0;
+    virtual void EndScene() = 0;
+    virtual void RenderQuad(const GraphicsQuad& quad) = 0;
+    // Writes the picture of the current scene as a PNG when the scene ends
+    // (or of the next one, outside a scene).
+    void SaveScreenshot(const std::string& fileName) { screenshot_ = fileName; }
+    int GetFPS() const { return fps_; }
+
+    void GetMousePos(float& x, float& y) const;
+    virtual void SetMousePos(float x, float y);
+    // Windows virtual-key codes; 1, 2 and 4 are the left, right and middle buttons.
+    bool GetKeyState(int virtualKey) const { return input_.IsHeld(virtualKey); }
+    int GetKey() const { return input_.GetKey(); }
+    // A Unicode code point, or a control character: 8, 9, 13, 27.
+    std::uint32_t GetChar() const { return input_.GetChar(); }
+    int GetMouseWheel() const { return input_.GetWheel(); }
+
+    // A package's names are matched without regard to case and to the kind of slash.
+    bool AttachResource(const std::string& fileName);
+    // From the attached packages, newest first, then from the disk.
+    bool LoadResource(const std::string& name, std::vector<unsigned char>& bytes);
+
+    // Textures are padded to powers of two; imageSize asks for the size of
+    // the image or the size asked for instead of the texture's own size.
+    TextureHandle LoadTexture(const std::string& name);
+    TextureHandle CreateTexture(int width, int height);
+    void FreeTexture(TextureHandle texture);
+    int GetTextureWidth(TextureHandle texture, bool imageSize) const;
+    int GetTextureHeight(TextureHandle texture, bool imageSize) const;
+    // ARGB pixels from the region's top-left corner, rows the texture's width
+    // apart; a width or height of 0 reaches to the texture's edge. Null when
+    // the region is not inside the texture or the texture is locked already.
+    std::uint32_t* LockTexture(TextureHandle texture, bool readOnly, int x, int y, int width, int height);
+    void UnlockTexture(TextureHandle texture);
+
+protected:
+    // The frame loop: events, then RunFrame, until one of them ends it.
+    virtual void RunLoop() = 0;
+    // Starts the frame's input and calls the frame function: true ends the loop.
+    bool RunFrame();
+    bool Fail(const std::string& text);
+    // The log file starts afresh with every initiation.
+    void StartLog() const;
+    void Note(const std::string& line) const;
+    bool Call(GraphicsFunction function) const;
+    bool HasFunction(GraphicsFunction function) const;
+    void FocusChanged(bool gained);
+    // A request to close the window: true when it ends the loop, that is
+    // when the exit function accepts it or there is none.
+    bool CloseAccepted() const;
+    // Pixels changed by an unlock, or a texture gone: the device updates its copy.
+    virtual void TextureChanged(TextureHandle texture, const TextureRegion& region);
+    virtual void TextureFreed(TextureHandle texture);
+    virtual void TitleChanged() {}
+    virtual void WindowedChanged() {}
+    virtual void CursorChanged() {}
+    // The ARGB picture of the finished scene, for the screenshot.
+    virtual bool ReadFrame(std::vector<std::uint32_t>& pixels, int& width, int& height, std::string& error) = 0;
+    // Writes a requested screenshot; devices call it at the end of a scene.
+    void WriteScreenshot();
+
+    InputState input_;
+    TextureStore textures_;
+    int fps_ = 0;
+
+private:
+    GraphicsCallback functions_[4];
+    std::string texts_[3];
+    int numbers_[4];
+    bool flags_[2];
+    std::string error_;
+    std::string screenshot_;
+    ResourcePackages resources_;
+};
+
+// A counted reference to the shared device, for objects that keep one for
+// their whole life (copies take their own reference).
+class GraphicsRef
+{
+public:
+    GraphicsRef() : device_(GraphicsDevice::Acquire()) {}
+    GraphicsRef(const GraphicsRef&) : device_(GraphicsDevice::Acquire()) {}
+    GraphicsRef& operator=(const GraphicsRef&) { return *this; }
+    ~GraphicsRef() { GraphicsDevice::Release(); }
+    GraphicsDevice* operator->() const { return device_; }
+    GraphicsDevice& operator*() const { return *device_; }
+
+private:
+    GraphicsDevice* device_;
+};

@@ -1,0 +1,113 @@
+#include "platform/NullGraphicsDevice.h"
+
+bool NullGraphicsDevice::Initiate()
+{
+    StartLog();
+    if (!initiateError_.empty())
+        return Fail(initiateError_);
+    initiated_ = true;
+    return true;
+}
+
+void NullGraphicsDevice::Shutdown()
+{
+    initiated_ = false;
+}
+
+void NullGraphicsDevice::RunLoop()
+{
+    closed_ = false;
+    for (; frameLimit_ < 0 || frames_ < frameLimit_; ++frames_)
+    {
+        auto due = script_.equal_range(frames_);
+        for (auto it = due.first; it != due.second && !closed_; ++it)
+            it->second();
+        if (closed_)
+            break;
+        if (RunFrame())
+        {
+            ++frames_;
+            break;
+        }
+    }
+}
+
+bool NullGraphicsDevice::BeginScene()
+{
+    if (!initiated_)
+        return Fail("A scene needs an initiated device");
+    quads_.clear();
+    inScene_ = true;
+    return true;
+}
+
+void NullGraphicsDevice::Clear(std::uint32_t colour)
+{
+    clearColour_ = colour;
+}
+
+void NullGraphicsDevice::EndScene()
+{
+    if (!inScene_)
+        return;
+    inScene_ = false;
+    ++scenes_;
+    WriteScreenshot();
+}
+
+void NullGraphicsDevice::RenderQuad(const GraphicsQuad& quad)
+{
+    quads_.push_back(quad);
+}
+
+bool NullGraphicsDevice::ReadFrame(std::vector<std::uint32_t>&, int&, int&, std::string& error)
+{
+    error = "the null device draws no picture";
+    return false;
+}
+
+void NullGraphicsDevice::Script(int frame, std::function<void()> action)
+{
+    script_.emplace(frame, std::move(action));
+}
+
+void NullGraphicsDevice::ScriptMouse(int frame, float x, float y)
+{
+    Script(frame, [this, x, y] { input_.MoveMouse(x, y); });
+}
+
+void NullGraphicsDevice::ScriptButton(int frame, int virtualKey, bool down)
+{
+    Script(frame, [this, virtualKey, down] { input_.Press(virtualKey, down); });
+}
+
+void NullGraphicsDevice::ScriptKey(int frame, int virtualKey, bool down, const std::string& text)
+{
+    Script(frame, [this, virtualKey, down, text] {
+        input_.Press(virtualKey, down);
+        if (!down)
+            return;
+        input_.KeyDown(virtualKey, !text.empty());
+        input_.TypeText(text.c_str());
+    });
+}
+
+void NullGraphicsDevice::ScriptText(int frame, const std::string& utf8)
+{
+    Script(frame, [this, utf8] { input_.TypeText(utf8.c_str()); });
+}
+
+void NullGraphicsDevice::ScriptWheel(int frame, int notches)
+{
+    Script(frame, [this, notches] { input_.TurnWheel(notches); });
+}
+
+void NullGraphicsDevice::ScriptFocus(int frame, bool gained)
+{
+    Script(frame, [this, gained] { FocusChanged(gained); });
+}
+
+void NullGraphicsDevice::ScriptClose(int frame)
+{
+    Script(frame, [this] { closed_ = CloseAccepted(); });
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/GlRenderer.h"
+#include "platform/GraphicsDevice.h"
+
+#include <cstdint>
+
+struct SDL_Window;
+union SDL_Event;
+
+// The window and its events through SDL2, the drawing through OpenGL 2.1.
+class OpenGLGraphicsDevice : public GraphicsDevice
+{
+public:
+    ~OpenGLGraphicsDevice() override;
+
+    bool Initiate() override;
+    void Shutdown() override;
+    bool BeginScene() override;
+    void Clear(std::uint32_t colour) override;
+    void EndScene() override;
+    void RenderQuad(const GraphicsQuad& quad) override;
+    void SetMousePos(float x, float y) override;
+
+    bool IsInitiated() const override { return window_ != nullptr; }
+
+protected:
+    void RunLoop() override;
+    void TextureChanged(TextureHandle texture, const TextureRegion& region) override;
+    void TextureFreed(TextureHandle texture) override;
+    void TitleChanged() override;
+    void WindowedChanged() override;
+    void CursorChanged() override;
+    bool ReadFrame(std::vector<std::uint32_t>& pixels, int& width, int& height, std::string& error) override;
+
+private:
+    bool OpenWindow();
+    void SetIcon();
+    // False when a close request ends the loop.
+    bool HandleEvent(const SDL_Event& event);
+    // The logical screen, scaled to fit and centred in an area of the given size.
+    TextureRegion FitScreen(int areaWidth, int areaHeight) const;
+    void WaitForFrame();
+    void CountFrame();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool video_ = false;
+    GlRenderer renderer_;
+    std::uint64_t frameStart_ = 0;
+    std::uint64_t fpsStart_ = 0;
+    int fpsFrames_ = 0;
+};

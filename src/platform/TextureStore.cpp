@@ -1,0 +1,95 @@
+#include "platform/TextureStore.h"
+
+#include <algorithm>
+
+namespace
+{
+int PowerOfTwo(int n)
+{
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+} // namespace
+
+TextureHandle TextureStore::Add(int imageWidth, int imageHeight, const std::uint32_t* image, std::string& error)
+{
+    if (imageWidth < 1 || imageHeight < 1 || imageWidth > MaxSide || imageHeight > MaxSide)
+    {
+        error = "Texture size " + std::to_string(imageWidth) + "x" + std::to_string(imageHeight) +
+                " is out of range";
+        return 0;
+    }
+    Texture texture;
+    texture.imageWidth = imageWidth;
+    texture.imageHeight = imageHeight;
+    texture.width = PowerOfTwo(imageWidth);
+    texture.height = PowerOfTwo(imageHeight);
+    texture.pixels.assign(static_cast<std::size_t>(texture.width) * texture.height, 0);
+    if (image)
+    {
+        for (int y = 0; y < imageHeight; ++y)
+            std::copy_n(image + static_cast<std::size_t>(y) * imageWidth, imageWidth,
+                        texture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * texture.width);
+    }
+    TextureHandle handle = next_++;
+    textures_.emplace(handle, std::move(texture));
+    return handle;
+}
+
+void TextureStore::Remove(TextureHandle texture)
+{
+    textures_.erase(texture);
+}
+
+const Texture* TextureStore::Find(TextureHandle texture) const
+{
+    auto it = textures_.find(texture);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
+std::uint32_t* TextureStore::Lock(TextureHandle texture, bool readOnly, int x, int y, int width, int height,
+                                  std::string& error)
+{
+    auto it = textures_.find(texture);
+    if (it == textures_.end())
+    {
+        error = "Can't lock texture " + std::to_string(texture) + ": no such texture";
+        return nullptr;
+    }
+    Texture& t = it->second;
+    if (t.locked)
+    {
+        error = "Can't lock texture " + std::to_string(texture) + ": it is locked already";
+        return nullptr;
+    }
+    if (width == 0)
+        width = t.width - x;
+    if (height == 0)
+        height = t.height - y;
+    // Compared as subtractions, so that no sum can overflow.
+    if (x < 0 || y < 0 || x >= t.width || y >= t.height || width < 1 || height < 1 || width > t.width - x ||
+        height > t.height - y)
+    {
+        error = "Can't lock texture " + std::to_string(texture) + ": region (" + std::to_string(x) + ", " +
+                std::to_string(y) + ", " + std::to_string(width) + ", " + std::to_string(height) +
+                ") is not inside it";
+        return nullptr;
+    }
+    t.locked = true;
+    t.readOnly = readOnly;
+    t.lock = {x, y, width, height};
+    return t.pixels.data() + static_cast<std::size_t>(y) * t.width + x;
+}
+
+bool TextureStore::Unlock(TextureHandle texture, TextureRegion& written)
+{
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || !it->second.locked)
+        return false;
+    Texture& t = it->second;
+    t.locked = false;
+    written = t.lock;
+    return !t.readOnly;
+}

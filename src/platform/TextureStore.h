@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using TextureHandle = std::uint32_t;
+
+struct TextureRegion
+{
+    int x, y, width, height;
+};
+
+// A texture's ARGB pixels kept in memory, so that a lock can read them and
+// a device can (re)build its own copy at any time.
+struct Texture
+{
+    int width, height;           // powers of two
+    int imageWidth, imageHeight; // the image or the size asked for
+    std::vector<std::uint32_t> pixels;
+    bool locked = false;
+    bool readOnly = false;
+    TextureRegion lock{};
+};
+
+class TextureStore
+{
+public:
+    // Largest side accepted for a texture, before padding.
+    static const int MaxSide = 8192;
+
+    // Pads the image (rows imageWidth apart; null: transparent black) to
+    // powers of two; 0 with an error text when a side is not 1 to MaxSide.
+    TextureHandle Add(int imageWidth, int imageHeight, const std::uint32_t* image, std::string& error);
+    void Remove(TextureHandle texture);
+    const Texture* Find(TextureHandle texture) const;
+    std::uint32_t* Lock(TextureHandle texture, bool readOnly, int x, int y, int width, int height,
+                        std::string& error);
+    // True when the unlocked region may have been written.
+    bool Unlock(TextureHandle texture, TextureRegion& written);
+
+private:
+    std::unordered_map<TextureHandle, Texture> textures_;
+    TextureHandle next_ = 1;
+};

@@ -1,0 +1,117 @@
+#include "platform/NullGraphicsDevice.h"
+#include "support/TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+class GraphicsTextures : public testing::Test
+{
+protected:
+    NullGraphicsDevice device;
+};
+} // namespace
+
+TEST_F(GraphicsTextures, ImageIsPaddedToPowersOfTwoAndKeepsItsSize)
+{
+    TextureHandle texture = device.LoadTexture(WritePatternPng("pattern-100x60.png", 100, 60));
+    ASSERT_NE(texture, 0u) << device.GetErrorMessage();
+    EXPECT_EQ(device.GetTextureWidth(texture, false), 128);
+    EXPECT_EQ(device.GetTextureHeight(texture, false), 64);
+    EXPECT_EQ(device.GetTextureWidth(texture, true), 100);
+    EXPECT_EQ(device.GetTextureHeight(texture, true), 60);
+}
+
+TEST_F(GraphicsTextures, LockReadsTheFilesPixels)
+{
+    TextureHandle texture = device.LoadTexture(WritePatternPng("pattern-100x60.png", 100, 60));
+    ASSERT_NE(texture, 0u);
+    const int x0 = 90, y0 = 50, width = 20, height = 12; // reaches into the padding
+    std::uint32_t* pixels = device.LockTexture(texture, true, x0, y0, width, height);
+    ASSERT_NE(pixels, nullptr) << device.GetErrorMessage();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            bool inImage = x0 + x < 100 && y0 + y < 60;
+            ASSERT_EQ(pixels[y * 128 + x], inImage ? PatternPixel(x0 + x, y0 + y) : 0u) << x << "," << y;
+        }
+    device.UnlockTexture(texture);
+}
+
+TEST_F(GraphicsTextures, MissingOrBrokenImageGivesNoTexture)
+{
+    EXPECT_EQ(device.LoadTexture(TempFile("no-such-picture.png")), 0u);
+    EXPECT_NE(device.GetErrorMessage().find("no-such-picture.png"), std::string::npos);
+
+    std::string broken = TempFile("broken.png");
+    std::ofstream(broken) << "\x89PNG but not really";
+    EXPECT_EQ(device.LoadTexture(broken), 0u);
+    EXPECT_NE(device.GetErrorMessage().find("Can't load texture " + broken), std::string::npos)
+        << device.GetErrorMessage();
+}
+
+TEST_F(GraphicsTextures, CreatedTextureIsPaddedAndEmpty)
+{
+    TextureHandle texture = device.CreateTexture(100, 50);
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(device.GetTextureWidth(texture, false), 128);
+    EXPECT_EQ(device.GetTextureHeight(texture, false), 64);
+    EXPECT_EQ(device.GetTextureWidth(texture, true), 100);
+    EXPECT_EQ(device.GetTextureHeight(texture, true), 50);
+    std::uint32_t* pixels = device.LockTexture(texture, true, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr);
+    for (int i = 0; i < 128 * 64; ++i)
+        ASSERT_EQ(pixels[i], 0u);
+}
+
+TEST_F(GraphicsTextures, SizesOutOfRangeAreRefused)
+{
+    for (auto size : {std::make_pair(0, 10), std::make_pair(10, -1), std::make_pair(8193, 4)})
+    {
+        EXPECT_EQ(device.CreateTexture(size.first, size.second), 0u);
+        EXPECT_FALSE(device.GetErrorMessage().empty());
+    }
+    EXPECT_EQ(device.GetTextureWidth(0, false), 0);
+}
+
+TEST_F(GraphicsTextures, WritesThroughALockStayAndLocksAreChecked)
+{
+    TextureHandle texture = device.CreateTexture(32, 16);
+    std::uint32_t* region = device.LockTexture(texture, false, 4, 2, 8, 8);
+    ASSERT_NE(region, nullptr);
+    region[0] = 0xFF112233;
+    region[3 * 32 + 7] = 0xFF445566; // (11, 5): rows are the texture's width apart
+    EXPECT_EQ(device.LockTexture(texture, true, 0, 0, 0, 0), nullptr) << "locked twice";
+    device.UnlockTexture(texture);
+
+    const struct
+    {
+        int x, y, width, height;
+    } outside[] = {{-1, 0, 4, 4}, {0, -1, 4, 4}, {30, 0, 4, 4}, {0, 14, 4, 4}, {32, 0, 0, 0}, {0, 0, -2, 4},
+                   {0, 0, 33, 1}, {0, 0, 1, 17}, {8, 8, 0x7FFFFFFF, 1}};
+    for (const auto& r : outside)
+        EXPECT_EQ(device.LockTexture(texture, true, r.x, r.y, r.width, r.height), nullptr)
+            << r.x << " " << r.y << " " << r.width << " " << r.height;
+
+    std::uint32_t* all = device.LockTexture(texture, true, 0, 0, 0, 0);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all[2 * 32 + 4], 0xFF112233u);
+    EXPECT_EQ(all[5 * 32 + 11], 0xFF445566u);
+    device.UnlockTexture(texture);
+
+    device.FreeTexture(texture);
+    EXPECT_EQ(device.GetTextureWidth(texture, false), 0);
+    EXPECT_EQ(device.LockTexture(texture, true, 0, 0, 0, 0), nullptr);
+}
+
+TEST_F(GraphicsTextures, LockWithoutSizeReachesTheEdges)
+{
+    TextureHandle texture = device.CreateTexture(16, 16);
+    std::uint32_t* pixels = device.LockTexture(texture, false, 4, 8, 0, 0);
+    ASSERT_NE(pixels, nullptr);
+    pixels[7 * 16 + 11] = 0xFFFFFFFF; // the last pixel (15, 15)
+    device.UnlockTexture(texture);
+    EXPECT_EQ(device.LockTexture(texture, true, 15, 15, 1, 1)[0], 0xFFFFFFFFu);
+}

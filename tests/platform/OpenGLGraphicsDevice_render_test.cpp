@@ -1,0 +1,359 @@
+#include "platform/OpenGLGraphicsDevice.h"
+#include "support/TestImages.h"
+
+#include <SDL2/SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const int ScreenWidth = 256;
+const int ScreenHeight = 128;
+
+struct Rgb
+{
+    double r, g, b;
+};
+
+int Channel(std::uint32_t colour, int shift)
+{
+    return static_cast<int>((colour >> shift) & 0xFF);
+}
+
+GraphicsQuad Quad(float x, float y, float size, std::uint32_t colour, TextureHandle texture, std::uint32_t blend,
+                  float uMax = 1.0f, float vMax = 1.0f)
+{
+    GraphicsQuad quad{};
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i)
+        quad.v[i] = {x + corners[i][0] * size, y + corners[i][1] * size, 0.5f, colour, corners[i][0] * uMax,
+                     corners[i][1] * vMax};
+    quad.texture = texture;
+    quad.blend = blend;
+    return quad;
+}
+
+class OpenGLDevice : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device.SetState(GraphicsNumber::ScreenWidth, ScreenWidth);
+        device.SetState(GraphicsNumber::ScreenHeight, ScreenHeight);
+        device.SetState(GraphicsText::Title, "Talvik render test");
+        ASSERT_TRUE(device.Initiate()) << device.GetErrorMessage();
+    }
+
+    // Ends the scene with a screenshot and reads it back.
+    void EndSceneAndRead()
+    {
+        std::string path = TempFile("frame.png");
+        device.SaveScreenshot(path);
+        device.EndScene();
+        std::vector<unsigned char> bytes;
+        std::string error;
+        ASSERT_TRUE(device.LoadResource(path, bytes));
+        ASSERT_TRUE(DecodeImage(bytes, frame, frameWidth, frameHeight, error)) << error;
+    }
+
+    std::uint32_t Pixel(int x, int y) const { return frame[static_cast<std::size_t>(y) * frameWidth + x]; }
+
+    void ExpectPixel(int x, int y, Rgb expected) const
+    {
+        std::uint32_t p = Pixel(x, y);
+        EXPECT_NEAR(Channel(p, 16), expected.r, 2.0) << "red at " << x << "," << y;
+        EXPECT_NEAR(Channel(p, 8), expected.g, 2.0) << "green at " << x << "," << y;
+        EXPECT_NEAR(Channel(p, 0), expected.b, 2.0) << "blue at " << x << "," << y;
+    }
+
+    OpenGLGraphicsDevice device;
+    std::vector<std::uint32_t> frame;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+// The four blend modes, textured and not, computed on the CPU.
+Rgb Expected(std::uint32_t background, std::uint32_t texel, std::uint32_t vertex, bool textured, std::uint32_t blend)
+{
+    double source[3];
+    double alpha;
+    for (int i = 0; i < 3; ++i)
+    {
+        int shift = 16 - 8 * i;
+        double t = Channel(texel, shift);
+        double c = Channel(vertex, shift);
+        if (!textured)
+            source[i] = c;
+        else if (blend & BLEND_COLORADD)
+            source[i] = std::min(t + c, 255.0);
+        else
+            source[i] = t * c / 255.0;
+    }
+    alpha = textured ? Channel(texel, 24) * Channel(vertex, 24) / 255.0 : Channel(vertex, 24);
+    double out[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        double screen = Channel(background, 16 - 8 * i);
+        double drawn = source[i] * alpha / 255.0;
+        out[i] = (blend & BLEND_ALPHABLEND) ? drawn + screen * (255.0 - alpha) / 255.0 : std::min(drawn + screen, 255.0);
+    }
+    return {out[0], out[1], out[2]};
+}
+} // namespace
+
+TEST_F(OpenGLDevice, QuadsFollowTheBlendFormulas)
+{
+    const std::uint32_t background = 0xFF1E3C5A;
+    const std::uint32_t texel = 0xC0C86432;
+    const std::uint32_t vertex = 0x806496C8;
+    TextureHandle texture = device.CreateTexture(16, 16);
+    std::uint32_t* pixels = device.LockTexture(texture, false, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr);
+    std::fill(pixels, pixels + 16 * 16, texel);
+    device.UnlockTexture(texture);
+
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(background);
+    for (std::uint32_t blend = 0; blend < 4; ++blend)
+        for (int textured = 0; textured < 2; ++textured)
+            device.RenderQuad(Quad(8.0f + 32.0f * (blend * 2 + textured), 8.0f, 16.0f, vertex,
+                                   textured ? texture : 0, blend));
+    EndSceneAndRead();
+
+    ExpectPixel(4, 4, {0x1E, 0x3C, 0x5A});
+    for (std::uint32_t blend = 0; blend < 4; ++blend)
+        for (int textured = 0; textured < 2; ++textured)
+        {
+            SCOPED_TRACE("blend " + std::to_string(blend) + (textured ? " textured" : " untextured"));
+            int x = 8 + 32 * static_cast<int>(blend * 2 + textured);
+            Rgb expected = Expected(background, texel, vertex, textured != 0, blend);
+            ExpectPixel(x + 2, 10, expected);
+            ExpectPixel(x + 13, 21, expected);
+            ExpectPixel(x + 18, 16, {0x1E, 0x3C, 0x5A}); // beside the quad
+        }
+}
+
+TEST_F(OpenGLDevice, PaddedImageDrawsItsPixels)
+{
+    TextureHandle texture = device.LoadTexture(WritePatternPng("pattern-100x60.png", 100, 60));
+    ASSERT_NE(texture, 0u) << device.GetErrorMessage();
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF000000);
+    // One screen pixel per texel, showing the image part only; opaque white keeps the texels.
+    GraphicsQuad quad = Quad(0, 0, 1, 0xFFFFFFFF, texture, BLEND_ALPHABLEND);
+    const float corners[4][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    for (int i = 0; i < 4; ++i)
+    {
+        quad.v[i].x = corners[i][0];
+        quad.v[i].y = corners[i][1];
+        quad.v[i].u = corners[i][0] / 128.0f;
+        quad.v[i].v = corners[i][1] / 64.0f;
+    }
+    device.RenderQuad(quad);
+    EndSceneAndRead();
+    ASSERT_EQ(frameWidth, ScreenWidth);
+    ASSERT_EQ(frameHeight, ScreenHeight);
+    for (auto point : {std::make_pair(0, 0), std::make_pair(99, 0), std::make_pair(37, 21), std::make_pair(99, 59)})
+    {
+        std::uint32_t texel = PatternPixel(point.first, point.second);
+        double a = Channel(texel, 24) / 255.0;
+        ExpectPixel(point.first, point.second,
+                    {Channel(texel, 16) * a, Channel(texel, 8) * a, Channel(texel, 0) * a});
+    }
+}
+
+TEST_F(OpenGLDevice, UnlockedWritesShowInTheNextFrame)
+{
+    TextureHandle texture = device.CreateTexture(8, 8);
+    std::uint32_t* pixels = device.LockTexture(texture, false, 0, 0, 0, 0);
+    std::fill(pixels, pixels + 64, 0xFF0000FF);
+    device.UnlockTexture(texture);
+    for (std::uint32_t colour : {0xFF0000FFu, 0xFF00FF00u})
+    {
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF000000);
+        device.RenderQuad(Quad(0, 0, 32, 0xFFFFFFFF, texture, BLEND_ALPHABLEND));
+        EndSceneAndRead();
+        ExpectPixel(16, 16, {double(Channel(colour, 16)), double(Channel(colour, 8)), double(Channel(colour, 0))});
+        // Written after the texture was drawn once: the device must update its copy.
+        pixels = device.LockTexture(texture, false, 2, 2, 6, 6);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < 6; ++y)
+            std::fill(pixels + y * 8, pixels + y * 8 + 6, 0xFF00FF00u);
+        device.UnlockTexture(texture);
+    }
+}
+
+TEST_F(OpenGLDevice, FreedTextureDrawsUntextured)
+{
+    TextureHandle texture = device.CreateTexture(4, 4);
+    device.FreeTexture(texture);
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF000000);
+    device.RenderQuad(Quad(0, 0, 16, 0xFFFF8000, texture, BLEND_ALPHABLEND));
+    EndSceneAndRead();
+    ExpectPixel(8, 8, {255, 128, 0});
+}
+
+// Events as SDL delivers them, through the frame loop.
+class OpenGLDeviceEvents : public OpenGLDevice
+{
+protected:
+    void SetUp() override
+    {
+        OpenGLDevice::SetUp();
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // what the window's opening brought
+    }
+
+    struct Seen
+    {
+        int key;
+        std::uint32_t character;
+        int wheel;
+    };
+
+    static void Push(SDL_Event event) { EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    static void PushKey(SDL_Scancode scancode, bool down, SDL_Keycode sym = SDLK_UNKNOWN)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = sym;
+        Push(event);
+    }
+
+    static void PushText(const char* text)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+        Push(event);
+    }
+
+    static void PushType(Uint32 type)
+    {
+        SDL_Event event{};
+        event.type = type;
+        Push(event);
+    }
+
+    static void PushWindow(SDL_WindowEventID id)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        Push(event);
+    }
+
+    // Runs the loop for a number of frames and keeps what each frame saw.
+    std::vector<Seen> Run(int frames)
+    {
+        std::vector<Seen> seen;
+        device.SetState(GraphicsFunction::Frame, [&] {
+            seen.push_back({device.GetKey(), device.GetChar(), device.GetMouseWheel()});
+            return static_cast<int>(seen.size()) == frames;
+        });
+        EXPECT_TRUE(device.Start()) << device.GetErrorMessage();
+        return seen;
+    }
+};
+
+TEST_F(OpenGLDeviceEvents, ScancodesArriveAsVirtualKeys)
+{
+    const std::pair<SDL_Scancode, int> keys[] = {{SDL_SCANCODE_A, 65},      {SDL_SCANCODE_RETURN, 13},
+                                                 {SDL_SCANCODE_KP_ENTER, 13}, {SDL_SCANCODE_LSHIFT, 16},
+                                                 {SDL_SCANCODE_F5, 116},    {SDL_SCANCODE_KP_7, 103},
+                                                 {SDL_SCANCODE_RCTRL, 17},  {SDL_SCANCODE_DELETE, 46}};
+    for (const auto& key : keys)
+    {
+        PushKey(key.first, true);
+        PushKey(key.first, false);
+    }
+    std::vector<Seen> seen = Run(9);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(seen[i].key, keys[i].second) << "key " << i;
+    EXPECT_EQ(seen[1].character, 13u);
+    EXPECT_EQ(seen[8].key, 0);
+}
+
+TEST_F(OpenGLDeviceEvents, TypedTextJoinsItsKey)
+{
+    PushKey(SDL_SCANCODE_A, true, SDLK_a);
+    PushText("a");
+    PushKey(SDL_SCANCODE_BACKSPACE, true, SDLK_BACKSPACE);
+    PushText("\xC3\xA9");
+    std::vector<Seen> seen = Run(4);
+    EXPECT_EQ(seen[0].key, 65);
+    EXPECT_EQ(seen[0].character, std::uint32_t('a'));
+    EXPECT_EQ(seen[1].key, 8);
+    EXPECT_EQ(seen[1].character, 8u);
+    EXPECT_EQ(seen[2].key, 0);
+    EXPECT_EQ(seen[2].character, 0xE9u);
+    EXPECT_EQ(seen[3].character, 0u);
+}
+
+TEST_F(OpenGLDeviceEvents, BothShiftKeysHoldTheShiftCode)
+{
+    PushKey(SDL_SCANCODE_LSHIFT, true);
+    PushKey(SDL_SCANCODE_RSHIFT, true);
+    PushKey(SDL_SCANCODE_LSHIFT, false);
+    Run(1);
+    EXPECT_TRUE(device.GetKeyState(16));
+    PushKey(SDL_SCANCODE_RSHIFT, false);
+    Run(1);
+    EXPECT_FALSE(device.GetKeyState(16));
+}
+
+TEST_F(OpenGLDeviceEvents, MouseButtonsAndWheel)
+{
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 40;
+    motion.motion.y = 30;
+    Push(motion);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_RIGHT;
+    button.button.x = 41;
+    button.button.y = 31;
+    Push(button);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    Push(wheel);
+    std::vector<Seen> seen = Run(2);
+    EXPECT_EQ(seen[0].wheel, -2);
+    EXPECT_EQ(seen[1].wheel, 0);
+    float x = 0, y = 0;
+    device.GetMousePos(x, y);
+    EXPECT_EQ(x, 41.0f);
+    EXPECT_EQ(y, 31.0f);
+    EXPECT_TRUE(device.GetKeyState(2));
+    EXPECT_FALSE(device.GetKeyState(1));
+}
+
+TEST_F(OpenGLDeviceEvents, FocusAndCloseRequestsReachTheCallbacks)
+{
+    std::string calls;
+    bool accept = false;
+    device.SetState(GraphicsFunction::FocusLost, [&] { return calls += "lost ", false; });
+    device.SetState(GraphicsFunction::FocusGain, [&] { return calls += "gained ", false; });
+    device.SetState(GraphicsFunction::Exit, [&] { return calls += "exit ", accept; });
+    PushKey(SDL_SCANCODE_Q, true);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushType(SDL_QUIT);
+    EXPECT_EQ(Run(2).size(), 2u) << "a refused close keeps the loop running";
+    EXPECT_EQ(calls, "lost gained exit ");
+    EXPECT_FALSE(device.GetKeyState('Q')) << "released when the focus went";
+
+    accept = true;
+    PushType(SDL_QUIT);
+    EXPECT_EQ(Run(5).size(), 0u) << "an accepted close ends the loop";
+}

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Config.h"
+#include "core/Core.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
 #include "core/util/xml/XMLLoader.h"
@@ -71,6 +72,11 @@ bool SetPreloadGroup(Entry& entry, const std::string& text, const std::string& n
 }
 
 } // namespace
+
+SoundRepository::SoundRepository()
+    : SoundRepository(Core::Instance()->GetTaskManager(), new AudioSoundDevice(Core::Instance()->GetSystemTimer()))
+{
+}
 
 SoundRepository::SoundRepository(IntrusivePtr<TaskManager> tasks, IntrusivePtr<AudioSoundDevice> device)
     : m_tasks(std::move(tasks)), m_device(std::move(device))

@@ -44,6 +44,10 @@ public:
     bool LoadPreload(const std::string& path);
 
 private:
+    friend class Singleton<SoundRepository>;
+    // The system's audio output and the Core's task manager.
+    SoundRepository();
+
     bool LoadPreloadSound(const XMLElement& element);
     bool LoadPreloadPlaylist(const XMLElement& element);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Config.h"
+#include "core/Core.h"
 #include "sound/NullOutputFixture.h"
 #include "sound/SoundRepository.h"
 
@@ -204,6 +205,20 @@ TEST_F(Repository, TheSamplePreloadListLoads)
     EXPECT_EQ(kMusicGroup, menu->GetGroup());
     EXPECT_TRUE(repository.Play("/sound/menumusic.xml"));
     EXPECT_EQ(std::vector<std::string>{kMusicFile}, Playing());
+}
+
+TEST(RepositoryInstance, PlaysOnTheSystemOutputWithTheCoresTasks)
+{
+    SoundRepository* repository = SoundRepository::Instance();
+    EXPECT_EQ(repository, SoundRepository::Instance());
+    ASSERT_TRUE(repository->GetPlaylist("/sound/menumusic.xml"));
+    EXPECT_NE(std::string::npos, Core::Instance()->GetTaskManager()->GetProfile().find("PlayList [0]"));
+
+    IntrusivePtr<BaseSound> click = repository->GetSound("/sound/mouseclick.wav");
+    EXPECT_EQ(1, click->GetStackSize());
+    EXPECT_TRUE(click->Play());
+    EXPECT_TRUE(click->IsPlaying());
+    click->Stop();
 }
 
 } // namespace

@@ -26,7 +26,8 @@ std::shared_ptr<AudioDevice> OpenDefaultOutput()
     std::string error;
     std::shared_ptr<AudioDevice> output = OpenAudioDevice(error);
     if (output == nullptr) {
-        LogFailure(__LINE__, "AudioSoundDevice::AudioSoundDevice()", "Failed to create audio device.", error);
+        LogFailure(__LINE__, "AudioSoundDevice::AudioSoundDevice(IntrusivePtr<Timer>)",
+                   "Failed to create audio device.", error);
     }
     return output;
 }
@@ -60,6 +61,10 @@ IntrusivePtr<BaseSound> AudioSoundDevice::CreateSound(const std::string& file)
 
 std::unique_ptr<AudioStream> AudioSoundDevice::OpenStream(const std::string& path, std::string& error)
 {
+    if (m_output == nullptr) {
+        error = "no audio output";
+        return nullptr;
+    }
     std::shared_ptr<AudioSample> sample = m_output->OpenSample(path, error);
     if (sample == nullptr) {
         return nullptr;

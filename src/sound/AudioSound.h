@@ -11,7 +11,8 @@
 #include "sound/BaseSound.h"
 
 // Makes sounds that play through one platform audio output. Its clock (the
-// task manager's system timer) spaces the starts of its sounds.
+// task manager's system timer) spaces the starts of its sounds. It lives in an
+// IntrusivePtr: every sound it makes holds it.
 class AudioSoundDevice : public BaseSoundDevice {
 public:
     // The system's default output. Without one the failure is logged here,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -77,16 +78,26 @@ TEST_F(Repository, APlaylistIsLoadedOnceAndRunsAsATask)
     EXPECT_EQ(std::vector<std::string>{"data/sound/mouseclick.ogg"}, Playing()) << "the other entry follows";
 }
 
-TEST_F(Repository, RefusesPlaylistFilesThatAreMissingOrNamedOtherwise)
+TEST_F(Repository, RefusesListsThatAreMissingOrNamedOtherwise)
 {
-    EXPECT_FALSE(repository.GetPlaylist(kFixtures + "not-a-playlist.xml"));
-    EXPECT_TRUE(log.Has(LogLevel::Error, "Error reading playlist file \"" + kFixtures +
-                                             "not-a-playlist.xml\" - root item must be <playlist>"));
-    log.Clear();
-    EXPECT_FALSE(repository.GetPlaylist(kFixtures + "none.xml"));
-    EXPECT_FALSE(log.Messages().empty()) << "the loader says why";
+    const struct {
+        std::string kind;
+        std::function<bool(const std::string&)> load;
+    } cases[] = {
+        {"playlist", [this](const std::string& path) { return bool(repository.GetPlaylist(path)); }},
+        {"preload", [this](const std::string& path) { return repository.LoadPreload(path); }},
+    };
+    for (const auto& c : cases) {
+        const std::string misnamed = kFixtures + "not-a-" + c.kind + ".xml";
+        EXPECT_FALSE(c.load(misnamed));
+        EXPECT_TRUE(log.Has(LogLevel::Error, "Error reading " + c.kind + " file \"" + misnamed +
+                                                 "\" - root item must be <" + c.kind + ">"));
+        log.Clear();
+        EXPECT_FALSE(c.load(kFixtures + "none.xml"));
+        EXPECT_FALSE(log.Messages().empty()) << c.kind << ": the loader says why";
+    }
     EXPECT_EQ("", tasks->GetProfile());
-    EXPECT_TRUE(output->Streams().empty());
+    EXPECT_TRUE(output->Streams().empty()) << "nothing made";
 }
 
 TEST_F(Repository, PlayingAnUnknownPlaylistNameMakesASilentSound)
@@ -183,17 +194,6 @@ TEST_F(Repository, AFaultyPreloadListLoadsWhatItCan)
     EXPECT_EQ(1u, StreamsOf("data/sound/mouseout.wav").size()) << "the list goes on after its faults";
 
     repository.SetGroupVolume(0.5f, kMusicGroup); // nothing of a missing playlist is kept
-}
-
-TEST_F(Repository, RefusesPreloadListsThatAreMissingOrNamedOtherwise)
-{
-    EXPECT_FALSE(repository.LoadPreload(kFixtures + "not-a-preload.xml"));
-    EXPECT_TRUE(log.Has(LogLevel::Error, "Error reading preload file \"" + kFixtures +
-                                             "not-a-preload.xml\" - root item must be <preload>"));
-    log.Clear();
-    EXPECT_FALSE(repository.LoadPreload(kFixtures + "none.xml"));
-    EXPECT_FALSE(log.Messages().empty()) << "the loader says why";
-    EXPECT_TRUE(output->Streams().empty()) << "nothing made";
 }
 
 TEST_F(Repository, TheSamplePreloadListLoads)

@@ -1,7 +1,9 @@
 #include "core/TextUtil.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +45,15 @@ std::string Int64ToString(int64_t value)
     return std::to_string(value);
 }
 
+float StringToFloat(const std::string& text)
+{
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (value > FLT_MAX) {
+        return HUGE_VALF;
+    }
+    return value < -FLT_MAX ? -HUGE_VALF : float(value);
+}
+
 int32_t StringToLong(const std::string& text)
 {
     long value = std::strtol(text.c_str(), nullptr, 10);
@@ -55,6 +66,12 @@ int32_t StringToLong(const std::string& text)
 int16_t StringToInt16(const std::string& text)
 {
     return int16_t(uint16_t(uint32_t(StringToLong(text)) & 0xFFFFu));
+}
+
+bool StringToBool(const std::string& text)
+{
+    const std::string lower = ToLower(text);
+    return lower == "1" || lower == "on" || lower == "yes" || lower == "true";
 }
 
 std::string ToUpper(const std::string& text)

@@ -10,12 +10,18 @@
 std::string UInt16ToString(uint16_t value);
 std::string ByteToString(uint8_t value);
 std::string Int64ToString(int64_t value);
+// The text read as atof reads it (no number gives 0), as a single-precision
+// value; beyond the float range it becomes an infinity of that sign.
+float StringToFloat(const std::string& text);
 
 // Leading white space, an optional sign and the digits up to the first other
 // character; no digits give 0. Out-of-range values stop at the type's limit
 // before StringToInt16 keeps the low 16 bits.
 int32_t StringToLong(const std::string& text);
 int16_t StringToInt16(const std::string& text);
+// True for "1", "on", "yes" and "true" in any case; false for every other
+// text, the empty one too.
+bool StringToBool(const std::string& text);
 
 // Only a to z change.
 std::string ToUpper(const std::string& text);

@@ -13,3 +13,29 @@ int32_t Vector2::Round(int index) const
 {
     return int32_t(::Round((*this)[index]));
 }
+
+float Vector2::Length() const
+{
+    return std::sqrt(LengthSquared());
+}
+
+Vector2 Vector2::Normalized() const
+{
+    const float length = Length();
+    return length > 0.0f ? Vector2(x / length, y / length) : Vector2();
+}
+
+uint16_t Point16::LengthSquared() const
+{
+    // Unsigned arithmetic: the low 16 bits of the square do not depend on
+    // whether a coordinate is read signed or unsigned.
+    const uint32_t ux = uint16_t(x);
+    const uint32_t uy = uint16_t(y);
+    return uint16_t(ux * ux + uy * uy);
+}
+
+float Point16::Length() const
+{
+    const int16_t square = int16_t(LengthSquared());
+    return square == 0 ? 0.0f : std::sqrt(float(square));
+}

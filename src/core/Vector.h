@@ -23,6 +23,12 @@ struct Vector2 {
         return *this;
     }
     Vector2 operator+(const Vector2& other) const { return Vector2(*this) += other; }
+    Vector2 operator-(const Vector2& other) const { return Vector2(x - other.x, y - other.y); }
+    Vector2 Scaled(float factor) const { return Vector2(x * factor, y * factor); }
+    float LengthSquared() const { return x * x + y * y; }
+    float Length() const;
+    // The unit vector of the same direction; a zero vector stays zero.
+    Vector2 Normalized() const;
     // The component (0 x, 1 y) rounded by Round, as a whole number.
     int32_t Round(int index) const;
 };
@@ -86,6 +92,12 @@ struct Point16 {
     }
     Point16 operator+(const Point16& other) const { return Point16(*this) += other; }
     Point16 operator-(const Point16& other) const { return Point16(*this) -= other; }
+    // x*x + y*y kept to its low 16 bits, as the map rules compute it.
+    uint16_t LengthSquared() const;
+    // The square root of LengthSquared read as a signed 16-bit number: exact
+    // while x*x + y*y < 32768 (181 cells); beyond that the square wraps, and
+    // a negative one gives NaN, which compares false with every distance.
+    float Length() const;
 };
 
 // Whole-pixel positions.

@@ -1,0 +1,48 @@
+#include "client/levelgen/Matrix.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+
+Matrix::Matrix(int32_t width, int32_t height)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0))
+{
+    m_cells.assign(size_t(m_width) * size_t(m_height), 0);
+}
+
+IntrusivePtr<Matrix> Matrix::Clone() const
+{
+    IntrusivePtr<Matrix> copy(new Matrix(0, 0));
+    copy->m_cells = m_cells;
+    copy->m_width = m_width;
+    copy->m_height = m_height;
+    return copy;
+}
+
+bool Matrix::CheckIndex(int32_t x, int32_t y) const
+{
+    if (IsValidIndex(x, y)) {
+        return true;
+    }
+    LogLine(LogLevel::Warning) << "Matrix: access to element out bounds: " << x << ", " << y;
+    return false;
+}
+
+int32_t& Matrix::At(int32_t x, int32_t y)
+{
+    if (!CheckIndex(x, y)) {
+        m_outside = 0;
+        return m_outside;
+    }
+    return m_cells[size_t(x) + size_t(y) * size_t(m_width)];
+}
+
+int32_t Matrix::At(int32_t x, int32_t y) const
+{
+    return CheckIndex(x, y) ? m_cells[size_t(x) + size_t(y) * size_t(m_width)] : 0;
+}
+
+void Matrix::Fill(int32_t value)
+{
+    std::fill(m_cells.begin(), m_cells.end(), value);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/IntrusivePtr.h"
+#include "core/Vector.h"
+
+// A width x height grid of int32 values, cell (x, y) at x + y * width: the
+// ground, obstacle, occupancy and view grids of a level.
+class Matrix : public RefCounted {
+public:
+    // A negative size counts as 0. The cells start at 0.
+    Matrix(int32_t width, int32_t height);
+
+    IntrusivePtr<Matrix> Clone() const;
+
+    // The cell; outside the grid a warning is logged and a scratch cell of
+    // value 0 stands in, so nothing outside the grid is ever touched.
+    int32_t& At(int32_t x, int32_t y);
+    int32_t At(int32_t x, int32_t y) const;
+    int32_t& AtPoint(const Point16& point) { return At(point.x, point.y); }
+    int32_t AtPoint(const Point16& point) const { return At(point.x, point.y); }
+
+    bool IsValidIndex(int32_t x, int32_t y) const { return x >= 0 && x < m_width && y >= 0 && y < m_height; }
+    bool IsValidPoint(const Point16& point) const { return IsValidIndex(point.x, point.y); }
+
+    void Fill(int32_t value);
+
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+
+private:
+    // False, with the warning, when (x, y) lies outside the grid.
+    bool CheckIndex(int32_t x, int32_t y) const;
+
+    std::vector<int32_t> m_cells;
+    int32_t m_width;
+    int32_t m_height;
+    int32_t m_outside = 0;
+};

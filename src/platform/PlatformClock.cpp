@@ -4,11 +4,6 @@
 #include <ctime>
 #include <time.h>
 
-namespace {
-// 100-ns steps between 1 January 1601 and 1 January 1970.
-const uint64_t kUnixEpochFileTime = 116444736000000000ULL;
-}
-
 int64_t PlatformCounter()
 {
     timespec now{};
@@ -38,5 +33,5 @@ uint64_t PlatformFileTime(bool local)
         localtime_r(&now.tv_sec, &fields);
         seconds += fields.tm_gmtoff;
     }
-    return kUnixEpochFileTime + uint64_t(seconds) * 10000000ULL + uint64_t(now.tv_nsec / 100);
+    return PlatformFileTimeFromUnix(seconds, now.tv_nsec);
 }

@@ -1,0 +1,350 @@
+#include "platform/PlatformCrash.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include <backtrace.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/PlatformClock.h"
+
+namespace {
+
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t CrashSignalCount = sizeof(CrashSignals) / sizeof(CrashSignals[0]);
+
+// Text of fixed capacity that formats without allocating; always terminated.
+template <size_t Capacity>
+struct FixedText
+{
+    char data[Capacity];
+    size_t size;
+
+    void Clear()
+    {
+        size = 0;
+        data[0] = '\0';
+    }
+    void Append(const char* text, size_t length)
+    {
+        const size_t room = Capacity - 1 - size;
+        if (length > room)
+            length = room;
+        std::memcpy(data + size, text, length);
+        size += length;
+        data[size] = '\0';
+    }
+    void Append(const char* text) { Append(text, std::strlen(text)); }
+    void Assign(const std::string& text)
+    {
+        Clear();
+        Append(text.data(), text.size());
+    }
+    void AppendDecimal(unsigned value)
+    {
+        char digits[10];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0)
+            Append(&digits[--count], 1);
+    }
+    void AppendHex(uint64_t value, int digits)
+    {
+        static const char Digits[] = "0123456789ABCDEF";
+        char hex[16];
+        for (int i = digits - 1; i >= 0; --i) {
+            hex[i] = Digits[value & 15];
+            value >>= 4;
+        }
+        Append(hex, static_cast<size_t>(digits));
+    }
+};
+
+// All of the handler's state lives in static storage: nothing is allocated
+// after a crash.
+struct CrashState
+{
+    bool installed;
+    PlatformCrashCallback callback;
+    long utcOffset;
+    struct sigaction previous[CrashSignalCount];
+    stack_t previousStack;
+    std::terminate_handler previousTerminate;
+    FixedText<4096> folder;
+    FixedText<1024> title;
+    FixedText<8192> details;
+    FixedText<512> uncaught;
+    FixedText<1024> exceptionText;
+    FixedText<4200> path;
+    FixedText<2048> frameLine;
+    backtrace_state* stack;
+    char copyBuffer[4096];
+    alignas(16) char signalStack[256 * 1024];
+};
+CrashState s_crash;
+
+void RefreshUtcOffset()
+{
+    const time_t now = time(nullptr);
+    tm local;
+    s_crash.utcOffset = localtime_r(&now, &local) ? local.tm_gmtoff : 0;
+}
+
+uint32_t LocalFileTimeLow()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    // Read to the millisecond, as reports of one millisecond share a name.
+    const int64_t wholeMilliseconds = now.tv_nsec / 1000000 * 1000000;
+    return static_cast<uint32_t>(PlatformFileTimeFromUnix(now.tv_sec + s_crash.utcOffset, wholeMilliseconds));
+}
+
+uint64_t InstructionAddress([[maybe_unused]] const siginfo_t* info, [[maybe_unused]] void* context)
+{
+#if defined(__x86_64__)
+    return static_cast<uint64_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<ucontext_t*>(context)->uc_mcontext.pc;
+#else
+    return reinterpret_cast<uintptr_t>(info->si_addr);
+#endif
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV: return "SIGSEGV (invalid memory access)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGFPE: return "SIGFPE (arithmetic error)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGABRT: return "SIGABRT (aborted)";
+    default: return "unexpected signal";
+    }
+}
+
+void WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void WriteText(int fd, const char* text)
+{
+    WriteAll(fd, text, std::strlen(text));
+}
+
+void CopyFileInto(const char* path, int fd)
+{
+    const int in = open(path, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return;
+    ssize_t got;
+    while ((got = read(in, s_crash.copyBuffer, sizeof(s_crash.copyBuffer))) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        WriteAll(fd, s_crash.copyBuffer, static_cast<size_t>(got));
+    }
+    close(in);
+}
+
+void FormatExceptionText(int signal, const siginfo_t* info, void* context)
+{
+    FixedText<1024>& text = s_crash.exceptionText;
+    text.Clear();
+    text.Append("\nAddress: 0x");
+    text.AppendHex(InstructionAddress(info, context), 16);
+    text.Append(", parameters: ");
+    const uint64_t parameters[] = {static_cast<uint64_t>(signal), static_cast<uint32_t>(info->si_code),
+                                   reinterpret_cast<uintptr_t>(info->si_addr)};
+    for (uint64_t parameter : parameters) {
+        text.Append("0x");
+        text.AppendHex(parameter, 16);
+        text.Append(", ");
+    }
+    if (s_crash.uncaught.size > 0) {
+        text.Append("\nUncaught exception: ");
+        text.Append(s_crash.uncaught.data);
+    }
+}
+
+int WriteFrame(void* data, uintptr_t pc, const char* file, int line, const char* function)
+{
+    // The unwinder marks the end of the stack with an all-ones address.
+    if (pc == ~uintptr_t(0))
+        return 0;
+    FixedText<2048>& text = s_crash.frameLine;
+    text.Clear();
+    text.Append("0x");
+    text.AppendHex(pc, 16);
+    if (function) {
+        text.Append(" ");
+        text.Append(function);
+    }
+    if (file) {
+        text.Append(" (");
+        text.Append(file);
+        text.Append(":");
+        text.AppendDecimal(static_cast<unsigned>(line));
+        text.Append(")");
+    }
+    text.Append("\n");
+    WriteText(*static_cast<int*>(data), text.data);
+    return 0;
+}
+
+void WriteStackError(void* data, const char* message, int /*error*/)
+{
+    if (!data)
+        return;
+    WriteText(*static_cast<int*>(data), message);
+    WriteText(*static_cast<int*>(data), "\n");
+}
+
+int SkipFrame(void*, uintptr_t, const char*, int, const char*)
+{
+    return 1;
+}
+
+void WriteReport(int signal)
+{
+    s_crash.path.Clear();
+    s_crash.path.Append(s_crash.folder.data);
+    s_crash.path.Append("crash-");
+    s_crash.path.AppendHex(LocalFileTimeLow(), 8);
+    s_crash.path.Append(".txt");
+    int fd = open(s_crash.path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    WriteText(fd, s_crash.title.data);
+    WriteText(fd, "\n");
+    WriteText(fd, s_crash.exceptionText.data);
+    WriteText(fd, "\n\nSignal: ");
+    WriteText(fd, SignalName(signal));
+    WriteText(fd, "\n\n");
+    WriteText(fd, s_crash.details.data);
+    WriteText(fd, "\nStack:\n");
+    if (s_crash.stack)
+        backtrace_full(s_crash.stack, 0, WriteFrame, WriteStackError, &fd);
+    WriteText(fd, "\nMemory map:\n");
+    CopyFileInto("/proc/self/maps", fd);
+    close(fd);
+}
+
+void OnCrashSignal(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    FormatExceptionText(signal, info, context);
+    WriteReport(signal);
+    if (s_crash.callback)
+        s_crash.callback(s_crash.exceptionText.data);
+    errno = savedErrno;
+    // SA_RESETHAND has restored the default action; the signal stays blocked
+    // until the handler returns and then ends the process. A hardware fault
+    // would also recur on return.
+    raise(signal);
+}
+
+void OnTerminate()
+{
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& exception) {
+            // Memory may be exhausted: copy into the fixed buffer, never a string.
+            s_crash.uncaught.Clear();
+            s_crash.uncaught.Append(exception.what());
+        } catch (...) {
+            s_crash.uncaught.Clear();
+            s_crash.uncaught.Append("an exception of unknown type");
+        }
+    }
+    std::abort();
+}
+
+void RestoreSignals(size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        sigaction(CrashSignals[i], &s_crash.previous[i], nullptr);
+    sigaltstack(&s_crash.previousStack, nullptr);
+}
+
+} // namespace
+
+void PlatformSetCrashReport(const std::string& folder, const std::string& title, const std::string& details)
+{
+    s_crash.folder.Assign(folder);
+    s_crash.title.Assign(title);
+    s_crash.details.Assign(details);
+    RefreshUtcOffset();
+}
+
+bool PlatformInstallCrashHandler(PlatformCrashCallback afterReport, std::string& error)
+{
+    if (s_crash.installed) {
+        s_crash.callback = afterReport;
+        return true;
+    }
+    RefreshUtcOffset();
+    // Reading the debug information is the costly part of a stack walk: do it
+    // now, while the process is healthy. Without a state the report has no stack.
+    if (!s_crash.stack)
+        s_crash.stack = backtrace_create_state(nullptr, 0, WriteStackError, nullptr);
+    if (s_crash.stack)
+        backtrace_full(s_crash.stack, 0, SkipFrame, WriteStackError, nullptr);
+
+    stack_t stack = {};
+    stack.ss_sp = s_crash.signalStack;
+    stack.ss_size = sizeof(s_crash.signalStack);
+    if (sigaltstack(&stack, &s_crash.previousStack) != 0) {
+        error = std::string("sigaltstack: ") + std::strerror(errno);
+        return false;
+    }
+    struct sigaction action = {};
+    action.sa_sigaction = OnCrashSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // A second fault while the report is written ends the process at once.
+    sigemptyset(&action.sa_mask);
+    for (int signal : CrashSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (size_t i = 0; i < CrashSignalCount; ++i) {
+        if (sigaction(CrashSignals[i], &action, &s_crash.previous[i]) != 0) {
+            error = std::string("sigaction: ") + std::strerror(errno);
+            RestoreSignals(i);
+            return false;
+        }
+    }
+    s_crash.previousTerminate = std::set_terminate(OnTerminate);
+    s_crash.callback = afterReport;
+    s_crash.uncaught.Clear();
+    s_crash.installed = true;
+    return true;
+}
+
+void PlatformRemoveCrashHandler()
+{
+    if (!s_crash.installed)
+        return;
+    RestoreSignals(CrashSignalCount);
+    std::set_terminate(s_crash.previousTerminate);
+    s_crash.callback = nullptr;
+    s_crash.installed = false;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Descriptions of the running system from its own sources. A text the system
+// cannot supply is empty.
+
+// Kernel name, release, build and machine ("Linux 6.1.0-18-amd64 (#1 SMP ...) x86_64").
+std::string PlatformOsDescription();
+std::string PlatformComputerName();
+// The locale that decides the language of messages (LC_ALL, LC_MESSAGES, LANG).
+std::string PlatformSystemLanguage();
+
+struct PlatformProcessorInfo
+{
+    std::string vendor;
+    std::string model;
+    unsigned megahertz = 0;
+};
+// The first processor's entry.
+PlatformProcessorInfo PlatformGetProcessorInfo();
+
+struct PlatformMemoryInfo
+{
+    uint64_t totalPhysical = 0;
+    uint64_t availablePhysical = 0;
+    // RAM and swap together.
+    uint64_t totalVirtual = 0;
+    uint64_t availableVirtual = 0;
+};
+// Byte counts; false when the system does not tell.
+bool PlatformGetMemoryInfo(PlatformMemoryInfo& info);

@@ -1,0 +1,83 @@
+#include "platform/PlatformSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(PlatformSystem, DescribesTheKernel)
+{
+    const std::string os = PlatformOsDescription();
+    EXPECT_EQ(os.rfind("Linux ", 0), 0u) << os;
+    EXPECT_NE(os.find(" ("), std::string::npos) << os;
+    EXPECT_FALSE(PlatformComputerName().empty());
+}
+
+TEST(PlatformSystem, LanguageFollowsTheLocalePrecedence)
+{
+    struct Case { const char* all; const char* messages; const char* lang; const char* expected; };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.CP1251", "de_DE.UTF-8"},
+        {nullptr, "fr_FR.UTF-8", "ru_RU.CP1251", "fr_FR.UTF-8"},
+        {"", "", "ru_RU.CP1251", "ru_RU.CP1251"},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv all("LC_ALL", c.all);
+        ScopedEnv messages("LC_MESSAGES", c.messages);
+        ScopedEnv lang("LANG", c.lang);
+        EXPECT_EQ(PlatformSystemLanguage(), c.expected);
+    }
+}
+
+TEST(PlatformSystem, ReadsTheMemoryStatus)
+{
+    PlatformMemoryInfo info;
+    ASSERT_TRUE(PlatformGetMemoryInfo(info));
+    EXPECT_GT(info.totalPhysical, 16u * 1024 * 1024);
+    EXPECT_LE(info.availablePhysical, info.totalPhysical);
+    EXPECT_GE(info.totalVirtual, info.totalPhysical);
+    EXPECT_LE(info.availableVirtual, info.totalVirtual);
+}
+
+TEST(PlatformSystem, ReadsTheFirstProcessor)
+{
+    const PlatformProcessorInfo info = PlatformGetProcessorInfo();
+#if defined(__x86_64__) || defined(__i386__)
+    EXPECT_FALSE(info.vendor.empty());
+    EXPECT_FALSE(info.model.empty());
+#endif
+    EXPECT_EQ(info.vendor.find('\n'), std::string::npos);
+    EXPECT_EQ(info.model.find(':'), std::string::npos) << info.model;
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "client/items/NameTables.h"
+#include "core/MathUtil.h"
+
 namespace {
 
 const float TileHalfWidth = 30.0f;
@@ -48,6 +51,11 @@ Point16 MapView::ScreenToCell(const Vector2& point, bool inView) const
 bool MapView::ContainsCell(const Point16& cell) const
 {
     return cell.x >= 0 && cell.x < m_width && cell.y >= 0 && cell.y < m_height;
+}
+
+bool MapView::IsCellOnScreen(const Point16& cell) const
+{
+    return IsPointInRect(CellToScreen(cell, true), ViewMin, ViewMax);
 }
 
 bool MapView::SetScrollTarget(const Vector2& target)

@@ -34,6 +34,8 @@ public:
     // The cell under a point; the centre of a cell gives that cell back.
     Point16 ScreenToCell(const Vector2& point, bool inView) const;
     bool ContainsCell(const Point16& cell) const;
+    // The cell's centre lies in the 800 x 600 view (borders included).
+    bool IsCellOnScreen(const Point16& cell) const;
 
     // Where the map layer stands. The layer, with its position and scale,
     // comes with the scene graph; until then it stands at the origin,

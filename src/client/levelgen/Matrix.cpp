@@ -46,3 +46,16 @@ void Matrix::Fill(int32_t value)
 {
     std::fill(m_cells.begin(), m_cells.end(), value);
 }
+
+void Matrix::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, int32_t value)
+{
+    const int64_t x0 = std::max<int64_t>(left, 0);
+    const int64_t x1 = std::min<int64_t>(right, m_width - 1);
+    const int64_t y0 = std::max<int64_t>(top, 0);
+    const int64_t y1 = std::min<int64_t>(bottom, m_height - 1);
+    for (int64_t y = y0; y <= y1; ++y) {
+        for (int64_t x = x0; x <= x1; ++x) {
+            m_cells[size_t(x + y * m_width)] = value;
+        }
+    }
+}

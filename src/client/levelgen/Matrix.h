@@ -26,6 +26,9 @@ public:
     bool IsValidPoint(const Point16& point) const { return IsValidIndex(point.x, point.y); }
 
     void Fill(int32_t value);
+    // Sets the cells of the rectangle from (left, top) to (right, bottom),
+    // both corners included, that lie in the grid.
+    void FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, int32_t value);
 
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }

@@ -29,6 +29,7 @@ public:
     // Reads from another prototype folder from now on, forgetting what was
     // loaded (tests and tools use their own data sets).
     void SetFolder(const std::string& folder);
+    const std::string& GetFolder() const { return m_folder; }
 
     size_t GetObjectCount() const { return m_objects.size(); }
     size_t GetCompoundCount() const { return m_compounds.size(); }

@@ -20,6 +20,7 @@ public:
 
     bool IsValid() const { return !m_name.empty(); }
     const std::string& GetName() const { return m_name; }
+    const std::vector<MapObjectGroup>& GetGroups() const { return m_groups; }
 
     // Draws the groups' objects into out (cleared first), at their offsets
     // from pos, and paints the strips into the ground grid. The items are

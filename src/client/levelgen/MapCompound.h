@@ -23,6 +23,9 @@ public:
     bool IsValid() const { return !m_name.empty(); }
     const std::string& GetName() const { return m_name; }
     bool IsChain() const { return m_maxSegmentCount != 0; }
+    const std::vector<MapObjectGroup>& GetGroups() const { return m_groups; }
+    // A cell kind, -1 for none.
+    int32_t GetReplaceGround() const { return m_replaceGround; }
     // Kept with the compound; the chain walk disrupts its walls regardless.
     bool AreDisruptionsEnabled() const { return m_enableDisruptions; }
 

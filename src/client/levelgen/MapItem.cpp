@@ -27,10 +27,13 @@ bool MapItem::SetState(int8_t state)
             chosen = old;
         }
         if (!element.IsValidState(chosen)) {
-            // An element with fewer states than both: it shows and blocks nothing.
-            LogLine(LogLevel::Warning) << "Invalid MapItemState: " << int32_t(state) << " of an element of "
-                                       << m_prototype->GetName();
-            continue;
+            // Fewer states than both: the element keeps to its last one.
+            if (element.GetStateCount() == 0) {
+                continue;
+            }
+            chosen = element.GetStateCount() - 1;
+            LogLine(LogLevel::Warning) << "Invalid MapItemState: " << int32_t(state) << " for an element of "
+                                       << m_prototype->GetName() << ", using state " << chosen;
         }
         const int32_t type = element.GetState(chosen).obstacleType;
         int32_t& code = codes->AtPoint(element.GetPosition());

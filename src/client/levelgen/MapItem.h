@@ -15,8 +15,9 @@ public:
     MapItem(const Point16& cell, const IntrusivePtr<MapObjectProto>& prototype);
 
     // Switches to a state of the prototype and rebuilds the cell codes. An
-    // element without that state keeps its previous one (its first when the
-    // item had none). Refuses, with a warning, a state the prototype lacks.
+    // element without that state keeps the item's previous one (its first
+    // when the item had none), or else its own last state, with a warning.
+    // Refuses, with a warning, a state the prototype lacks.
     bool SetState(int8_t state);
 
     const Point16& GetCell() const { return m_cell; }

@@ -18,11 +18,11 @@ TEST(MapPrototypes, FoldersLoadOnceWithTheirCounts)
     EXPECT_EQ(repository.GetObjectCount(), 18u);
     EXPECT_EQ(repository.GetCompoundCount(), 11u);
     EXPECT_EQ(repository.GetGroundCompoundCount(), 3u);
-    EXPECT_EQ(repository.GetSettingCount(), 11u);
+    EXPECT_EQ(repository.GetSettingCount(), 12u);
     EXPECT_TRUE(log.Has(LogLevel::Hint, "Map object prototypes loaded: 18"));
     EXPECT_TRUE(log.Has(LogLevel::Hint, "Map compound prototypes loaded: 11"));
     EXPECT_TRUE(log.Has(LogLevel::Hint, "Map groundcompound prototypes loaded: 3"));
-    EXPECT_TRUE(log.Has(LogLevel::Hint, "Map settings loaded: 11"));
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Map settings loaded: 12"));
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Invalid object prototype: " + Objects + "/odd/wrong-root.xml"));
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Map object prototype corrupt: " + Objects + "/odd/wrong-root.xml"));
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Map object prototype corrupt: " + Objects + "/odd/nameless.xml"));

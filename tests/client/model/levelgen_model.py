@@ -4,6 +4,7 @@ rules (not from its C++ code), used to work out the check words, draw counts
 and item positions that tests/client/LevelGenerator_test.cpp expects.
 
     python3 tests/client/model/levelgen_model.py [prototype folder] [setting id] [seed]
+    python3 tests/client/model/levelgen_model.py --cpp <folder> <id>:<seed> ...
 
 With a folder only, it prints every setting of the folder for the seeds the
 tests use. It reads the same XML files the tests load; it never runs the
@@ -672,7 +673,28 @@ def describe(result):
     print("  ground kinds:", dict(sorted(kinds.items())))
 
 
+def cpp_row(sid, seed, result):
+    """One row of the generator test's table."""
+    lv = result["level"]
+    items = " ".join("%s(%d,%d)" % (it.proto.name, it.x, it.y) for it in lv.items)
+    records = " ".join("%d(%d,%d)" % r for r in result["records"])
+    kinds = [0] * 7
+    for x in range(lv.w):
+        for y in range(lv.h):
+            kinds[lv.ground[x][y]] += 1
+    return '    {%d, %du, %d, %d,\n     "%s",\n     "%s",\n     {%s}},' % (
+        sid, seed, result["check"], result["draws"], items, records, ", ".join(map(str, kinds)))
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--cpp":
+        folder, cases = sys.argv[2], sys.argv[3:]
+        repo = Repo(folder)
+        for case in cases:
+            sid, seed = case.split(":")
+            setting = next(s for s in repo.settings if s.id == int(sid))
+            print(cpp_row(int(sid), int(seed, 0), generate(setting, repo, int(seed, 0))).replace("\\n", "\n"))
+        return
     folder = sys.argv[1] if len(sys.argv) > 1 else "tests/client/fixtures/maps"
     repo = Repo(folder)
     ids = [int(sys.argv[2])] if len(sys.argv) > 2 else [s.id for s in repo.settings]

@@ -19,27 +19,16 @@ IntrusivePtr<Matrix> Matrix::Clone() const
     return copy;
 }
 
-bool Matrix::CheckIndex(int32_t x, int32_t y) const
+int32_t Matrix::Outside(int32_t x, int32_t y) const
 {
-    if (IsValidIndex(x, y)) {
-        return true;
-    }
     LogLine(LogLevel::Warning) << "Matrix: access to element out bounds: " << x << ", " << y;
-    return false;
+    return 0;
 }
 
-int32_t& Matrix::At(int32_t x, int32_t y)
+int32_t& Matrix::Outside(int32_t x, int32_t y)
 {
-    if (!CheckIndex(x, y)) {
-        m_outside = 0;
-        return m_outside;
-    }
-    return m_cells[size_t(x) + size_t(y) * size_t(m_width)];
-}
-
-int32_t Matrix::At(int32_t x, int32_t y) const
-{
-    return CheckIndex(x, y) ? m_cells[size_t(x) + size_t(y) * size_t(m_width)] : 0;
+    m_outside = static_cast<const Matrix&>(*this).Outside(x, y);
+    return m_outside;
 }
 
 void Matrix::Fill(int32_t value)
@@ -55,7 +44,7 @@ void Matrix::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, 
     const int64_t y1 = std::min<int64_t>(bottom, m_height - 1);
     for (int64_t y = y0; y <= y1; ++y) {
         for (int64_t x = x0; x <= x1; ++x) {
-            m_cells[size_t(x + y * m_width)] = value;
+            m_cells[Index(int32_t(x), int32_t(y))] = value;
         }
     }
 }

@@ -17,8 +17,8 @@ public:
 
     // The cell; outside the grid a warning is logged and a scratch cell of
     // value 0 stands in, so nothing outside the grid is ever touched.
-    int32_t& At(int32_t x, int32_t y);
-    int32_t At(int32_t x, int32_t y) const;
+    int32_t& At(int32_t x, int32_t y) { return IsValidIndex(x, y) ? m_cells[Index(x, y)] : Outside(x, y); }
+    int32_t At(int32_t x, int32_t y) const { return IsValidIndex(x, y) ? m_cells[Index(x, y)] : Outside(x, y); }
     int32_t& AtPoint(const Point16& point) { return At(point.x, point.y); }
     int32_t AtPoint(const Point16& point) const { return At(point.x, point.y); }
 
@@ -34,8 +34,10 @@ public:
     int32_t GetHeight() const { return m_height; }
 
 private:
-    // False, with the warning, when (x, y) lies outside the grid.
-    bool CheckIndex(int32_t x, int32_t y) const;
+    size_t Index(int32_t x, int32_t y) const { return size_t(x) + size_t(y) * size_t(m_width); }
+    // The warning, and the scratch cell (set to 0) or 0 in its place.
+    int32_t& Outside(int32_t x, int32_t y);
+    int32_t Outside(int32_t x, int32_t y) const;
 
     std::vector<int32_t> m_cells;
     int32_t m_width;

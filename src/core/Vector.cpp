@@ -25,6 +25,26 @@ Vector2 Vector2::Normalized() const
     return length > 0.0f ? Vector2(x / length, y / length) : Vector2();
 }
 
+float Vector2::GetAngle() const
+{
+    if (IsNearlyZero()) {
+        return 0.0f;
+    }
+    const Vector2 unit = Normalized();
+    const float angle = std::acos(-unit.x);
+    return unit.y < 0.0f ? angle : 6.2831855f - angle;
+}
+
+void Vector2::Rotate(float angle)
+{
+    if (IsNearlyZero()) {
+        return;
+    }
+    const float cosine = std::cos(angle);
+    const float sine = std::sin(angle);
+    *this = Vector2(cosine * x - sine * y, sine * x + cosine * y);
+}
+
 uint16_t Point16::LengthSquared() const
 {
     // Unsigned arithmetic: the low 16 bits of the square do not depend on

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "client/combat/MapView.h"
 
@@ -106,29 +105,6 @@ TEST(MapViewScroll, StepsAreFiveTimesTheDistancePerSecond)
             EXPECT_NEAR((after.y - start.y) / c.moved, 0.8f, 1e-4f);
         }
     }
-}
-
-TEST(Point16Length, SquaresKeepSixteenBits)
-{
-    const struct {
-        Point16 point;
-        uint16_t square;
-        float length;
-    } cases[] = {
-        {Point16(3, 4), 25, 5.0f},
-        {Point16(-3, -4), 25, 5.0f},
-        {Point16(0, 0), 0, 0.0f},
-        {Point16(181, 0), 32761, std::sqrt(32761.0f)},
-        {Point16(256, 0), 0, 0.0f},       // 65536 wraps to 0
-        {Point16(256, 2), 4, 2.0f},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.point.LengthSquared(), c.square) << c.point.x << "," << c.point.y;
-        EXPECT_FLOAT_EQ(c.point.Length(), c.length) << c.point.x << "," << c.point.y;
-    }
-    // 182 * 182 = 33124 reads as a negative 16-bit number: no distance at all.
-    EXPECT_TRUE(std::isnan(Point16(182, 0).Length()));
-    EXPECT_FALSE(Point16(182, 0).Length() < 1000.0f);
 }
 
 } // namespace

@@ -12,36 +12,27 @@ const Point16 StripSteps[] = {Point16(0, -1), Point16(0, 1), Point16(-1, 0), Poi
 
 GroundCompound::GroundCompound(const std::string& path)
 {
-    IntrusivePtr<XMLElement> document =
-        LoadPrototypeDocument(path, "mapgroundcompound", "Invalid map ground compound: ");
-    if (!document) {
-        return;
-    }
-    for (const XMLElement::Child& child : document->GetChildren()) {
-        const std::string& name = child.first;
-        const XMLElement& value = *child.second;
-        if (name == "name") {
-            m_name = value.GetText();
-        } else if (name == "visual") {
-            m_visual = child.second;
-        } else if (name == "group") {
-            MapObjectGroup group(value);
-            if (group.IsUsable()) {
-                m_groups.push_back(std::move(group));
-            }
-        } else if (name == "replaceground") {
-            m_replaceGround = ReadCellKind(value, m_replaceGround);
-        } else if (name == "fill_thickness") {
-            m_fillThickness = ReadInt32(value);
-        } else if (name == "fill_length") {
-            m_fillLength = ReadInt32(value);
-        } else if (name == "fill_direction") {
-            const int32_t direction = ReadInt32(value);
-            if (direction >= 0 && direction < DirectionCount) {
-                m_fillDirections[direction] = true;
-            }
-        }
-    }
+    ReadPrototype(path, "mapgroundcompound", "Invalid map ground compound: ",
+                  [this](const std::string& name, const IntrusivePtr<XMLElement>& value) {
+                      if (name == "name") {
+                          m_name = value->GetText();
+                      } else if (name == "visual") {
+                          m_visual = value;
+                      } else if (name == "group") {
+                          MapObjectGroup::ReadInto(*value, m_groups);
+                      } else if (name == "replaceground") {
+                          m_replaceGround = ReadCellKind(*value, m_replaceGround);
+                      } else if (name == "fill_thickness") {
+                          m_fillThickness = ReadInt32(*value);
+                      } else if (name == "fill_length") {
+                          m_fillLength = ReadInt32(*value);
+                      } else if (name == "fill_direction") {
+                          const int32_t direction = ReadInt32(*value);
+                          if (direction >= 0 && direction < DirectionCount) {
+                              m_fillDirections[direction] = true;
+                          }
+                      }
+                  });
 }
 
 void GroundCompound::Place(const Point16& pos, Random& random, Matrix& ground, PtrList<MapItem>& out) const

@@ -26,62 +26,56 @@ bool Contains(const std::vector<int32_t>& kinds, int32_t kind)
 void ReadChain(const XMLElement& chain, int32_t& maxSegmentCount, bool& enableDisruptions,
                IntrusivePtr<MapObjectProto> (&pieces)[WallPieceCount])
 {
-    for (const XMLElement::Child& child : chain.GetChildren()) {
-        const std::string& name = child.first;
-        const XMLElement& value = *child.second;
+    ReadChildren(chain, [&](const std::string& name, const IntrusivePtr<XMLElement>& value) {
         if (name == "maxsegmentcount") {
-            maxSegmentCount = ReadInt32(value);
+            maxSegmentCount = ReadInt32(*value);
         } else if (name == "enabledisruptions") {
-            enableDisruptions = ReadBool(value);
+            enableDisruptions = ReadBool(*value);
         } else {
             const int32_t piece = FindName(WallPieceNames, name);
-            if (piece >= 0 && !value.GetText().empty()) {
-                pieces[piece] = MapPrototypeRepository::Instance()->FindMapObjectProto(value.GetText());
+            if (piece >= 0 && !value->GetText().empty()) {
+                pieces[piece] = MapPrototypeRepository::Instance()->FindMapObjectProto(value->GetText());
             }
         }
-    }
+    });
 }
 
 } // namespace
 
 MapCompound::MapCompound(const std::string& path)
 {
-    IntrusivePtr<XMLElement> document = LoadPrototypeDocument(path, "mapcompound", "Invalid map compound: ");
-    if (!document) {
-        return;
-    }
-    for (const XMLElement::Child& child : document->GetChildren()) {
-        const std::string& name = child.first;
-        const XMLElement& value = *child.second;
-        if (name == "name") {
-            m_name = value.GetText();
-        } else if (name == "group") {
-            MapObjectGroup group(value);
-            if (group.IsUsable()) {
-                m_groups.push_back(std::move(group));
-            }
-        } else if (name == "replaceground") {
-            m_replaceGround = ReadCellKind(value, m_replaceGround);
-        } else if (name == "avoiddistance") {
-            m_avoidDistance = ReadFloat(value);
-        } else if (name == "enableinterception") {
-            m_enableInterception = ReadBool(value);
-        } else if (name == "avoidground" || name == "needground") {
-            const int32_t kind = ReadCellKind(value, -1);
-            if (kind >= 0) {
-                (name == "avoidground" ? m_avoidGround : m_needGround).push_back(kind);
-            }
-        } else if (name == "avoidmapobject") {
-            IntrusivePtr<MapObjectProto> prototype =
-                MapPrototypeRepository::Instance()->FindMapObjectProto(value.GetText());
-            if (prototype) {
-                m_avoidObjects.push_back(prototype);
-            } else {
-                LogLine(LogLevel::Warning) << "Unknown MapObject: " << value.GetText();
-            }
-        } else if (name == "chain") {
-            ReadChain(value, m_maxSegmentCount, m_enableDisruptions, m_wallPieces);
-        }
+    ReadPrototype(path, "mapcompound", "Invalid map compound: ",
+                  [this](const std::string& name, const IntrusivePtr<XMLElement>& value) {
+                      if (name == "name") {
+                          m_name = value->GetText();
+                      } else if (name == "group") {
+                          MapObjectGroup::ReadInto(*value, m_groups);
+                      } else if (name == "replaceground") {
+                          m_replaceGround = ReadCellKind(*value, m_replaceGround);
+                      } else if (name == "avoiddistance") {
+                          m_avoidDistance = ReadFloat(*value);
+                      } else if (name == "enableinterception") {
+                          m_enableInterception = ReadBool(*value);
+                      } else if (name == "avoidground" || name == "needground") {
+                          const int32_t kind = ReadCellKind(*value, -1);
+                          if (kind >= 0) {
+                              (name == "avoidground" ? m_avoidGround : m_needGround).push_back(kind);
+                          }
+                      } else if (name == "avoidmapobject") {
+                          AddAvoidedObject(value->GetText());
+                      } else if (name == "chain") {
+                          ReadChain(*value, m_maxSegmentCount, m_enableDisruptions, m_wallPieces);
+                      }
+                  });
+}
+
+void MapCompound::AddAvoidedObject(const std::string& name)
+{
+    IntrusivePtr<MapObjectProto> prototype = MapPrototypeRepository::Instance()->FindMapObjectProto(name);
+    if (prototype) {
+        m_avoidObjects.push_back(prototype);
+    } else {
+        LogLine(LogLevel::Warning) << "Unknown MapObject: " << name;
     }
 }
 

@@ -53,6 +53,7 @@ private:
     // A chain may run onto the cell: it lies on the grid, is free and has a
     // needed ground.
     bool IsOpenForChain(const Matrix& occupancy, const Matrix& ground, const Point16& cell) const;
+    void AddAvoidedObject(const std::string& name);
     bool KeepsAvoidDistance(const Point16& centre, const Matrix& ground, const LevelMap& level) const;
 
     std::string m_name;

@@ -6,21 +6,28 @@
 
 MapObjectGroup::MapObjectGroup(const XMLElement& element)
 {
-    for (const XMLElement::Child& child : element.GetChildren()) {
-        const std::string& name = child.first;
-        const XMLElement& value = *child.second;
+    ReadChildren(element, [this](const std::string& name, const IntrusivePtr<XMLElement>& value) {
         if (name == "x") {
-            m_offset.x = ReadInt16(value);
+            m_offset.x = ReadInt16(*value);
         } else if (name == "y") {
-            m_offset.y = ReadInt16(value);
+            m_offset.y = ReadInt16(*value);
         } else if (name == "chance") {
-            m_chance = ReadFloat(value);
+            m_chance = ReadFloat(*value);
         } else if (name == "mapobject") {
-            IntrusivePtr<MapObjectProto> prototype = MapPrototypeRepository::Instance()->FindMapObjectProto(value.GetText());
+            IntrusivePtr<MapObjectProto> prototype =
+                MapPrototypeRepository::Instance()->FindMapObjectProto(value->GetText());
             if (prototype) {
                 m_variants.push_back(prototype);
             }
         }
+    });
+}
+
+void MapObjectGroup::ReadInto(const XMLElement& element, std::vector<MapObjectGroup>& groups)
+{
+    MapObjectGroup group(element);
+    if (group.IsUsable()) {
+        groups.push_back(std::move(group));
     }
 }
 

@@ -24,6 +24,9 @@ public:
 
     const Point16& GetOffset() const { return m_offset; }
 
+    // Reads a group element and appends the group when it is usable.
+    static void ReadInto(const XMLElement& element, std::vector<MapObjectGroup>& groups);
+
 private:
     Point16 m_offset;
     std::vector<IntrusivePtr<MapObjectProto>> m_variants;

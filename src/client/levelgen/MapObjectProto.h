@@ -70,6 +70,9 @@ public:
     const IntrusivePtr<XMLElement>& GetGroundNode() const { return m_groundNode; }
 
 private:
+    // Keeps an element at a cell of x, y >= 0; the footprint grows to it.
+    void AddElement(MapElement element, const std::string& path);
+
     std::string m_name;
     int32_t m_type = MapItemPlain;
     int16_t m_width = 0;

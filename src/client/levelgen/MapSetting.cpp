@@ -7,29 +7,35 @@
 
 namespace {
 
+GroundElement ReadGroundElement(const XMLElement& element)
+{
+    GroundElement ground;
+    ReadChildren(element, [&ground](const std::string& name, const IntrusivePtr<XMLElement>& value) {
+        if (name == "node") {
+            ground.node = value->GetText();
+        } else if (name == "maxcount") {
+            ground.maxCount = ReadInt32(*value);
+        }
+    });
+    return ground;
+}
+
 LevelBackground ReadBackground(const XMLElement& element)
 {
     LevelBackground background;
     background.ground = DefaultGroundObject;
-    for (const XMLElement::Child& child : element.GetChildren()) {
-        if (child.first == "ground") {
-            background.ground = child.second->GetText();
-        } else if (child.first == "groundelement") {
-            GroundElement ground;
-            for (const XMLElement::Child& field : child.second->GetChildren()) {
-                if (field.first == "node") {
-                    ground.node = field.second->GetText();
-                } else if (field.first == "maxcount") {
-                    ground.maxCount = ReadInt32(*field.second);
-                }
-            }
+    ReadChildren(element, [&background](const std::string& name, const IntrusivePtr<XMLElement>& value) {
+        if (name == "ground") {
+            background.ground = value->GetText();
+        } else if (name == "groundelement") {
+            GroundElement ground = ReadGroundElement(*value);
             if (ground.node.empty()) {
                 LogLine(LogLevel::Warning) << "Empty ground element found";
             } else {
                 background.elements.push_back(ground);
             }
         }
-    }
+    });
     return background;
 }
 
@@ -38,17 +44,17 @@ LevelBackground ReadBackground(const XMLElement& element)
 std::optional<CompoundEntry> ReadCompoundEntry(const XMLElement& element)
 {
     CompoundEntry entry;
-    std::string name;
-    for (const XMLElement::Child& child : element.GetChildren()) {
-        if (child.first == "name") {
-            name = child.second->GetText();
-        } else if (child.first == "chance") {
-            entry.chance = ReadFloat(*child.second);
-        } else if (child.first == "maxcount") {
-            entry.maxCount = ReadInt32(*child.second);
+    std::string compound;
+    ReadChildren(element, [&](const std::string& name, const IntrusivePtr<XMLElement>& value) {
+        if (name == "name") {
+            compound = value->GetText();
+        } else if (name == "chance") {
+            entry.chance = ReadFloat(*value);
+        } else if (name == "maxcount") {
+            entry.maxCount = ReadInt32(*value);
         }
-    }
-    entry.compound = MapPrototypeRepository::Instance()->FindMapCompound(name);
+    });
+    entry.compound = MapPrototypeRepository::Instance()->FindMapCompound(compound);
     if (!entry.compound || !(entry.chance > 0.0f)) {
         return std::nullopt;
     }
@@ -58,24 +64,23 @@ std::optional<CompoundEntry> ReadCompoundEntry(const XMLElement& element)
 FixedCompound ReadFixedCompound(const XMLElement& element)
 {
     FixedCompound fixed;
-    for (const XMLElement::Child& child : element.GetChildren()) {
-        const std::string& name = child.first;
-        const XMLElement& value = *child.second;
+    ReadChildren(element, [&fixed](const std::string& name, const IntrusivePtr<XMLElement>& value) {
         if (name == "chance") {
-            fixed.chance = ReadFloat(value);
+            fixed.chance = ReadFloat(*value);
         } else if (name == "x") {
-            fixed.position.x = ReadInt16(value);
+            fixed.position.x = ReadInt16(*value);
         } else if (name == "y") {
-            fixed.position.y = ReadInt16(value);
+            fixed.position.y = ReadInt16(*value);
         } else if (name == "dispersion") {
-            fixed.dispersion = ReadInt16(value);
+            fixed.dispersion = ReadInt16(*value);
         } else if (name == "groundcompound") {
-            IntrusivePtr<GroundCompound> ground = MapPrototypeRepository::Instance()->FindGroundCompound(value.GetText());
+            IntrusivePtr<GroundCompound> ground =
+                MapPrototypeRepository::Instance()->FindGroundCompound(value->GetText());
             if (ground) {
                 fixed.groundCompounds.push_back(ground);
             }
         }
-    }
+    });
     return fixed;
 }
 
@@ -83,35 +88,34 @@ FixedCompound ReadFixedCompound(const XMLElement& element)
 
 MapSetting::MapSetting(const std::string& path)
 {
-    IntrusivePtr<XMLElement> document = LoadPrototypeDocument(path, "mapsetting", "Invalid map setting: ");
-    if (!document) {
+    ReadPrototype(path, "mapsetting", "Invalid map setting: ",
+                  [this, &path](const std::string& name, const IntrusivePtr<XMLElement>& value) {
+                      if (name == "id") {
+                          m_id = ReadInt16(*value);
+                      } else if (name == "stuffpreset") {
+                          m_stuffPreset = value->GetText();
+                      } else if (name == "width") {
+                          m_width = ReadInt16(*value);
+                      } else if (name == "height") {
+                          m_height = ReadInt16(*value);
+                      } else if (name == "background") {
+                          m_background = ReadBackground(*value);
+                      } else if (name == "compound") {
+                          std::optional<CompoundEntry> entry = ReadCompoundEntry(*value);
+                          if (entry) {
+                              m_compounds.push_back(*entry);
+                          }
+                      } else if (name == "fixedcompound") {
+                          AddFixedCompound(ReadFixedCompound(*value), path);
+                      }
+                  });
+}
+
+void MapSetting::AddFixedCompound(const FixedCompound& fixed, const std::string& path)
+{
+    if (fixed.groundCompounds.empty()) {
+        LogLine(LogLevel::Warning) << "Invalid FixedCompound in file " << path;
         return;
     }
-    for (const XMLElement::Child& child : document->GetChildren()) {
-        const std::string& name = child.first;
-        const XMLElement& value = *child.second;
-        if (name == "id") {
-            m_id = ReadInt16(value);
-        } else if (name == "stuffpreset") {
-            m_stuffPreset = value.GetText();
-        } else if (name == "width") {
-            m_width = ReadInt16(value);
-        } else if (name == "height") {
-            m_height = ReadInt16(value);
-        } else if (name == "background") {
-            m_background = ReadBackground(value);
-        } else if (name == "compound") {
-            std::optional<CompoundEntry> entry = ReadCompoundEntry(value);
-            if (entry) {
-                m_compounds.push_back(*entry);
-            }
-        } else if (name == "fixedcompound") {
-            FixedCompound fixed = ReadFixedCompound(value);
-            if (fixed.groundCompounds.empty()) {
-                LogLine(LogLevel::Warning) << "Invalid FixedCompound in file " << path;
-            } else {
-                m_fixedCompounds.push_back(fixed);
-            }
-        }
-    }
+    m_fixedCompounds.push_back(fixed);
 }

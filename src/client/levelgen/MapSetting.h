@@ -58,6 +58,9 @@ public:
     const std::vector<FixedCompound>& GetFixedCompounds() const { return m_fixedCompounds; }
 
 private:
+    // Keeps a fixed compound that has a ground compound.
+    void AddFixedCompound(const FixedCompound& fixed, const std::string& path);
+
     int16_t m_id = 0;
     std::string m_stuffPreset;
     int16_t m_width = 50;

@@ -238,23 +238,40 @@ def cell_kind(t, current):
     return CELL_KINDS.index(t) if t in CELL_KINDS else current
 
 
-class GroundCompound:
-    def __init__(self, path, repo):
+class CompoundBase:
+    """The fields both kinds of compound share: name, groups, replaceground."""
+
+    def __init__(self):
         self.name, self.groups, self.replace = "", [], -1
+
+    def read_common(self, ch, repo):
+        if ch.tag == "name":
+            self.name = text(ch)
+        elif ch.tag == "group":
+            g = Group(ch, repo)
+            if g.usable():
+                self.groups.append(g)
+        elif ch.tag == "replaceground":
+            self.replace = cell_kind(text(ch), self.replace)
+        else:
+            return False
+        return True
+
+    def valid(self):
+        return self.name != ""
+
+
+class GroundCompound(CompoundBase):
+    def __init__(self, path, repo):
+        super().__init__()
         self.thick, self.length, self.dirs = 1, 1, [False] * 4
         doc = load_root(path, "mapgroundcompound")
         if doc is None:
             return
         for ch in children(doc):
-            if ch.tag == "name":
-                self.name = text(ch)
-            elif ch.tag == "group":
-                g = Group(ch, repo)
-                if g.usable():
-                    self.groups.append(g)
-            elif ch.tag == "replaceground":
-                self.replace = cell_kind(text(ch), self.replace)
-            elif ch.tag == "fill_thickness":
+            if self.read_common(ch, repo):
+                continue
+            if ch.tag == "fill_thickness":
                 self.thick = atol(text(ch))
             elif ch.tag == "fill_length":
                 self.length = atol(text(ch))
@@ -263,13 +280,10 @@ class GroundCompound:
                 if 0 <= d <= 3:
                     self.dirs[d] = True
 
-    def valid(self):
-        return self.name != ""
 
-
-class Compound:
+class Compound(CompoundBase):
     def __init__(self, path, repo):
-        self.name, self.groups, self.replace = "", [], -1
+        super().__init__()
         self.avoid_distance, self.interception = f32(0.0), True
         self.avoid_ground, self.need_ground, self.avoid_objects = [], [], []
         self.max_segments = 0
@@ -278,15 +292,9 @@ class Compound:
         if doc is None:
             return
         for ch in children(doc):
-            if ch.tag == "name":
-                self.name = text(ch)
-            elif ch.tag == "group":
-                g = Group(ch, repo)
-                if g.usable():
-                    self.groups.append(g)
-            elif ch.tag == "replaceground":
-                self.replace = cell_kind(text(ch), self.replace)
-            elif ch.tag == "avoiddistance":
+            if self.read_common(ch, repo):
+                continue
+            if ch.tag == "avoiddistance":
                 self.avoid_distance = atof(text(ch))
             elif ch.tag == "enableinterception":
                 self.interception = to_bool(text(ch))
@@ -304,9 +312,6 @@ class Compound:
                         self.max_segments = atol(text(f))
                     elif f.tag in WALL_PIECES and text(f):
                         self.pieces[WALL_PIECES.index(f.tag)] = repo.object(text(f))
-
-    def valid(self):
-        return self.name != ""
 
     def needs(self, kind):
         return not self.need_ground or kind in self.need_ground

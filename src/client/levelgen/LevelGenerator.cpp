@@ -16,7 +16,7 @@ const int32_t RoadMargin = 2;
 int16_t Disperse(Random& random, int16_t coordinate, int16_t dispersion)
 {
     const double draw = random.NextFloat();
-    const int16_t shift = int16_t(std::floor(draw * (2 * dispersion) + 0.5));
+    const int16_t shift = int16_t(int32_t(std::floor(draw * (2 * dispersion) + 0.5)));
     return int16_t(coordinate + (dispersion - shift));
 }
 

@@ -176,8 +176,8 @@ bool LevelMap::TraceLine(const Point16& from, const Point16& to, float maxLength
     const float stepY = (ty - fy) / float(samples - 1);
     Point16 previous = from;
     for (int32_t i = 0; i < samples; ++i) {
-        const Point16 sample(int16_t(std::floor(double(i) * stepX + fx + 0.5)),
-                             int16_t(std::floor(double(i) * stepY + fy + 0.5)));
+        const Point16 sample(int16_t(int32_t(std::floor(double(i) * stepX + fx + 0.5))),
+                             int16_t(int32_t(std::floor(double(i) * stepY + fy + 0.5))));
         if (GetCellValue(sample) > limit && sample != to) {
             if (out != nullptr) {
                 *out = takePrevious ? previous : sample;

@@ -9,6 +9,7 @@
 
 #include "gui/KeyCodes.h"
 #include "platform/OpenGLGraphicsDevice.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ protected:
         ASSERT_TRUE(m_device->Initiate()) << m_device->GetErrorMessage();
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // what the window's opening brought
-        input = std::make_unique<InputManager>(core);
     }
 
     struct Seen {
@@ -34,33 +34,12 @@ protected:
         int32_t modifier;
     };
 
-    static void Push(SDL_Event event) { EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-    static void PushKey(SDL_Scancode scancode, bool down, SDL_Keycode sym, bool repeat = false)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.repeat = repeat ? 1 : 0;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.sym = sym;
-        Push(event);
-    }
-
-    static void PushText(const char* utf8)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
-        Push(event);
-    }
-
     static void PushWheel(int notches)
     {
         SDL_Event event{};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.y = notches;
-        Push(event);
+        PushEvent(event);
     }
 
     // Runs the frame loop for a number of frames; the events pushed before
@@ -69,21 +48,18 @@ protected:
     {
         std::vector<Seen> seen;
         m_device->SetState(GraphicsFunction::Frame, [&] {
-            seen.push_back({input->GetKey(), input->GetChar(), input->GetMouseWheel(),
-                            input->GetKeyboard()->GetKeyState(KEY_A), input->GetKeyboard()->GetModifier()});
+            seen.push_back({input.GetKey(), input.GetChar(), input.GetMouseWheel(),
+                            input.GetKeyboard()->GetKeyState(KEY_A), input.GetKeyboard()->GetModifier()});
             return static_cast<int>(seen.size()) == frames;
         });
         EXPECT_TRUE(m_device->Start()) << m_device->GetErrorMessage();
         return seen;
     }
 
-private:
     bool m_installed = GraphicsDevice::Install(std::make_unique<OpenGLGraphicsDevice>());
     GraphicsRef m_device;
-
-protected:
     Core core;
-    std::unique_ptr<InputManager> input;
+    InputManager input{core};
 };
 
 TEST_F(InputManagerEvents, HeldKeyAndItsRepeats)

@@ -16,10 +16,8 @@
 // player's last input (which decides the away status).
 class InputManager : public Singleton<InputManager> {
 public:
-    // The program reaches its one manager through Instance, which runs on
-    // the one Core; tests build their own on a Core of their own. Either way
-    // the manager lists its task "InputManager" with the core's task manager.
-    InputManager();
+    // A manager of its own (tests) on a core of its own; like the program's
+    // one, it lists its task "InputManager" with the core's task manager.
     explicit InputManager(Core& core);
     ~InputManager();
     InputManager(const InputManager&) = delete;
@@ -48,6 +46,10 @@ public:
     void SetLastInputTime(int64_t time) { m_lastInputTime = time; }
 
 private:
+    friend class Singleton<InputManager>;
+    // The program's one manager, on the one Core.
+    InputManager();
+
     void StampInput() { m_lastInputTime = m_systemTimer->GetTime(); }
     // The mouse's x or y, stamped when it moved since it was taken last.
     int32_t TakeCoordinate(bool horizontal);

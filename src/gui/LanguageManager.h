@@ -26,11 +26,8 @@ public:
     // The entries "iconset1" to "iconset10".
     static const int32_t kIconSetCount = 10;
 
-    // The program's one manager, reached through Instance: the files of
-    // "data/language", the engine settings of Config and the one Core.
-    LanguageManager();
-    // Tests build their own on a folder, settings and a core of their own.
-    // Chooses the language: the configured one once it was detected and
+    // A manager of its own (tests) on a folder, settings and a core of its
+    // own. Chooses the language: the configured one once it was detected and
     // while it has a file, else the system's, else English; the settings
     // then hold the choice. Without any language file the core shuts down.
     LanguageManager(const std::string& folder, Settings& settings, Core& core);
@@ -66,6 +63,11 @@ public:
     int32_t GetCurrentLanguage() const { return m_current; }
 
 private:
+    friend class Singleton<LanguageManager>;
+    // The program's one manager: the files of "data/language", the engine
+    // settings of Config and the one Core.
+    LanguageManager();
+
     // The files directly in the folder, in name order, as paths.
     std::list<std::string> LanguageFiles() const;
     std::string FileName(const std::string& path) const { return path.substr(m_folder.size() + 1); }

@@ -6,8 +6,8 @@
 // The engine's key codes. A key's code is its place in this list counted
 // from 1; its second value is the Windows virtual-key code its state is read
 // by (0: none, so the key never reads as held). Layout files name hot keys by
-// these names. Codes 1 to 56 follow the DirectInput numbering; "KEY_ALT"
-// comes in after it, so the later codes are one above theirs. Several keys
+// these names; "KEY_ALT" (57) stands between "KEY_LMENU" and "KEY_SPACE",
+// so the codes from 57 on are one above the keyboard scan codes. Several keys
 // share a virtual key: the two Shift, Ctrl and Enter keys, and "KEY_LMENU",
 // "KEY_RMENU" and "KEY_APPS", which all read the application key.
 #define TALVIK_KEY_CODES(KEY)                                                                                          \

@@ -114,6 +114,15 @@ protected:
         return node;
     }
 
+    // One frame's drawing; the quads land in the device.
+    const std::vector<GraphicsQuad>& Draw()
+    {
+        app->BeginScene();
+        app->DrawScene();
+        app->EndScene();
+        return graphics->GetQuads();
+    }
+
     // Whether the application holds the node in its draw set.
     bool IsDrawn(const IntrusivePtr<SceneNode>& node) const
     {

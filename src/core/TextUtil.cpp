@@ -57,6 +57,12 @@ int16_t StringToInt16(const std::string& text)
     return int16_t(uint16_t(uint32_t(StringToLong(text)) & 0xFFFFu));
 }
 
+bool StringToBool(const std::string& text)
+{
+    const std::string lower = ToLower(text);
+    return lower == "1" || lower == "on" || lower == "yes" || lower == "true";
+}
+
 std::string ToUpper(const std::string& text)
 {
     return MapBytes(text, [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });

@@ -16,6 +16,9 @@ std::string Int64ToString(int64_t value);
 // before StringToInt16 keeps the low 16 bits.
 int32_t StringToLong(const std::string& text);
 int16_t StringToInt16(const std::string& text);
+// True for "1", "on", "yes" and "true" in any case; false for every other
+// text, the empty one too.
+bool StringToBool(const std::string& text);
 
 // Only a to z change.
 std::string ToUpper(const std::string& text);

@@ -42,6 +42,16 @@ TEST(Numbers, FromText)
     }
 }
 
+TEST(Numbers, BoolFromText)
+{
+    for (const char* text : {"1", "on", "Yes", "TRUE"}) {
+        EXPECT_TRUE(StringToBool(text)) << text;
+    }
+    for (const char* text : {"", "0", "2", "no", " true", "truth", "off"}) {
+        EXPECT_FALSE(StringToBool(text)) << text;
+    }
+}
+
 TEST(Case, UpperIsAsciiOnlyLowerCoversTheCodePage)
 {
     // "Привет, Mir" in the code page.

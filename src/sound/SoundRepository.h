@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "core/IntrusivePtr.h"
+#include "core/Singleton.h"
+#include "core/TaskManager.h"
+#include "core/util/xml/XMLElement.h"
+#include "sound/AudioSound.h"
+#include "sound/PlayList.h"
+
+// The volume groups: effects follow the sound volume of the settings, music
+// the music volume.
+enum SoundGroup : int32_t { kEffectsGroup = 0, kMusicGroup = 1 };
+
+// Makes and keeps every sound (by its resource path) and playlist (by the
+// path of its playlist file), for the rest of the run. Names compare exactly,
+// as callers wrote them. Playlists run as tasks from the time they are made.
+class SoundRepository : public Singleton<SoundRepository> {
+public:
+    // A repository of its own (tests): its playlists join tasks, and its
+    // sounds and playlists read the time from the tasks' system timer.
+    SoundRepository(IntrusivePtr<TaskManager> tasks, IntrusivePtr<AudioSoundDevice> device);
+    ~SoundRepository();
+
+    // Made on first request: one voice, group 0. A file that cannot be opened
+    // gives a silent sound, kept so that the file is not tried again.
+    IntrusivePtr<BaseSound> GetSound(const std::string& name);
+    // Loaded on first request and kept, stopped until played; null when the
+    // file is missing or not a playlist.
+    IntrusivePtr<PlayList> GetPlaylist(const std::string& name);
+    // Plays the sound or loaded playlist of that name; any other name becomes
+    // a sound.
+    bool Play(const std::string& name);
+    void SetGroupVolume(float volume, int group);
+    // Group 0 to the sound volume and group 1 to the music volume of the
+    // settings.
+    void ApplyVolumeSettings();
+    // Makes the sounds and loads the playlists that the preload list names,
+    // with their voices, hold delays and groups. False when the list cannot
+    // be read or an entry of it failed; the other entries still load.
+    bool LoadPreload(const std::string& path);
+
+private:
+    friend class Singleton<SoundRepository>;
+    // The system's audio output and the Core's task manager.
+    SoundRepository();
+
+    bool LoadPreloadSound(const XMLElement& element);
+    bool LoadPreloadPlaylist(const XMLElement& element);
+
+    IntrusivePtr<TaskManager> m_tasks;
+    IntrusivePtr<AudioSoundDevice> m_device;
+    std::map<std::string, IntrusivePtr<BaseSound>> m_sounds;
+    // Released before the sounds, which go before the device.
+    std::map<std::string, IntrusivePtr<PlayList>> m_playlists;
+};

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
+#include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
+#include "sound/BaseSound.h"
+#include "sound/PlayList.h"
 
 // The settings of an emitter node: how often and how many copies of its
 // subtree it spawns, and how they set off. Copies share the sound.
@@ -21,7 +23,7 @@ public:
     int32_t accelerationRange = 0;
     // Spawns less, or nothing, at low detail levels.
     bool optional = false;
-    // Plays the emitter's sound and playlist on every spawn call, also when
-    // nothing was spawned. Whoever loads the emitter installs it.
-    std::function<void()> playSounds;
+    // Played on every spawn call, also when nothing was spawned.
+    IntrusivePtr<BaseSound> sound;
+    IntrusivePtr<PlayList> playlist;
 };

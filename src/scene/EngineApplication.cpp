@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "platform/DesktopServices.h"
+#include "sound/SoundRepository.h"
 
 int32_t DetailLevel = 10;
 bool DebugTaskProfile = false;
@@ -171,17 +172,11 @@ bool EngineApplication::ExitFunc()
     return false;
 }
 
-void EngineApplication::SetGroupVolume(float volume, int32_t group) const
-{
-    if (setGroupVolume != nullptr) {
-        setGroupVolume(volume, group);
-    }
-}
-
 bool EngineApplication::FocusLostFunc()
 {
-    SetGroupVolume(0.0f, 0);
-    SetGroupVolume(0.0f, 1);
+    SoundRepository* sounds = SoundRepository::Instance();
+    sounds->SetGroupVolume(0.0f, kEffectsGroup);
+    sounds->SetGroupVolume(0.0f, kMusicGroup);
     Core* core = Core::Instance();
     IntrusivePtr<Timer> gameClock = core->GetGameTimer();
     m_gameClockRan = gameClock->IsRunning();
@@ -198,8 +193,9 @@ bool EngineApplication::FocusLostFunc()
 bool EngineApplication::FocusGainFunc()
 {
     const Settings& settings = Config::Instance()->GetSettings();
-    SetGroupVolume(settings.soundVolume, 0);
-    SetGroupVolume(settings.musicVolume, 1);
+    SoundRepository* sounds = SoundRepository::Instance();
+    sounds->SetGroupVolume(settings.soundVolume, kEffectsGroup);
+    sounds->SetGroupVolume(settings.musicVolume, kMusicGroup);
     Core* core = Core::Instance();
     core->GetGameTimer()->SetRunning(m_gameClockRan);
     core->GetSystemTimer()->SetRunning(m_systemClockRan);

@@ -108,8 +108,6 @@ public:
     // Builds the debug text into the node with the first GUI font; false
     // without a font, and the text is logged instead.
     bool (*buildDebugText)(const IntrusivePtr<SceneNode>& node, const std::string& text) = nullptr;
-    // Sets the volume of a sound group (0 effects, 1 music).
-    void (*setGroupVolume)(float volume, int32_t group) = nullptr;
 
 private:
     bool FrameFunc();
@@ -119,7 +117,6 @@ private:
     void RenderFrame();
     void Configure();
     void ReportStartFailure();
-    void SetGroupVolume(float volume, int32_t group) const;
     void UpdateDetailLevel(int64_t now, int32_t fps);
     void ShowDebugLine(int32_t fps);
 

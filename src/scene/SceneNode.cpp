@@ -215,8 +215,11 @@ void SceneNode::EmitChildren(bool final)
         }
         copy->Update();
     }
-    if (emitter->playSounds) {
-        emitter->playSounds();
+    if (emitter->sound) {
+        emitter->sound->Play();
+    }
+    if (emitter->playlist) {
+        emitter->playlist->Play();
     }
     if (final) {
         emitter->lastSpawn = now;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "SceneFixture.h"
+#include "sound/SoundRepository.h"
 
 namespace {
 
@@ -31,19 +32,12 @@ bool AllowQuit()
     return g_quitAllowed;
 }
 
-std::vector<std::pair<float, int32_t>> g_volumes;
-void RecordVolume(float volume, int32_t group)
-{
-    g_volumes.emplace_back(volume, group);
-}
-
 class EngineApplicationTest : public SceneTest {
 protected:
     EngineApplicationTest()
     {
         g_screenRemovals = 0;
         g_quitAllowed = false;
-        g_volumes.clear();
     }
 
     void AddProbe(std::function<void()> probe)
@@ -150,7 +144,10 @@ TEST_F(EngineApplicationTest, AcceptedCloseRequestEndsTheLoopAfterTheNextFrame)
 TEST_F(EngineApplicationTest, LosingTheFocusPausesTheGameClockAndSilencesTheSound)
 {
     app->focusPause = false;
-    app->setGroupVolume = RecordVolume;
+    IntrusivePtr<BaseSound> effect = SoundRepository::Instance()->GetSound("/sound/mouseclick.wav");
+    IntrusivePtr<BaseSound> music = SoundRepository::Instance()->GetSound("/sound/mouseover.ogg");
+    music->SetGroup(kMusicGroup);
+    std::vector<std::pair<float, float>> volumes; // effects, music
     Settings& settings = Config::Instance()->GetSettings();
     settings.soundVolume = 0.25f;
     settings.musicVolume = 0.5f;
@@ -160,6 +157,7 @@ TEST_F(EngineApplicationTest, LosingTheFocusPausesTheGameClockAndSilencesTheSoun
     AddProbe([&] {
         clocks.emplace_back(core->GetGameTimer()->IsRunning(), core->GetSystemTimer()->IsRunning());
         active.push_back(core->IsActive());
+        volumes.emplace_back(effect->GetVolume(), music->GetVolume());
     });
     device().ScriptFocus(1, false);
     device().ScriptFocus(2, true);
@@ -171,7 +169,10 @@ TEST_F(EngineApplicationTest, LosingTheFocusPausesTheGameClockAndSilencesTheSoun
     EXPECT_EQ(clocks[1], std::make_pair(false, true));
     EXPECT_EQ(clocks[2], std::make_pair(true, true));
     EXPECT_EQ(active, (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(g_volumes, (std::vector<std::pair<float, int32_t>>{{0.0f, 0}, {0.0f, 1}, {0.25f, 0}, {0.5f, 1}}));
+    ASSERT_EQ(volumes.size(), 3u);
+    EXPECT_EQ(volumes[1], std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(volumes[2], std::make_pair(0.25f, 0.5f));
+    music->SetGroup(kEffectsGroup);
 }
 
 TEST_F(EngineApplicationTest, BeforeStartUpClearsTheFlagTheSystemClockPausesToo)

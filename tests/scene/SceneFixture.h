@@ -85,6 +85,7 @@ protected:
     void StartApplication()
     {
         app = std::make_unique<EngineApplication>();
+        graphics->SetFPS(60); // keeps the detail level at 10
         // A crash in a test is the sanitizers' to report.
         Core::Instance()->SetCrashHandler(-1);
     }

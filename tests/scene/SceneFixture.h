@@ -50,13 +50,12 @@ public:
     std::vector<std::string> folders;
 };
 
-// An application on the null graphics device, with the process Core, the
-// settings at their defaults in a scratch storage folder, and clocks that
-// move only when the test says. Nodes made by MakeNode run on the test's own
-// clock, which starts at 0.
-class SceneTest : public testing::Test {
-protected:
-    SceneTest()
+// The settings at their defaults in a scratch storage folder, the process
+// Core, and clocks that move only when the test says. Nodes made by MakeNode
+// run on the test's own clock, which starts at 0.
+class SceneEnvironment {
+public:
+    SceneEnvironment()
     {
         Config::SetStoragePath(folder.Path() + "/");
         Config::Instance()->GetSettings() = Settings();
@@ -68,9 +67,8 @@ protected:
         DetailLevel = 10;
     }
 
-    ~SceneTest() override
+    ~SceneEnvironment()
     {
-        app.reset();
         // The process Core outlives the test: drop every task it added.
         IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
         tasks->RemoveAll();
@@ -80,15 +78,8 @@ protected:
         Core::Instance()->SetActive(true);
     }
 
-    void SetUp() override { StartApplication(); }
-
-    void StartApplication()
-    {
-        app = std::make_unique<EngineApplication>();
-        graphics->SetFPS(60); // keeps the detail level at 10
-        // A crash in a test is the sanitizers' to report.
-        Core::Instance()->SetCrashHandler(-1);
-    }
+    SceneEnvironment(const SceneEnvironment&) = delete;
+    SceneEnvironment& operator=(const SceneEnvironment&) = delete;
 
     // Moves the test clock to the time, in milliseconds.
     void SetTime(int64_t milliseconds)
@@ -115,6 +106,27 @@ protected:
         return node;
     }
 
+    ManualClock clock;
+    TempFolder folder;
+    RecordingDesktop desktop;
+    IntrusivePtr<Timer> timer = new Timer();
+};
+
+// An application on the null graphics device.
+class SceneTest : public testing::Test, protected SceneEnvironment {
+protected:
+    ~SceneTest() override { app.reset(); }
+
+    void SetUp() override { StartApplication(); }
+
+    void StartApplication()
+    {
+        app = std::make_unique<EngineApplication>();
+        graphics->SetFPS(60); // keeps the detail level at 10
+        // A crash in a test is the sanitizers' to report.
+        Core::Instance()->SetCrashHandler(-1);
+    }
+
     // One frame's drawing; the quads land in the device.
     const std::vector<GraphicsQuad>& Draw()
     {
@@ -134,10 +146,6 @@ protected:
         return app->GetPendingSet().count(IntrusivePtr<HierarchyNode>(node)) == 1;
     }
 
-    ManualClock clock;
-    TempFolder folder;
-    RecordingDesktop desktop;
     NullGraphicsScope graphics;
-    IntrusivePtr<Timer> timer = new Timer();
     std::unique_ptr<EngineApplication> app;
 };

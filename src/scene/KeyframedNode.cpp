@@ -4,66 +4,59 @@
 
 namespace {
 
-float Ratio(int64_t elapsed, int64_t span)
+float Mix(float a, float b, float t)
 {
-    return float(double(elapsed) / double(span));
+    return a + (b - a) * t;
+}
+
+Vector2 Mix(const Vector2& a, const Vector2& b, float t)
+{
+    return Vector2(Mix(a.x, b.x, t), Mix(a.y, b.y, t));
+}
+
+Vector3 Mix(const Vector3& a, const Vector3& b, float t)
+{
+    return Vector3(Mix(a.x, b.x, t), Mix(a.y, b.y, t), Mix(a.z, b.z, t));
 }
 
 // How each channel reads keys and the node. Between gives the value at
 // elapsed of span from a to b; false leaves the node untouched.
-struct PositionChannel {
-    using Value = Vector3;
+template <class V>
+struct LinearChannel {
+    using Value = V;
+    // A span of 0 (a clock that went back) keeps the value reached.
+    static bool Between(const V& a, const V& b, int64_t elapsed, int64_t span, V& value)
+    {
+        value = span == 0 ? a : Mix(a, b, float(double(elapsed) / double(span)));
+        return true;
+    }
+};
+
+struct PositionChannel : LinearChannel<Vector3> {
     static const int32_t kNumber = KeyframedNode::kPositionChannel;
     static bool Has(const AnimationKey& key) { return key.HasPosition(); }
     static Value Get(const AnimationKey& key) { return key.GetPosition(); }
     static void Clear(AnimationKey& key) { key.ClearPosition(); }
     static Value Current(const KeyframedNode& node) { return node.GetPosition(); }
     static void Apply(KeyframedNode& node, const Value& value) { node.SetPosition(value, true); }
-    static bool Between(const Value& a, const Value& b, int64_t elapsed, int64_t span, Value& value)
-    {
-        if (span == 0) {
-            value = a;
-            return true;
-        }
-        float t = Ratio(elapsed, span);
-        value = Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
-        return true;
-    }
 };
 
-struct RotationChannel {
-    using Value = float;
+struct RotationChannel : LinearChannel<float> {
     static const int32_t kNumber = KeyframedNode::kRotationChannel;
     static bool Has(const AnimationKey& key) { return key.HasRotation(); }
     static Value Get(const AnimationKey& key) { return key.GetRotation(); }
     static void Clear(AnimationKey& key) { key.ClearRotation(); }
     static Value Current(const KeyframedNode& node) { return node.GetRotation(); }
     static void Apply(KeyframedNode& node, const Value& value) { node.SetRotation(value, true); }
-    static bool Between(Value a, Value b, int64_t elapsed, int64_t span, Value& value)
-    {
-        value = span == 0 ? a : a + (b - a) * Ratio(elapsed, span);
-        return true;
-    }
 };
 
-struct ScaleChannel {
-    using Value = Vector2;
+struct ScaleChannel : LinearChannel<Vector2> {
     static const int32_t kNumber = KeyframedNode::kScaleChannel;
     static bool Has(const AnimationKey& key) { return key.HasScale(); }
     static Value Get(const AnimationKey& key) { return key.GetScale(); }
     static void Clear(AnimationKey& key) { key.ClearScale(); }
     static Value Current(const KeyframedNode& node) { return node.GetScale(); }
     static void Apply(KeyframedNode& node, const Value& value) { node.SetScale(value, true); }
-    static bool Between(const Value& a, const Value& b, int64_t elapsed, int64_t span, Value& value)
-    {
-        if (span == 0) {
-            value = a;
-            return true;
-        }
-        float t = Ratio(elapsed, span);
-        value = Vector2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
-        return true;
-    }
 };
 
 struct ColourChannel {

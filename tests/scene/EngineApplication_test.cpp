@@ -236,6 +236,14 @@ class FailedStartAnsweredYes : public FailedStartTest {
 protected:
     FailedStartAnsweredYes() { answer = MessageBoxAnswer::Yes; }
 };
+
+void ExpectBox(const RecordingDesktop::Box& box, const RecordingDesktop::Box& expected)
+{
+    EXPECT_EQ(box.caption, expected.caption);
+    EXPECT_EQ(box.text, expected.text);
+    EXPECT_EQ(box.buttons, expected.buttons);
+    EXPECT_EQ(box.icon, expected.icon);
+}
 } // namespace
 
 TEST_F(FailedStartTest, IsLoggedOfferedToThePlayerAndShutsTheCoreDown)
@@ -243,18 +251,17 @@ TEST_F(FailedStartTest, IsLoggedOfferedToThePlayerAndShutsTheCoreDown)
     EXPECT_FALSE(app->IsStarted());
     EXPECT_TRUE(log.Has(LogLevel::Fatal, "Failed to initialize HGE: no display here"));
     ASSERT_EQ(desktop.boxes.size(), 1u);
-    const RecordingDesktop::Box& box = desktop.boxes[0];
-    EXPECT_EQ(box.caption, "Error");
-    EXPECT_EQ(box.buttons, MessageBoxButtons::YesNo);
-    EXPECT_EQ(box.icon, MessageBoxIcon::Error);
-    EXPECT_EQ(box.text, "An error in the game occured:\n"
-                        "no display here\n"
-                        "If you would like to help us fixing it please send us files\n"
-                        "\"hgelog.txt\", \"log.html\" and other *.txt files from folder\n" +
-                            folder.Path() + "/\n"
-                                            "to our e-mail address support@talvik.example\n"
-                                            "\n"
-                                            "Do you want to do it now? (Click \"yes\" to open that folder)");
+    ExpectBox(desktop.boxes[0], {"Error",
+                                 "An error in the game occured:\n"
+                                 "no display here\n"
+                                 "If you would like to help us fixing it please send us files\n"
+                                 "\"hgelog.txt\", \"log.html\" and other *.txt files from folder\n" +
+                                     folder.Path() +
+                                     "/\n"
+                                     "to our e-mail address support@talvik.example\n"
+                                     "\n"
+                                     "Do you want to do it now? (Click \"yes\" to open that folder)",
+                                 MessageBoxButtons::YesNo, MessageBoxIcon::Error});
     EXPECT_TRUE(desktop.folders.empty());
     EXPECT_FALSE(graphics->IsInitiated());
     // No scene task: the shut-down task manager ends at its next pass.
@@ -265,12 +272,10 @@ TEST_F(FailedStartAnsweredYes, OpensTheFolderAndThanks)
 {
     EXPECT_EQ(desktop.folders, std::vector<std::string>{folder.Path() + "/"});
     ASSERT_EQ(desktop.boxes.size(), 2u);
-    const RecordingDesktop::Box& box = desktop.boxes[1];
-    EXPECT_EQ(box.caption, "Thank you!");
-    EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
-    EXPECT_EQ(box.icon, MessageBoxIcon::Information);
-    EXPECT_EQ(box.text, "Please send us files \"hgelog.txt\", \"log.html\" and other *.txt files\n"
-                        "to our e-mail address support@talvik.example\n"
-                        "\n"
-                        "Thank you!");
+    ExpectBox(desktop.boxes[1], {"Thank you!",
+                                 "Please send us files \"hgelog.txt\", \"log.html\" and other *.txt files\n"
+                                 "to our e-mail address support@talvik.example\n"
+                                 "\n"
+                                 "Thank you!",
+                                 MessageBoxButtons::Ok, MessageBoxIcon::Information});
 }

@@ -112,6 +112,7 @@ bool LanguageManager::LoadLanguage(const std::string& name)
         if (font != nullptr) {
             LogLine(LogLevel::Hint) << "Loading font:" << font->GetText();
             m_fontPaths[slot] = font->GetText();
+            m_fonts[slot] = new Font(m_fontPaths[slot]);
         }
     }
     m_iconSets.clear();
@@ -139,6 +140,13 @@ std::string LanguageManager::ResolveText(const std::string& text) const
         return text;
     std::string local = GetLocalText(text.substr(1));
     return local.empty() ? text : local;
+}
+
+IntrusivePtr<Font> LanguageManager::GetFont(int32_t index) const
+{
+    if (index < 0 || index >= kFontCount)
+        return nullptr;
+    return m_fonts[index];
 }
 
 std::string LanguageManager::GetFontPath(int32_t index) const

@@ -149,6 +149,26 @@ IntrusivePtr<Font> LanguageManager::GetFont(int32_t index) const
     return m_fonts[index];
 }
 
+IntrusivePtr<Font> LanguageManager::GetFontOrFirst(int32_t index) const
+{
+    IntrusivePtr<Font> font = GetFont(index);
+    if (font != nullptr)
+        return font;
+    LogLine(LogLevel::Warning) << "Font " << index << " is not loaded, font 0 is used";
+    font = GetFont(0);
+    if (font == nullptr)
+        LogLine(LogLevel::Error) << "Font 0 is not loaded";
+    return font;
+}
+
+bool LanguageManager::SetFont(int32_t index, const IntrusivePtr<Font>& font)
+{
+    if (index < 0 || index >= kFontCount)
+        return false;
+    m_fonts[index] = font;
+    return true;
+}
+
 std::string LanguageManager::GetFontPath(int32_t index) const
 {
     if (index < 0 || index >= kFontCount)

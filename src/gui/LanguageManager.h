@@ -59,6 +59,11 @@ public:
     // The font of the slot, 0 to 4; null outside that range or for a slot
     // that no loaded file named.
     IntrusivePtr<Font> GetFont(int32_t index) const;
+    // The font of the slot, or, with a warning, font 0 when the slot holds
+    // none; null, with an error, when font 0 is missing too.
+    IntrusivePtr<Font> GetFontOrFirst(int32_t index) const;
+    // Puts a font into a slot 0 to 4 (a test's own font); false outside.
+    bool SetFont(int32_t index, const IntrusivePtr<Font>& font);
     // The icon-set files the current file names, in entry order.
     const std::vector<std::string>& GetIconSetPaths() const { return m_iconSets; }
 

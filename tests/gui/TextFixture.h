@@ -8,6 +8,7 @@
 
 #include "gui/Font.h"
 #include "gui/IconSet.h"
+#include "gui/LanguageManager.h"
 #include "scene/SceneFixture.h"
 
 // Vectors as comparable, printable tuples.
@@ -92,4 +93,26 @@ protected:
     }
 
     IntrusivePtr<Font> font = new Font(kMonoFont);
+};
+
+// Puts the fixture font into the program's font slots 0 and 1 while it lives.
+class FixtureFonts {
+public:
+    explicit FixtureFonts(const IntrusivePtr<Font>& font)
+    {
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            m_saved[slot] = LanguageManager::Instance()->GetFont(slot);
+            LanguageManager::Instance()->SetFont(slot, font);
+        }
+    }
+    ~FixtureFonts()
+    {
+        for (int32_t slot = 0; slot < 2; ++slot)
+            LanguageManager::Instance()->SetFont(slot, m_saved[slot]);
+    }
+    FixtureFonts(const FixtureFonts&) = delete;
+    FixtureFonts& operator=(const FixtureFonts&) = delete;
+
+private:
+    IntrusivePtr<Font> m_saved[2];
 };

@@ -212,7 +212,7 @@ void GUIComponent::DetachNode(const IntrusivePtr<SceneNode>& node)
     IntrusivePtr<SceneNode> point = HangingPoint();
     if (point != nullptr)
         point->RemoveChild(node, true);
-    else if (m_parent == nullptr && EngineApplication::Instance() != nullptr)
+    else
         EngineApplication::Instance()->RemoveNode(node, true, true, false);
 }
 
@@ -221,7 +221,7 @@ void GUIComponent::AttachNode(const IntrusivePtr<SceneNode>& node)
     IntrusivePtr<SceneNode> point = HangingPoint();
     if (point != nullptr)
         point->AddChild(node);
-    else if (m_parent == nullptr)
+    else
         EngineApplication::Instance()->AddNode(node, true, true);
 }
 

@@ -91,7 +91,14 @@ void GUIComponent::AddChild(const IntrusivePtr<GUIComponent>& child)
         child->m_parent->RemoveChild(child);
     m_children.push_back(child);
     child->m_parent = this;
-    child->m_screen = m_screen;
+    child->SetScreen(m_screen);
+}
+
+void GUIComponent::SetScreen(Screen* screen)
+{
+    m_screen = screen;
+    for (const IntrusivePtr<GUIComponent>& child : m_children)
+        child->SetScreen(screen);
 }
 
 bool GUIComponent::RemoveChild(const IntrusivePtr<GUIComponent>& child)

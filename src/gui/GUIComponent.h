@@ -56,7 +56,8 @@ public:
     const PtrList<GUIComponent>& GetChildren() const { return m_children; }
     GUIComponent* GetParent() const { return m_parent; }
     Screen* GetScreen() const { return m_screen; }
-    void SetScreen(Screen* screen) { m_screen = screen; }
+    // For the component and its descendants.
+    void SetScreen(Screen* screen);
 
     // State.
     bool IsEnabled() const;

@@ -17,6 +17,7 @@ Screen::Screen() : m_root(new GUIComponent())
 
 Screen::~Screen()
 {
+    // Components held beyond the screen must not point at it.
     m_root->SetScreen(nullptr);
 }
 

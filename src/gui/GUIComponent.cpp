@@ -62,6 +62,9 @@ GUIComponent::GUIComponent(GUIComponent* parent, const IntrusivePtr<SceneNode>& 
 
 GUIComponent::~GUIComponent()
 {
+    // Children held elsewhere outlive this parent.
+    for (const IntrusivePtr<GUIComponent>& child : m_children)
+        child->m_parent = nullptr;
     if (m_node == nullptr)
         return;
     m_node->RemoveAllChildren();

@@ -102,6 +102,16 @@ TEST_F(ComponentTest, HandlerMayCloseTheScreen)
     g_openScreen = nullptr;
 }
 
+TEST_F(ComponentTest, ComponentHeldBeyondItsScreen)
+{
+    IntrusivePtr<GUIComponent> button = Make(kComponentButton, 100, 40);
+    screen.Reset();
+    EXPECT_EQ(button->GetScreen(), nullptr);
+    EXPECT_EQ(button->GetParent(), nullptr);
+    button->FireEvent(kEventMouseIn, 0, 0);
+    EXPECT_EQ(Events(button.Get()), Seen({kEventMouseIn}));
+}
+
 TEST_F(ComponentTest, HitTestIsStrictWithTruncatedHalfSizes)
 {
     IntrusivePtr<GUIComponent> c = Make(kComponentPanel, 5, 5, 10, 10);

@@ -3,6 +3,9 @@
 function(talvik_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.c)
+  # A folder under tests/ also holds its test files and may hold the main of
+  # a small program around the library: neither belongs in the library.
+  list(FILTER sources EXCLUDE REGEX "(_test\\.cpp|/main\\.cpp)$")
   set(includes ${CMAKE_SOURCE_DIR}/src)
   if(folder MATCHES "tests/")
     list(APPEND includes ${CMAKE_SOURCE_DIR}/tests)

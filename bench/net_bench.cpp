@@ -1,0 +1,103 @@
+// Datagram framing and unframing of 1,000-byte commands beside raw zlib
+// compress and inflate of the same payloads, with the ratio of the two
+// printed at the end. The goal is at most 15 percent over zlib alone.
+//
+// Each zlib stream allocates some 256 KiB and frees it again; with glibc's
+// default settings the heap is trimmed after every free, so both sides then
+// mostly measure page faults. For figures of the work itself run with
+//     MALLOC_TRIM_THRESHOLD_=268435456 MALLOC_MMAP_THRESHOLD_=268435456
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/util/file/MemoryFile.h"
+#include "net/Datagram.h"
+
+namespace {
+
+// A command-like payload: an id, numbers and some text, so that it
+// compresses roughly as messages do.
+std::vector<uint8_t> MakePayload()
+{
+    std::vector<uint8_t> payload;
+    const std::string words = "unit stuff container clan location player trade shop game ";
+    uint32_t seed = 12345;
+    while (payload.size() < 1000) {
+        seed = seed * 1103515245u + 12345u;
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(uint8_t(seed >> (8 * i)));
+        payload.insert(payload.end(), words.begin() + (seed >> 16) % 20, words.begin() + (seed >> 16) % 20 + 24);
+    }
+    payload.resize(1000);
+    return payload;
+}
+
+const std::vector<uint8_t> Payload = MakePayload();
+
+void FrameAndUnframe(benchmark::State& state)
+{
+    for (auto _ : state) {
+        IntrusivePtr<Datagram> datagram(new Datagram());
+        datagram->payload->Write(Payload.data(), long(Payload.size()));
+        IntrusivePtr<MemoryFile> stream = GetRawDataFromDatagram(datagram, DatagramOptionsMessage);
+        DatagramQueue received;
+        bool failed = false;
+        GetDatagramFromRawData(stream, received, failed);
+        IntrusivePtr<Datagram> out = received.Pop();
+        if (failed || !out || out->payload->GetSize() != long(Payload.size()))
+            state.SkipWithError("framing round trip failed");
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void RawZlib(benchmark::State& state)
+{
+    std::vector<uint8_t> packed(compressBound(Payload.size()));
+    std::vector<uint8_t> inflated(Payload.size());
+    for (auto _ : state) {
+        uLongf packedSize = packed.size();
+        uLongf inflatedSize = inflated.size();
+        if (compress2(packed.data(), &packedSize, Payload.data(), Payload.size(), 1) != Z_OK ||
+            uncompress(inflated.data(), &inflatedSize, packed.data(), packedSize) != Z_OK)
+            state.SkipWithError("zlib round trip failed");
+        benchmark::DoNotOptimize(inflated.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(FrameAndUnframe)->Name("frame+unframe 1000-byte command");
+BENCHMARK(RawZlib)->Name("zlib compress+inflate 1000 bytes");
+
+// Keeps each benchmark's time per iteration so the ratio can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double framing = reporter.times["frame+unframe 1000-byte command"];
+    double zlib = reporter.times["zlib compress+inflate 1000 bytes"];
+    if (framing > 0 && zlib > 0)
+        std::printf("framing / zlib alone: %.3f (%+.1f%%)\n", framing / zlib, (framing / zlib - 1.0) * 100.0);
+    benchmark::Shutdown();
+    return 0;
+}

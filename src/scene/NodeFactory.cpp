@@ -57,10 +57,16 @@ NodeFactory* NodeFactory::Instance()
 {
     if (g_instance == nullptr) {
         g_made = new NodeFactory();
-        g_instance = g_made;
         SingletonRegistry::Register(g_entry);
     }
     return g_instance;
+}
+
+NodeFactory::NodeFactory()
+{
+    if (g_instance == nullptr) {
+        g_instance = this;
+    }
 }
 
 NodeFactory::~NodeFactory()

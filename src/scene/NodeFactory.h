@@ -25,7 +25,7 @@ public:
 
     static NodeFactory* Instance();
 
-    NodeFactory() = default;
+    NodeFactory();
     ~NodeFactory();
     NodeFactory(const NodeFactory&) = delete;
     NodeFactory& operator=(const NodeFactory&) = delete;

@@ -50,3 +50,46 @@ private:
     static inline T* s_instance = nullptr;
     static inline SingletonRegistry::Entry s_entry = {&Singleton<T>::Destroy, nullptr};
 };
+
+// Base of a manager T that tests may also make directly (T's constructor is
+// public): an object made directly is the instance while it lives, and
+// Instance makes one, destroyed at exit, only when none lives.
+template <class T>
+class DirectSingleton {
+public:
+    static T* Instance()
+    {
+        if (s_current == nullptr) {
+            s_made = new T();
+            SingletonRegistry::Register(s_entry);
+        }
+        return s_current;
+    }
+
+protected:
+    DirectSingleton()
+    {
+        if (s_current == nullptr) {
+            s_current = static_cast<T*>(this);
+        }
+    }
+    ~DirectSingleton()
+    {
+        if (s_current == static_cast<T*>(this)) {
+            s_current = nullptr;
+        }
+    }
+    DirectSingleton(const DirectSingleton&) = delete;
+    DirectSingleton& operator=(const DirectSingleton&) = delete;
+
+private:
+    static void Destroy()
+    {
+        delete s_made;
+        s_made = nullptr;
+    }
+
+    static inline T* s_current = nullptr;
+    static inline T* s_made = nullptr;
+    static inline SingletonRegistry::Entry s_entry = {&DirectSingleton<T>::Destroy, nullptr};
+};

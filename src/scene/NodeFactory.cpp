@@ -4,7 +4,6 @@
 
 #include "core/Core.h"
 #include "core/Log.h"
-#include "core/Singleton.h"
 #include "core/util/xml/XMLLoader.h"
 #include "scene/EngineApplication.h"
 #include "scene/NodeValues.h"
@@ -14,17 +13,6 @@ namespace {
 const float kDefaultTrailLength = 400.0f;
 // A joint square's side, in line widths.
 const float kJointSize = 5.0f;
-
-NodeFactory* g_instance = nullptr;
-NodeFactory* g_made = nullptr;
-
-void DestroyMade()
-{
-    delete g_made;
-    g_made = nullptr;
-}
-
-SingletonRegistry::Entry g_entry = {&DestroyMade, nullptr};
 
 // A velocity or acceleration: sub-items x, y, z, or the text as x alone.
 Vector3 ReadMotion(const XMLElement& element)
@@ -52,29 +40,6 @@ struct NodeFactory::Reading {
     bool sizeKnown = false;
     bool textureGiven = false;
 };
-
-NodeFactory* NodeFactory::Instance()
-{
-    if (g_instance == nullptr) {
-        g_made = new NodeFactory();
-        SingletonRegistry::Register(g_entry);
-    }
-    return g_instance;
-}
-
-NodeFactory::NodeFactory()
-{
-    if (g_instance == nullptr) {
-        g_instance = this;
-    }
-}
-
-NodeFactory::~NodeFactory()
-{
-    if (g_instance == this) {
-        g_instance = nullptr;
-    }
-}
 
 IntrusivePtr<SceneNode> NodeFactory::LoadTemplate(const std::string& fileName)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/IntrusivePtr.h"
+#include "core/Singleton.h"
 #include "core/Vector.h"
 #include "core/util/xml/XMLElement.h"
 #include "scene/SceneNode.h"
@@ -18,17 +19,12 @@
 // The program's factory is made by the first Instance and lives to the end;
 // a factory made directly (tests) is the instance while it lives, so that
 // its templates, and the textures they hold, go with the test.
-class NodeFactory {
+class NodeFactory : public DirectSingleton<NodeFactory> {
 public:
     // Node files including each other deeper than this are given up.
     static const int32_t kMaxFileDepth = 32;
 
-    static NodeFactory* Instance();
-
-    NodeFactory();
-    ~NodeFactory();
-    NodeFactory(const NodeFactory&) = delete;
-    NodeFactory& operator=(const NodeFactory&) = delete;
+    NodeFactory() = default;
 
     // The cached template, read on first request; null (logged) when the file
     // cannot be read, and then nothing is cached.

@@ -63,19 +63,20 @@ public:
             s_made = new T();
             SingletonRegistry::Register(s_entry);
         }
-        return s_current;
+        return static_cast<T*>(s_current);
     }
 
 protected:
+    // Kept as the base until T is whole: T is not yet constructed here.
     DirectSingleton()
     {
         if (s_current == nullptr) {
-            s_current = static_cast<T*>(this);
+            s_current = this;
         }
     }
     ~DirectSingleton()
     {
-        if (s_current == static_cast<T*>(this)) {
+        if (s_current == this) {
             s_current = nullptr;
         }
     }
@@ -89,7 +90,7 @@ private:
         s_made = nullptr;
     }
 
-    static inline T* s_current = nullptr;
+    static inline DirectSingleton* s_current = nullptr;
     static inline T* s_made = nullptr;
     static inline SingletonRegistry::Entry s_entry = {&DirectSingleton<T>::Destroy, nullptr};
 };

@@ -8,6 +8,16 @@
 #include "scene/NodeFactory.h"
 #include "support/LogCapture.h"
 
+// The document element of an XML text.
+inline IntrusivePtr<XMLElement> Parse(const std::string& xml)
+{
+    IntrusivePtr<MemoryFile> file = new MemoryFile();
+    file->Write(xml.data(), long(xml.size()));
+    file->Seek(0, BaseFile::SeekBegin);
+    IntrusivePtr<XMLElement> root = XMLLoader(file).Execute(true, false, 0);
+    return root && !root->GetChildren().empty() ? root->GetChildren().front().second : nullptr;
+}
+
 // A node factory of the test's own beside the application, and the log
 // lines written after the application started.
 class NodeFileTest : public SceneTest {
@@ -16,16 +26,6 @@ protected:
     {
         SceneTest::SetUp();
         log.Clear();
-    }
-
-    // The document element of an XML text.
-    static IntrusivePtr<XMLElement> Parse(const std::string& xml)
-    {
-        IntrusivePtr<MemoryFile> file = new MemoryFile();
-        file->Write(xml.data(), long(xml.size()));
-        file->Seek(0, BaseFile::SeekBegin);
-        IntrusivePtr<XMLElement> root = XMLLoader(file).Execute(true, false, 0);
-        return root && !root->GetChildren().empty() ? root->GetChildren().front().second : nullptr;
     }
 
     // A node read from a <node> element given as text.

@@ -50,3 +50,47 @@ private:
     static inline T* s_instance = nullptr;
     static inline SingletonRegistry::Entry s_entry = {&Singleton<T>::Destroy, nullptr};
 };
+
+// Base of a manager T that tests may also make directly (T's constructor is
+// public): an object made directly is the instance while it lives, and
+// Instance makes one, destroyed at exit, only when none lives.
+template <class T>
+class DirectSingleton {
+public:
+    static T* Instance()
+    {
+        if (s_current == nullptr) {
+            s_made = new T();
+            SingletonRegistry::Register(s_entry);
+        }
+        return static_cast<T*>(s_current);
+    }
+
+protected:
+    // Kept as the base until T is whole: T is not yet constructed here.
+    DirectSingleton()
+    {
+        if (s_current == nullptr) {
+            s_current = this;
+        }
+    }
+    ~DirectSingleton()
+    {
+        if (s_current == this) {
+            s_current = nullptr;
+        }
+    }
+    DirectSingleton(const DirectSingleton&) = delete;
+    DirectSingleton& operator=(const DirectSingleton&) = delete;
+
+private:
+    static void Destroy()
+    {
+        delete s_made;
+        s_made = nullptr;
+    }
+
+    static inline DirectSingleton* s_current = nullptr;
+    static inline T* s_made = nullptr;
+    static inline SingletonRegistry::Entry s_entry = {&DirectSingleton<T>::Destroy, nullptr};
+};

@@ -21,17 +21,6 @@ const char kReportFiles[] = "\"hgelog.txt\", \"log.html\"";
 const int64_t kDetailInterval = 20;
 const int64_t kDebugInterval = 330;
 
-EngineApplication* g_instance = nullptr;
-EngineApplication* g_made = nullptr;
-
-void DestroyMade()
-{
-    delete g_made;
-    g_made = nullptr;
-}
-
-SingletonRegistry::Entry g_entry = {&DestroyMade, nullptr};
-
 SpriteNode* AsSprite(const IntrusivePtr<HierarchyNode>& node)
 {
     return NodeAs<SpriteNode>(node.Get());
@@ -49,20 +38,8 @@ bool EngineApplication::OrderOfDrawing::operator()(const IntrusivePtr<HierarchyN
     return DrawOrderLess(AsSprite(a), AsSprite(b));
 }
 
-EngineApplication* EngineApplication::Instance()
-{
-    if (g_instance == nullptr) {
-        g_made = new EngineApplication();
-        SingletonRegistry::Register(g_entry);
-    }
-    return g_instance;
-}
-
 EngineApplication::EngineApplication() : m_resources(new ResourceManager()), m_timedList(new TimedNodeList())
 {
-    if (g_instance == nullptr) {
-        g_instance = this;
-    }
     Configure();
     m_started = m_graphics->Initiate();
     if (m_started) {
@@ -88,9 +65,6 @@ EngineApplication::~EngineApplication()
     }
     m_drawSet.clear();
     m_timedList.Reset();
-    if (g_instance == this) {
-        g_instance = nullptr;
-    }
 }
 
 void EngineApplication::Configure()

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "core/IntrusivePtr.h"
+#include "core/Singleton.h"
 #include "core/Task.h"
 #include "platform/GraphicsDevice.h"
 #include "scene/ResourceManager.h"
@@ -35,7 +36,11 @@ public:
 // A node is drawn only while it is in the draw set (its owner is the
 // application). A node whose sort keys are about to change leaves it into
 // the pending set and comes back at the next draw.
-class EngineApplication {
+//
+// Instance gives the application, made on the first call and destroyed at
+// exit, unless one made directly (tests) lives, which is the instance while
+// it does.
+class EngineApplication : public DirectSingleton<EngineApplication> {
 public:
     struct OrderOfDrawing {
         bool operator()(const IntrusivePtr<HierarchyNode>& a, const IntrusivePtr<HierarchyNode>& b) const;
@@ -48,10 +53,6 @@ public:
     };
     using DrawSet = std::set<IntrusivePtr<HierarchyNode>, OrderOfDrawing>;
     using PendingSet = std::unordered_set<IntrusivePtr<HierarchyNode>, AddressHash>;
-
-    // The application: made on the first call and destroyed at exit, unless
-    // one made directly (tests) lives, which is the instance while it does.
-    static EngineApplication* Instance();
 
     // Configures and initiates the graphics platform; IsStarted tells whether
     // it started. A failure is logged, offered to the player with the folder

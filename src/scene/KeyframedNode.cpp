@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scene/NodeValues.h"
+
 namespace {
 
 float Mix(float a, float b, float t)
@@ -309,4 +311,33 @@ void KeyframedNode::Start(int64_t startTime, bool recursive)
         key->GetTime() += startTime;
     }
     HierarchyNode::Start(startTime, recursive);
+}
+
+IntrusivePtr<AnimationKey> KeyframedNode::ReadKeyframe(const XMLElement& element)
+{
+    using Key = IntrusivePtr<AnimationKey>;
+    static const ItemReaders<Key> readers = {
+        {"time", [](const XMLElement& item, Key& key) { key = new AnimationKey(ReadInteger(item)); }},
+        {"position",
+         [](const XMLElement& item, Key& key) {
+             Vector3 position;
+             ReadVector3(item, position);
+             key->SetPosition(position);
+         }},
+        {"rotation", [](const XMLElement& item, Key& key) { key->SetRotation(ReadFloat(item)); }},
+        {"scale",
+         [](const XMLElement& item, Key& key) {
+             Vector2 scale(1.0f, 1.0f);
+             ReadVector2(item, scale);
+             key->SetScale(scale);
+         }},
+        {"color", [](const XMLElement& item, Key& key) { key->SetColour(ReadColour(item)); }},
+    };
+    const XMLElement::Children& items = element.GetChildren();
+    if (items.empty() || items.front().first != "time") {
+        return nullptr;
+    }
+    Key key;
+    ReadItems(element, readers, key);
+    return key;
 }

@@ -16,6 +16,11 @@ public:
 
     KeyframedNode() = default;
 
+    // A node file's keyframe item: its time sub-item must come first and
+    // creates the key (a later one starts it afresh); null when another
+    // sub-item precedes it or there is none.
+    static IntrusivePtr<AnimationKey> ReadKeyframe(const XMLElement& element);
+
     void Update() override;
     IntrusivePtr<HierarchyNode> Clone(bool withEmitter) const override;
     void Start(int64_t startTime, bool recursive) override;

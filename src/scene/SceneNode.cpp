@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "scene/EngineApplication.h"
+#include "scene/NodeValues.h"
 #include "scene/VectorMath.h"
+#include "sound/SoundRepository.h"
 
 namespace {
 const float kHalfPi = 1.57079632679f;
@@ -311,4 +313,40 @@ void SceneNode::UpdateTrail()
     const float length = std::min(Length(d), m_trailLength);
     m_trail->SetScale(Vector2(1.0f / scale.x, length / scale.y), true);
     m_trail->SetRotation(DirectionAngle(d) - kHalfPi - rotation, true);
+}
+
+IntrusivePtr<EmitterRecord> SceneNode::ReadEmitter(const XMLElement& element)
+{
+    // The flags are set by the items' presence; a random range only by a text.
+    static const ItemReaders<EmitterRecord> readers = {
+        {"count", [](const XMLElement& item, EmitterRecord& r) { r.count = ReadInteger(item); }},
+        {"optional", [](const XMLElement&, EmitterRecord& r) { r.optional = true; }},
+        {"attached", [](const XMLElement&, EmitterRecord& r) { r.attached = true; }},
+        {"spawnrate", [](const XMLElement& item, EmitterRecord& r) { r.spawnRate = ReadInteger(item); }},
+        {"randomvelocity",
+         [](const XMLElement& item, EmitterRecord& r) {
+             r.randomVelocity = true;
+             if (!item.GetText().empty()) {
+                 r.velocityRange = ReadInteger(item);
+             }
+         }},
+        {"randomacceleration",
+         [](const XMLElement& item, EmitterRecord& r) {
+             r.randomAcceleration = true;
+             if (!item.GetText().empty()) {
+                 r.accelerationRange = ReadInteger(item);
+             }
+         }},
+        {"sound",
+         [](const XMLElement& item, EmitterRecord& r) {
+             r.sound = SoundRepository::Instance()->GetSound(item.GetText());
+         }},
+        {"playlist",
+         [](const XMLElement& item, EmitterRecord& r) {
+             r.playlist = SoundRepository::Instance()->GetPlaylist(item.GetText());
+         }},
+    };
+    IntrusivePtr<EmitterRecord> record = new EmitterRecord();
+    ReadItems(element, readers, *record);
+    return record;
 }

@@ -31,6 +31,10 @@ public:
     SceneNode();
     ~SceneNode() override;
 
+    // A node file's emitter item (prototype): a record from the defaults,
+    // with the sound and playlist taken from the sound repository.
+    static IntrusivePtr<EmitterRecord> ReadEmitter(const XMLElement& element);
+
     void Update() override;
     IntrusivePtr<HierarchyNode> Clone(bool withEmitter) const override;
     IntrusivePtr<HierarchyNode> DeepClone(bool withEmitter) const override;

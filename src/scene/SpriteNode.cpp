@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "scene/EngineApplication.h"
+#include "scene/NodeValues.h"
 
 namespace {
 const float kViewCentreX = 400.0f;
@@ -510,4 +511,66 @@ bool DrawOrderLess(const SpriteNode* a, const SpriteNode* b)
         return std::less<const TextureKey*>()(a->GetTextureKey().Get(), b->GetTextureKey().Get());
     }
     return std::less<const SpriteNode*>()(a, b);
+}
+
+void SpriteNode::ReadSprite(const XMLElement& element, QuadGeometry& quad)
+{
+    // width and height reset the bound size and the hot spot, so the items
+    // that set those must follow them.
+    static const ItemReaders<QuadGeometry> readers = [] {
+        ItemReaders<QuadGeometry> table = {
+            {"width",
+             [](const XMLElement& item, QuadGeometry& q) {
+                 q.width = q.boundWidth = ReadFloat(item);
+                 q.hotSpotX = q.width * 0.5f;
+             }},
+            {"height",
+             [](const XMLElement& item, QuadGeometry& q) {
+                 q.height = q.boundHeight = ReadFloat(item);
+                 q.hotSpotY = q.height * 0.5f;
+             }},
+            {"boundwidth", [](const XMLElement& item, QuadGeometry& q) { q.boundWidth = ReadFloat(item); }},
+            {"boundheight", [](const XMLElement& item, QuadGeometry& q) { q.boundHeight = ReadFloat(item); }},
+            {"colorappliestochild",
+             [](const XMLElement& item, QuadGeometry& q) { q.colourAppliesToChild = ReadBoolean(item); }},
+            {"textureoffsetx", [](const XMLElement& item, QuadGeometry& q) { q.textureX = ReadFloat(item); }},
+            {"textureoffsety", [](const XMLElement& item, QuadGeometry& q) { q.textureY = ReadFloat(item); }},
+            {"anchorx", [](const XMLElement& item, QuadGeometry& q) { q.hotSpotX = ReadFloat(item); }},
+            {"anchory", [](const XMLElement& item, QuadGeometry& q) { q.hotSpotY = ReadFloat(item); }},
+            {"ignore_scale_x", [](const XMLElement& item, QuadGeometry& q) { q.ignoreScaleX = ReadBoolean(item); }},
+            {"ignore_scale_y", [](const XMLElement& item, QuadGeometry& q) { q.ignoreScaleY = ReadBoolean(item); }},
+            {"fliphorizontal", [](const XMLElement& item, QuadGeometry& q) { q.flipHorizontal = ReadBoolean(item); }},
+            {"flipvertical", [](const XMLElement& item, QuadGeometry& q) { q.flipVertical = ReadBoolean(item); }},
+            {"color", [](const XMLElement& item, QuadGeometry& q) { q.SetColour(ReadColour(item)); }},
+        };
+        for (int corner = 0; corner < 4; ++corner) {
+            const std::string number = std::to_string(corner + 1);
+            table["vertex" + number] = [corner](const XMLElement& item, QuadGeometry& q) {
+                Vector3 offset;
+                ReadVector3(item, offset);
+                q.vertexOffsets[corner] = Vector2(offset.x, offset.y);
+            };
+            table["color" + number] = [corner](const XMLElement& item, QuadGeometry& q) {
+                q.colours[corner] = ReadColour(item);
+            };
+        }
+        return table;
+    }();
+    ReadItems(element, readers, quad);
+}
+
+void SpriteNode::ReadAnimation(const XMLElement& element, AnimationSettings& animation)
+{
+    static const ItemReaders<AnimationSettings> readers = {
+        {"enabled", [](const XMLElement& item, AnimationSettings& a) { a.enabled = ReadBoolean(item); }},
+        {"framebegin", [](const XMLElement& item, AnimationSettings& a) { a.firstFrame = ReadInteger(item); }},
+        {"frameend", [](const XMLElement& item, AnimationSettings& a) { a.lastFrame = ReadInteger(item); }},
+        {"currentframe", [](const XMLElement& item, AnimationSettings& a) { a.currentFrame = ReadInteger(item); }},
+        {"fps", [](const XMLElement& item, AnimationSettings& a) { a.framesPerSecond = ReadInteger(item); }},
+        {"isplaying", [](const XMLElement& item, AnimationSettings& a) { a.playing = ReadBoolean(item); }},
+        {"islooped", [](const XMLElement& item, AnimationSettings& a) { a.looped = ReadBoolean(item); }},
+        {"isforward", [](const XMLElement& item, AnimationSettings& a) { a.forward = ReadBoolean(item); }},
+        {"swapdirection", [](const XMLElement& item, AnimationSettings& a) { a.swapDirection = ReadBoolean(item); }},
+    };
+    ReadItems(element, readers, animation);
 }

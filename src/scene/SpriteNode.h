@@ -10,6 +10,8 @@
 #include "scene/TextureKey.h"
 #include "scene/TransformNode.h"
 
+class XMLElement;
+
 // Horizontal and vertical alignments of SetAlignedPosition.
 enum NodeAlignment : int32_t {
     kAlignCentre = 0,
@@ -28,6 +30,11 @@ class SpriteNode : public TransformNode {
 public:
     SpriteNode() = default;
     ~SpriteNode() override;
+
+    // The sub-items of a node file's mesh and animation items, applied in
+    // document order to the values given.
+    static void ReadSprite(const XMLElement& element, QuadGeometry& quad);
+    static void ReadAnimation(const XMLElement& element, AnimationSettings& animation);
 
     bool AddChild(const IntrusivePtr<HierarchyNode>& child) override;
     bool RemoveChild(const IntrusivePtr<HierarchyNode>& child, bool notify) override;

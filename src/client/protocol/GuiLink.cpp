@@ -1,0 +1,29 @@
+#include "client/protocol/GuiLink.h"
+
+#include "core/Core.h"
+#include "core/Log.h"
+
+bool GuiLink::IsScreenOpen(const std::string&)
+{
+    return false;
+}
+
+void GuiLink::RemoveAllScreens() {}
+
+void GuiLink::ShowMessageBox(const std::string& text, bool log, bool relaunch)
+{
+    if (log)
+        LogLine(LogLevel::Warning) << text;
+    if (relaunch)
+        Core::Instance()->Shutdown(0);
+}
+
+int64_t GuiLink::GetLastInputTime()
+{
+    return m_lastInputTime;
+}
+
+void GuiLink::SetLastInputTime(int64_t time)
+{
+    m_lastInputTime = time;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ struct CombatCase {
     bool pauses;
     bool handled;
 };
+
+// Names the case in test listings.
+void PrintTo(const CombatCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class CombatDispatch : public ::testing::TestWithParam<CombatCase> {};
 

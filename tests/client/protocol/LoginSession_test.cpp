@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "client/protocol/AccountHandlers.h"
@@ -161,6 +162,12 @@ struct BadReply {
     PeerBytes payload;
 };
 
+// Names the case in test listings.
+void PrintTo(const BadReply& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
 class MalformedLoginReply : public LoginSession, public ::testing::WithParamInterface<BadReply> {};
 
 // A ticket, a server count and what follows, after error 0.
@@ -256,6 +263,12 @@ struct EntryCase {
     const char* box;     // "" for none
     int64_t cash;        // the account record afterwards
 };
+
+// Names the case in test listings.
+void PrintTo(const EntryCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class EntryReply : public LoginSession, public ::testing::WithParamInterface<EntryCase> {};
 

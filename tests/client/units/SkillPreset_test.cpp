@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "client/units/SkillPreset.h"
 #include "core/LogLevel.h"
 #include "support/LogCapture.h"
@@ -12,6 +14,12 @@ struct PresetCase {
     int32_t version;
     bool corrupt;
 };
+
+// Names the case in test listings.
+void PrintTo(const PresetCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
 
 class SkillPresetFile : public ::testing::TestWithParam<PresetCase> {};
 

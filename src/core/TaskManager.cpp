@@ -1,5 +1,6 @@
 #include "core/TaskManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/ClockSource.h"
@@ -105,6 +106,13 @@ void TaskManager::Measure(Task& task, int64_t ticks)
         task.m_load = float(double(task.m_measuredTicks) / double(m_profileTotal));
     }
     task.m_measuredTicks = 0;
+}
+
+int32_t TaskManager::GetTaskCount() const
+{
+    // An update drops dead tasks by nulling their places first.
+    return int32_t(std::count_if(m_tasks.begin(), m_tasks.end(),
+                                 [](const IntrusivePtr<Task>& task) { return task != nullptr; }));
 }
 
 std::string TaskManager::GetProfile() const

@@ -25,6 +25,8 @@ public:
     bool Update();
 
     IntrusivePtr<Timer> GetSystemTimer() const { return m_systemTimer; }
+    // The tasks listed, dead ones not yet dropped included.
+    int32_t GetTaskCount() const;
     // A line per task: "name [interval], load%".
     std::string GetProfile() const;
 

@@ -1,7 +1,9 @@
 #include "core/TextUtil.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +43,15 @@ std::string ByteToString(uint8_t value)
 std::string Int64ToString(int64_t value)
 {
     return std::to_string(value);
+}
+
+float StringToFloat(const std::string& text)
+{
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (value > FLT_MAX) {
+        return HUGE_VALF;
+    }
+    return value < -FLT_MAX ? -HUGE_VALF : float(value);
 }
 
 int32_t StringToLong(const std::string& text)

@@ -10,6 +10,9 @@
 std::string UInt16ToString(uint16_t value);
 std::string ByteToString(uint8_t value);
 std::string Int64ToString(int64_t value);
+// The text read as atof reads it (no number gives 0), as a single-precision
+// value; beyond the float range it becomes an infinity of that sign.
+float StringToFloat(const std::string& text);
 
 // Leading white space, an optional sign and the digits up to the first other
 // character; no digits give 0. Out-of-range values stop at the type's limit

@@ -23,6 +23,32 @@ struct Vector2 {
         return *this;
     }
     Vector2 operator+(const Vector2& other) const { return Vector2(*this) += other; }
+    Vector2& operator-=(const Vector2& other)
+    {
+        x -= other.x;
+        y -= other.y;
+        return *this;
+    }
+    Vector2 operator-(const Vector2& other) const { return Vector2(*this) -= other; }
+    void Scale(float factor)
+    {
+        x *= factor;
+        y *= factor;
+    }
+    Vector2 Scaled(float factor) const { return Vector2(x * factor, y * factor); }
+    float Dot(const Vector2& other) const { return x * other.x + y * other.y; }
+    float LengthSquared() const { return x * x + y * y; }
+    float Length() const;
+    // Shorter than 1e-6.
+    bool IsNearlyZero() const { return Length() < 1e-6f; }
+    // To unit length; a zero vector stays zero.
+    void Normalize() { *this = Normalized(); }
+    Vector2 Normalized() const;
+    // The direction in radians, measured from (-1, 0): (0, -1) gives pi/2,
+    // (1, 0) pi, (0, 1) 3pi/2 and (-1, 0) 2pi; a nearly zero vector 0.
+    float GetAngle() const;
+    // Turns by the angle in radians; a nearly zero vector stays as it is.
+    void Rotate(float angle);
     // The component (0 x, 1 y) rounded by Round, as a whole number.
     int32_t Round(int index) const;
 };
@@ -86,6 +112,12 @@ struct Point16 {
     }
     Point16 operator+(const Point16& other) const { return Point16(*this) += other; }
     Point16 operator-(const Point16& other) const { return Point16(*this) -= other; }
+    // x*x + y*y kept to its low 16 bits, as the map rules compute it.
+    uint16_t LengthSquared() const;
+    // The square root of LengthSquared read as a signed 16-bit number: exact
+    // while x*x + y*y < 32768 (181 cells); beyond that the square wraps, and
+    // a negative one gives NaN, which compares false with every distance.
+    float Length() const;
 };
 
 // Whole-pixel positions.

@@ -98,6 +98,10 @@ public:
     // A Unicode code point, or a control character: 8, 9, 13, 27.
     std::uint32_t GetChar() const { return input_.GetChar(); }
     int GetMouseWheel() const { return input_.GetWheel(); }
+    // Sets whether the system exchanges the left and right buttons and
+    // returns whether it did before. Linux desktops apply the player's
+    // exchange before the events arrive, so there is nothing to set: false.
+    virtual bool SwapMouseButtons(bool /*swap*/) { return false; }
 
     // A package's names are matched without regard to case and to the kind of slash.
     bool AttachResource(const std::string& fileName);

@@ -91,11 +91,20 @@ void NullGraphicsDevice::ScriptKey(int frame, int virtualKey, bool down, const s
 {
     Script(frame, [this, virtualKey, down, text] {
         input_.Press(virtualKey, down);
-        if (!down)
-            return;
-        input_.KeyDown(virtualKey, !text.empty());
-        input_.TypeText(text.c_str());
+        if (down)
+            Stroke(virtualKey, text);
     });
+}
+
+void NullGraphicsDevice::ScriptRepeat(int frame, int virtualKey, const std::string& text)
+{
+    Script(frame, [this, virtualKey, text] { Stroke(virtualKey, text); });
+}
+
+void NullGraphicsDevice::Stroke(int virtualKey, const std::string& text)
+{
+    input_.KeyDown(virtualKey, !text.empty());
+    input_.TypeText(text.c_str());
 }
 
 void NullGraphicsDevice::ScriptText(int frame, const std::string& utf8)
@@ -106,6 +115,13 @@ void NullGraphicsDevice::ScriptText(int frame, const std::string& utf8)
 void NullGraphicsDevice::ScriptWheel(int frame, int notches)
 {
     Script(frame, [this, notches] { input_.TurnWheel(notches); });
+}
+
+bool NullGraphicsDevice::SwapMouseButtons(bool swap)
+{
+    bool was = buttonsSwapped_;
+    buttonsSwapped_ = swap;
+    return was;
 }
 
 void NullGraphicsDevice::ScriptFocus(int frame, bool gained)

@@ -31,11 +31,18 @@ public:
     // Buttons and keys by virtual-key code; a key-down may bring typed text.
     void ScriptButton(int frame, int virtualKey, bool down);
     void ScriptKey(int frame, int virtualKey, bool down, const std::string& text = "");
+    // A key-down repeated by a held key: the held state stays as it is.
+    void ScriptRepeat(int frame, int virtualKey, const std::string& text = "");
     void ScriptText(int frame, const std::string& utf8);
     void ScriptWheel(int frame, int notches);
     void ScriptFocus(int frame, bool gained);
     void ScriptClose(int frame);
     void SetFPS(int fps) { fps_ = fps; }
+    // The system's exchange of the mouse buttons, as SwapMouseButtons
+    // reports and sets it.
+    void SetButtonsSwapped(bool swapped) { buttonsSwapped_ = swapped; }
+    bool AreButtonsSwapped() const { return buttonsSwapped_; }
+    bool SwapMouseButtons(bool swap) override;
 
     bool IsInitiated() const override { return initiated_; }
     int GetFrames() const { return frames_; }
@@ -54,12 +61,14 @@ protected:
 
 private:
     void Script(int frame, std::function<void()> action);
+    void Stroke(int virtualKey, const std::string& text);
 
     std::multimap<int, std::function<void()>> script_;
     std::string initiateError_;
     int frameLimit_ = -1;
     bool initiated_ = false;
     bool closed_ = false;
+    bool buttonsSwapped_ = false;
     bool inScene_ = false;
     int frames_ = 0;
     int scenes_ = 0;

@@ -3,10 +3,27 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "core/util/file/BaseFile.h"
+#include "scene/EngineApplication.h"
 
 DynamicTexture::DynamicTexture(int32_t width, int32_t height)
 {
     Create(width, height);
+}
+
+IntrusivePtr<DynamicTexture> DynamicTexture::DynamicTextureFromFile(const std::string& fileName)
+{
+    IntrusivePtr<DynamicTexture> texture = new DynamicTexture();
+    TextureHandle image = EngineApplication::Instance()->GetResourceManager().GetTexture(MakeDataPath(fileName));
+    if (image == 0) {
+        LogLine(LogLevel::Error) << "Failed to open texture \"" << fileName << "\" in DynamicTexture constructor";
+        return texture;
+    }
+    texture->Create(texture->m_graphics->GetTextureWidth(image, true), texture->m_graphics->GetTextureHeight(image, true));
+    texture->BeginDraw(0, 0, 0, 0);
+    texture->PutTexture(image, 0, 0, 0, 0, 0, 0);
+    texture->EndDraw();
+    return texture;
 }
 
 DynamicTexture::~DynamicTexture()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 #include "platform/GraphicsDevice.h"
 
@@ -13,6 +14,9 @@
 class DynamicTexture : public RefCounted {
 public:
     DynamicTexture(int32_t width, int32_t height);
+    // A copy of an image file (a data path) blended over a new texture of the
+    // image's size. Without the image it has no texture (handle 0, sizes 0).
+    static IntrusivePtr<DynamicTexture> DynamicTextureFromFile(const std::string& fileName);
     ~DynamicTexture() override;
     DynamicTexture(const DynamicTexture&) = delete;
     DynamicTexture& operator=(const DynamicTexture&) = delete;
@@ -37,6 +41,8 @@ public:
     void OrColour(uint32_t colour);
 
 private:
+    DynamicTexture() = default;
+
     struct Region {
         int32_t x, y, width, height;
     };

@@ -13,6 +13,7 @@
 #include "client/protocol/GameClient.h"
 #include "core/Core.h"
 #include "core/util/file/BaseFile.h"
+#include "gui/InputManager.h"
 #include "net/DatagramManager.h"
 #include "support/ManualClock.h"
 
@@ -65,7 +66,8 @@ protected:
     std::unique_ptr<ManualClock> clock;
     FILE* peer = nullptr;
     uint16_t port = 0;
-    std::unique_ptr<GameClient> game{new GameClient()};
+    InputManager input{*Core::Instance()};
+    std::unique_ptr<GameClient> game{new GameClient(input)};
     std::unique_ptr<AutorizationClient> auth{new AutorizationClient(*game)};
 };
 

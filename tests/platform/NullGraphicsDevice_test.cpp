@@ -70,6 +70,33 @@ TEST_F(NullDeviceLoop, ScriptedInputArrivesBeforeTheFrameOfItsNumber)
     EXPECT_EQ(y, 7.0f);
 }
 
+TEST_F(NullDeviceLoop, RepeatedKeyStaysHeldUntilItsOneRelease)
+{
+    device.ScriptFrames(4);
+    device.ScriptKey(0, 65, true, "a");
+    device.ScriptRepeat(1, 65, "a");
+    device.ScriptRepeat(1, 65, "a");
+    device.ScriptKey(2, 65, false);
+    EXPECT_TRUE(device.Start());
+    ASSERT_EQ(seen.size(), 4u);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(seen[frame].key, 65) << "frame " << frame;
+        EXPECT_EQ(seen[frame].character, std::uint32_t('a')) << "frame " << frame;
+    }
+    EXPECT_TRUE(seen[1].aHeld);
+    EXPECT_FALSE(seen[2].aHeld) << "repeats are no presses of their own";
+    EXPECT_EQ(seen[3].key, 0);
+}
+
+TEST(NullGraphics, SwappingTheButtonsReportsTheSettingBefore)
+{
+    NullGraphicsDevice device;
+    EXPECT_FALSE(device.SwapMouseButtons(true));
+    EXPECT_TRUE(device.AreButtonsSwapped());
+    EXPECT_TRUE(device.SwapMouseButtons(false));
+    EXPECT_FALSE(device.AreButtonsSwapped());
+}
+
 TEST_F(NullDeviceLoop, FrameFunctionEndsTheLoop)
 {
     int frames = 0;

@@ -1,4 +1,5 @@
 #include "platform/OpenGLGraphicsDevice.h"
+#include "support/SdlEvents.h"
 #include "support/TestImages.h"
 
 #include <SDL2/SDL.h>
@@ -216,31 +217,11 @@ protected:
         int wheel;
     };
 
-    static void Push(SDL_Event event) { EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-    static void PushKey(SDL_Scancode scancode, bool down, SDL_Keycode sym = SDLK_UNKNOWN)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.sym = sym;
-        Push(event);
-    }
-
-    static void PushText(const char* text)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-        Push(event);
-    }
-
     static void PushType(Uint32 type)
     {
         SDL_Event event{};
         event.type = type;
-        Push(event);
+        PushEvent(event);
     }
 
     static void PushWindow(SDL_WindowEventID id)
@@ -248,7 +229,7 @@ protected:
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
         event.window.event = static_cast<Uint8>(id);
-        Push(event);
+        PushEvent(event);
     }
 
     // Runs the loop for a number of frames and keeps what each frame saw.
@@ -316,17 +297,17 @@ TEST_F(OpenGLDeviceEvents, MouseButtonsAndWheel)
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = 40;
     motion.motion.y = 30;
-    Push(motion);
+    PushEvent(motion);
     SDL_Event button{};
     button.type = SDL_MOUSEBUTTONDOWN;
     button.button.button = SDL_BUTTON_RIGHT;
     button.button.x = 41;
     button.button.y = 31;
-    Push(button);
+    PushEvent(button);
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = -2;
-    Push(wheel);
+    PushEvent(wheel);
     std::vector<Seen> seen = Run(2);
     EXPECT_EQ(seen[0].wheel, -2);
     EXPECT_EQ(seen[1].wheel, 0);

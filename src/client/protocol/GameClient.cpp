@@ -7,6 +7,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
+#include "gui/InputManager.h"
 #include "net/ClientSocket.h"
 #include "net/Command.h"
 #include "net/CommandFields.h"
@@ -29,7 +30,9 @@ bool IsCombatCommand(int16_t id)
 
 } // namespace
 
-GameClient::GameClient() : m_gui(new GuiLink())
+GameClient::GameClient() : GameClient(*InputManager::Instance()) {}
+
+GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink())
 {
     // Sent back by the server to the profile choice; nothing to do.
     RegisterHandler(32, [](IntrusivePtr<Command>) { return false; });
@@ -193,13 +196,13 @@ void GameClient::UpdateWindowAlert(int64_t now)
 void GameClient::UpdateAwayStatus(int64_t now)
 {
     Core& core = *Core::Instance();
-    int64_t inputIdle = now - m_gui->GetLastInputTime();
+    int64_t inputIdle = now - m_input.GetLastInputTime();
     int64_t focusIdle = now - core.GetLastActivationChange();
     if (m_away) {
         // A recent activation is enough to count as back.
         if (core.IsActive() && (inputIdle < AwayTime || focusIdle < AwayTime)) {
             m_away = false;
-            m_gui->SetLastInputTime(now);
+            m_input.SetLastInputTime(now);
             SendAwayStatus(false);
         }
     } else if (inputIdle > AwayTime || (!core.IsActive() && focusIdle > AwayTime)) {

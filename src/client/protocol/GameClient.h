@@ -15,6 +15,7 @@
 
 class ClientSocket;
 class Command;
+class InputManager;
 
 // The connection to the game server and the hub of the protocol: it enters
 // the game server with the login record's ticket, sends every outgoing
@@ -40,9 +41,10 @@ public:
     // The value of the entry command's second field.
     static constexpr int32_t EntryConstant = 36;
 
-    // The program reaches its one client through Instance; tests build their
-    // own.
+    // The program reaches its one client through Instance, on the one input
+    // manager; tests build their own.
     GameClient();
+    explicit GameClient(InputManager& input);
     ~GameClient();
     GameClient(const GameClient&) = delete;
     GameClient& operator=(const GameClient&) = delete;
@@ -123,6 +125,8 @@ private:
     // last flash.
     int64_t m_windowAlertTime = 0;
     std::map<int16_t, CommandHandler> m_handlers;
+    // Its last-input time decides the away status.
+    InputManager& m_input;
     IntrusivePtr<GuiLink> m_gui;
     IntrusivePtr<CombatLink> m_combat;
     IntrusivePtr<ClientSocket> m_socket;

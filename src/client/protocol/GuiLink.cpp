@@ -17,13 +17,3 @@ void GuiLink::ShowMessageBox(const std::string& text, bool log, bool relaunch)
     if (relaunch)
         Core::Instance()->Shutdown(0);
 }
-
-int64_t GuiLink::GetLastInputTime()
-{
-    return m_lastInputTime;
-}
-
-void GuiLink::SetLastInputTime(int64_t time)
-{
-    m_lastInputTime = time;
-}

@@ -1,10 +1,12 @@
 #include "client/units/SkillPreset.h"
 
+#include "client/items/NameTables.h"
+
 #include "core/Log.h"
 #include "core/TextUtil.h"
 #include "core/util/xml/XMLLoader.h"
 
-SkillPreset::SkillPreset() : SkillPreset("data/preset/skillactions.xml") {}
+SkillPreset::SkillPreset() : SkillPreset(SkillActionsFile) {}
 
 SkillPreset::SkillPreset(const std::string& path)
 {

@@ -9,9 +9,11 @@
 #include "client/protocol/GameClient.h"
 #include "client/protocol/GuiLink.h"
 #include "core/util/file/MemoryFile.h"
+#include "gui/InputManager.h"
 #include "net/Command.h"
 #include "net/Loopback.h"
 #include "peer/PeerLogin.h"
+#include "support/NullGraphicsScope.h"
 
 // The screens as a test sees them: every box is recorded, and a box once
 // shown counts as the open "PopupScreen", as the GUI's boxes are named.
@@ -49,17 +51,18 @@ public:
 };
 
 // A game client and an authorization client of the test's own against the
-// scripted peer, which plays both servers. The clients step with the
-// Loopback's manual clock.
+// scripted peer, which plays both servers, with an input manager of their
+// own on the null graphics device. The clients step with the Loopback's
+// manual clock.
 class ClientLoopback : public Loopback {
 protected:
     void SetUp() override
     {
         Loopback::SetUp();
-        game = std::make_unique<GameClient>();
         // The player has just been busy: the tests that share the system
         // timer cannot make them away.
-        gui->SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
+        input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
+        game = std::make_unique<GameClient>(input);
         game->SetGuiLink(gui);
         auth = std::make_unique<AutorizationClient>(*game);
         auth->SetServer("127.0.0.1", peer.GetPort());
@@ -91,6 +94,8 @@ protected:
         *wire >> record.ticket;
     }
 
+    NullGraphicsScope graphics;
+    InputManager input{*Core::Instance()};
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};
     std::unique_ptr<GameClient> game;
     std::unique_ptr<AutorizationClient> auth;

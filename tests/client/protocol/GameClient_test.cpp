@@ -8,7 +8,6 @@
 #include "core/Log.h"
 #include "client/protocol/ClientLoopback.h"
 #include "support/LogCapture.h"
-#include "support/NullGraphicsScope.h"
 
 namespace {
 
@@ -99,7 +98,8 @@ class CombatDispatch : public ::testing::TestWithParam<CombatCase> {};
 TEST_P(CombatDispatch, CombatCommandsGoToTheBattleWhileOneRuns)
 {
     const CombatCase& test = GetParam();
-    GameClient game;
+    InputManager input(*Core::Instance());
+    GameClient game(input);
     IntrusivePtr<RecordingCombat> combat(new RecordingCombat());
     combat->inCombat = test.inCombat;
     game.SetCombatLink(combat);
@@ -144,7 +144,6 @@ TEST_F(ConnectedGameClient, EveryStepChecksTheMapAndFlushesWhatWasQueued)
 
 TEST_F(ConnectedGameClient, TheWindowFlashesEvery1100MillisecondsWhileAlerted)
 {
-    NullGraphicsScope graphics;
     Step(1200);
     game->SetWindowAlert(true);
     Step(10);
@@ -163,7 +162,7 @@ TEST_F(ConnectedGameClient, TheWindowFlashesEvery1100MillisecondsWhileAlerted)
 TEST_F(ConnectedGameClient, IdleInputMakesThePlayerAwayAndAnActivationBringsThemBack)
 {
     Core& core = *Core::Instance();
-    gui->SetLastInputTime(Now());
+    input.SetLastInputTime(Now());
     Step(GameClient::AwayTime); // exactly five minutes: not yet
     EXPECT_FALSE(game->IsAway());
     Step(GameClient::Interval);
@@ -174,7 +173,7 @@ TEST_F(ConnectedGameClient, IdleInputMakesThePlayerAwayAndAnActivationBringsThem
     core.SetActive(true);
     Step(GameClient::Interval);
     EXPECT_FALSE(game->IsAway());
-    EXPECT_EQ(gui->GetLastInputTime(), Now());
+    EXPECT_EQ(input.GetLastInputTime(), Now());
     Step(GameClient::Interval);
     EXPECT_FALSE(game->IsAway());
 
@@ -190,12 +189,12 @@ TEST_F(ConnectedGameClient, AnInactiveWindowCountsAsAwayAfterFiveMinutes)
 {
     Core& core = *Core::Instance();
     core.SetActive(false);
-    gui->SetLastInputTime(Now() + 2 * GameClient::AwayTime); // input does not count here
+    input.SetLastInputTime(Now() + 2 * GameClient::AwayTime); // input does not count here
     Step(GameClient::AwayTime + 1);
     EXPECT_TRUE(game->IsAway());
     // Input while the window stays inactive does not bring the player back.
-    gui->SetLastInputTime(Now());
-    Step(10);
+    input.SetLastInputTime(Now());
+    Step(GameClient::Interval);
     EXPECT_TRUE(game->IsAway());
     core.SetActive(true);
 }

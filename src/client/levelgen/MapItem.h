@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/levelgen/Matrix.h"
+#include "client/levelgen/MapObjectProto.h"
+#include "core/IntrusivePtr.h"
+#include "core/Vector.h"
+
+// One placed map object: a prototype at a cell in one of its states. The
+// state decides the obstacle code of each footprint cell.
+class MapItem : public RefCounted {
+public:
+    // Starts in state 0.
+    MapItem(const Point16& cell, const IntrusivePtr<MapObjectProto>& prototype);
+
+    // Switches to a state of the prototype and rebuilds the cell codes. An
+    // element without that state keeps the item's previous one (its first
+    // when the item had none), or else its own last state, with a warning.
+    // Refuses, with a warning, a state the prototype lacks.
+    bool SetState(int8_t state);
+
+    const Point16& GetCell() const { return m_cell; }
+    void SetCell(const Point16& cell) { m_cell = cell; }
+    const IntrusivePtr<MapObjectProto>& GetPrototype() const { return m_prototype; }
+    // The prototype's kind, -1 without a prototype.
+    int32_t GetType() const { return m_prototype ? m_prototype->GetType() : -1; }
+    // The obstacle code of footprint cell (i, j) in the current state.
+    const Matrix& GetCellCodes() const { return *m_cellCodes; }
+    int64_t GetId() const { return m_id; }
+    void SetId(int64_t id) { m_id = id; }
+    bool IsPlaced() const { return m_placed; }
+    void SetPlaced() { m_placed = true; }
+    // -1 until a state was set.
+    int8_t GetState() const { return m_state; }
+
+private:
+    Point16 m_cell;
+    IntrusivePtr<MapObjectProto> m_prototype;
+    IntrusivePtr<Matrix> m_cellCodes;
+    int64_t m_id = 0;
+    bool m_placed = false;
+    int8_t m_state = -1;
+};

@@ -1,0 +1,88 @@
+#include "platform/DesktopServices.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+DesktopServices g_desktop;
+DesktopServices* g_current = &g_desktop;
+
+bool HasDisplay()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        return false;
+    }
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+// A file URL of an absolute path, every byte outside the unreserved set and
+// the slash escaped.
+std::string FileUrl(const std::string& path)
+{
+    std::error_code failure;
+    std::string absolute = std::filesystem::absolute(path, failure).string();
+    if (failure) {
+        absolute = path;
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : absolute) {
+        if (std::isalnum(c) != 0 || std::strchr("/-._~", c) != nullptr) {
+            url += char(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+} // namespace
+
+MessageBoxAnswer DesktopServices::ShowMessageBox(const std::string& caption, const std::string& text,
+                                                 MessageBoxButtons buttons, MessageBoxIcon icon)
+{
+    if (!HasDisplay()) {
+        return MessageBoxAnswer::NotShown;
+    }
+    const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(MessageBoxAnswer::Ok), "OK"};
+    const SDL_MessageBoxButtonData yesNo[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(MessageBoxAnswer::Yes), "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(MessageBoxAnswer::No), "No"},
+    };
+    SDL_MessageBoxData box = {};
+    box.flags = icon == MessageBoxIcon::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = buttons == MessageBoxButtons::YesNo ? 2 : 1;
+    box.buttons = buttons == MessageBoxButtons::YesNo ? yesNo : &ok;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
+        return MessageBoxAnswer::NotShown;
+    }
+    return MessageBoxAnswer(pressed);
+}
+
+bool DesktopServices::OpenFolder(const std::string& path, std::string& error)
+{
+    if (SDL_OpenURL(FileUrl(path).c_str()) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+DesktopServices& DesktopServices::Current()
+{
+    return *g_current;
+}
+
+void DesktopServices::Install(DesktopServices* services)
+{
+    g_current = services != nullptr ? services : &g_desktop;
+}

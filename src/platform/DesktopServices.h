@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+enum class MessageBoxButtons { Ok, YesNo };
+enum class MessageBoxIcon { Error, Information };
+// NotShown: there was no display to show the box on.
+enum class MessageBoxAnswer { NotShown, Ok, Yes, No };
+
+// What the program asks of the desktop outside its window: message boxes and
+// showing a folder in the file manager. The base class talks to the desktop;
+// tests install one of their own that records and answers.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    // A modal box; without a display (no X11 or Wayland display, or a video
+    // driver without windows) it returns NotShown at once instead of waiting.
+    virtual MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text,
+                                            MessageBoxButtons buttons, MessageBoxIcon icon);
+    // False with a text in error when the desktop refuses.
+    virtual bool OpenFolder(const std::string& path, std::string& error);
+
+    static DesktopServices& Current();
+    // Makes services current; null brings back the desktop's own. The caller
+    // keeps ownership.
+    static void Install(DesktopServices* services);
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "core/IntrusivePtr.h"
+#include "core/RefCounted.h"
+#include "platform/TextureStore.h"
+#include "scene/DynamicTexture.h"
+
+// What a node's texture is: an image file, loaded through the texture cache,
+// or a run-time texture.
+class TextureKey : public RefCounted {
+public:
+    explicit TextureKey(const std::string& fileName) : m_name(fileName) {}
+    explicit TextureKey(const IntrusivePtr<DynamicTexture>& texture) : m_byObject(true), m_texture(texture) {}
+
+    // The file name; empty for a key by object.
+    const std::string& GetName() const { return m_name; }
+    bool IsEmpty() const { return m_byObject ? !m_texture : m_name.empty(); }
+    // The platform texture, 0 when there is none; a file is loaded on first use.
+    TextureHandle GetHandle() const;
+
+    bool operator==(const TextureKey& other) const;
+
+private:
+    bool m_byObject = false;
+    std::string m_name;
+    IntrusivePtr<DynamicTexture> m_texture;
+};

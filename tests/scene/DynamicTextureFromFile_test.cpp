@@ -1,0 +1,43 @@
+#include "scene/DynamicTexture.h"
+
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "support/TestImages.h"
+
+namespace {
+using DynamicTextureFromFileTest = SceneTest;
+} // namespace
+
+TEST_F(DynamicTextureFromFileTest, CopiesTheImageOverAnEmptyTexture)
+{
+    IntrusivePtr<DynamicTexture> texture = DynamicTexture::DynamicTextureFromFile("Tests/Scene/Fixtures/Pattern.png");
+    ASSERT_NE(texture->GetHandle(), 0u);
+    EXPECT_EQ(texture->GetWidth(), 20);
+    EXPECT_EQ(texture->GetHeight(), 12);
+    EXPECT_EQ(graphics->GetTextureWidth(texture->GetHandle(), false), 32);
+    texture->BeginDraw(0, 0, 0, 0);
+    for (int32_t y : {0, 5, 11}) {
+        for (int32_t x : {0, 7, 19}) {
+            // Blended over transparent black: each channel times the alpha, over 256.
+            const uint32_t source = PatternPixel(x, y);
+            const uint32_t a = source >> 24;
+            uint32_t expected = (a * a >> 8) << 24;
+            for (int shift = 0; shift < 24; shift += 8) {
+                expected |= (((source >> shift) & 0xFF) * a >> 8) << shift;
+            }
+            EXPECT_EQ(texture->GetPixel(x, y), expected) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(texture->GetPixel(20, 0), 0u); // beyond the image
+    texture->EndDraw();
+}
+
+TEST_F(DynamicTextureFromFileTest, AMissingImageLeavesNoTexture)
+{
+    LogCapture log;
+    IntrusivePtr<DynamicTexture> texture = DynamicTexture::DynamicTextureFromFile("/texture/missing.png");
+    EXPECT_EQ(texture->GetHandle(), 0u);
+    EXPECT_EQ(texture->GetWidth(), 0);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Failed to open texture \"/texture/missing.png\" in DynamicTexture constructor"));
+}

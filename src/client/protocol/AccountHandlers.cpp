@@ -8,28 +8,17 @@
 #include "core/util/file/MemoryFile.h"
 #include "net/Command.h"
 #include "net/CommandFields.h"
+#include "platform/DesktopServices.h"
 #include "sound/SoundRepository.h"
 
 const char* const ProductWebSite = "https://www.talvik.example";
 
 namespace {
 
-// Letters, digits and "-_.~" stay; every other byte becomes %XX.
+// A query field: only the unreserved characters stay as they are.
 std::string UrlEncode(const std::string& text)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            encoded += char(c);
-        } else {
-            encoded += '%';
-            encoded += digits[c >> 4];
-            encoded += digits[c & 15];
-        }
-    }
-    return encoded;
+    return PercentEncode(text, "-._~");
 }
 
 // "0" stands for none as well.

@@ -112,6 +112,7 @@ bool LanguageManager::LoadLanguage(const std::string& name)
         if (font != nullptr) {
             LogLine(LogLevel::Hint) << "Loading font:" << font->GetText();
             m_fontPaths[slot] = font->GetText();
+            m_fonts[slot] = new Font(m_fontPaths[slot]);
         }
     }
     m_iconSets.clear();
@@ -139,6 +140,33 @@ std::string LanguageManager::ResolveText(const std::string& text) const
         return text;
     std::string local = GetLocalText(text.substr(1));
     return local.empty() ? text : local;
+}
+
+IntrusivePtr<Font> LanguageManager::GetFont(int32_t index) const
+{
+    if (index < 0 || index >= kFontCount)
+        return nullptr;
+    return m_fonts[index];
+}
+
+IntrusivePtr<Font> LanguageManager::GetFontOrFirst(int32_t index) const
+{
+    IntrusivePtr<Font> font = GetFont(index);
+    if (font != nullptr)
+        return font;
+    LogLine(LogLevel::Warning) << "Font " << index << " is not loaded, font 0 is used";
+    font = GetFont(0);
+    if (font == nullptr)
+        LogLine(LogLevel::Error) << "Font 0 is not loaded";
+    return font;
+}
+
+bool LanguageManager::SetFont(int32_t index, const IntrusivePtr<Font>& font)
+{
+    if (index < 0 || index >= kFontCount)
+        return false;
+    m_fonts[index] = font;
+    return true;
 }
 
 std::string LanguageManager::GetFontPath(int32_t index) const

@@ -11,6 +11,7 @@
 #include "core/IntrusivePtr.h"
 #include "core/Singleton.h"
 #include "core/util/xml/XMLElement.h"
+#include "gui/Font.h"
 #include "gui/Language.h"
 
 // The player's language: its resource file, the texts looked up by dotted
@@ -55,6 +56,14 @@ public:
     // loaded file named for it; empty for an index outside 0 to 4 or a slot
     // never named.
     std::string GetFontPath(int32_t index) const;
+    // The font of the slot, 0 to 4; null outside that range or for a slot
+    // that no loaded file named.
+    IntrusivePtr<Font> GetFont(int32_t index) const;
+    // The font of the slot, or, with a warning, font 0 when the slot holds
+    // none; null, with an error, when font 0 is missing too.
+    IntrusivePtr<Font> GetFontOrFirst(int32_t index) const;
+    // Puts a font into a slot 0 to 4 (a test's own font); false outside.
+    bool SetFont(int32_t index, const IntrusivePtr<Font>& font);
     // The icon-set files the current file names, in entry order.
     const std::vector<std::string>& GetIconSetPaths() const { return m_iconSets; }
 
@@ -75,6 +84,7 @@ private:
     std::string m_folder;
     Settings& m_settings;
     std::string m_fontPaths[kFontCount];
+    IntrusivePtr<Font> m_fonts[kFontCount];
     std::set<int32_t> m_available;
     int32_t m_current = LANGUAGE_NONE;
     IntrusivePtr<XMLElement> m_texts;

@@ -181,7 +181,8 @@ void SceneNode::EmitChildren(bool final)
     if (emitter->lastSpawn == 0) {
         emitter->lastSpawn = now - 1;
     }
-    for (int32_t i = 0; emitter->lastSpawn > 0 && i < emitter->count; ++i) {
+    const bool spawning = emitter->lastSpawn > 0;
+    for (int32_t i = 0; spawning && i < emitter->count; ++i) {
         if (emitter->optional) {
             if (DetailLevel == 0) {
                 break;

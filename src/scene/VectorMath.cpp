@@ -31,9 +31,9 @@ Vector3 Turned(const Vector3& v, float angle)
     if (IsZero(v)) {
         return v;
     }
-    float c = std::cos(angle);
-    float s = std::sin(angle);
-    return Vector3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+    Vector2 flat(v.x, v.y);
+    flat.Rotate(angle);
+    return Vector3(flat.x, flat.y, v.z);
 }
 
 float DirectionAngle(const Vector3& v)

@@ -169,6 +169,24 @@ TEST_F(SpriteNodeTest, LayerChangesAlwaysResortVisibilityOnlyWhenItChanges)
     EXPECT_TRUE(IsDrawn(node)); // back in the set, after the visible nodes
 }
 
+TEST_F(SpriteNodeTest, BlendModesReachTheSpritesOfTheTree)
+{
+    IntrusivePtr<SceneNode> parent = MakeQuadNode(4, 4);
+    IntrusivePtr<SceneNode> child = MakeQuadNode(4, 4);
+    parent->AddChild(child);
+    EXPECT_EQ(parent->GetSprite()->GetQuad().blend, 2u);
+    parent->SetBlendMode(BLEND_COLORADD | BLEND_ALPHABLEND, true);
+    EXPECT_EQ(child->GetSprite()->GetQuad().blend, 3u);
+    child->SetBlendMode(0, false);
+    // An unchanged mode does not even visit the children.
+    parent->SetBlendMode(BLEND_COLORADD | BLEND_ALPHABLEND, true);
+    EXPECT_EQ(child->GetBlendMode(), 0u);
+    app->AddNode(parent, true, true);
+    const std::vector<GraphicsQuad>& quads = Draw();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].blend + quads[1].blend, 3u);
+}
+
 TEST_F(SpriteNodeTest, DrawOrderKeys)
 {
     IntrusivePtr<SceneNode> plain = MakeQuadNode(4, 4);

@@ -1,0 +1,58 @@
+#include "gui/IconSet.h"
+
+#include "core/Log.h"
+#include "gui/Font.h"
+
+IntrusivePtr<SceneNode> Icon::CreateNode() const
+{
+    if (m_template == nullptr)
+        return nullptr;
+    return NodeAs<SceneNode>(m_template->DeepClone(false));
+}
+
+Vector2 Icon::GetSize(float lineHeight) const
+{
+    if (m_template == nullptr)
+        return Vector2(0.0f, 0.0f);
+    const QuadGeometry& quad = m_template->GetQuad();
+    Vector2 size(quad.boundWidth, quad.boundHeight);
+    if (lineHeight > 0.00001f && !m_fixedSize && size.y > 0.0f) {
+        const float factor = lineHeight / size.y;
+        size = Vector2(size.x * factor, size.y * factor);
+    }
+    return size;
+}
+
+IntrusivePtr<SceneNode> Icon::BuildNode(uint32_t colour, float lineHeight, int32_t shadowType,
+                                        uint32_t shadowColour) const
+{
+    IntrusivePtr<SceneNode> node = CreateNode();
+    if (node == nullptr)
+        return nullptr;
+    QuadGeometry quad = node->GetQuad();
+    const Vector2 size = GetSize(lineHeight);
+    quad.SetBoundSize(size.x, size.y);
+    if (!m_fixedColour)
+        quad.SetColour(colour);
+    node->SetQuad(quad);
+    if (shadowType != -1)
+        AddShadowCopy(node, shadowColour, shadowType, 0.001f);
+    return node;
+}
+
+IconSet* IconSet::RegistryInstance()
+{
+    static IntrusivePtr<IconSet> instance = new IconSet();
+    return instance.Get();
+}
+
+IntrusivePtr<SceneNode> IconSet::GetIconNode(const std::string& name, uint32_t colour, float lineHeight,
+                                             int32_t shadowType, uint32_t shadowColour) const
+{
+    IntrusivePtr<Icon> icon = Find(name);
+    if (icon == nullptr) {
+        LogLine(LogLevel::Warning) << "Invalid Icon ID:" << name;
+        return nullptr;
+    }
+    return icon->BuildNode(colour, lineHeight, shadowType, shadowColour);
+}

@@ -1,0 +1,131 @@
+#include "gui/Screen.h"
+
+#include "core/Config.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "gui/InputManager.h"
+#include "gui/KeyCodes.h"
+#include "scene/EngineApplication.h"
+
+void (*SetPointerCursor)(int32_t kind) = nullptr;
+void (*ShowPointerHint)(const std::string& text) = nullptr;
+
+Screen::Screen() : m_root(new GUIComponent())
+{
+    m_root->SetScreen(this);
+}
+
+Screen::~Screen()
+{
+    // Components held beyond the screen must not point at it.
+    m_root->SetScreen(nullptr);
+}
+
+void Screen::Show()
+{
+    m_shown = true;
+    m_root->ShowTree(true);
+}
+
+bool Screen::SetHandler(const std::string& name, int32_t index, GUIHandler handler)
+{
+    IntrusivePtr<GUIComponent> component = m_root->FindComponent(name);
+    if (component == nullptr) {
+        LogLine(LogLevel::Warning) << m_layoutPath << ": cannot set handler to component <" << name << ">";
+        return false;
+    }
+    component->SetHandler(index, handler);
+    return true;
+}
+
+IntrusivePtr<GUIComponent> Screen::GetComponent(const std::string& name) const
+{
+    IntrusivePtr<GUIComponent> component = m_root->FindComponent(name);
+    if (component == nullptr)
+        LogLine(LogLevel::Warning) << m_layoutPath << ": component not found: " << name;
+    return component;
+}
+
+bool Screen::HasComponentAt(const Vector2& point) const
+{
+    for (const IntrusivePtr<GUIComponent>& hit : m_root->CollectComponentsAt(int32_t(point.x), int32_t(point.y))) {
+        if (hit->IsVisible())
+            return true;
+    }
+    return false;
+}
+
+void Screen::SetFocusIndex(const GUIComponent* component)
+{
+    int32_t counter = 0;
+    m_root->IndexOf(component, counter, m_focusIndex);
+}
+
+void Screen::HandleInput()
+{
+    if (!m_shown)
+        return;
+    const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
+    InputManager* input = InputManager::Instance();
+    const int32_t character = input->GetChar();
+    const int8_t signedCharacter = int8_t(character);
+    const bool printable = character != 0 && (signedCharacter >= 32 || signedCharacter < 0);
+    if (!(now > m_lastInputStep + 2 || printable))
+        return;
+    m_lastInputStep = now;
+    if (!m_root->IsNodeAlive() || !Core::Instance()->IsActive())
+        return;
+    const int32_t key = input->GetKey();
+    const int32_t modifier = input->GetKeyboard()->GetModifier();
+    const int32_t x = input->GetMouseX() - 400;
+    const int32_t y = input->GetMouseY() - 300;
+    DispatchInput(x, y, key, modifier, character, input->GetMouseWheel(), input->GetMouse()->IsLeftDown(),
+                  input->GetMouse()->IsRightDown());
+}
+
+void Screen::DispatchInput(int32_t x, int32_t y, int32_t key, int32_t modifier, int32_t character, int32_t wheel,
+                           bool leftDown, bool rightDown)
+{
+    // A handler may close this screen: it and its tree stay alive to the end of the step.
+    IntrusivePtr<Screen> self(this);
+    IntrusivePtr<GUIComponent> root = m_root;
+    m_pointerX = x;
+    m_pointerY = y;
+    m_wheel = wheel;
+    m_leftDown = leftDown;
+    m_rightDown = rightDown;
+
+    if (key == KEY_TAB) {
+        root->ClearFocus();
+        const int32_t before = m_focusIndex;
+        int32_t counter = 0;
+        root->FocusNextEditbox(m_focusIndex, counter, m_focusIndex);
+        if (m_focusIndex == before) {
+            counter = 0;
+            root->FocusNextEditbox(0, counter, m_focusIndex);
+        }
+    } else if (key == KEY_D && (modifier == KEY_LCONTROL || modifier == KEY_RCONTROL)) {
+        bool& debugInfo = Config::Instance()->GetSettings().debugInfo;
+        if (!debugInfo) {
+            debugInfo = true;
+        } else if (!DebugTaskProfile) {
+            DebugTaskProfile = true;
+        } else {
+            debugInfo = false;
+            DebugTaskProfile = false;
+        }
+    }
+
+    m_previousPointerX = x;
+    m_previousPointerY = y;
+    m_previousKey = key;
+    m_previousModifier = modifier;
+    m_cursorSet = false;
+    m_hintSet = false;
+
+    root->ProcessInput(x, y, key, modifier, character);
+    if (!leftDown && m_previousLeftDown)
+        root->ClearPressed();
+    m_previousLeftDown = leftDown;
+    m_previousRightDown = rightDown;
+}

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,20 +28,26 @@ std::string FileUrl(const std::string& path)
     if (failure) {
         absolute = path;
     }
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : absolute) {
-        if (std::isalnum(c) != 0 || std::strchr("/-._~", c) != nullptr) {
-            url += char(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
+    return "file://" + PercentEncode(absolute, "/-._~");
 }
 } // namespace
+
+std::string PercentEncode(const std::string& text, const char* kept)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (alphanumeric || (c != 0 && std::strchr(kept, c) != nullptr)) {
+            encoded += char(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    return encoded;
+}
 
 MessageBoxAnswer DesktopServices::ShowMessageBox(const std::string& caption, const std::string& text,
                                                  MessageBoxButtons buttons, MessageBoxIcon icon)

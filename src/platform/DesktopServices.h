@@ -26,3 +26,7 @@ public:
     // keeps ownership.
     static void Install(DesktopServices* services);
 };
+
+// Text for a URL: ASCII letters and digits and the characters of kept stay,
+// every other byte becomes %XX.
+std::string PercentEncode(const std::string& text, const char* kept);

@@ -86,6 +86,9 @@ public:
     // (or of the next one, outside a scene).
     void SaveScreenshot(const std::string& fileName) { screenshot_ = fileName; }
     int GetFPS() const { return fps_; }
+    // Flashes the window's taskbar entry once to call the player back;
+    // false when there is no window or the system cannot.
+    virtual bool FlashWindow() { return false; }
 
     void GetMousePos(float& x, float& y) const;
     virtual void SetMousePos(float x, float y);

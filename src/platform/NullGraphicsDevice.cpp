@@ -14,6 +14,12 @@ void NullGraphicsDevice::Shutdown()
     initiated_ = false;
 }
 
+bool NullGraphicsDevice::FlashWindow()
+{
+    ++flashes_;
+    return true;
+}
+
 void NullGraphicsDevice::RunLoop()
 {
     closed_ = false;

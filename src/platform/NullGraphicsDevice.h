@@ -51,6 +51,9 @@ public:
     std::uint32_t GetClearColour() const { return clearColour_; }
     // The quads of the current scene, or of the last one after it ended.
     const std::vector<GraphicsQuad>& GetQuads() const { return quads_; }
+    // Counts the flashes asked for; there is no window to flash.
+    bool FlashWindow() override;
+    int GetFlashes() const { return flashes_; }
 
 protected:
     void RunLoop() override;
@@ -71,4 +74,5 @@ private:
     int scenes_ = 0;
     std::uint32_t clearColour_ = 0;
     std::vector<GraphicsQuad> quads_;
+    int flashes_ = 0;
 };

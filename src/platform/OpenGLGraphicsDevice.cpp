@@ -298,6 +298,11 @@ void OpenGLGraphicsDevice::TextureFreed(TextureHandle texture)
         renderer_.TextureFreed(texture);
 }
 
+bool OpenGLGraphicsDevice::FlashWindow()
+{
+    return window_ && SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY) == 0;
+}
+
 void OpenGLGraphicsDevice::TitleChanged()
 {
     if (window_)

@@ -21,6 +21,7 @@ public:
     void EndScene() override;
     void RenderQuad(const GraphicsQuad& quad) override;
     void SetMousePos(float x, float y) override;
+    bool FlashWindow() override;
 
     bool IsInitiated() const override { return window_ != nullptr; }
 

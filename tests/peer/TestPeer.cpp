@@ -165,7 +165,12 @@ void TestPeer::Read(int index)
         if (got > 0)
             connection->inbox.insert(connection->inbox.end(), block, block + got);
         else if (got == 0)
-            Drop(index, "closed by the client");
+        {
+            // What the client sent before it closed still counts.
+            Cut(index);
+            if (IsOpen(index))
+                Drop(index, "closed by the client");
+        }
         else if (!failure.wouldBlock)
             Drop(index, "receive failed: " + failure.text);
         else

@@ -163,3 +163,13 @@ TEST_F(TestPeerLoopback, AClientCloseIsNoticedAndLaterConnectionsGetNewNumbers)
     ASSERT_TRUE(peer.PollUntil([&] { return peer.GetReceived().size() == 1; }));
     EXPECT_EQ(peer.GetReceived()[0].connection, 1);
 }
+
+TEST_F(TestPeerLoopback, WhatAClientSentRightBeforeClosingIsStillRecorded)
+{
+    Send(ShortCommandFrame);
+    PlatformSocketClose(client);
+    client = -1;
+    ASSERT_TRUE(peer.PollUntil([&] { return !peer.IsOpen(0); }));
+    ASSERT_EQ(peer.GetReceived().size(), 1u);
+    EXPECT_EQ(peer.GetReceived()[0].command.id, 7);
+}

@@ -2,13 +2,23 @@
 // 127.0.0.1 at a port the system picks, prints that port, and logs every
 // connection, command and keep-alive it receives. With a number of seconds
 // as its argument it stops after that long; otherwise it runs until killed.
+//
+// With --demo it also plays both servers of a log-in: it accepts any account
+// with any password, hands out a ticket and itself as the game server, and
+// lets the client enter. Start the client with
+//     talvik-core -a 127.0.0.1 <port> <account> <password>
+#include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    bool demo = argc > 1 && std::strcmp(argv[1], "--demo") == 0;
+    const char* duration = argc > (demo ? 2 : 1) ? argv[demo ? 2 : 1] : nullptr;
+
     TestPeer peer;
     if (!peer.Listen())
     {
@@ -19,10 +29,13 @@ int main(int argc, char** argv)
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
-    std::printf("talvik-testpeer listening on 127.0.0.1:%u\n", static_cast<unsigned>(peer.GetPort()));
+    if (demo)
+        ScriptLogin(peer, PeerLogin());
+    std::printf("talvik-testpeer listening on 127.0.0.1:%u%s\n", static_cast<unsigned>(peer.GetPort()),
+                demo ? " (demo log-in: any account, any password)" : "");
     std::fflush(stdout);
 
-    long seconds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+    long seconds = duration ? std::strtol(duration, nullptr, 10) : 0;
     if (seconds > 0)
         peer.RunFor(static_cast<int>(seconds * 1000));
     else

@@ -31,3 +31,11 @@ TEST(DesktopServicesTest, InstalledServicesAnswerUntilRemoved)
     DesktopServices::Install(nullptr);
     EXPECT_NE(&DesktopServices::Current(), &answering);
 }
+
+TEST(PercentEncode, KeepsLettersDigitsAndTheGivenCharactersOnly)
+{
+    EXPECT_EQ(PercentEncode("Az09-._~", "-._~"), "Az09-._~");
+    EXPECT_EQ(PercentEncode("a b&c/d", "-"), "a%20b%26c%2Fd");
+    EXPECT_EQ(PercentEncode("/x", "/"), "/x");
+    EXPECT_EQ(PercentEncode(std::string("\xC0\xFF\0z", 4), ""), "%C0%FF%00z");
+}

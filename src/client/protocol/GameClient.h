@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "client/protocol/ClientTask.h"
+#include "client/protocol/CombatLink.h"
+#include "client/protocol/GuiLink.h"
+#include "client/protocol/UserAccount.h"
+#include "core/IntrusivePtr.h"
+#include "core/ServerTime.h"
+#include "core/Singleton.h"
+
+class ClientSocket;
+class Command;
+class InputManager;
+
+// The connection to the game server and the hub of the protocol: it enters
+// the game server with the login record's ticket, sends every outgoing
+// command, and every 10 ms takes one received command and hands it to the
+// handler registered for its id (combat commands go to the battle's queue
+// while one runs). It reports a lost connection, flashes the window on
+// request and tells the server when the player goes away from the keyboard.
+//
+// The connection is datagram channel 1: receive time-out 60000 ms, sends
+// gathered up to 8192 bytes and flushed at the end of every step.
+class GameClient : public Singleton<GameClient> {
+public:
+    // A handler applies a received command and tells whether it did.
+    using CommandHandler = std::function<bool(IntrusivePtr<Command> command)>;
+
+    static constexpr int64_t Channel = 1;
+    static constexpr int64_t Interval = 10;
+    static constexpr int64_t ReceiveTimeout = 60000;
+    static constexpr int32_t SendThreshold = 8192;
+    // Idle time after which the player counts as away: five minutes.
+    static constexpr int64_t AwayTime = 300000;
+    static constexpr int64_t FlashInterval = 1100;
+    // The value of the entry command's second field.
+    static constexpr int32_t EntryConstant = 36;
+
+    // The program reaches its one client through Instance, on the one input
+    // manager; tests build their own.
+    GameClient();
+    explicit GameClient(InputManager& input);
+    ~GameClient();
+    GameClient(const GameClient&) = delete;
+    GameClient& operator=(const GameClient&) = delete;
+
+    // Connects (after Disconnect) and starts the step; false when the
+    // connection failed.
+    bool Init(const std::string& host, uint16_t port);
+    // Connects to the first game server of the login record and sends the
+    // entry command 34 with the ticket.
+    bool ConnectToGameServer();
+    // Sends the logout command 35 while connected, then closes the
+    // connection and stops the step.
+    void Disconnect();
+    // Queues the command on the connection; false, with a warning, when not
+    // connected.
+    bool SendCommand(IntrusivePtr<Command> command);
+    bool IsConnected() const;
+    // The handler's result; false for ignored, queued and unknown commands.
+    bool HandleCommand(IntrusivePtr<Command> command);
+    // The step, every 10 ms: window alert, away status, connection check,
+    // one received command, time-outs, the map check and the flush.
+    void Update();
+
+    // Replaces the handler of an id.
+    void RegisterHandler(int16_t id, CommandHandler handler);
+    // Starts flashing the window (every 1100 ms or a little more) or stops
+    // it; asking again for what runs keeps its rhythm.
+    void SetWindowAlert(bool on);
+    // While paused, received commands wait in the channel's list.
+    void SetDispatchPaused(bool paused) { m_dispatchPaused = paused; }
+    bool IsDispatchPaused() const { return m_dispatchPaused; }
+
+    // Command 35, without fields; sent only while connected.
+    void SendLogout();
+    // Command 41: uint8 1 away, 0 back.
+    bool SendAwayStatus(bool away);
+
+    void SetGuiLink(IntrusivePtr<GuiLink> link);
+    GuiLink& GetGuiLink() const { return *m_gui; }
+    // Null: no battle runs.
+    void SetCombatLink(IntrusivePtr<CombatLink> link) { m_combat = link; }
+
+    UserAccountHolder& GetLoginRecord() { return m_login; }
+    const std::string& GetAccountName() const { return m_accountName; }
+    void SetAccountName(const std::string& name) { m_accountName = name; }
+    UserAccount& GetAccount() { return m_account; }
+    IntrusivePtr<ServerTime> GetServerTime() const { return m_serverTime; }
+    void SetServerTime(IntrusivePtr<ServerTime> time) { m_serverTime = time; }
+    // Set once the game server accepted the ticket; the loader waits for it.
+    bool IsEntered() const { return m_entered; }
+    void SetEntered(bool entered) { m_entered = entered; }
+    const std::string& GetChargePageAddress() const { return m_chargePageAddress; }
+    void SetChargePageAddress(const std::string& address) { m_chargePageAddress = address; }
+    bool IsAway() const { return m_away; }
+    // Command bytes, the 2 id bytes included, framing not; they wrap at 32
+    // bits.
+    int32_t GetReceivedBytes() const { return m_receivedBytes; }
+    int32_t GetSentBytes() const { return m_sentBytes; }
+
+private:
+    void UpdateWindowAlert(int64_t now);
+    void UpdateAwayStatus(int64_t now);
+    // False when the lost connection ended the step.
+    bool CheckConnection();
+    void DispatchOne();
+
+    IntrusivePtr<ServerTime> m_serverTime;
+    int32_t m_receivedBytes = 0;
+    int32_t m_sentBytes = 0;
+    UserAccountHolder m_login;
+    std::string m_accountName;
+    UserAccount m_account;
+    std::string m_chargePageAddress;
+    bool m_entered = false;
+    bool m_away = false;
+    bool m_dispatchPaused = false;
+    // 0: no flashing; 1: requested, not flashed yet; else the time of the
+    // last flash.
+    int64_t m_windowAlertTime = 0;
+    std::map<int16_t, CommandHandler> m_handlers;
+    // Its last-input time decides the away status.
+    InputManager& m_input;
+    IntrusivePtr<GuiLink> m_gui;
+    IntrusivePtr<CombatLink> m_combat;
+    IntrusivePtr<ClientSocket> m_socket;
+    IntrusivePtr<ClientTask> m_task;
+};

@@ -1,0 +1,19 @@
+#include "client/protocol/GuiLink.h"
+
+#include "core/Core.h"
+#include "core/Log.h"
+
+bool GuiLink::IsScreenOpen(const std::string&)
+{
+    return false;
+}
+
+void GuiLink::RemoveAllScreens() {}
+
+void GuiLink::ShowMessageBox(const std::string& text, bool log, bool relaunch)
+{
+    if (log)
+        LogLine(LogLevel::Warning) << text;
+    if (relaunch)
+        Core::Instance()->Shutdown(0);
+}

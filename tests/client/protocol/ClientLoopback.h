@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/protocol/AutorizationClient.h"
+#include "client/protocol/CombatLink.h"
+#include "client/protocol/GameClient.h"
+#include "client/protocol/GuiLink.h"
+#include "core/util/file/MemoryFile.h"
+#include "gui/InputManager.h"
+#include "net/Command.h"
+#include "net/Loopback.h"
+#include "peer/PeerLogin.h"
+#include "support/NullGraphicsScope.h"
+
+// The screens as a test sees them: every box is recorded, and a box once
+// shown counts as the open "PopupScreen", as the GUI's boxes are named.
+class RecordingGui : public GuiLink {
+public:
+    struct Box {
+        std::string text;
+        bool log;
+        bool relaunch;
+    };
+
+    bool IsScreenOpen(const std::string& name) override { return name == "PopupScreen" && !boxes.empty(); }
+    void RemoveAllScreens() override { ++removals; }
+    void ShowMessageBox(const std::string& text, bool log, bool relaunch) override
+    {
+        boxes.push_back(Box{text, log, relaunch});
+    }
+
+    std::vector<Box> boxes;
+    int removals = 0;
+};
+
+// A battle that only records what the game client hands it.
+class RecordingCombat : public CombatLink {
+public:
+    bool IsInCombat() override { return inCombat; }
+    void QueueDatagram(IntrusivePtr<Command> command) override { queued.push_back(command->GetId()); }
+    void Clear() override { ++clears; }
+    void CheckMapCrc() override { ++checks; }
+
+    bool inCombat = false;
+    std::vector<int16_t> queued;
+    int clears = 0;
+    int checks = 0;
+};
+
+// A game client and an authorization client of the test's own against the
+// scripted peer, which plays both servers, with an input manager of their
+// own on the null graphics device. The clients step with the Loopback's
+// manual clock.
+class ClientLoopback : public Loopback {
+protected:
+    void SetUp() override
+    {
+        Loopback::SetUp();
+        // The player has just been busy: the tests that share the system
+        // timer cannot make them away.
+        input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
+        game = std::make_unique<GameClient>(input);
+        game->SetGuiLink(gui);
+        auth = std::make_unique<AutorizationClient>(*game);
+        auth->SetServer("127.0.0.1", peer.GetPort());
+    }
+
+    void TearDown() override
+    {
+        auth.reset();
+        game.reset();
+        Loopback::TearDown();
+    }
+
+    bool AuthorizationOpen() const { return bool(DatagramManager::Instance()->FindChannel(AuthChannel)); }
+
+    // Steps until the peer has received count commands in all.
+    bool AwaitReceived(size_t count)
+    {
+        return StepUntil([&] { return peer.GetReceived().size() >= count; });
+    }
+
+    // The peer as the only game server, with the scripted ticket.
+    void GiveLoginRecord(const PeerLogin& login)
+    {
+        UserAccountHolder& record = game->GetLoginRecord();
+        record.servers.assign(1, GameServerEntry("127.0.0.1", int16_t(peer.GetPort()), -1, 0));
+        IntrusivePtr<MemoryFile> wire(new MemoryFile(0));
+        wire->Write(login.ticket.data(), long(login.ticket.size()));
+        wire->Seek(0, BaseFile::SeekBegin);
+        *wire >> record.ticket;
+    }
+
+    NullGraphicsScope graphics;
+    InputManager input{*Core::Instance()};
+    IntrusivePtr<RecordingGui> gui{new RecordingGui()};
+    std::unique_ptr<GameClient> game;
+    std::unique_ptr<AutorizationClient> auth;
+};

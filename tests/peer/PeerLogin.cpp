@@ -1,0 +1,83 @@
+#include "peer/PeerLogin.h"
+
+#include "peer/PeerPayload.h"
+#include "peer/TestPeer.h"
+
+#include <algorithm>
+
+namespace
+{
+
+bool IsSecret(const std::string& text)
+{
+    return text.size() == 32 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+} // namespace
+
+bool PeerLoginRequest::Read(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    return reader.String(account) && reader.String(secret) && reader.Int(flag) && reader.String(second) &&
+           reader.String(third) && reader.Left() == 0;
+}
+
+bool PeerEntryRequest::Read(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    return reader.Bytes(17, ticket) && reader.Int(constant) && reader.Int(presetVersion) && reader.Left() == 0;
+}
+
+bool PeerAccepts(const PeerLogin& login, const PeerLoginRequest& request)
+{
+    bool account = login.account.empty() ? !request.account.empty() : request.account == login.account;
+    bool secret = login.secret.empty() ? IsSecret(request.secret) : request.secret == login.secret;
+    return account && secret;
+}
+
+PeerCommand PeerLoginReply(const PeerLogin& login, uint16_t gamePort)
+{
+    PeerWriter fields;
+    fields.Int(uint8_t(0)).Bytes(login.ticket).Int(int16_t(1));
+    fields.String(login.gameHost).Int(static_cast<int16_t>(gamePort)).Int(int8_t(-1)).Int(int8_t(0));
+    fields.String("").Int(uint8_t(0));
+    return PeerCommand{7, fields.Get()};
+}
+
+PeerCommand PeerLoginRefusal(uint8_t code)
+{
+    return PeerCommand{7, {code}};
+}
+
+PeerCommand PeerEntryReply(const PeerLogin& login)
+{
+    PeerWriter fields;
+    fields.Int(uint8_t(1));
+    fields.Int(uint8_t(0)).Int(login.cash).Int(login.shopEnabled).Int(uint8_t(0)).Int(uint8_t(0)).Int(login.shopAccess);
+    fields.String(login.affiliate).String(login.ref).String(login.hash).String("");
+    fields.Int(login.serverTime);
+    return PeerCommand{34, fields.Get()};
+}
+
+PeerCommand PeerEntryRefusal()
+{
+    return PeerCommand{34, {0}};
+}
+
+void ScriptLogin(TestPeer& peer, const PeerLogin& login)
+{
+    peer.On(7, [login](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerLoginRequest request;
+        bool accepted = request.Read(command.payload) && PeerAccepts(login, request);
+        uint16_t port = login.gamePort != 0 ? login.gamePort : server.GetPort();
+        server.Send(connection, accepted ? PeerLoginReply(login, port) : PeerLoginRefusal(login.refusal));
+        if (login.closeAfterReply)
+            server.Close(connection);
+    });
+    peer.On(34, [login](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerEntryRequest request;
+        bool accepted = request.Read(command.payload) && request.ticket == login.ticket;
+        server.Send(connection, accepted ? PeerEntryReply(login) : PeerEntryRefusal());
+    });
+}

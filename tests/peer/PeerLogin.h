@@ -1,0 +1,77 @@
+#pragma once
+
+#include "peer/PeerFraming.h"
+
+#include <cstdint>
+#include <string>
+
+class TestPeer;
+
+// A whole log-in as the two servers script it, with the peer in both roles:
+// as the authorization server it answers the log-in request 7, handing out a
+// ticket and itself as the only game server; as that game server it answers
+// the entry request 34.
+struct PeerLogin
+{
+    std::string account;  // empty: any account
+    std::string secret;   // empty: any 32 upper-case hexadecimal digits
+    uint8_t refusal = 1;  // the error code for any other log-in
+    // Flag byte 0 (not empty), then the 16 UUID bytes as they travel.
+    PeerBytes ticket = {0x00, 0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD,
+                        0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    std::string gameHost = "127.0.0.1";
+    uint16_t gamePort = 0; // 0: the peer's own port
+    // The authorization server closes the connection right after its reply.
+    bool closeAfterReply = false;
+
+    // The account record of the positive entry reply.
+    int64_t cash = 1500;
+    uint8_t shopEnabled = 1;
+    uint8_t shopAccess = 1;
+    std::string affiliate;
+    std::string ref;
+    std::string hash = "5e55107a";
+    // The server's clock, in 100-ns steps since 1601.
+    int64_t serverTime = 128491996290000000LL;
+};
+
+// The fields of a log-in request 7.
+struct PeerLoginRequest
+{
+    // False unless the payload holds exactly the five fields.
+    bool Read(const PeerBytes& payload);
+
+    std::string account;
+    std::string secret;
+    uint8_t flag = 0;
+    std::string second;
+    std::string third;
+};
+
+// The fields of an entry request 34.
+struct PeerEntryRequest
+{
+    // False unless the payload holds exactly the three fields.
+    bool Read(const PeerBytes& payload);
+
+    PeerBytes ticket;
+    int32_t constant = 0;
+    int32_t presetVersion = 0;
+};
+
+// Whether the login accepts the request.
+bool PeerAccepts(const PeerLogin& login, const PeerLoginRequest& request);
+
+// Reply 7: error 0, the ticket, one game server, an empty text and flag 0.
+PeerCommand PeerLoginReply(const PeerLogin& login, uint16_t gamePort);
+// Reply 7 with an error code alone.
+PeerCommand PeerLoginRefusal(uint8_t code);
+// Reply 34: ok 1, the account record and the server time.
+PeerCommand PeerEntryReply(const PeerLogin& login);
+// Reply 34: ok 0.
+PeerCommand PeerEntryRefusal();
+
+// Rules on the peer for the whole log-in: a request 7 that the login accepts
+// gets PeerLoginReply, any other PeerLoginRefusal; a request 34 with the
+// login's ticket gets PeerEntryReply, any other PeerEntryRefusal.
+void ScriptLogin(TestPeer& peer, const PeerLogin& login);

@@ -26,7 +26,7 @@ namespace
 const char* const kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-struct FontSpec
+struct FontStyle
 {
     const char* name; // of the files, and the language file's entry
     const char* face;
@@ -35,7 +35,7 @@ struct FontSpec
 
 // font1 (index 0) carries hints and small print, font2 (index 1) is the
 // captions' default, the bold ones serve buttons and titles.
-const FontSpec kFonts[] = {
+const FontStyle kFonts[] = {
     {"font1", kRegular, 11.0f}, {"font2", kRegular, 13.0f}, {"font3", kRegular, 16.0f},
     {"font4", kBold, 13.0f},    {"font5", kBold, 20.0f},
 };
@@ -183,17 +183,17 @@ bool WriteFontFile(const std::string& path, const std::string& texture, const st
     return !out.fail();
 }
 
-bool MakeFont(const std::string& root, const FontSpec& spec)
+bool MakeFont(const std::string& root, const FontStyle& style)
 {
     std::vector<unsigned char> file;
     stbtt_fontinfo face;
-    if (!ReadFile(spec.face, file) ||
+    if (!ReadFile(style.face, file) ||
         !stbtt_InitFont(&face, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0)))
     {
-        std::fprintf(stderr, "%s: not a readable TrueType font\n", spec.face);
+        std::fprintf(stderr, "%s: not a readable TrueType font\n", style.face);
         return false;
     }
-    const float scale = stbtt_ScaleForMappingEmToPixels(&face, spec.emPixels);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face, style.emPixels);
     int ascent = 0, descent = 0;
     stbtt_GetFontVMetrics(&face, &ascent, &descent, nullptr);
     const int baseline = static_cast<int>(std::ceil(ascent * scale));
@@ -204,7 +204,7 @@ bool MakeFont(const std::string& root, const FontSpec& spec)
     {
         if (stbtt_FindGlyphIndex(&face, static_cast<int>(CodePageToUnicode(code))) == 0 && code != ' ')
         {
-            std::fprintf(stderr, "%s: no glyph for code 0x%02X, left out\n", spec.face, code);
+            std::fprintf(stderr, "%s: no glyph for code 0x%02X, left out\n", style.face, code);
             continue;
         }
         glyphs.push_back(RenderGlyph(face, scale, baseline, height, code));
@@ -212,10 +212,10 @@ bool MakeFont(const std::string& root, const FontSpec& spec)
 
     int atlasWidth = 0, atlasHeight = 0;
     PackSmallest(glyphs, height, atlasWidth, atlasHeight);
-    const std::string texture = std::string("/font/") + spec.name + ".png";
+    const std::string texture = std::string("/font/") + style.name + ".png";
     if (!SaveImage(root, texture, DrawAtlas(glyphs, height, atlasWidth, atlasHeight), atlasWidth, atlasHeight))
         return false;
-    const std::string path = OutputPath(root, std::string("/font/") + spec.name + ".xml");
+    const std::string path = OutputPath(root, std::string("/font/") + style.name + ".xml");
     if (path.empty())
         return false;
     if (!WriteFontFile(path, texture, glyphs, height))
@@ -236,9 +236,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
         return 2;
     }
-    for (const FontSpec& spec : kFonts)
+    for (const FontStyle& style : kFonts)
     {
-        if (!MakeFont(argv[1], spec))
+        if (!MakeFont(argv[1], style))
             return 1;
     }
     return 0;

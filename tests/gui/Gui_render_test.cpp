@@ -44,22 +44,6 @@ protected:
         return IntrusivePtr<GUIComponent>(new GUIComponent(parent, node, type));
     }
 
-    std::vector<uint32_t> DrawFrame(const std::string& path)
-    {
-        app->BeginScene();
-        app->DrawScene();
-        app->GetGraphics().SaveScreenshot(path);
-        app->EndScene();
-        std::vector<unsigned char> bytes;
-        std::vector<uint32_t> frame;
-        int width = 0;
-        int height = 0;
-        std::string error;
-        EXPECT_TRUE(app->GetGraphics().LoadResource(path, bytes));
-        EXPECT_TRUE(DecodeImage(bytes, frame, width, height, error)) << error;
-        EXPECT_EQ(width * height, 800 * 600);
-        return frame;
-    }
 
     // Pixels brighter than the panel in every channel inside the node's bounds.
     static int BrightPixels(const std::vector<uint32_t>& frame, const SceneNode& node)
@@ -119,7 +103,7 @@ TEST_F(GuiRenderTest, PanelWithCaptionsHintAndEditBox)
     hint->UpdateWorldTransform();
 
     const std::string png = std::string(std::getenv("TALVIK_BINARY_DIR") ? std::getenv("TALVIK_BINARY_DIR") : ".") + "/gui_render.png";
-    const std::vector<uint32_t> frame = DrawFrame(png);
+    const std::vector<uint32_t> frame = DrawFrameToPng(*app, png);
     EXPECT_GT(BrightPixels(frame, *english->GetCaptionNode()), 40) << "English glyphs";
     EXPECT_GT(BrightPixels(frame, *russian->GetCaptionNode()), 40) << "Cyrillic glyphs";
     EXPECT_GT(BrightPixels(frame, *edit->GetCaptionNode()), 30) << "the edit box's text";

@@ -11,6 +11,7 @@
 #include "core/IntrusivePtr.h"
 #include "core/Timer.h"
 #include "platform/DesktopServices.h"
+#include "platform/ImageCodec.h"
 #include "scene/EngineApplication.h"
 #include "scene/SceneNode.h"
 #include "support/LogCapture.h"
@@ -49,6 +50,26 @@ public:
     std::vector<Box> boxes;
     std::vector<std::string> folders;
 };
+
+// Draws one frame of the application, saves it as a PNG at path and reads it
+// back, so render tests check the pixels a person would see in the file.
+inline std::vector<uint32_t> DrawFrameToPng(EngineApplication& app, const std::string& path)
+{
+    app.BeginScene();
+    app.DrawScene();
+    app.GetGraphics().SaveScreenshot(path);
+    app.EndScene();
+    std::vector<unsigned char> bytes;
+    std::vector<uint32_t> frame;
+    int width = 0;
+    int height = 0;
+    std::string error;
+    EXPECT_TRUE(app.GetGraphics().LoadResource(path, bytes));
+    EXPECT_TRUE(DecodeImage(bytes, frame, width, height, error)) << error;
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    return frame;
+}
 
 // The settings at their defaults in a scratch storage folder, the process
 // Core, and clocks that move only when the test says. Nodes made by MakeNode

@@ -24,24 +24,6 @@ protected:
     }
     ~SceneRenderTest() override { app.reset(); }
 
-    // Draws a frame and reads it back from the PNG it was saved as.
-    std::vector<uint32_t> DrawFrame(const std::string& path)
-    {
-        app->BeginScene();
-        app->DrawScene();
-        app->GetGraphics().SaveScreenshot(path);
-        app->EndScene();
-        std::vector<unsigned char> bytes;
-        std::vector<uint32_t> frame;
-        int width = 0;
-        int height = 0;
-        std::string error;
-        EXPECT_TRUE(app->GetGraphics().LoadResource(path, bytes));
-        EXPECT_TRUE(DecodeImage(bytes, frame, width, height, error)) << error;
-        EXPECT_EQ(width, 800);
-        EXPECT_EQ(height, 600);
-        return frame;
-    }
 
     bool m_installed = GraphicsDevice::Install(std::make_unique<OpenGLGraphicsDevice>());
     std::unique_ptr<EngineApplication> app;
@@ -87,7 +69,7 @@ TEST_F(SceneRenderTest, NestedRotatingSpritesAndAnAdditiveEmitter)
     SetTime(1000);
     emitter->EmitChildren(false);
 
-    std::vector<uint32_t> frame = DrawFrame(TempFile("scene.png"));
+    std::vector<uint32_t> frame = DrawFrameToPng(*app, TempFile("scene.png"));
     ASSERT_EQ(frame.size(), 800u * 600u);
     auto pixel = [&](int x, int y) { return frame[size_t(y) * 800 + size_t(x)]; };
     // The parent's centre sits at (250, 300); its corners point along the axes.

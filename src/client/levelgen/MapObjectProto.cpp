@@ -4,6 +4,7 @@
 
 #include "client/levelgen/PrototypeReader.h"
 #include "core/Log.h"
+#include "scene/NodeFactory.h"
 
 namespace {
 
@@ -26,6 +27,23 @@ MapElementState ReadElementState(const XMLElement& element)
     return state;
 }
 
+// The pictures are read from the kept elements on every copy rather than
+// held as templates: prototypes load without a window and outlive the node
+// factory and graphics device a test makes, and the factory caches the node
+// files the elements include.
+IntrusivePtr<SceneNode> ReadPicture(const IntrusivePtr<XMLElement>& element, const std::string& path, int32_t layer,
+                                    bool children)
+{
+    if (!element) {
+        return nullptr;
+    }
+    IntrusivePtr<SceneNode> node = NodeFactory::Instance()->ReadNodeElement(element, nullptr, path);
+    if (node) {
+        node->SetLayer(layer, children);
+    }
+    return node;
+}
+
 } // namespace
 
 MapElement::MapElement(const XMLElement& element)
@@ -46,7 +64,7 @@ MapElement::MapElement(const XMLElement& element)
     }
 }
 
-MapObjectProto::MapObjectProto(const std::string& path)
+MapObjectProto::MapObjectProto(const std::string& path) : m_path(path)
 {
     ReadPrototype(path, "mapobject", "Invalid object prototype: ",
                   [this, &path](const std::string& name, const IntrusivePtr<XMLElement>& value) {
@@ -84,4 +102,23 @@ bool MapObjectProto::IsValidState(int32_t state) const
         return false;
     }
     return state >= 0 && state < stateCounts[m_type];
+}
+
+IntrusivePtr<SceneNode> MapObjectProto::CloneCoverNode() const
+{
+    return ReadPicture(m_coverNode, m_path, 4, true);
+}
+
+IntrusivePtr<SceneNode> MapObjectProto::CloneGroundNode() const
+{
+    return ReadPicture(m_groundNode, m_path, 1, true);
+}
+
+IntrusivePtr<SceneNode> MapObjectProto::CloneElementNode(const MapElement& element, int32_t state) const
+{
+    if (!element.IsValidState(state)) {
+        return nullptr;
+    }
+    const MapElementState& picture = element.GetState(state);
+    return ReadPicture(picture.node, m_path, picture.height > 0 ? 3 : 1, false);
 }

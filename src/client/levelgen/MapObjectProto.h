@@ -7,6 +7,7 @@
 #include "core/IntrusivePtr.h"
 #include "core/Vector.h"
 #include "core/util/xml/XMLElement.h"
+#include "scene/SceneNode.h"
 
 // The kinds of map object; kinds 3 and 4 are two-state objects that also
 // carry a team and a view radius in the server's records.
@@ -65,14 +66,21 @@ public:
     int16_t GetWidth() const { return m_width; }
     int16_t GetHeight() const { return m_height; }
     const std::vector<MapElement>& GetElements() const { return m_elements; }
-    // The node elements of the cover and ground pictures, or null.
-    const IntrusivePtr<XMLElement>& GetCoverNode() const { return m_coverNode; }
-    const IntrusivePtr<XMLElement>& GetGroundNode() const { return m_groundNode; }
+    // New copies of the pictures, or null when the object has none: the cover
+    // on layer 4 and the ground on layer 1, children included.
+    IntrusivePtr<SceneNode> CloneCoverNode() const;
+    IntrusivePtr<SceneNode> CloneGroundNode() const;
+    // A new copy of an element's picture in a state, or null: on layer 3 when
+    // the state stands above the ground, else on layer 1; its children keep
+    // their own layers.
+    IntrusivePtr<SceneNode> CloneElementNode(const MapElement& element, int32_t state) const;
 
 private:
     // Keeps an element at a cell of x, y >= 0; the footprint grows to it.
     void AddElement(MapElement element, const std::string& path);
 
+    // Names the file in the node factory's messages.
+    std::string m_path;
     std::string m_name;
     int32_t m_type = MapItemPlain;
     int16_t m_width = 0;

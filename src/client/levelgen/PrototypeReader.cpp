@@ -28,11 +28,6 @@ int32_t ReadInt32(const XMLElement& element)
     return StringToLong(element.GetText());
 }
 
-float ReadFloat(const XMLElement& element)
-{
-    return StringToFloat(element.GetText());
-}
-
 bool ReadBool(const XMLElement& element)
 {
     return StringToBool(element.GetText());

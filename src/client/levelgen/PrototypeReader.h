@@ -5,6 +5,7 @@
 
 #include "core/IntrusivePtr.h"
 #include "core/util/xml/XMLElement.h"
+#include "scene/NodeValues.h"
 
 // Helpers of the map prototype readers. Every value of a prototype file is
 // the text of a child element.
@@ -35,7 +36,7 @@ void ReadPrototype(const std::string& path, const char* root, const char* invali
 
 int16_t ReadInt16(const XMLElement& element);
 int32_t ReadInt32(const XMLElement& element);
-float ReadFloat(const XMLElement& element);
+// Floats are read as in node files (scene/NodeValues.h).
 bool ReadBool(const XMLElement& element);
 // The index of the cell kind the text names, or current when it names none.
 int32_t ReadCellKind(const XMLElement& element, int32_t current);

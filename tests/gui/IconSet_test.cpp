@@ -6,7 +6,6 @@
 
 #include "gui/TextFixture.h"
 #include "core/util/xml/XMLLoader.h"
-#include "scene/NodeFactory.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -15,12 +14,9 @@ namespace {
 const char kIcons[] = "tests/gui/fixtures/icons.xml";
 const char kLaterIcons[] = "tests/gui/fixtures/icons-later.xml";
 
-// The icon templates are read by a factory of the test's own, so that no
-// cached template outlives the test's graphics device.
 class IconSetTest : public TextTest {
 protected:
     IconSet& icons = *IconSet::RegistryInstance();
-    NodeFactory factory;
     LogCapture log;
 };
 

@@ -1,7 +1,32 @@
 #include "gui/IconSet.h"
 
 #include "core/Log.h"
+#include "core/TextUtil.h"
+#include "core/util/xml/XMLLoader.h"
 #include "gui/Font.h"
+#include "scene/NodeFactory.h"
+
+void Icon::Load(const XMLElement& element, const std::string& fileName)
+{
+    if (element.GetChildren().empty()) {
+        LogLine(LogLevel::Warning) << "<icon> group is empty";
+        return;
+    }
+    m_template = nullptr;
+    for (const XMLElement::Child& child : element.GetChildren()) {
+        const std::string& field = child.first;
+        if (field == "name")
+            m_name = child.second->GetText();
+        else if (field == "fixedsize")
+            m_fixedSize = StringToBool(child.second->GetText());
+        else if (field == "fixedcolor")
+            m_fixedColour = StringToBool(child.second->GetText());
+        else if (field == "node")
+            m_template = NodeFactory::Instance()->ReadNodeElement(child.second, nullptr, fileName);
+    }
+    if (m_template == nullptr)
+        LogLine(LogLevel::Warning) << "Icon \"" << m_name << "\" is empty";
+}
 
 IntrusivePtr<SceneNode> Icon::CreateNode() const
 {
@@ -44,6 +69,24 @@ IconSet* IconSet::RegistryInstance()
 {
     static IntrusivePtr<IconSet> instance = new IconSet();
     return instance.Get();
+}
+
+bool IconSet::Load(const std::string& path)
+{
+    IntrusivePtr<XMLElement> tree = XMLLoader(path).Execute(true, false, 0);
+    if (tree == nullptr || tree->GetChildren().empty() || tree->GetChildren().front().first != "icons") {
+        LogLine(LogLevel::Error) << "Error loading icons \"" << path << "\" - root item must be <icons>";
+        return false;
+    }
+    LogLine(LogLevel::Hint) << "Loading icon set:" << path;
+    for (const XMLElement::Child& child : tree->GetChildren().front().second->GetChildren()) {
+        if (child.first != "icon")
+            continue;
+        IntrusivePtr<Icon> icon = new Icon();
+        icon->Load(*child.second, path);
+        Register(icon->GetName(), icon);
+    }
+    return true;
 }
 
 IntrusivePtr<SceneNode> IconSet::GetIconNode(const std::string& name, uint32_t colour, float lineHeight,

@@ -6,6 +6,7 @@
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 #include "core/Vector.h"
+#include "core/util/xml/XMLElement.h"
 #include "gui/NamedRegistry.h"
 #include "scene/SceneNode.h"
 
@@ -15,6 +16,11 @@
 class Icon : public RefCounted {
 public:
     Icon() = default;
+
+    // Reads an "icon" element of an icon-set file; later children overwrite
+    // earlier ones, so a second "node" replaces the first. fileName names the
+    // set in the node reader's messages.
+    void Load(const XMLElement& element, const std::string& fileName);
 
     // A copy of the template; null without one.
     IntrusivePtr<SceneNode> CreateNode() const;
@@ -47,6 +53,10 @@ class IconSet : public NamedRegistry<Icon> {
 public:
     // Made on first use, gone at exit.
     static IconSet* RegistryInstance();
+
+    // Adds the icons of an icon-set file, replacing icons of the same names;
+    // false, with an error line, when the file is unreadable or not an icon set.
+    bool Load(const std::string& path);
 
     // A new node showing the icon; null, with a warning, for an unknown name.
     IntrusivePtr<SceneNode> GetIconNode(const std::string& name, uint32_t colour, float lineHeight, int32_t shadowType,

@@ -5,6 +5,7 @@
 #include "core/util/file/DiskFile.h"
 #include "core/util/file/Directory.h"
 #include "core/util/xml/XMLLoader.h"
+#include "gui/IconSet.h"
 
 namespace {
 
@@ -121,6 +122,10 @@ bool LanguageManager::LoadLanguage(const std::string& name)
         if (iconSet != nullptr)
             m_iconSets.push_back(iconSet->GetText());
     }
+    // A later set overrides icons of the same name.
+    IconSet::RegistryInstance()->Clear();
+    for (const std::string& iconSet : m_iconSets)
+        IconSet::RegistryInstance()->Load(iconSet);
     return true;
 }
 

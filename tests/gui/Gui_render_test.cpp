@@ -5,12 +5,14 @@
 
 #include "core/TextUtil.h"
 #include "gui/GUIComponent.h"
+#include "gui/IconSet.h"
 #include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
 #include "gui/RichText.h"
 #include "gui/Screen.h"
 #include "platform/ImageCodec.h"
 #include "platform/OpenGLGraphicsDevice.h"
+#include "scene/NodeFactory.h"
 #include "scene/SceneFixture.h"
 
 namespace {
@@ -32,6 +34,8 @@ protected:
     }
     ~GuiRenderTest() override
     {
+        // The language's icons hold textures of this device.
+        IconSet::RegistryInstance()->Clear();
         screen.Reset();
         app.reset();
     }
@@ -69,6 +73,7 @@ protected:
     }
 
     bool m_installed = GraphicsDevice::Install(std::make_unique<OpenGLGraphicsDevice>());
+    NodeFactory factory;
     std::unique_ptr<EngineApplication> app;
     IntrusivePtr<Screen> screen = new Screen();
 };

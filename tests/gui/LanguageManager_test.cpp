@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "gui/TextFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -226,7 +227,10 @@ TEST(SystemLanguage, ReadFromTheLocaleOfTheEnvironment)
 }
 
 // The sample data set: every language file loads and offers the same keys.
-TEST(SampleLanguages, EveryFileLoadsWithTheSameKeys)
+// Its icon sets load textures, which want the fixture's application.
+using SampleLanguages = TextTest;
+
+TEST_F(SampleLanguages, EveryFileLoadsWithTheSameKeys)
 {
     Settings settings;
     Core core;

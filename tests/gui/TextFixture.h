@@ -9,6 +9,7 @@
 #include "gui/Font.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
+#include "scene/NodeFactory.h"
 #include "scene/SceneFixture.h"
 
 // Vectors as comparable, printable tuples.
@@ -76,10 +77,16 @@ inline std::string Characters(const std::vector<DrawnGlyph>& glyphs)
 }
 
 // An application on the null device and the fixture font; icons registered
-// by a test leave with it.
+// or loaded by a test leave with it. Icon templates are read by a factory of
+// the test's own, so that nothing cached outlives the test's device.
 class TextTest : public SceneTest {
 protected:
+    // The application starts with the fixture, ahead of the members that
+    // make the program's language manager: its icons' textures must come
+    // from this application, not from one made for them that outlives the test.
+    TextTest() { StartApplication(); }
     ~TextTest() override { IconSet::RegistryInstance()->Clear(); }
+    void SetUp() override {}
 
     // An icon whose template is an untextured quad of the size.
     void AddIcon(const std::string& name, float width, float height, bool fixedSize = false, bool fixedColour = false)
@@ -92,6 +99,7 @@ protected:
         IconSet::RegistryInstance()->Register(name, icon);
     }
 
+    NodeFactory factory;
     IntrusivePtr<Font> font = new Font(kMonoFont);
 };
 

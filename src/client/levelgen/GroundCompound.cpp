@@ -23,11 +23,11 @@ GroundCompound::GroundCompound(const std::string& path)
                       } else if (name == "replaceground") {
                           m_replaceGround = ReadCellKind(*value, m_replaceGround);
                       } else if (name == "fill_thickness") {
-                          m_fillThickness = ReadInt32(*value);
+                          m_fillThickness = ReadInteger(*value);
                       } else if (name == "fill_length") {
-                          m_fillLength = ReadInt32(*value);
+                          m_fillLength = ReadInteger(*value);
                       } else if (name == "fill_direction") {
-                          const int32_t direction = ReadInt32(*value);
+                          const int32_t direction = ReadInteger(*value);
                           if (direction >= 0 && direction < DirectionCount) {
                               m_fillDirections[direction] = true;
                           }

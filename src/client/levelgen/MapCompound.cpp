@@ -28,9 +28,9 @@ void ReadChain(const XMLElement& chain, int32_t& maxSegmentCount, bool& enableDi
 {
     ReadChildren(chain, [&](const std::string& name, const IntrusivePtr<XMLElement>& value) {
         if (name == "maxsegmentcount") {
-            maxSegmentCount = ReadInt32(*value);
+            maxSegmentCount = ReadInteger(*value);
         } else if (name == "enabledisruptions") {
-            enableDisruptions = ReadBool(*value);
+            enableDisruptions = ReadBoolean(*value);
         } else {
             const int32_t piece = FindName(WallPieceNames, name);
             if (piece >= 0 && !value->GetText().empty()) {
@@ -55,7 +55,7 @@ MapCompound::MapCompound(const std::string& path)
                       } else if (name == "avoiddistance") {
                           m_avoidDistance = ReadFloat(*value);
                       } else if (name == "enableinterception") {
-                          m_enableInterception = ReadBool(*value);
+                          m_enableInterception = ReadBoolean(*value);
                       } else if (name == "avoidground" || name == "needground") {
                           const int32_t kind = ReadCellKind(*value, -1);
                           if (kind >= 0) {

@@ -13,7 +13,7 @@ MapElementState ReadElementState(const XMLElement& element)
     MapElementState state;
     ReadChildren(element, [&state](const std::string& name, const IntrusivePtr<XMLElement>& value) {
         if (name == "obstacletype") {
-            state.obstacleType = ReadInt32(*value);
+            state.obstacleType = ReadInteger(*value);
         } else if (name == "height") {
             state.height = ReadInt16(*value);
         } else if (name == "zoneoffsetx") {
@@ -71,7 +71,7 @@ MapObjectProto::MapObjectProto(const std::string& path) : m_path(path)
                       if (name == "name") {
                           m_name = value->GetText();
                       } else if (name == "type") {
-                          m_type = ReadInt32(*value);
+                          m_type = ReadInteger(*value);
                       } else if (name == "covernode") {
                           m_coverNode = value;
                       } else if (name == "groundnode") {

@@ -14,7 +14,7 @@ GroundElement ReadGroundElement(const XMLElement& element)
         if (name == "node") {
             ground.node = value->GetText();
         } else if (name == "maxcount") {
-            ground.maxCount = ReadInt32(*value);
+            ground.maxCount = ReadInteger(*value);
         }
     });
     return ground;
@@ -51,7 +51,7 @@ std::optional<CompoundEntry> ReadCompoundEntry(const XMLElement& element)
         } else if (name == "chance") {
             entry.chance = ReadFloat(*value);
         } else if (name == "maxcount") {
-            entry.maxCount = ReadInt32(*value);
+            entry.maxCount = ReadInteger(*value);
         }
     });
     entry.compound = MapPrototypeRepository::Instance()->FindMapCompound(compound);

@@ -23,16 +23,6 @@ int16_t ReadInt16(const XMLElement& element)
     return StringToInt16(element.GetText());
 }
 
-int32_t ReadInt32(const XMLElement& element)
-{
-    return StringToLong(element.GetText());
-}
-
-bool ReadBool(const XMLElement& element)
-{
-    return StringToBool(element.GetText());
-}
-
 int32_t ReadCellKind(const XMLElement& element, int32_t current)
 {
     const int32_t kind = FindName(CellKindNames, element.GetText());

@@ -35,8 +35,6 @@ void ReadPrototype(const std::string& path, const char* root, const char* invali
 }
 
 int16_t ReadInt16(const XMLElement& element);
-int32_t ReadInt32(const XMLElement& element);
-// Floats are read as in node files (scene/NodeValues.h).
-bool ReadBool(const XMLElement& element);
+// Integers, floats and booleans are read as in node files (scene/NodeValues.h).
 // The index of the cell kind the text names, or current when it names none.
 int32_t ReadCellKind(const XMLElement& element, int32_t current);

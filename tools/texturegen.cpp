@@ -1,6 +1,7 @@
 // Writes the plain pictures of the sample GUI below <data folder>/texture:
 // the black of screen transitions, the two pointer shapes, the scroll-bar
-// parts, buttons, panels, the hint box and the edit box. Every picture is a
+// parts, buttons, panels, the hint box, the edit box and the full-screen
+// pictures of the loader and the intro. Every picture is a
 // stack of shapes, each filled with a border of its own, edges smoothed over
 // one pixel.
 //
@@ -202,6 +203,43 @@ std::vector<Layer> ScrollThumb(std::uint32_t fill, std::uint32_t border, std::ui
     return layers;
 }
 
+// Full-screen pictures fill the top 256 x 192 of a 256 x 256 texture, the
+// view's 4:3, so that layouts stretch that region evenly to 800 x 600; the
+// rows below stay empty.
+constexpr int kScreenWidth = 256;
+constexpr int kScreenHeight = 192;
+constexpr int kScreenTexture = 256;
+
+Layer Backdrop(std::uint32_t colour)
+{
+    return Frame(kScreenWidth, kScreenHeight, 0, colour, colour, 0);
+}
+
+// A diamond above a progress bar.
+std::vector<Layer> LoaderPicture()
+{
+    return {Backdrop(0xFF0E1A26),
+            {Polygon({{128, 36}, {172, 80}, {128, 124}, {84, 80}}), 0xFF2E4A68, 0xFF7FA2C6, 3},
+            {Box(48, 148, 208, 156, 4), 0xFF3E6590, 0xFFB8D4F0, 1}};
+}
+
+std::vector<Layer> IntroDisc()
+{
+    return {Backdrop(0xFF101820), {Box(68, 36, 188, 156, 60), 0xFF8A3B2E, 0xFFE0A070, 4}};
+}
+
+std::vector<Layer> IntroTriangle()
+{
+    return {Backdrop(0xFF14201A), {Polygon({{128, 30}, {200, 162}, {56, 162}}), 0xFF2E6A44, 0xFF9CDCB0, 4}};
+}
+
+std::vector<Layer> IntroRing()
+{
+    return {Backdrop(0xFF1A1426),
+            {Box(68, 36, 188, 156, 20), 0xFF4A3A7A, 0xFFC0B0F0, 4},
+            {Box(100, 68, 156, 124, 28), 0xFF1A1426, 0xFFC0B0F0, 3}};
+}
+
 std::vector<Picture> Pictures()
 {
     return {
@@ -225,6 +263,10 @@ std::vector<Picture> Pictures()
          ScrollThumb(0xFF4A6E94, 0xFF9CBCDC, 0xFF2E4A68)},
         {"/texture/gui/scrollbar-cursor-hl.png", kScrollPart, kScrollPart,
          ScrollThumb(0xFF5E88B4, 0xFFCFE2F4, 0xFF2E4A68)},
+        {"/texture/gui/intro/loader.png", kScreenWidth, kScreenTexture, LoaderPicture()},
+        {"/texture/gui/intro/intro1.png", kScreenWidth, kScreenTexture, IntroDisc()},
+        {"/texture/gui/intro/intro2.png", kScreenWidth, kScreenTexture, IntroTriangle()},
+        {"/texture/gui/intro/intro3.png", kScreenWidth, kScreenTexture, IntroRing()},
     };
 }
 

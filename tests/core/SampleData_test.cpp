@@ -197,6 +197,10 @@ const char* const kPictures[] = {
     "/texture/gui/scrollbar-minmax-hl.png",
     "/texture/gui/scrollbar-cursor.png",
     "/texture/gui/scrollbar-cursor-hl.png",
+    "/texture/gui/intro/loader.png",
+    "/texture/gui/intro/intro1.png",
+    "/texture/gui/intro/intro2.png",
+    "/texture/gui/intro/intro3.png",
 };
 
 class SamplePicture : public testing::TestWithParam<const char*> {};

@@ -188,6 +188,7 @@ TEST_F(Effects, AnUnknownSideLeavesThePlainQuadAndTheTextInPlace)
 
 TEST_F(Effects, TheWholeBubbleIsOnItsLayerAndPopsIn)
 {
+    Step(1000); // keys at clock time 0 read as "not reached yet"
     IntrusivePtr<SceneNode> group = helper.CreateAnimatedQuad("hint", 1, true);
     std::vector<SceneNode*> pending = {group.Get()};
     size_t count = 0;
@@ -202,16 +203,23 @@ TEST_F(Effects, TheWholeBubbleIsOnItsLayerAndPopsIn)
     }
     EXPECT_GT(count, 6u) << "group, pointer, text, box and glyphs";
 
-    EXPECT_EQ(Tuple(group->GetScale()), Tuple(Vector2(0.0f, 0.0f)));
     const int64_t now = group->Now();
     const std::vector<IntrusivePtr<AnimationKey>>& keys = group->GetKeys();
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0]->GetTime(), now);
-    EXPECT_EQ(keys[0]->GetColour(), 0x00FFFFFFu);
-    EXPECT_EQ(Tuple(keys[0]->GetScale()), Tuple(Vector2(3.0f, 3.0f)));
     EXPECT_EQ(keys[1]->GetTime(), now + 400);
-    EXPECT_EQ(keys[1]->GetColour(), 0xFFFFFFFFu);
-    EXPECT_EQ(Tuple(keys[1]->GetScale()), Tuple(Vector2(1.0f, 1.0f)));
+    // From three times the size and transparent to its own size and opaque.
+    const struct {
+        int64_t at;
+        float scale;
+        uint8_t alpha;
+    } steps[] = {{0, 3.0f, 0x00}, {200, 2.0f, 0x7F}, {400, 1.0f, 0xFF}, {600, 1.0f, 0xFF}};
+    for (const auto& step : steps) {
+        Step(now + step.at - group->Now());
+        group->Update();
+        EXPECT_EQ(Tuple(group->GetScale()), Tuple(Vector2(step.scale, step.scale))) << step.at;
+        EXPECT_NEAR(group->GetAlpha(), step.alpha, 1) << step.at;
+    }
 }
 
 TEST_F(Effects, AMoveAndFadeCopyRisesGrowsFadesAndGoes)

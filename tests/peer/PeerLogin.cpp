@@ -65,6 +65,11 @@ PeerCommand PeerEntryRefusal()
     return PeerCommand{34, {0}};
 }
 
+PeerCommand PeerEmptyProfileList()
+{
+    return PeerCommand{9, PeerWriter().Int(int16_t(0)).Get()};
+}
+
 void ScriptLogin(TestPeer& peer, const PeerLogin& login)
 {
     peer.On(7, [login](TestPeer& server, int connection, const PeerCommand& command) {
@@ -79,5 +84,7 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
         PeerEntryRequest request;
         bool accepted = request.Read(command.payload) && request.ticket == login.ticket;
         server.Send(connection, accepted ? PeerEntryReply(login) : PeerEntryRefusal());
+        if (accepted && login.sendProfiles)
+            server.Send(connection, PeerEmptyProfileList());
     });
 }

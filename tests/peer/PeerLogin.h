@@ -33,6 +33,9 @@ struct PeerLogin
     std::string hash = "5e55107a";
     // The server's clock, in 100-ns steps since 1601.
     int64_t serverTime = 128491996290000000LL;
+    // The game server follows a positive entry reply with the account's
+    // profile list (command 9), empty: the client's first released command.
+    bool sendProfiles = false;
 };
 
 // The fields of a log-in request 7.
@@ -70,8 +73,11 @@ PeerCommand PeerLoginRefusal(uint8_t code);
 PeerCommand PeerEntryReply(const PeerLogin& login);
 // Reply 34: ok 0.
 PeerCommand PeerEntryRefusal();
+// Command 9 without profiles: a 16-bit count of 0.
+PeerCommand PeerEmptyProfileList();
 
 // Rules on the peer for the whole log-in: a request 7 that the login accepts
 // gets PeerLoginReply, any other PeerLoginRefusal; a request 34 with the
-// login's ticket gets PeerEntryReply, any other PeerEntryRefusal.
+// login's ticket gets PeerEntryReply (then PeerEmptyProfileList when the
+// login says so), any other PeerEntryRefusal.
 void ScriptLogin(TestPeer& peer, const PeerLogin& login);

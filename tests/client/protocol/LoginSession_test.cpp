@@ -110,6 +110,22 @@ TEST_F(LoginSession, AKnownPasswordLogsInAndEntersTheFirstGameServer)
     EXPECT_EQ(game->GetReceivedBytes(), int32_t(replySize));
 }
 
+TEST_F(LoginSession, TheEntryReplyHoldsBackWhatFollowsUntilDispatchIsReleased)
+{
+    login.sendProfiles = true;
+    ScriptLogin(peer, login);
+    LogIn();
+    LogCapture log;
+    ASSERT_TRUE(Enter());
+    const std::string profiles = "----- Command: 9, size: 4";
+    for (int i = 0; i < 20; ++i)
+        Step();
+    EXPECT_FALSE(log.Has(LogLevel::Hint, profiles)) << "held back";
+    game->SetDispatchPaused(false);
+    ASSERT_TRUE(StepUntil([&] { return log.Has(LogLevel::Hint, profiles); }));
+    EXPECT_EQ(game->GetReceivedBytes(), int32_t(replySize + 4));
+}
+
 TEST_F(LoginSession, AReplyTheServerSentRightBeforeClosingIsStillTaken)
 {
     login.closeAfterReply = true;

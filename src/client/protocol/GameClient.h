@@ -26,7 +26,7 @@ class InputManager;
 //
 // The connection is datagram channel 1: receive time-out 60000 ms, sends
 // gathered up to 8192 bytes and flushed at the end of every step.
-class GameClient : public Singleton<GameClient> {
+class GameClient : public DirectSingleton<GameClient> {
 public:
     // A handler applies a received command and tells whether it did.
     using CommandHandler = std::function<bool(IntrusivePtr<Command> command)>;
@@ -42,7 +42,7 @@ public:
     static constexpr int32_t EntryConstant = 36;
 
     // The program reaches its one client through Instance, on the one input
-    // manager; tests build their own.
+    // manager; a client that a test builds is the instance while it lives.
     GameClient();
     explicit GameClient(InputManager& input);
     ~GameClient();

@@ -37,6 +37,9 @@ public:
     void ScriptWheel(int frame, int notches);
     void ScriptFocus(int frame, bool gained);
     void ScriptClose(int frame);
+    // Presses or releases a button or key now, for tests that run frames
+    // without the loop.
+    void Hold(int virtualKey, bool down) { input_.Press(virtualKey, down); }
     void SetFPS(int fps) { fps_ = fps; }
     // The system's exchange of the mouse buttons, as SwapMouseButtons
     // reports and sets it.

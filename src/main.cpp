@@ -153,8 +153,8 @@ int main(int argc, char** argv)
     if (!application->IsStarted())
         return -1;
     // The language's icon sets are textures, so it loads once the window is there.
-    LogLine(LogLevel::Hint) << "Current language is: "
-                            << LanguageName(LanguageManager::Instance()->GetCurrentLanguage());
+    const int32_t language = LanguageManager::Instance()->GetCurrentLanguage();
+    LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
     core->quitCallback = OnCoreQuit;
     if (coreLock.IsAcquired())
         core->GetTaskManager()->AddTask(new RestoreRequestPoll(coreLock), 0);

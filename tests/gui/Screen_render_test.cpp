@@ -6,6 +6,7 @@
 #include "gui/IconSet.h"
 #include "gui/InputManager.h"
 #include "gui/LanguageManager.h"
+#include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "platform/OpenGLGraphicsDevice.h"
 #include "scene/NodeFactory.h"
@@ -103,6 +104,15 @@ TEST_F(TestScreenRender, HintShowsWhenThePointerIsOverTheButton)
     EXPECT_GT(Changed(idle, hinted, 300, 200, 316, 216), 10) << "the pointer left its old place";
     EXPECT_EQ(Tuple(pointer), Tuple(Vector3(0, -60, 0)));
     EXPECT_EQ(Changed(idle, hinted, -390, -290, -320, -250), 0) << "the top left corner";
+
+    // A question on top: its panel covers the middle of the test screen.
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
+    box->SetText("Leave the test screen?", 1, 0);
+    screens->AddScreen(box, 0);
+    Frames(20);
+    const std::vector<uint32_t> asked = Save("testscreen_confirm.png");
+    EXPECT_GT(Changed(hinted, asked, -200, -90, 200, 90), 20000) << "the box";
+    EXPECT_EQ(Changed(hinted, asked, -390, -290, -320, -250), 0) << "the top left corner";
 }
 
 } // namespace

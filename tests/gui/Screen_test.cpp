@@ -89,8 +89,12 @@ TEST_F(ScreenManagerTest, OnlyTheTopScreenTakesInput)
 
 TEST_F(ScreenManagerTest, ClosedScreenGoesAfterItsDestroyPicture)
 {
+    GameMouse& mouse = *screens->GetGameMouse();
+    mouse.SetCursor(GameMouse::kHand, "");
+    Frame();
     IntrusivePtr<Screen> screen = Open(kTestScreen);
     Frames(20);
+    EXPECT_EQ(mouse.GetCursorKind(), GameMouse::kArrow) << "a layout shows the arrow";
     IntrusivePtr<GUIComponent> button = screen->GetComponent("testbutton");
     screen->Close(&RecordCompletion);
     EXPECT_FALSE(button->IsEnabled()) << "closing disables the tree";
@@ -105,6 +109,7 @@ TEST_F(ScreenManagerTest, ClosedScreenGoesAfterItsDestroyPicture)
     EXPECT_FALSE(g_listedAtCompletion);
     Frames(3);
     EXPECT_EQ(Completed().size(), 1u) << "the callback runs once";
+    EXPECT_EQ(mouse.GetCursorKind(), GameMouse::kHand) << "the pointer shown before the screen";
 }
 
 TEST_F(ScreenManagerTest, LayoutWithoutRootPictureClosesAtOnce)
@@ -135,6 +140,10 @@ TEST_F(ScreenManagerTest, HooksOfTheApplicationCountAndCloseScreens)
     app->countScreens(open, alive);
     EXPECT_EQ(open, 2);
     EXPECT_GE(alive, 2);
+    IntrusivePtr<SceneNode> line = new SceneNode();
+    ASSERT_NE(app->buildDebugText, nullptr);
+    EXPECT_TRUE(app->buildDebugText(line, "FPS: 60"));
+    EXPECT_NE(line->GetChildren(), nullptr) << "the text is built into the node";
     app->removeAllScreens();
     EXPECT_EQ(screens->GetScreenCount(), 0);
     EXPECT_EQ(ScreenManager::Instance(), screens.get());

@@ -1,14 +1,170 @@
+// The entry point of the core. The loader starts it with a mode and four
+// arguments:
+//     talvik-core -a <host> <port> <account> <password>   (authorization server)
+//     talvik-core -g <host> <port> <account> <ticket>     (game server)
+// Started any other way, it starts the loader beside it and ends.
+#include <string>
+
+#include "client/items/NameTables.h"
+#include "client/protocol/AutorizationClient.h"
+#include "client/protocol/GameClient.h"
+#include "core/ClockSource.h"
+#include "core/Config.h"
+#include "core/Core.h"
 #include "core/DebuggerLogTarget.h"
 #include "core/Log.h"
+#include "core/Startup.h"
 #include "core/TextFileLogTarget.h"
+#include "core/TextUtil.h"
 #include "core/util/file/BaseFile.h"
+#include "gui/Language.h"
+#include "gui/LanguageManager.h"
+#include "platform/PlatformInstanceLock.h"
+#include "scene/EngineApplication.h"
 
-int main()
+namespace {
+
+// Held by the loader while it runs.
+const char kLoaderLock[] = "LauncherCorsoli";
+// Held by the running core.
+const char kCoreLock[] = "TalvikCore";
+const char kTitle[] = "Talvik (build Oct 27 2008 13:40:03)";
+// The mode and the four values that follow it.
+const int32_t kFullArgumentCount = 6;
+// Time for the loader to end before the log-in goes out.
+const uint32_t kLoginWait = 3000;
+
+enum class Mode { None, Authorization, GameServer };
+
+Mode ReadMode()
+{
+    const std::string mode = ToLower(GetArgument(1));
+    if (mode == "-a")
+        return Mode::Authorization;
+    if (mode == "-g")
+        return Mode::GameServer;
+    return Mode::None;
+}
+
+// Brings the window back when a second start of the core asked for it.
+class RestoreRequestPoll : public Task {
+public:
+    explicit RestoreRequestPoll(PlatformInstanceLock& lock) : m_lock(lock) { SetName("*RestoreRequest"); }
+
+    void Update() override
+    {
+        if (m_lock.TakeRestoreRequest()) {
+            LogLine(LogLevel::Hint) << "Window restore requested";
+            EngineApplication::Instance()->GetGraphics().RestoreWindow();
+        }
+    }
+
+private:
+    PlatformInstanceLock& m_lock;
+};
+
+void OpenLog(const std::string& storagePath)
+{
+    RotateLogFiles(storagePath);
+    IntrusivePtr<LogStream> stream = Core::Instance()->GetLog();
+    stream->AddTarget(new TextFileLogTarget(storagePath + "log.txt"));
+    stream->AddTarget(new DebuggerLogTarget());
+}
+
+int32_t HandOverToLoader()
+{
+    LogLine(LogLevel::Warning) << "Launching Talvik...";
+    LogLine(LogLevel::Hint) << "Exec return code: " << StartProgram(GameExecutableName);
+    return 0;
+}
+
+bool OnCoreQuit()
+{
+    GameClient* client = GameClient::Instance();
+    client->Disconnect();
+    LogLine(LogLevel::Hint) << "Incoming data size: " << client->GetReceivedBytes();
+    LogLine(LogLevel::Hint) << "Outcoming data size: " << client->GetSentBytes();
+    return true;
+}
+
+// False when the log-in request cannot be sent.
+bool StartWithAuthorizationServer()
+{
+    AutorizationClient::Instance()->SetServer(GetArgument(2), uint16_t(StringToInt16(GetArgument(3))));
+    const std::string account = GetArgument(4);
+    GameClient::Instance()->SetAccountName(account);
+    ClockSource::Current().Sleep(kLoginWait);
+    return AutorizationClient::Instance()->Login(account, AutorizationClient::MakeSecret(GetArgument(5)));
+}
+
+void StartWithGameServer()
+{
+    GameClient* client = GameClient::Instance();
+    client->GetLoginRecord().servers.push_back(
+        GameServerEntry(GetArgument(2), StringToInt16(GetArgument(3)), -1, 0));
+    client->SetAccountName(GetArgument(4));
+    LogLine(LogLevel::Hint) << "Account name: \"" << client->GetAccountName() << "\"";
+    client->GetLoginRecord().ticket.FromString(GetArgument(5));
+}
+
+// Where start-up hands over to the screens: the first screen runs the rest
+// of it (preloading, the log-in's answer, entering the game server, the
+// intro), and the frame loop runs until the game ends.
+void RunGame(EngineApplication& application)
+{
+    // Only the game clock stops while the window is inactive.
+    application.focusPause = false;
+    application.Run();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
 {
     ShortStringLengths = true;
-    IntrusivePtr<LogStream> stream = Log::Instance()->GetStream();
-    stream->AddTarget(new TextFileLogTarget("log.txt"));
-    stream->AddTarget(new DebuggerLogTarget());
-    LogLine(LogLevel::Hint) << "Talvik core started";
-    return 0;
+    SetCommandLine(argc, argv);
+    if (PlatformInstanceLock::IsHeld(kLoaderLock))
+        return -1;
+    // Held until the process ends; a second start asks this one to come back.
+    PlatformInstanceLock coreLock;
+    std::string lockError;
+    if (coreLock.Acquire(kCoreLock, lockError) == PlatformInstanceLock::Result::HeldElsewhere)
+        return -1;
+
+    const std::string storagePath = StoragePath(StorageSubFolder);
+    Core* core = Core::Instance();
+    core->SetStoragePath(storagePath);
+    Config::SetStoragePath(storagePath);
+    OpenLog(storagePath);
+    core->title = kTitle;
+    LogLine(LogLevel::Hint) << "Storage path is: " << storagePath;
+    if (!lockError.empty())
+        LogLine(LogLevel::Warning) << "Cannot tell whether another core runs: " << lockError;
+
+    bool loaderUpdated = false;
+    if (!ApplyPendingUpdates(GetProgramFolder(), GameExecutableName, loaderUpdated))
+        return 0;
+
+    const Mode mode = ReadMode();
+    if (GetArgumentCount() < kFullArgumentCount || mode == Mode::None || loaderUpdated)
+        return HandOverToLoader();
+
+    EngineApplication* application = EngineApplication::Instance();
+    if (!application->IsStarted())
+        return -1;
+    // The language's icon sets are textures, so it loads once the window is there.
+    const int32_t language = LanguageManager::Instance()->GetCurrentLanguage();
+    LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
+    core->quitCallback = OnCoreQuit;
+    if (coreLock.IsAcquired())
+        core->GetTaskManager()->AddTask(new RestoreRequestPoll(coreLock), 0);
+
+    if (mode == Mode::Authorization) {
+        if (!StartWithAuthorizationServer())
+            return -1;
+    } else {
+        StartWithGameServer();
+    }
+    RunGame(*application);
+    return core->GetExitCode();
 }

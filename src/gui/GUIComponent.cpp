@@ -304,10 +304,9 @@ void GUIComponent::ShowEditParts(bool shown)
 
 void GUIComponent::ShowTree(bool show)
 {
-    // Components outside any screen show at once; a screen shows its tree at its first update.
-    if (m_screen != nullptr && !m_screen->IsShown())
-        return;
-    const bool visible = m_visible && show;
+    // Components outside any screen show at once; a screen's tree stays
+    // hidden until the screen's first update shows it.
+    const bool visible = m_visible && show && (m_screen == nullptr || m_screen->IsShown());
     SetNodeVisible(m_node, visible);
     ShowEditParts(visible);
     for (const IntrusivePtr<GUIComponent>& child : PtrList<GUIComponent>(m_children))
@@ -433,7 +432,12 @@ void GUIComponent::SetHandler(int32_t index, GUIHandler handler)
 
 void GUIComponent::SetEventAction(int32_t index, const IntrusivePtr<EventAction>& action)
 {
-    m_eventActions[EventName(index)] = action;
+    SetEventAction(EventName(index), action);
+}
+
+void GUIComponent::SetEventAction(const std::string& name, const IntrusivePtr<EventAction>& action)
+{
+    m_eventActions[name] = action;
 }
 
 bool GUIComponent::GetEventAction(const std::string& name, IntrusivePtr<EventAction>& action) const

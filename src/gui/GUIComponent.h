@@ -62,6 +62,8 @@ public:
     // State.
     bool IsEnabled() const;
     bool IsVisible() const;
+    // The component's own flag, whatever its ancestors' are.
+    bool GetVisibleFlag() const { return m_visible; }
     bool IsNodeAlive() const;
     // Whether the picture still has animation keys to come.
     bool IsAnimating() const;
@@ -90,6 +92,8 @@ public:
     void Click(bool left) { FireEvent(left ? kEventClick : kEventRightClick, 0, 0); }
     void SetHandler(int32_t index, GUIHandler handler);
     void SetEventAction(int32_t index, const IntrusivePtr<EventAction>& action);
+    // Binds by name: screens also play actions of names no event has.
+    void SetEventAction(const std::string& name, const IntrusivePtr<EventAction>& action);
     bool GetEventAction(const std::string& name, IntrusivePtr<EventAction>& action) const;
     bool PlayEventAction(const std::string& name);
 
@@ -129,6 +133,9 @@ public:
     void SetCursor(int32_t kind) { m_cursorKind = kind; }
     void* GetUserData() const { return m_userData; }
     void SetUserData(void* data) { m_userData = data; }
+    // The flags as a layout file gives them, before the component has a picture: no events.
+    void SetEnabledFlag(bool enabled) { m_enabled = enabled; }
+    void SetVisibleFlag(bool visible) { m_visible = visible; }
     void SetInputBlocked(bool blocked) { m_inputBlocked = blocked; }
     bool IsInputBlocked() const { return m_inputBlocked; }
     void SetOffset(int32_t x, int32_t y)
@@ -146,6 +153,11 @@ public:
     int32_t GetFontIndex() const { return m_fontIndex; }
     void SetFontIndex(int32_t index) { m_fontIndex = index; }
     void SetCaptionScale(float scale) { m_captionScale = scale; }
+    float GetCaptionScale() const { return m_captionScale; }
+    uint32_t GetCaptionColour() const { return m_captionColour; }
+    int32_t GetCaptionShadowType() const { return m_captionShadowType; }
+    uint32_t GetCaptionShadowColour() const { return m_captionShadowColour; }
+    bool IsForceHint() const { return m_forceHint; }
     int32_t GetMaxChars() const { return m_maxChars; }
     void SetMaxChars(int32_t count) { m_maxChars = count; }
     void SetForceHint(bool force) { m_forceHint = force; }

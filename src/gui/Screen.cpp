@@ -3,22 +3,84 @@
 #include "core/Config.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "gui/GameMouse.h"
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
+#include "gui/ScreenManager.h"
 #include "scene/EngineApplication.h"
 
 void (*SetPointerCursor)(int32_t kind) = nullptr;
 void (*ShowPointerHint)(const std::string& text) = nullptr;
 
+namespace {
+int32_t g_liveScreens = 0;
+} // namespace
+
+ScreenBase::ScreenBase()
+{
+    ++g_liveScreens;
+}
+
+ScreenBase::~ScreenBase()
+{
+    --g_liveScreens;
+}
+
+int32_t ScreenBase::GetLiveCount()
+{
+    return g_liveScreens;
+}
+
+void ScreenBase::Update()
+{
+    if (ScreenManager::Instance()->IsTopScreen(this) && Core::Instance()->IsActive())
+        HandleInput();
+}
+
 Screen::Screen() : m_root(new GUIComponent())
 {
     m_root->SetScreen(this);
+    GameMouse* mouse = GameMouse::Current();
+    if (mouse != nullptr && !mouse->IsVisible())
+        mouse->SetVisible(true);
 }
 
 Screen::~Screen()
 {
     // Components held beyond the screen must not point at it.
     m_root->SetScreen(nullptr);
+}
+
+void Screen::Update()
+{
+    // Removal may drop the manager's handle while this runs.
+    IntrusivePtr<Screen> self(this);
+    ScreenBase::Update();
+    if (!m_loaded)
+        return;
+    if (!m_shown) {
+        if (ShowPointerHint != nullptr)
+            ShowPointerHint("");
+        Show();
+    }
+    if (!m_root->IsNodeAlive()) {
+        ScreenManager::Instance()->RemoveScreen(self);
+        if (GameMouse* mouse = GameMouse::Current())
+            mouse->SetCursor(m_savedCursorKind, "");
+        // Once only, even should the screen be updated again.
+        const ScreenCallback completion = m_completion;
+        m_completion = nullptr;
+        if (completion != nullptr)
+            completion(self);
+    }
+    m_lastUpdateTime = Core::Instance()->GetSystemTimer()->GetTime();
+}
+
+void Screen::Close(ScreenCallback callback)
+{
+    IntrusivePtr<Screen> self(this);
+    m_root->FireEvent(kEventDestroy, -10000, -10000);
+    m_completion = callback;
 }
 
 void Screen::Show()
@@ -66,7 +128,7 @@ void Screen::HandleInput()
     if (!m_shown)
         return;
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
-    InputManager* input = InputManager::Instance();
+    InputManager* input = ScreenManager::Instance()->GetInput();
     const int32_t character = input->GetChar();
     const int8_t signedCharacter = int8_t(character);
     const bool printable = character != 0 && (signedCharacter >= 32 || signedCharacter < 0);

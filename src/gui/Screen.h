@@ -4,10 +4,12 @@
 #include <string>
 
 #include "core/IntrusivePtr.h"
-#include "core/RefCounted.h"
+#include "core/Task.h"
 #include "core/Vector.h"
 #include "gui/EventAction.h"
 #include "gui/GUIComponent.h"
+
+class XMLElement;
 
 // What components ask of the game mouse: the pointer's shape (0 arrow,
 // 1 hand, 2 custom) and the hint beside it ("" removes it). The game mouse
@@ -15,18 +17,53 @@
 extern void (*SetPointerCursor)(int32_t kind);
 extern void (*ShowPointerHint)(const std::string& text);
 
-// One page or dialog of the interface: the root of a component tree and the
-// input state of its input step, which samples the input manager and passes
-// the input down the tree.
-class Screen : public RefCounted {
+// Every open screen is a task that the screen manager lists; only the top
+// screen of the manager takes input, and only while the window is active.
+class ScreenBase : public Task {
+public:
+    ScreenBase();
+    ~ScreenBase() override;
+    ScreenBase(const ScreenBase&) = delete;
+    ScreenBase& operator=(const ScreenBase&) = delete;
+
+    // Runs the input step when this is the top screen and the window is active.
+    void Update() override;
+    // The input step.
+    virtual void HandleInput() = 0;
+
+    // Screen objects alive in the process (the debug line shows it).
+    static int32_t GetLiveCount();
+};
+
+class Screen;
+// Runs once a closed screen has gone: it is out of the manager's list by then.
+using ScreenCallback = void (*)(IntrusivePtr<Screen> screen);
+
+// One page or dialog of the interface: a root component whose tree comes
+// from a layout file, the input state of its input step, and its closing.
+// The screen's name is its task name, which the layout file sets.
+//
+// Derived screens call Load with their layout and then bind their handlers;
+// the screen shows at its first update, and Close plays the "destroy"
+// pictures, after which the screen removes itself.
+class Screen : public ScreenBase {
 public:
     Screen();
     ~Screen() override;
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
 
+    // Reads the layout file (a resource path such as "/gui/confirmscreen.xml")
+    // into the root; false, and the screen never shows, when it fails.
+    bool Load(const std::string& path);
+    // Closes the screen: the tree plays its "destroy" pictures, and once the
+    // root's has expired the screen leaves the manager and callback (which
+    // replaces an earlier one; null for none) runs with it.
+    void Close(ScreenCallback callback);
+
+    // Shows the screen at its first update and removes it once the root's
+    // picture has expired.
+    void Update() override;
     // The input step; nothing before the screen has shown itself.
-    virtual void HandleInput();
+    void HandleInput() override;
     // Steps 5 on of the input step with the sampled input: Tab focus, the
     // debug key, then the component tree.
     void DispatchInput(int32_t x, int32_t y, int32_t key, int32_t modifier, int32_t character, int32_t wheel,
@@ -42,9 +79,14 @@ public:
     // The focus index becomes the component's depth-first position.
     void SetFocusIndex(const GUIComponent* component);
 
+    // Reads one component body of a layout into the component; false, with an
+    // error, for a body without elements.
+    bool LoadComponent(const IntrusivePtr<GUIComponent>& component, const XMLElement& element);
+
     const IntrusivePtr<GUIComponent>& GetRoot() const { return m_root; }
     const std::string& GetLayoutPath() const { return m_layoutPath; }
     void SetLayoutPath(const std::string& path) { m_layoutPath = path; }
+    bool IsLoaded() const { return m_loaded; }
     bool IsShown() const { return m_shown; }
     int32_t GetLayer() const { return m_layer; }
     void SetLayer(int32_t layer) { m_layer = layer; }
@@ -59,8 +101,12 @@ public:
     void SetCursorSet() { m_cursorSet = true; }
     bool IsHintSet() const { return m_hintSet; }
     void SetHintSet() { m_hintSet = true; }
+    // System clock milliseconds of the last update, 0 before the first.
+    int64_t GetLastUpdateTime() const { return m_lastUpdateTime; }
 
 private:
+    bool m_ignoreCaptionScale = false;
+    bool m_loaded = false;
     std::string m_layoutPath;
     int32_t m_previousPointerX = -10000;
     int32_t m_previousPointerY = -10000;
@@ -75,9 +121,12 @@ private:
     int32_t m_wheel = 0;
     bool m_shown = false;
     int32_t m_focusIndex = -1;
+    int64_t m_lastUpdateTime = 0;
+    int32_t m_savedCursorKind = 0;
     bool m_cursorSet = false;
     bool m_hintSet = false;
     int32_t m_layer = 2;
     IntrusivePtr<GUIComponent> m_root;
+    ScreenCallback m_completion = nullptr;
     int64_t m_lastInputStep = 0;
 };

@@ -89,6 +89,9 @@ public:
     // Flashes the window's taskbar entry once to call the player back;
     // false when there is no window or the system cannot.
     virtual bool FlashWindow() { return false; }
+    // Brings the window back from the taskbar and to the front; false when
+    // there is no window.
+    virtual bool RestoreWindow() { return false; }
 
     void GetMousePos(float& x, float& y) const;
     virtual void SetMousePos(float x, float y);

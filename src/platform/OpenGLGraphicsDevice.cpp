@@ -303,6 +303,15 @@ bool OpenGLGraphicsDevice::FlashWindow()
     return window_ && SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY) == 0;
 }
 
+bool OpenGLGraphicsDevice::RestoreWindow()
+{
+    if (!window_)
+        return false;
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+    return true;
+}
+
 void OpenGLGraphicsDevice::TitleChanged()
 {
     if (window_)

@@ -22,6 +22,7 @@ public:
     void RenderQuad(const GraphicsQuad& quad) override;
     void SetMousePos(float x, float y) override;
     bool FlashWindow() override;
+    bool RestoreWindow() override;
 
     bool IsInitiated() const override { return window_ != nullptr; }
 

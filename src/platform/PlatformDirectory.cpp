@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <dirent.h>
@@ -21,6 +22,19 @@ PlatformEntryType TypeOf(mode_t mode)
     if (S_ISLNK(mode))
         return PlatformEntryType::SymbolicLink;
     return PlatformEntryType::Other;
+}
+
+// The folder a base-directory variable names, else the home folder and the
+// fallback. A relative value is no folder for the variable.
+std::string XdgFolder(const char* variable, const char* belowHome)
+{
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/')
+        return value;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == 0)
+        return std::string();
+    return std::string(home) + belowHome;
 }
 
 } // namespace
@@ -73,4 +87,27 @@ bool PlatformListDirectory(const std::string& path, std::vector<PlatformDirector
     std::sort(entries.begin(), entries.end(),
               [](const PlatformDirectoryEntry& a, const PlatformDirectoryEntry& b) { return a.name < b.name; });
     return true;
+}
+
+bool PlatformCreateFolder(const std::string& path, int& error)
+{
+    PlatformEntryType type = PlatformEntryType::Other;
+    int ignored = 0;
+    if (PlatformGetPathType(path, type, ignored) && type == PlatformEntryType::Folder)
+        return true;
+    if (mkdir(path.c_str(), 0700) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+std::vector<std::string> PlatformUserDataFolders()
+{
+    std::vector<std::string> folders;
+    for (const std::string& folder :
+         {XdgFolder("XDG_CONFIG_HOME", "/.config"), XdgFolder("XDG_DATA_HOME", "/.local/share")}) {
+        if (!folder.empty())
+            folders.push_back(folder);
+    }
+    return folders;
 }

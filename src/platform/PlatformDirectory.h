@@ -29,3 +29,12 @@ bool PlatformGetPathType(const std::string& path, PlatformEntryType& type, int& 
 // Entries are described as they are (a symbolic link is never followed). False
 // with the system's error number when the folder cannot be read.
 bool PlatformListDirectory(const std::string& path, std::vector<PlatformDirectoryEntry>& entries, int& error);
+
+// Creates a folder only its owner may enter; one that exists already counts
+// as made. False with the system's error number otherwise.
+bool PlatformCreateFolder(const std::string& path, int& error);
+
+// The folders where the user's programs keep their files, most preferred
+// first: the configuration home, then the data home. A folder whose base the
+// environment does not give (no home folder) is left out.
+std::vector<std::string> PlatformUserDataFolders();

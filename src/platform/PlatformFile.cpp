@@ -91,3 +91,8 @@ bool PlatformFileRename(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
+
+bool PlatformFileDelete(const std::string& path)
+{
+    return unlink(path.c_str()) == 0;
+}

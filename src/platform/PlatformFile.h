@@ -24,3 +24,4 @@ bool PlatformFileSize(int handle, long& size);
 // Moves a file to a new name in one step, replacing a file of that name: a
 // reader sees either the old file or the new one, never a part.
 bool PlatformFileRename(const std::string& from, const std::string& to);
+bool PlatformFileDelete(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/PlatformDirectory.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -100,3 +101,49 @@ TEST_F(PlatformDirectoryTest, PathTypeFollowsLinks)
 }
 
 } // namespace
+
+TEST(PlatformUserDataFolders, FollowTheBaseDirectoryVariablesElseTheHomeFolder)
+{
+    struct Case {
+        const char* configHome;
+        const char* dataHome;
+        const char* home;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {"/c", "/d", "/h", {"/c", "/d"}},
+        {nullptr, nullptr, "/h", {"/h/.config", "/h/.local/share"}},
+        {"relative", "", "/h", {"/h/.config", "/h/.local/share"}},
+        {nullptr, "/d", nullptr, {"/d"}},
+        {nullptr, nullptr, "", {}},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        const std::pair<const char*, const char*> variables[] = {
+            {"XDG_CONFIG_HOME", c.configHome}, {"XDG_DATA_HOME", c.dataHome}, {"HOME", c.home}};
+        for (const auto& variable : variables) {
+            if (variable.second != nullptr)
+                environment.Set(variable.first, variable.second);
+            else
+                environment.Clear(variable.first);
+        }
+        EXPECT_EQ(PlatformUserDataFolders(), c.folders) << c.configHome << " " << c.dataHome << " " << c.home;
+    }
+}
+
+TEST(PlatformCreateFolder, MakesAPrivateFolderAndAcceptsOneThatExists)
+{
+    TempFolder temp;
+    const std::string path = temp.Path() + "/new";
+    int error = 0;
+    ASSERT_TRUE(PlatformCreateFolder(path, error));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(PlatformCreateFolder(path, error));
+
+    const std::string file = temp.WriteFile("file", "x");
+    EXPECT_FALSE(PlatformCreateFolder(file, error));
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_FALSE(PlatformCreateFolder(file + "/below", error));
+    EXPECT_EQ(error, ENOTDIR);
+}

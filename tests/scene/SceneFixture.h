@@ -10,46 +10,14 @@
 #include "core/Core.h"
 #include "core/IntrusivePtr.h"
 #include "core/Timer.h"
-#include "platform/DesktopServices.h"
 #include "platform/ImageCodec.h"
 #include "scene/EngineApplication.h"
 #include "scene/SceneNode.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/NullGraphicsScope.h"
+#include "support/RecordingDesktop.h"
 #include "support/TempFolder.h"
-
-// Message boxes answered by the test, folders recorded instead of opened.
-class RecordingDesktop : public DesktopServices {
-public:
-    struct Box {
-        std::string caption;
-        std::string text;
-        MessageBoxButtons buttons;
-        MessageBoxIcon icon;
-    };
-
-    RecordingDesktop() { Install(this); }
-    ~RecordingDesktop() override { Install(nullptr); }
-    RecordingDesktop(const RecordingDesktop&) = delete;
-    RecordingDesktop& operator=(const RecordingDesktop&) = delete;
-
-    MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxButtons buttons,
-                                    MessageBoxIcon icon) override
-    {
-        boxes.push_back({caption, text, buttons, icon});
-        return answer;
-    }
-    bool OpenFolder(const std::string& path, std::string&) override
-    {
-        folders.push_back(path);
-        return true;
-    }
-
-    MessageBoxAnswer answer = MessageBoxAnswer::No;
-    std::vector<Box> boxes;
-    std::vector<std::string> folders;
-};
 
 // Draws one frame of the application, saves it as a PNG at path and reads it
 // back, so render tests check the pixels a person would see in the file.

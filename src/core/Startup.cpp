@@ -1,0 +1,142 @@
+#include "core/Startup.h"
+
+#include <list>
+#include <vector>
+
+#include "core/ClockSource.h"
+#include "core/CodePage.h"
+#include "core/Log.h"
+#include "core/TextUtil.h"
+#include "core/util/file/DiskFile.h"
+#include "core/util/file/Directory.h"
+#include "platform/DesktopServices.h"
+#include "platform/PlatformDirectory.h"
+#include "platform/PlatformError.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformProcess.h"
+
+const char* const StorageSubFolder = "Pradun/Talvik";
+const char* const UpdateSuffix = "-";
+
+namespace {
+
+const char kDataFolder[] = "data/";
+const char kWriteTestFile[] = "writetest.dat";
+const char kLogFile[] = "log.txt";
+const char kOldLogFile[] = "log_old.txt";
+// Time for the loader that started us to let go of the files it replaces.
+const uint32_t kUpdateWait = 500;
+
+std::vector<std::string> g_arguments;
+
+void Tell(const std::string& caption, const std::string& text, MessageBoxIcon icon)
+{
+    LogLine(LogLevel::Error) << caption << ": " << text;
+    DesktopServices::Current().ShowMessageBox(caption, text, MessageBoxButtons::Ok, icon);
+}
+
+} // namespace
+
+std::string StoragePath(const std::string& subFolder)
+{
+    std::vector<std::string> candidates;
+    for (const std::string& base : PlatformUserDataFolders())
+        candidates.push_back(GetSpecialFolderPath(base, subFolder));
+    candidates.push_back(kDataFolder);
+    for (const std::string& folder : candidates) {
+        if (!folder.empty() && WriteTest(folder))
+            return folder;
+    }
+    Tell("Storage path error", "Unable to find suitable folder to save data", MessageBoxIcon::Information);
+    return std::string();
+}
+
+bool WriteTest(const std::string& folder)
+{
+    const std::string path = folder + kWriteTestFile;
+    DiskFile file;
+    bool written = file.Open(path, DiskFile::OpenWrite | DiskFile::OpenSystemPath) && file.Write("test", 5) == 5;
+    written = file.Close() && written;
+    PlatformFileDelete(path);
+    return written;
+}
+
+std::string GetSpecialFolderPath(const std::string& base, const std::string& subFolder)
+{
+    if (base.empty())
+        return std::string();
+    const std::string path = base + "/" + subFolder + "/";
+    // Failures show in the write test that follows.
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        int ignored = 0;
+        PlatformCreateFolder(path.substr(0, slash), ignored);
+    }
+    return path;
+}
+
+void RotateLogFiles(const std::string& storagePath)
+{
+    PlatformFileDelete(storagePath + kOldLogFile);
+    PlatformFileRename(storagePath + kLogFile, storagePath + kOldLogFile);
+}
+
+bool ApplyPendingUpdates(const std::string& folder, const std::string& loaderFileName, bool& loaderUpdated)
+{
+    loaderUpdated = false;
+    std::list<std::string> pending;
+    ListFiles(folder, UpdateSuffix, pending, true);
+    if (!pending.empty())
+        ClockSource::Current().Sleep(kUpdateWait);
+    const size_t suffixLength = std::string(UpdateSuffix).size();
+    for (const std::string& path : pending) {
+        const std::string target = path.substr(0, path.size() - suffixLength);
+        // One rename replaces the old file: deleting it first could lose it
+        // for good when the move then fails.
+        const bool moved = PlatformFileRename(path, target);
+        const int error = moved ? 0 : PlatformLastError();
+        LogLine(LogLevel::Hint) << "Renaming: " << path << " => " << target << ", result: " << (moved ? 0 : -1)
+                                << " errno:" << error;
+        if (!moved) {
+            Tell("Loader self-update error",
+                 "Cannot replace file \"" + target + "\"\nPlease try running CORE.EXE under administrator rights.",
+                 MessageBoxIcon::Error);
+            return false;
+        }
+        if (EndsWith(ToLower(target), ToLower(loaderFileName))) {
+            LogLine(LogLevel::Warning) << "Loader updated: need restart.";
+            loaderUpdated = true;
+        }
+    }
+    return true;
+}
+
+void SetCommandLine(int argc, const char* const* argv)
+{
+    g_arguments.clear();
+    for (int index = 0; index < argc; ++index)
+        g_arguments.push_back(Utf8ToCodePage(argv[index]));
+}
+
+int32_t GetArgumentCount()
+{
+    return int32_t(g_arguments.size());
+}
+
+std::string GetArgument(int32_t index)
+{
+    return index >= 0 && size_t(index) < g_arguments.size() ? g_arguments[size_t(index)] : std::string();
+}
+
+std::string GetProgramFolder()
+{
+    std::string path = PlatformProgramPath();
+    if (path.empty())
+        path = GetArgument(0);
+    return path.substr(0, path.rfind('/'));
+}
+
+int32_t StartProgram(const std::string& fileName)
+{
+    int processId = 0;
+    return PlatformStartProcess(GetProgramFolder() + "/" + fileName, {}, processId);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the entry point needs of the kernel before the application exists:
+// the storage folder, the log files, the pending updates that the loader
+// left below the program folder, the command line, and starting a program
+// that lies beside this one.
+
+// Where the system keeps its files below the per-user folders.
+extern const char* const StorageSubFolder;
+// Marks a new version of the file named without it.
+extern const char* const UpdateSuffix;
+
+// The first of the per-user folders, each with the sub-folder (made when
+// missing), then "data/", where a file can be written; the path ends in
+// "/". When none can, the player is told and the path is empty: files then
+// go to the working folder.
+std::string StoragePath(const std::string& subFolder);
+// Whether a file of 5 bytes can be written into the folder (a path ending
+// in "/"); the file is deleted again.
+bool WriteTest(const std::string& folder);
+// base + "/" + the sub-folder + "/", making every folder along the way that
+// does not exist yet; empty for an empty base.
+std::string GetSpecialFolderPath(const std::string& base, const std::string& subFolder);
+
+// Keeps the previous run's "log.txt" as "log_old.txt"; failures are ignored.
+void RotateLogFiles(const std::string& storagePath);
+
+// Puts every file below the folder (sub-folders included) whose name ends in
+// the update suffix in the place of its namesake without the suffix, in
+// name order, after one wait of 500 ms for the loader to let go of its
+// files. A replacement is one rename over the old file, so a failure leaves
+// the old file whole. loaderUpdated tells whether a replaced file was the
+// loader. False when a file could not be moved: the player is told, the
+// rest stay pending.
+bool ApplyPendingUpdates(const std::string& folder, const std::string& loaderFileName, bool& loaderUpdated);
+
+// Keeps the process's arguments, converted from UTF-8 to the code page.
+void SetCommandLine(int argc, const char* const* argv);
+// The program included.
+int32_t GetArgumentCount();
+// Empty when there is no such argument.
+std::string GetArgument(int32_t index);
+// The folder of the running program's file, without a final separator.
+std::string GetProgramFolder();
+
+// Starts the program of that file name in the program folder, without
+// arguments. 0, or the system's error number.
+int32_t StartProgram(const std::string& fileName);

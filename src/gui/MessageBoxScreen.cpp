@@ -1,0 +1,92 @@
+#include "gui/MessageBoxScreen.h"
+
+#include "core/Core.h"
+
+namespace {
+
+const char* LayoutOf(int32_t type)
+{
+    switch (type) {
+    case kMessageBoxConfirm:
+        return "/gui/confirmscreen.xml";
+    case kMessageBoxInfo:
+        return "/gui/infoscreen.xml";
+    case kMessageBoxInput:
+        return "/gui/inputscreen.xml";
+    default:
+        return "";
+    }
+}
+
+MessageBoxScreen* BoxOf(const IntrusivePtr<GUIComponent>& component)
+{
+    return dynamic_cast<MessageBoxScreen*>(component->GetScreen());
+}
+
+} // namespace
+
+MessageBoxScreen::MessageBoxScreen(int32_t type, const std::string& text) : m_result(text)
+{
+    Core::Instance()->GetGameTimer()->SetRunning(false);
+    if (Load(LayoutOf(type))) {
+        SetHandler("yesbutton", kEventClick, &MessageBoxScreen::OnYes);
+        SetHandler("nobutton", kEventClick, &MessageBoxScreen::OnNo);
+    }
+}
+
+MessageBoxScreen::~MessageBoxScreen()
+{
+    Core::Instance()->GetGameTimer()->SetRunning(true);
+}
+
+void MessageBoxScreen::SetText(const std::string& text, int32_t fontIndex, int32_t shadowType)
+{
+    IntrusivePtr<GUIComponent> label = GetComponent("messagetext");
+    if (label == nullptr)
+        return;
+    label->SetFontIndex(fontIndex);
+    label->SetCaptionShadow(shadowType, 0xFF000000, false);
+    label->SetCaption(text);
+}
+
+void MessageBoxScreen::SetYesCaption(const std::string& text)
+{
+    m_yesCaption = text;
+    if (IntrusivePtr<GUIComponent> yes = GetComponent("yesbutton"))
+        yes->SetCaption(text);
+}
+
+void MessageBoxScreen::SetNoCaption(const std::string& text)
+{
+    m_noCaption = text;
+    IntrusivePtr<GUIComponent> no = GetComponent("nobutton");
+    if (no == nullptr)
+        return;
+    no->SetCaption(text);
+    if (!text.empty())
+        return;
+    no->SetVisible(false);
+    if (IntrusivePtr<GUIComponent> yes = GetComponent("yesbutton")) {
+        const Vector3 at = yes->GetPosition();
+        yes->SetPosition(0.0f, at.y, at.z);
+    }
+}
+
+void MessageBoxScreen::OnYes(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    MessageBoxScreen* box = BoxOf(component);
+    if (box == nullptr)
+        return;
+    IntrusivePtr<GUIComponent> edit = box->GetComponent("editbox");
+    box->m_result = edit != nullptr && edit->GetVisibleFlag() ? edit->GetCaption() : "";
+    box->Close(box->m_yesCallback);
+}
+
+void MessageBoxScreen::OnNo(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    MessageBoxScreen* box = BoxOf(component);
+    if (box == nullptr)
+        return;
+    box->m_result = "";
+    box->Close(box->m_noCallback);
+}

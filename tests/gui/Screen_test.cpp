@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ScreenFixture.h"
+#include "gui/MessageBoxScreen.h"
+#include "gui/TransitionScreen.h"
+
+namespace {
+
+const char kTestScreen[] = "/gui/testscreen.xml";
+// The test screen's button, in view coordinates.
+const float kButtonX = 0.0f;
+const float kButtonY = -60.0f;
+// The milliseconds of the sample data's destroy pictures.
+const int64_t kDestroyTime = 150;
+
+std::vector<Screen*>& Completed()
+{
+    static std::vector<Screen*> completed;
+    return completed;
+}
+
+// Records the screen, and whether the manager still listed it then.
+bool g_listedAtCompletion = false;
+void RecordCompletion(IntrusivePtr<Screen> screen)
+{
+    Completed().push_back(screen.Get());
+    g_listedAtCompletion = ScreenManager::Instance()->FindScreen(screen->GetName()) == screen;
+}
+
+class ScreenManagerTest : public ScreenTest {
+protected:
+    void SetUp() override { Completed().clear(); }
+};
+
+TEST_F(ScreenManagerTest, ScreenShowsItsCreatePictureAtItsFirstUpdate)
+{
+    IntrusivePtr<Screen> screen = Open(kTestScreen);
+    const IntrusivePtr<SceneNode>& picture = screen->GetRoot()->GetNode();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetTextureName(), "/texture/gui/panel.png");
+    EXPECT_EQ(screen->GetName(), "TestScreen");
+    EXPECT_TRUE(IsDrawn(picture));
+    IntrusivePtr<GUIComponent> button = screen->GetComponent("testbutton");
+    EXPECT_FALSE(picture->IsVisible()) << "hidden before the first update";
+    EXPECT_FALSE(button->GetNode()->IsVisible());
+
+    Frame();
+    EXPECT_TRUE(screen->IsShown());
+    EXPECT_TRUE(picture->IsVisible());
+    EXPECT_TRUE(button->GetNode()->IsVisible());
+    EXPECT_EQ(button->GetNode()->GetTextureName(), "/texture/gui/button-normal.png");
+    EXPECT_EQ(button->GetNode()->GetParent(), picture.Get()) << "children hang below the root's picture";
+    EXPECT_EQ(screen->GetComponent("editbox")->GetCaretNode() != nullptr, true) << "edit boxes are set up";
+}
+
+TEST_F(ScreenManagerTest, OnlyTheTopScreenTakesInput)
+{
+    IntrusivePtr<Screen> below = Open(kTestScreen);
+    IntrusivePtr<Screen> top = Open(kTestScreen);
+    EXPECT_EQ(screens->GetTopScreen(), top);
+    EXPECT_EQ(screens->FindScreen("TestScreen"), below) << "the older of two of a name";
+    Frames(20);
+
+    MoveMouse(kButtonX, kButtonY);
+    Frames(2);
+    EXPECT_TRUE(top->GetComponent("testbutton")->IsHovered());
+    EXPECT_FALSE(below->GetComponent("testbutton")->IsHovered());
+    EXPECT_EQ(top->GetComponent("testbutton")->GetNode()->GetTextureName(), "/texture/gui/button-hover.png");
+
+    // Inactive, the top screen takes none either.
+    MoveMouse(300, 250);
+    Core::Instance()->SetActive(false);
+    Frames(2);
+    EXPECT_TRUE(top->GetComponent("testbutton")->IsHovered());
+    Core::Instance()->SetActive(true);
+
+    EXPECT_TRUE(screens->RemoveScreen(nullptr));
+    EXPECT_EQ(screens->GetTopScreen(), below);
+    MoveMouse(kButtonX, kButtonY);
+    Frames(2);
+    EXPECT_TRUE(below->GetComponent("testbutton")->IsHovered());
+
+    EXPECT_TRUE(screens->RemoveScreen(nullptr));
+    EXPECT_FALSE(screens->RemoveScreen(nullptr));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Failed to remove screen - have no screen"));
+}
+
+TEST_F(ScreenManagerTest, ClosedScreenGoesAfterItsDestroyPicture)
+{
+    GameMouse& mouse = *screens->GetGameMouse();
+    mouse.SetCursor(GameMouse::kHand, "");
+    Frame();
+    IntrusivePtr<Screen> screen = Open(kTestScreen);
+    Frames(20);
+    EXPECT_EQ(mouse.GetCursorKind(), GameMouse::kArrow) << "a layout shows the arrow";
+    IntrusivePtr<GUIComponent> button = screen->GetComponent("testbutton");
+    screen->Close(&RecordCompletion);
+    EXPECT_FALSE(button->IsEnabled()) << "closing disables the tree";
+    Frame(kDestroyTime - 20);
+    EXPECT_TRUE(IsOpen(screen.Get()));
+    EXPECT_TRUE(Completed().empty());
+
+    Frame(30);
+    EXPECT_FALSE(IsOpen(screen.Get()));
+    ASSERT_EQ(Completed().size(), 1u);
+    EXPECT_EQ(Completed()[0], screen.Get());
+    EXPECT_FALSE(g_listedAtCompletion);
+    Frames(3);
+    EXPECT_EQ(Completed().size(), 1u) << "the callback runs once";
+    EXPECT_EQ(mouse.GetCursorKind(), GameMouse::kHand) << "the pointer shown before the screen";
+}
+
+TEST_F(ScreenManagerTest, LayoutWithoutRootPictureClosesAtOnce)
+{
+    IntrusivePtr<Screen> screen = Open("tests/gui/fixtures/layouts/nopicture.xml");
+    Frame();
+    EXPECT_FALSE(IsOpen(screen.Get()));
+}
+
+TEST_F(ScreenManagerTest, ScreenThatFailedToLoadStaysHiddenAndListed)
+{
+    IntrusivePtr<Screen> screen = new Screen();
+    EXPECT_FALSE(screen->Load("/gui/nosuchscreen.xml"));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "/gui/nosuchscreen.xml: root tag <screen> not found"));
+    screens->AddScreen(screen, 0);
+    Frames(3);
+    EXPECT_TRUE(IsOpen(screen.Get()));
+    EXPECT_FALSE(screen->IsShown());
+}
+
+TEST_F(ScreenManagerTest, HooksOfTheApplicationCountAndCloseScreens)
+{
+    IntrusivePtr<Screen> first = Open(kTestScreen);
+    IntrusivePtr<Screen> second = Open(kTestScreen);
+    int32_t open = 0;
+    int32_t alive = 0;
+    ASSERT_NE(app->countScreens, nullptr);
+    app->countScreens(open, alive);
+    EXPECT_EQ(open, 2);
+    EXPECT_GE(alive, 2);
+    IntrusivePtr<SceneNode> line = new SceneNode();
+    ASSERT_NE(app->buildDebugText, nullptr);
+    EXPECT_TRUE(app->buildDebugText(line, "FPS: 60"));
+    EXPECT_NE(line->GetChildren(), nullptr) << "the text is built into the node";
+    app->removeAllScreens();
+    EXPECT_EQ(screens->GetScreenCount(), 0);
+    EXPECT_EQ(ScreenManager::Instance(), screens.get());
+}
+
+// Transitions
+
+int g_actionRuns = 0;
+class OpenTestScreen : public TransitionAction {
+public:
+    void Run() override
+    {
+        ++g_actionRuns;
+        IntrusivePtr<Screen> next = new Screen();
+        next->Load(kTestScreen);
+        next->SetName("NextScreen");
+        ScreenManager::Instance()->AddScreen(next, 0);
+    }
+};
+
+class TransitionTest : public ScreenManagerTest {
+protected:
+    void SetUp() override { g_actionRuns = 0; }
+
+    IntrusivePtr<TransitionScreen> StartTransition()
+    {
+        IntrusivePtr<TransitionScreen> transition = new TransitionScreen();
+        transition->SetAction(std::make_unique<OpenTestScreen>());
+        screens->AddScreen(transition, 0);
+        return transition;
+    }
+};
+
+TEST_F(TransitionTest, RunsItsActionOnceAndRemovesItselfAndTheScreenBelow)
+{
+    IntrusivePtr<Screen> outgoing = Open(kTestScreen);
+    Frame();
+    IntrusivePtr<TransitionScreen> transition = StartTransition();
+    Frame(0);
+    EXPECT_EQ(g_actionRuns, 0);
+    Frame(480);
+    EXPECT_EQ(g_actionRuns, 0);
+    EXPECT_TRUE(IsOpen(outgoing.Get()));
+
+    Frame(30);
+    EXPECT_EQ(g_actionRuns, 1);
+    EXPECT_TRUE(transition->IsSwapped());
+    EXPECT_FALSE(IsOpen(outgoing.Get())) << "the screen below goes without its destroy picture";
+    EXPECT_EQ(screens->GetTopScreen(), transition) << "on top while the picture lightens";
+    ASSERT_NE(screens->FindScreen("NextScreen"), nullptr);
+
+    Frame(480);
+    EXPECT_TRUE(IsOpen(transition.Get()));
+    Frame(20);
+    EXPECT_FALSE(IsOpen(transition.Get()));
+    EXPECT_EQ(screens->GetTopScreen(), screens->FindScreen("NextScreen"));
+    EXPECT_EQ(screens->GetScreenCount(), 1);
+    Frames(5);
+    EXPECT_EQ(g_actionRuns, 1);
+}
+
+TEST_F(TransitionTest, BlackQuadDarkensToTheSwapAndLightensToTheEnd)
+{
+    // Keys at time 0 count as reached before any update: start later.
+    Frame(100);
+    IntrusivePtr<TransitionScreen> transition = StartTransition();
+    const IntrusivePtr<SceneNode>& quad = transition->GetQuad();
+    EXPECT_EQ(quad->GetTextureName(), "/texture/effect/black.png");
+    EXPECT_EQ(quad->GetLayer(), 99);
+    const int64_t start = Core::Instance()->GetSystemTimer()->GetTime();
+    struct Case {
+        int64_t at;
+        uint32_t alpha;
+    };
+    for (const Case& c : {Case{0, 0}, Case{250, 127}, Case{500, 255}, Case{750, 127}, Case{1000, 0}}) {
+        clock.Advance(start + c.at - Core::Instance()->GetSystemTimer()->GetTime());
+        Core::Instance()->GetSystemTimer()->Update();
+        quad->Update();
+        EXPECT_NEAR(double(quad->GetAlpha()), double(c.alpha), 2.0) << c.at;
+    }
+}
+
+TEST_F(TransitionTest, MessageBoxOpenedDuringTheFadeIsTheScreenItRemoves)
+{
+    IntrusivePtr<Screen> outgoing = Open(kTestScreen);
+    IntrusivePtr<TransitionScreen> transition = StartTransition();
+    Frame(100);
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "");
+    screens->AddScreen(box, 0);
+    Frame(450);
+    EXPECT_EQ(g_actionRuns, 1);
+    EXPECT_FALSE(IsOpen(box.Get()));
+    EXPECT_TRUE(IsOpen(outgoing.Get()));
+}
+
+// Message boxes
+
+ScreenCallback g_answered = nullptr;
+std::string g_result;
+void Yes(IntrusivePtr<Screen> screen)
+{
+    g_answered = &Yes;
+    g_result = static_cast<MessageBoxScreen*>(screen.Get())->GetResult();
+}
+void No(IntrusivePtr<Screen> screen)
+{
+    g_answered = &No;
+    g_result = static_cast<MessageBoxScreen*>(screen.Get())->GetResult();
+}
+
+class MessageBoxTest : public ScreenManagerTest {
+protected:
+    void SetUp() override
+    {
+        g_answered = nullptr;
+        g_result = "unset";
+    }
+
+    IntrusivePtr<MessageBoxScreen> OpenBox(int32_t type, const std::string& text)
+    {
+        IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(type, "initial");
+        box->SetText(text, 1, 0);
+        box->SetYesCallback(&Yes);
+        box->SetNoCallback(&No);
+        screens->AddScreen(box, 0);
+        Frames(20);
+        return box;
+    }
+
+    // Clicks the component through the input step of the top screen.
+    void Click(const IntrusivePtr<GUIComponent>& component)
+    {
+        const Vector3 at = component->GetWorldPosition();
+        MoveMouse(at.x, at.y);
+        Frame();
+        Screen* screen = component->GetScreen();
+        screen->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, 0, 0, true, false);
+        screen->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, 0, 0, false, false);
+    }
+
+    // Runs frames until the box's destroy picture has gone.
+    void Finish() { Frames(int(kDestroyTime / 16) + 2); }
+};
+
+TEST_F(MessageBoxTest, ConfirmationCallsTheHandlerOfTheButton)
+{
+    struct Case {
+        const char* button;
+        ScreenCallback expected;
+    };
+    for (const Case& c : {Case{"yesbutton", &Yes}, Case{"nobutton", &No}}) {
+        SetUp();
+        IntrusivePtr<MessageBoxScreen> box = OpenBox(kMessageBoxConfirm, "Really?");
+        EXPECT_EQ(box->GetName(), "PopupScreen");
+        EXPECT_EQ(box->GetComponent("messagetext")->GetCaption(), "Really?");
+        EXPECT_FALSE(Core::Instance()->GetGameTimer()->IsRunning()) << "the game clock stops";
+        Click(box->GetComponent(c.button));
+        EXPECT_EQ(g_answered, nullptr) << "not before the destroy picture has gone";
+        Finish();
+        EXPECT_EQ(g_answered, c.expected) << c.button;
+        EXPECT_EQ(g_result, "") << c.button;
+        EXPECT_FALSE(IsOpen(box.Get()));
+        box.Reset();
+        Frame();
+        EXPECT_TRUE(Core::Instance()->GetGameTimer()->IsRunning()) << "running again once the box is gone";
+    }
+}
+
+TEST_F(MessageBoxTest, InputBoxAnswersWithTheEditBoxText)
+{
+    IntrusivePtr<MessageBoxScreen> box = OpenBox(kMessageBoxInput, "Name?");
+    IntrusivePtr<GUIComponent> edit = box->GetComponent("editbox");
+    EXPECT_TRUE(edit->IsFocused()) << "the first edit box has the focus";
+    edit->SetCaption("Squad");
+    Click(box->GetComponent("yesbutton"));
+    Finish();
+    EXPECT_EQ(g_answered, &Yes);
+    EXPECT_EQ(g_result, "Squad");
+
+    SetUp();
+    box = OpenBox(kMessageBoxInput, "Name?");
+    box->GetComponent("editbox")->SetCaption("Hidden");
+    box->GetComponent("editbox")->SetVisible(false);
+    Click(box->GetComponent("yesbutton"));
+    Finish();
+    EXPECT_EQ(g_result, "") << "a hidden edit box gives nothing";
+}
+
+TEST_F(MessageBoxTest, InfoBoxHasOneButtonAndNoEditBox)
+{
+    IntrusivePtr<MessageBoxScreen> box = OpenBox(kMessageBoxInfo, "Done.");
+    EXPECT_EQ(box->GetName(), "PopupScreen");
+    log.Clear();
+    Click(box->GetComponent("yesbutton"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "/gui/infoscreen.xml: component not found: editbox"));
+    Finish();
+    EXPECT_EQ(g_answered, &Yes);
+    EXPECT_EQ(g_result, "");
+}
+
+TEST_F(MessageBoxTest, EmptyNoCaptionLeavesOneCentredButton)
+{
+    IntrusivePtr<MessageBoxScreen> box = OpenBox(kMessageBoxConfirm, "Sure?");
+    IntrusivePtr<GUIComponent> yes = box->GetComponent("yesbutton");
+    const float y = yes->GetPosition().y;
+    box->SetYesCaption("Fine");
+    box->SetNoCaption("");
+    EXPECT_FALSE(box->GetComponent("nobutton")->IsVisible());
+    EXPECT_EQ(yes->GetPosition().x, 0.0f);
+    EXPECT_EQ(yes->GetPosition().y, y);
+    EXPECT_EQ(yes->GetCaption(), "Fine");
+}
+
+TEST_F(MessageBoxTest, BoxOfNoKindNeverShows)
+{
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(0, "text");
+    EXPECT_FALSE(box->IsLoaded());
+    EXPECT_EQ(box->GetResult(), "text");
+    screens->AddScreen(box, 0);
+    Frames(3);
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_FALSE(Core::Instance()->GetGameTimer()->IsRunning());
+    screens->RemoveScreen(box);
+    box.Reset();
+    Frame();
+    EXPECT_TRUE(Core::Instance()->GetGameTimer()->IsRunning());
+}
+
+} // namespace

@@ -24,9 +24,11 @@ const char* const kEventNames[kEventCount] = {
 // Events that the system fires itself carry this position.
 const int32_t kNoPosition = -10000;
 
-const char kClickSound[] = "/sound/mouseclick.wav";
-const char kOverSound[] = "/sound/mouseover.wav";
-const char kOutSound[] = "/sound/mouseout.wav";
+void PlayDefaultSound(const std::string& name)
+{
+    if (!name.empty())
+        SoundRepository::Instance()->Play(name);
+}
 
 void SetNodeVisible(const IntrusivePtr<SceneNode>& node, bool visible)
 {
@@ -35,6 +37,10 @@ void SetNodeVisible(const IntrusivePtr<SceneNode>& node, bool visible)
 }
 
 } // namespace
+
+std::string DefaultClickSound = "/sound/mouseclick.wav";
+std::string DefaultMouseInSound = "/sound/mouseover.wav";
+std::string DefaultMouseOutSound = "/sound/mouseout.wav";
 
 const char* EventName(int32_t index)
 {
@@ -485,7 +491,7 @@ void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)
     case kEventClick:
         if (active) {
             if (IsButton() && !found)
-                SoundRepository::Instance()->Play(kClickSound);
+                PlayDefaultSound(DefaultClickSound);
             if (IsEditbox()) {
                 SetFocus();
                 if (m_screen != nullptr)
@@ -503,7 +509,7 @@ void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)
             }
             m_hovered = true;
             if (IsButton() && !found)
-                SoundRepository::Instance()->Play(kOverSound);
+                PlayDefaultSound(DefaultMouseInSound);
         }
         if (shown && (IsEnabled() || m_forceHint)) {
             if (!m_hint.empty() || !hintSet) {
@@ -517,7 +523,7 @@ void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)
         break;
     case kEventMouseOut:
         if (active && IsButton() && !found)
-            SoundRepository::Instance()->Play(kOutSound);
+            PlayDefaultSound(DefaultMouseOutSound);
         if (shown && (IsEnabled() || m_forceHint))
             m_hovered = false;
         break;

@@ -24,6 +24,13 @@ enum GUIComponentType : int32_t {
     kComponentEditbox = 3,
 };
 
+// The sounds a button plays when it is clicked and when the pointer enters
+// or leaves it, unless its layout binds an action to that event; an empty
+// name plays nothing. The game client chooses its own when it connects.
+extern std::string DefaultClickSound;
+extern std::string DefaultMouseInSound;
+extern std::string DefaultMouseOutSound;
+
 // One element of a screen: a panel, button, label or edit box. Its picture
 // is a scene node that event actions replace; a second node shows the
 // caption. Components form a tree below a screen's root; a parent holds its

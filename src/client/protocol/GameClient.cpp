@@ -7,6 +7,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
+#include "gui/GUIComponent.h"
 #include "gui/InputManager.h"
 #include "net/ClientSocket.h"
 #include "net/Command.h"
@@ -46,6 +47,9 @@ GameClient::~GameClient()
 
 bool GameClient::Init(const std::string& host, uint16_t port)
 {
+    DefaultMouseInSound = "/sound/mouseover.ogg";
+    DefaultMouseOutSound = "";
+    DefaultClickSound = "/sound/mouseclick.ogg";
     Disconnect();
     IntrusivePtr<ClientSocket> socket(new ClientSocket(host, port, true));
     socket->SetSendThreshold(SendThreshold);

@@ -49,8 +49,8 @@ public:
     GameClient(const GameClient&) = delete;
     GameClient& operator=(const GameClient&) = delete;
 
-    // Connects (after Disconnect) and starts the step; false when the
-    // connection failed.
+    // Gives buttons the game's sounds, connects (after Disconnect) and
+    // starts the step; false when the connection failed.
     bool Init(const std::string& host, uint16_t port);
     // Connects to the first game server of the login record and sends the
     // entry command 34 with the ticket.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "client/protocol/ClientLoopback.h"
+#include "gui/GUIComponent.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -230,6 +232,17 @@ TEST_F(ConnectedGameClient, WithoutScreensALostConnectionIsLoggedOnceAndShutsDow
     EXPECT_EQ(log.Count(LogLevel::Warning, "Connection failed"), 1u);
     EXPECT_TRUE(log.Has(LogLevel::Hint, "Core shutdown"));
     EXPECT_EQ(Core::Instance()->GetExitCode(), 0);
+}
+
+TEST_F(ConnectedGameClient, ConnectingGivesButtonsTheGamesSounds)
+{
+    DefaultClickSound = DefaultMouseInSound = DefaultMouseOutSound = "/sound/none.wav";
+    ASSERT_TRUE(game->Init("127.0.0.1", peer.GetPort()));
+    EXPECT_EQ(DefaultMouseInSound, "/sound/mouseover.ogg");
+    EXPECT_EQ(DefaultMouseOutSound, "") << "leaving is silent";
+    EXPECT_EQ(DefaultClickSound, "/sound/mouseclick.ogg");
+    for (const std::string& sound : {DefaultMouseInSound, DefaultClickSound})
+        EXPECT_TRUE(std::ifstream("data" + sound).good()) << sound;
 }
 
 TEST_F(ConnectedGameClient, DisconnectLogsOutAndCloses)

@@ -135,8 +135,11 @@ std::string GetProgramFolder()
     return path.substr(0, path.rfind('/'));
 }
 
+int (*StartProcess)(const std::string& path, const std::vector<std::string>& arguments,
+                    int& processId) = PlatformStartProcess;
+
 int32_t StartProgram(const std::string& fileName)
 {
     int processId = 0;
-    return PlatformStartProcess(GetProgramFolder() + "/" + fileName, {}, processId);
+    return StartProcess(GetProgramFolder() + "/" + fileName, {}, processId);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the entry point needs of the kernel before the application exists:
 // the storage folder, the log files, the pending updates that the loader
@@ -47,5 +48,8 @@ std::string GetArgument(int32_t index);
 std::string GetProgramFolder();
 
 // Starts the program of that file name in the program folder, without
-// arguments. 0, or the system's error number.
+// arguments, through StartProcess. 0, or the system's error number.
 int32_t StartProgram(const std::string& fileName);
+// The process start that StartProgram uses: PlatformStartProcess, or what
+// a test puts in its place to see what would start.
+extern int (*StartProcess)(const std::string& path, const std::vector<std::string>& arguments, int& processId);

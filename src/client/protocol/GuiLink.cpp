@@ -1,19 +1,19 @@
 #include "client/protocol/GuiLink.h"
 
-#include "core/Core.h"
-#include "core/Log.h"
+#include "client/combat/MessageBoxes.h"
+#include "gui/ScreenManager.h"
 
-bool GuiLink::IsScreenOpen(const std::string&)
+bool GuiLink::IsScreenOpen(const std::string& name)
 {
-    return false;
+    return bool(ScreenManager::Instance()->FindScreen(name));
 }
 
-void GuiLink::RemoveAllScreens() {}
+void GuiLink::RemoveAllScreens()
+{
+    ScreenManager::Instance()->RemoveAll();
+}
 
 void GuiLink::ShowMessageBox(const std::string& text, bool log, bool relaunch)
 {
-    if (log)
-        LogLine(LogLevel::Warning) << text;
-    if (relaunch)
-        Core::Instance()->Shutdown(0);
+    ::ShowMessageBox(text, log, relaunch);
 }

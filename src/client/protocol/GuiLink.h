@@ -4,12 +4,10 @@
 
 #include "core/RefCounted.h"
 
-// What the protocol clients need of the screens: whether one is open,
-// closing them all, and the information box that reports a failure. The GUI
-// layer installs its own link once screens exist (GameClient::SetGuiLink).
-// This default stands in until then: there are no screens, the box's text
-// goes to the log, and a box that would relaunch the loader shuts the client
-// down as if the player had closed it at once.
+// What the protocol clients need of the screens: whether one of a name is
+// open, closing them all, and the information box that reports a failure.
+// This default is the program's screen manager and message boxes; tests
+// install a link that records instead (GameClient::SetGuiLink).
 class GuiLink : public RefCounted {
 public:
     virtual bool IsScreenOpen(const std::string& name);

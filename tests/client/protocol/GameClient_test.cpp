@@ -221,19 +221,6 @@ TEST_F(ConnectedGameClient, ALostConnectionIsReportedOnceAndClosesTheScreens)
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Cannot send data: game is not connected to server"));
 }
 
-TEST_F(ConnectedGameClient, WithoutScreensALostConnectionIsLoggedOnceAndShutsDown)
-{
-    game->SetGuiLink(nullptr);
-    LogCapture log;
-    peer.Close(0);
-    ASSERT_TRUE(StepUntil([&] { return log.Has(LogLevel::Warning, "Connection failed"); }));
-    for (int i = 0; i < 5; ++i)
-        Step();
-    EXPECT_EQ(log.Count(LogLevel::Warning, "Connection failed"), 1u);
-    EXPECT_TRUE(log.Has(LogLevel::Hint, "Core shutdown"));
-    EXPECT_EQ(Core::Instance()->GetExitCode(), 0);
-}
-
 TEST_F(ConnectedGameClient, ConnectingGivesButtonsTheGamesSounds)
 {
     DefaultClickSound = DefaultMouseInSound = DefaultMouseOutSound = "/sound/none.wav";

@@ -8,6 +8,7 @@
 #include "client/items/NameTables.h"
 #include "client/protocol/AutorizationClient.h"
 #include "client/protocol/GameClient.h"
+#include "client/screens/lobby/LoaderScreen.h"
 #include "core/ClockSource.h"
 #include "core/Config.h"
 #include "core/Core.h"
@@ -19,6 +20,7 @@
 #include "core/util/file/BaseFile.h"
 #include "gui/Language.h"
 #include "gui/LanguageManager.h"
+#include "gui/ScreenManager.h"
 #include "platform/PlatformInstanceLock.h"
 #include "scene/EngineApplication.h"
 
@@ -114,6 +116,7 @@ void RunGame(EngineApplication& application)
 {
     // Only the game clock stops while the window is inactive.
     application.focusPause = false;
+    ScreenManager::Instance()->AddScreen(new LoaderScreen(), 0);
     application.Run();
 }
 

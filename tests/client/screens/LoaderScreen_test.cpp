@@ -1,0 +1,247 @@
+#include "client/screens/lobby/LoaderScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/protocol/GameClient.h"
+#include "client/screens/EffectHelper.h"
+#include "client/screens/lobby/IntroScreen.h"
+#include "core/util/file/BaseFile.h"
+#include "core/util/file/MemoryFile.h"
+#include "gui/LanguageManager.h"
+#include "gui/MessageBoxScreen.h"
+#include "gui/ScreenFixture.h"
+#include "net/DatagramManager.h"
+#include "peer/PeerLogin.h"
+#include "peer/TestPeer.h"
+#include "platform/NullAudioDevice.h"
+#include "sound/SoundRepository.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// The loader over a screen manager, sounds on a recording output and a game
+// client of the test's own, against the scripted peer as the game server.
+// Frames are 50 ms of the test's clock unless a test jumps.
+class Loader : public ScreenTest {
+protected:
+    Loader()
+    {
+        ShortStringLengths = true;
+        LoaderScreen::PackageFolder = packages.Path();
+        EXPECT_TRUE(peer.Listen()) << peer.GetError();
+    }
+    ~Loader() override
+    {
+        LoaderScreen::PackageFolder = "data/package";
+        game.Disconnect();
+        DatagramManager::Instance()->CloseChannel(GameClient::Channel);
+    }
+
+    int64_t Now() const { return Core::Instance()->GetSystemTimer()->GetTime(); }
+    int64_t Elapsed() const { return Now() - start; }
+
+    IntrusivePtr<LoaderScreen> OpenLoader()
+    {
+        loader = new LoaderScreen(game, sounds);
+        start = Now();
+        screens->AddScreen(loader, 0);
+        return loader;
+    }
+    // The peer as the only game server, and the scripted ticket.
+    void GiveAddress(uint16_t port = 0)
+    {
+        UserAccountHolder& record = game.GetLoginRecord();
+        IntrusivePtr<MemoryFile> wire(new MemoryFile(0));
+        wire->Write(PeerLogin().ticket.data(), long(PeerLogin().ticket.size()));
+        wire->Seek(0, BaseFile::SeekBegin);
+        *wire >> record.ticket;
+        record.servers.assign(1, GameServerEntry("127.0.0.1", int16_t(port != 0 ? port : peer.GetPort()), -1, 0));
+    }
+    // One frame that ends at the time since the loader was made.
+    void FrameTo(int64_t elapsed) { Frame(elapsed - Elapsed()); }
+    // Frames of 50 ms, the peer polled between them, until done (within
+    // two seconds of real time).
+    bool FrameUntil(const std::function<bool()>& done)
+    {
+        return peer.PollUntil([&] {
+            Frame(50);
+            return done();
+        });
+    }
+
+    std::string Message() const { return loader->GetComponent("message")->GetCaption(); }
+    static std::string Text(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
+    // The text of the open "PopupScreen", empty when none is open.
+    std::string Box() const
+    {
+        IntrusivePtr<ScreenBase> box = screens->FindScreen("PopupScreen");
+        if (!box)
+            return "";
+        return static_cast<MessageBoxScreen*>(box.Get())->GetComponent("messagetext")->GetCaption();
+    }
+
+    TestPeer peer;
+    TempFolder packages;
+    std::shared_ptr<NullAudioDevice> output = std::make_shared<NullAudioDevice>();
+    IntrusivePtr<AudioSoundDevice> device{new AudioSoundDevice(Core::Instance()->GetSystemTimer(), output)};
+    SoundRepository sounds{Core::Instance()->GetTaskManager(), device};
+    EffectHelper effects{sounds, Core::Instance()->GetSystemTimer()};
+    GameClient game{input};
+    IntrusivePtr<LoaderScreen> loader;
+    int64_t start = 0;
+};
+
+TEST_F(Loader, ShowsItsPictureAndPreloadsAfterAHundredMilliseconds)
+{
+    OpenLoader();
+    EXPECT_EQ(loader->GetName(), "LoaderScreen");
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Start);
+    EXPECT_FALSE(screens->GetGameMouse()->IsVisible());
+    FrameTo(99);
+    EXPECT_TRUE(loader->IsShown());
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Start);
+    EXPECT_FALSE(log.Has(LogLevel::Hint, "Preload started"));
+    FrameTo(100);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::WaitAddress);
+    EXPECT_EQ(Message(), Text("authorization"));
+    EXPECT_FALSE(Message().empty());
+
+    std::vector<std::string> order = {"Preload started", "Sound preloaded", "Textures loaded (total: ",
+                                      "Packages loaded: 0", "Preload succeeded."};
+    size_t next = 0;
+    for (const std::string& message : log.Messages())
+        if (next < order.size() && message.rfind(order[next], 0) == 0)
+            ++next;
+    EXPECT_EQ(next, order.size()) << "the preload's lines, in order";
+    EXPECT_FALSE(log.Has(LogLevel::Error, "Can't load texture: data/texture/gui/panel.png"));
+    EXPECT_TRUE(sounds.GetPlaylist("/sound/menumusic.xml")) << "the preload list's playlist";
+}
+
+TEST_F(Loader, AfterTheAddressItEntersAndStartsTheIntroOnlyAfterTwoSeconds)
+{
+    ScriptLogin(peer, PeerLogin());
+    OpenLoader();
+    FrameTo(100);
+    ASSERT_EQ(loader->GetStage(), LoaderScreen::WaitAddress);
+    FrameTo(300);
+    GiveAddress();
+    FrameTo(350);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Entering);
+    EXPECT_EQ(Message(), Text("enteringgame"));
+    ASSERT_TRUE(FrameUntil([&] { return game.IsEntered(); }));
+    ASSERT_LT(Elapsed(), 2000) << "the reply came early";
+    EXPECT_TRUE(game.IsDispatchPaused());
+
+    FrameTo(2000);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Entering);
+    EXPECT_TRUE(output->Starts().empty());
+    FrameTo(2001);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Done);
+    EXPECT_TRUE(screens->GetGameMouse()->IsVisible());
+    EXPECT_EQ(effects.GetMusic(), sounds.GetPlaylist("/sound/menumusic.xml"));
+    ASSERT_EQ(output->Starts().size(), 1u);
+    EXPECT_EQ(output->Starts()[0].path, "data/sound/music/menu.ogg");
+    EXPECT_EQ(screens->GetTopScreen()->GetName(), "*TransitionScreen");
+
+    // The transition replaces the loader with the first picture.
+    FrameTo(2600);
+    EXPECT_FALSE(screens->FindScreen("LoaderScreen"));
+    EXPECT_TRUE(screens->FindScreen("IntroScreen"));
+}
+
+TEST_F(Loader, AnAddressKnownFromTheStartSkipsTheAuthorizationText)
+{
+    ScriptLogin(peer, PeerLogin());
+    GiveAddress();
+    OpenLoader();
+    FrameTo(100);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Preloaded);
+    EXPECT_EQ(Message(), "");
+    FrameTo(150);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Entering);
+    EXPECT_EQ(Message(), Text("enteringgame"));
+    ASSERT_TRUE(FrameUntil([&] { return game.IsEntered(); }));
+    FrameTo(2050);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Done);
+}
+
+TEST_F(Loader, NoAddressWithinFortySecondsFailsAndALateOneIsIgnored)
+{
+    OpenLoader();
+    FrameTo(100);
+    FrameTo(40000);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::WaitAddress);
+    EXPECT_EQ(Box(), "");
+    FrameTo(40001);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Failed);
+    EXPECT_EQ(Box(), Text("msg.loginerr_ticket"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, Text("msg.loginerr_ticket")));
+
+    GiveAddress();
+    for (int i = 0; i < 20; ++i) {
+        Frame(50);
+        peer.Poll();
+    }
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Failed);
+    EXPECT_FALSE(log.Has(LogLevel::Hint, "Connecting to GameServer: 127.0.0.1:" + std::to_string(peer.GetPort())));
+    EXPECT_EQ(peer.GetConnectionCount(), 0);
+}
+
+TEST_F(Loader, NoEntryReplyWithinEightySecondsFails)
+{
+    // The peer takes the entry request and never answers.
+    GiveAddress();
+    OpenLoader();
+    FrameTo(100);
+    ASSERT_TRUE(FrameUntil([&] { return !peer.GetReceived().empty(); }));
+    EXPECT_EQ(peer.GetReceived()[0].command.id, 34);
+    FrameTo(80000);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Entering);
+    EXPECT_EQ(Box(), "");
+    FrameTo(80001);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Failed);
+    EXPECT_EQ(Box(), Text("msg.loginerr_response"));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, Text("msg.loginerr_response")));
+}
+
+TEST_F(Loader, AFailedConnectionFailsOnceWithoutASecondAttempt)
+{
+    uint16_t closedPort;
+    {
+        TestPeer gone;
+        ASSERT_TRUE(gone.Listen());
+        closedPort = gone.GetPort();
+    }
+    GiveAddress(closedPort);
+    OpenLoader();
+    FrameTo(100);
+    FrameTo(150);
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::Failed);
+    EXPECT_EQ(Box(), Text("msg.loginerr_enter"));
+    FrameTo(90000);
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Connecting to GameServer: 127.0.0.1:" + std::to_string(closedPort)), 1u);
+    EXPECT_EQ(screens->GetScreenCount(), 2) << "the loader and its box";
+}
+
+TEST_F(Loader, APackageThatCannotBeAttachedIsLoggedAndStartUpGoesOn)
+{
+    std::ofstream(packages.Path() + "/broken.paq") << "not a package";
+    std::ofstream(packages.Path() + "/readme.txt") << "not listed";
+    OpenLoader();
+    FrameTo(100);
+    const std::string failure = "Cannot attach resource package: ";
+    size_t reported = 0;
+    for (const std::string& message : log.Messages())
+        reported += message.rfind(failure, 0) == 0 && message.size() > failure.size();
+    EXPECT_EQ(reported, 1u) << "once, with the reason";
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Packages loaded: 0"));
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Preload succeeded."));
+    EXPECT_EQ(loader->GetStage(), LoaderScreen::WaitAddress);
+}
+
+} // namespace

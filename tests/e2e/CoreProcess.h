@@ -1,0 +1,181 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace core_process {
+
+// Generous: a core under the sanitizers opens its window slowly, and the
+// authorization mode waits 3 s before it logs in.
+const int kTimeoutMs = 60000;
+
+inline bool PollUntil(const std::function<bool()>& done, int timeoutMs = kTimeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+inline std::string Read(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A loader that writes its mark and its arguments, one a line, into
+// "loader-ran.txt" beside itself.
+inline std::string RecordingLoader(const std::string& mark)
+{
+    return "#!/bin/sh\n"
+           "folder=$(dirname \"$0\")\n"
+           "printf '%s\\n' '" + mark + "' \"$0\" \"$@\" > \"$folder/loader-ran.tmp\"\n"
+           "mv \"$folder/loader-ran.tmp\" \"$folder/loader-ran.txt\"\n";
+}
+
+// The built core copied into a program folder of its own beside a recording
+// loader, run with its home, base-directory and runtime folders in a
+// temporary folder, headless.
+class CoreProcessTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* binary = std::getenv("TALVIK_BINARY_DIR");
+        ASSERT_NE(binary, nullptr);
+        std::filesystem::create_directories(m_program);
+        std::filesystem::create_directories(m_runtime);
+        std::error_code failure;
+        std::filesystem::create_hard_link(std::string(binary) + "/src/talvik-core", m_core, failure);
+        if (failure)
+            std::filesystem::copy_file(std::string(binary) + "/src/talvik-core", m_core);
+        WriteProgram("talvik.exe", RecordingLoader("old loader"));
+    }
+
+    void TearDown() override
+    {
+        for (pid_t running : m_running)
+            Stop(running);
+    }
+
+    void WriteProgram(const std::string& name, const std::string& content)
+    {
+        const std::string path = m_root.WriteFile("program/" + name, content);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+    pid_t Start(const std::vector<std::string>& arguments)
+    {
+        std::map<std::string, std::string> variables;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const size_t equals = text.find('=');
+            if (equals != std::string::npos)
+                variables[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+        variables.erase("XDG_CONFIG_HOME");
+        variables.erase("XDG_DATA_HOME");
+        variables["HOME"] = m_root.Path() + "/home";
+        variables["XDG_RUNTIME_DIR"] = m_runtime;
+        variables["SDL_VIDEODRIVER"] = "offscreen";
+        variables["SDL_AUDIODRIVER"] = "dummy";
+        variables["ALSOFT_DRIVERS"] = "null";
+        variables["LIBGL_ALWAYS_SOFTWARE"] = "1";
+        std::vector<std::string> environment;
+        for (const auto& variable : variables)
+            environment.push_back(variable.first + "=" + variable.second);
+
+        std::vector<char*> argv = {const_cast<char*>(m_core.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        // The core reads its data from the source tree.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const char* source = std::getenv("TALVIK_SOURCE_DIR");
+        if (source != nullptr)
+            posix_spawn_file_actions_addchdir_np(&actions, source);
+        pid_t child = -1;
+        const int result = posix_spawn(&child, m_core.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(result, 0);
+        if (result == 0)
+            m_running.push_back(child);
+        return child;
+    }
+
+    // The exit code as the process returned it, as a signed byte; 1000 when
+    // it did not end in time or was killed.
+    int WaitForExit(pid_t child)
+    {
+        int status = 0;
+        const bool ended = PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+        if (!ended)
+            return 1000;
+        m_running.erase(std::find(m_running.begin(), m_running.end(), child));
+        return WIFEXITED(status) ? int(int8_t(WEXITSTATUS(status))) : 1000;
+    }
+
+    void Stop(pid_t child)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        m_running.erase(std::remove(m_running.begin(), m_running.end(), child), m_running.end());
+    }
+
+    std::string StoragePath() const { return m_root.Path() + "/home/.config/Pradun/Talvik/"; }
+    std::string Log() const { return Read(StoragePath() + "log.txt"); }
+    bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
+    bool WaitForLog(const std::string& text) const
+    {
+        return PollUntil([&] { return LogHas(text); });
+    }
+
+    std::string LoaderRecord() const { return m_program + "/loader-ran.txt"; }
+    // The mark and the arguments of the loader that ran.
+    std::vector<std::string> WaitForLoader() const
+    {
+        if (!PollUntil([&] { return std::filesystem::exists(LoaderRecord()); }))
+            return {};
+        std::ifstream file(LoaderRecord());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    TempFolder m_root;
+    const std::string m_program = m_root.Path() + "/program";
+    const std::string m_runtime = m_root.Path() + "/runtime";
+    const std::string m_core = m_program + "/talvik-core";
+    std::vector<pid_t> m_running;
+};
+
+} // namespace core_process

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "e2e/CoreProcess.h"
+
+namespace {
+
+using namespace core_process;
+
+// Start-up, the log-in, the entry and three intro pictures of 3.5 s each
+// take about 20 s; under the sanitizers a good deal more.
+const int kRunTimeoutMs = 180000;
+
+// The core as a process against "talvik-testpeer --demo", a process of its
+// own that plays both servers on a free loopback port.
+class DemoRun : public CoreProcessTest {
+protected:
+    void SetUp() override
+    {
+        CoreProcessTest::SetUp();
+        const char* binary = std::getenv("TALVIK_BINARY_DIR");
+        ASSERT_NE(binary, nullptr);
+        const std::string program = std::string(binary) + "/tests/talvik-testpeer";
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--demo"),
+                                   const_cast<char*>("600"), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_peerOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int result = posix_spawn(&m_peer, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(result, 0);
+        const std::string prefix = "talvik-testpeer listening on 127.0.0.1:";
+        ASSERT_TRUE(PollUntil([&] { return Read(m_peerOutput).find(prefix) != std::string::npos; }));
+        const std::string output = Read(m_peerOutput);
+        m_port = std::to_string(std::stoi(output.substr(output.find(prefix) + prefix.size())));
+    }
+
+    void TearDown() override
+    {
+        if (m_peer > 0) {
+            kill(m_peer, SIGKILL);
+            waitpid(m_peer, nullptr, 0);
+        }
+        CoreProcessTest::TearDown();
+    }
+
+    const std::string m_peerOutput = m_root.Path() + "/peer.txt";
+    pid_t m_peer = -1;
+    std::string m_port;
+};
+
+size_t CountTextures()
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("data/texture"))
+        count += entry.is_regular_file() && entry.path().extension() == ".png";
+    return count;
+}
+
+} // namespace
+
+TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheFirstReleasedCommand)
+{
+    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"});
+    ASSERT_TRUE(PollUntil([&] { return LogHas("Hint: ----- Command: 9, size: 4\n"); }, kRunTimeoutMs)) << Log();
+    Stop(core);
+
+    const std::vector<std::string> expected = {
+        "Hint: Loaded: /gui/intro/loaderscreen.xml\n",
+        "Hint: Preload started\n",
+        "Hint: Sound preloaded\n",
+        "Hint: Textures loaded (total: " + std::to_string(CountTextures()) + ")\n",
+        "Hint: Packages loaded: 0\n",
+        "Hint: Preload succeeded.\n",
+        "Hint: Connecting to GameServer: 127.0.0.1:" + m_port + "\n",
+        "Hint: Entering to GameServer...\n",
+        "Hint: ----- Command: 34, size: ",
+        "Hint: Ticket used.\n",
+        "Hint: Intro screen N 1 created\n",
+        "Hint: Loaded: /gui/intro/intro1.xml\n",
+        "Hint: Intro screen N 2 created\n",
+        "Hint: Intro screen N 3 created\n",
+        "Hint: ----- Command: 9, size: 4\n",
+    };
+    const std::string log = Log();
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
+        at = found + line.size();
+    }
+    EXPECT_EQ(log.find("Can't load texture"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Intro screen N 4 created"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Connection failed"), std::string::npos) << log;
+}

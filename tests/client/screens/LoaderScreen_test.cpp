@@ -85,6 +85,19 @@ protected:
         return static_cast<MessageBoxScreen*>(box.Get())->GetComponent("messagetext")->GetCaption();
     }
 
+    // The stage holds at the limit and fails at the next millisecond, with
+    // the key's text logged and in a box.
+    void ExpectFailureAfter(int64_t limit, LoaderScreen::EStage waiting, const std::string& key)
+    {
+        FrameTo(limit);
+        EXPECT_EQ(loader->GetStage(), waiting);
+        EXPECT_EQ(Box(), "");
+        FrameTo(limit + 1);
+        EXPECT_EQ(loader->GetStage(), LoaderScreen::Failed);
+        EXPECT_EQ(Box(), Text(key));
+        EXPECT_TRUE(log.Has(LogLevel::Warning, Text(key)));
+    }
+
     TestPeer peer;
     TempFolder packages;
     std::shared_ptr<NullAudioDevice> output = std::make_shared<NullAudioDevice>();
@@ -174,13 +187,7 @@ TEST_F(Loader, NoAddressWithinFortySecondsFailsAndALateOneIsIgnored)
 {
     OpenLoader();
     FrameTo(100);
-    FrameTo(40000);
-    EXPECT_EQ(loader->GetStage(), LoaderScreen::WaitAddress);
-    EXPECT_EQ(Box(), "");
-    FrameTo(40001);
-    EXPECT_EQ(loader->GetStage(), LoaderScreen::Failed);
-    EXPECT_EQ(Box(), Text("msg.loginerr_ticket"));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, Text("msg.loginerr_ticket")));
+    ExpectFailureAfter(LoaderScreen::kAddressLimit, LoaderScreen::WaitAddress, "msg.loginerr_ticket");
 
     GiveAddress();
     for (int i = 0; i < 20; ++i) {
@@ -200,13 +207,7 @@ TEST_F(Loader, NoEntryReplyWithinEightySecondsFails)
     FrameTo(100);
     ASSERT_TRUE(FrameUntil([&] { return !peer.GetReceived().empty(); }));
     EXPECT_EQ(peer.GetReceived()[0].command.id, 34);
-    FrameTo(80000);
-    EXPECT_EQ(loader->GetStage(), LoaderScreen::Entering);
-    EXPECT_EQ(Box(), "");
-    FrameTo(80001);
-    EXPECT_EQ(loader->GetStage(), LoaderScreen::Failed);
-    EXPECT_EQ(Box(), Text("msg.loginerr_response"));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, Text("msg.loginerr_response")));
+    ExpectFailureAfter(LoaderScreen::kEntryLimit, LoaderScreen::Entering, "msg.loginerr_response");
 }
 
 TEST_F(Loader, AFailedConnectionFailsOnceWithoutASecondAttempt)

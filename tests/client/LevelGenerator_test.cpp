@@ -7,6 +7,7 @@
 
 #include "MapFixtures.h"
 #include "client/combat/MapView.h"
+#include "client/levelgen/GroundCompound.h"
 #include "client/levelgen/LevelGenerator.h"
 #include "core/Log.h"
 #include "support/LogCapture.h"
@@ -247,6 +248,53 @@ TEST_F(LevelGenerator, LaysOutTheGroundOnTheMapView)
     ASSERT_NE(view.GetOverlayNode(), nullptr);
     EXPECT_EQ(view.GetOverlayNode()->GetLayer(), 2);
     EXPECT_FLOAT_EQ(view.GetOverlayNode()->GetPosition().z, 1.0f);
+}
+
+TEST_F(LevelGenerator, GroundCompoundsLayTheirPictureOnTheGround)
+{
+    UseMapFixtures();
+    const GroundCompound crossing("tests/client/fixtures/maps/mapgroundcompound/crossing.xml");
+    ASSERT_TRUE(crossing.IsValid());
+    Matrix grid(12, 9);
+    grid.Fill(CellTerrain);
+    PtrList<MapItem> items;
+    Random random;
+
+    // No ground, no picture.
+    view.SetMapSize(12, 9, nullptr);
+    crossing.Place(Point16(4, 5), random, grid, items);
+
+    view.SetMapSize(12, 9, MakeNode());
+    crossing.Place(Point16(4, 5), random, grid, items);
+    const NodeList pictures = view.GetGroundNode()->SnapshotChildren();
+    ASSERT_EQ(pictures.size(), 1u);
+    const SceneNode& picture = *NodeAs<SceneNode>(pictures[0].Get());
+    // At the cell, whatever the file's own position, on the ground's layer.
+    const Vector2 centre = view.CellToScreen(Point16(4, 5), false);
+    EXPECT_FLOAT_EQ(picture.GetPosition().x, centre.x);
+    EXPECT_FLOAT_EQ(picture.GetPosition().y, centre.y);
+    EXPECT_FLOAT_EQ(picture.GetPosition().z, -2.1f);
+    EXPECT_EQ(picture.GetLayer(), 0);
+    EXPECT_FLOAT_EQ(picture.GetQuad().width, 60.0f);
+}
+
+// The draws of the background decide the check word; a ground that cannot
+// be read still makes all of them, drawing nothing.
+TEST_F(LevelGenerator, AMissingGroundFileStillDraws)
+{
+    LevelBackground background;
+    background.ground = "tests/client/fixtures/nodes/missing.xml";
+    background.elements = {{"tests/client/fixtures/nodes/stone.xml", 3}};
+    Random random;
+    random.Seed(9);
+    Matrix grid(6, 4);
+    RenderLevelBackground(background, random, grid);
+    EXPECT_EQ(random.GetDrawCount(), 6);
+    EXPECT_EQ(view.GetWidth(), 6);
+    EXPECT_EQ(view.GetHeight(), 4);
+    EXPECT_EQ(view.GetGroundNode(), nullptr);
+    ASSERT_NE(view.GetOverlayNode(), nullptr);
+    EXPECT_EQ(view.GetMapLayer()->SnapshotChildren().size(), 1u);
 }
 
 TEST_F(LevelGenerator, AnEmptyGroundNodeDrawsNothing)

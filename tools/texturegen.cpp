@@ -1,9 +1,10 @@
-// Writes the plain pictures of the sample GUI below <data folder>/texture:
-// the black of screen transitions, the two pointer shapes, the scroll-bar
-// parts, buttons, panels, the hint box, the edit box and the full-screen
-// pictures of the loader and the intro. Every picture is a
-// stack of shapes, each filled with a border of its own, edges smoothed over
-// one pixel.
+// Writes the plain pictures of the sample GUI and battle maps below
+// <data folder>/texture: the black of screen transitions, the two pointer
+// shapes, the scroll-bar parts, buttons, panels, the hint box, the edit box
+// and the full-screen pictures of the loader and the intro; the ground, its
+// marks, the map objects and the road pieces. Every picture is a stack of
+// shapes, each filled with a border of its own, edges smoothed over one
+// pixel.
 //
 //   talvik-texturegen data
 #include "SampleOutput.h"
@@ -240,6 +241,112 @@ std::vector<Layer> IntroRing()
             {Box(100, 68, 156, 124, 28), 0xFF1A1426, 0xFFC0B0F0, 3}};
 }
 
+// Map pictures look down on the isometric grid: a cell is a diamond twice
+// as wide as high. Flat things are diamonds; standing things rise from the
+// lower middle of their picture.
+Shape Diamond(float left, float top, float right, float bottom)
+{
+    const float cx = (left + right) / 2, cy = (top + bottom) / 2;
+    return Polygon({{left, cy}, {cx, top}, {right, cy}, {cx, bottom}});
+}
+
+// A flat diamond over the whole picture.
+std::vector<Layer> Flat(int width, int height, std::uint32_t fill, std::uint32_t border)
+{
+    return {{Diamond(0, 0, float(width), float(height)), fill, border, 2}};
+}
+
+// A road piece: the diamond of the ground below and the strips of road
+// leaving it towards the corners that the flags name (left, top, right,
+// bottom).
+std::vector<Layer> RoadPiece(bool left, bool top, bool right, bool bottom)
+{
+    const std::uint32_t road = 0xFF4A4A48, edge = 0xFFB8B8A8;
+    std::vector<Layer> layers = {{Diamond(64, 32, 192, 96), road, edge, 1}};
+    const Point centre{128, 64};
+    const Point ends[] = {{32, 16}, {224, 16}, {224, 112}, {32, 112}};
+    const bool used[] = {left, top, right, bottom};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!used[i])
+            continue;
+        const Point end = ends[i];
+        layers.push_back({Polygon({{centre.x - 24, centre.y}, {end.x - 24, end.y}, {end.x + 24, end.y},
+                                   {centre.x + 24, centre.y}}),
+                          road, road, 0});
+    }
+    return layers;
+}
+
+std::vector<Layer> Tree()
+{
+    return {{Box(28, 80, 36, 124, 2), 0xFF5A3E22, 0xFF2E1E10, 1},
+            {Box(6, 8, 58, 92, 26), 0xFF2F6B2A, 0xFF1C421A, 2}};
+}
+
+std::vector<Layer> Stones()
+{
+    return {{Box(2, 6, 12, 14, 4), 0xFF8A8A84, 0xFF5A5A56, 1},
+            {Box(14, 2, 22, 10, 4), 0xFF9A9A92, 0xFF5A5A56, 1},
+            {Box(22, 8, 30, 15, 3), 0xFF7E7E78, 0xFF5A5A56, 1}};
+}
+
+std::vector<Layer> Door(std::uint32_t panel)
+{
+    return {{Box(2, 2, 30, 62, 1), panel, 0xFF3A2A18, 2}, {Box(22, 30, 26, 34, 2), 0xFFD8C060, 0xFFD8C060, 0}};
+}
+
+std::vector<Layer> Locker(bool open)
+{
+    std::vector<Layer> layers = {{Box(2, 2, 30, 62, 1), 0xFF5E6E7A, 0xFF2E3A44, 2}};
+    if (open)
+        layers.push_back({Box(6, 6, 26, 58, 0), 0xFF1A1E22, 0xFF1A1E22, 0});
+    return layers;
+}
+
+// A fence running along a diagonal of its picture: up to the right along
+// the x axis of the grid, down to the right along its y axis.
+std::vector<Layer> Fence(bool alongX)
+{
+    const std::uint32_t wood = 0xFF9A7A4A, dark = 0xFF4E3A20;
+    if (alongX)
+        return {{Polygon({{2, 54}, {190, 8}, {190, 24}, {2, 62}}), wood, dark, 2}};
+    return {{Polygon({{2, 8}, {190, 54}, {190, 62}, {2, 24}}), wood, dark, 2}};
+}
+
+std::vector<Layer> Post()
+{
+    return {{Box(12, 4, 20, 60, 2), 0xFF9A7A4A, 0xFF4E3A20, 2}};
+}
+
+std::vector<Layer> Barrier(bool up)
+{
+    std::vector<Layer> layers = {{Box(4, 40, 14, 62, 1), 0xFF505050, 0xFF202020, 1}};
+    if (up)
+        layers.push_back({Box(6, 2, 12, 44, 2), 0xFFD04030, 0xFFF0F0F0, 2});
+    else
+        layers.push_back({Box(8, 36, 62, 42, 2), 0xFFD04030, 0xFFF0F0F0, 2});
+    return layers;
+}
+
+std::vector<Layer> Beacon(std::uint32_t light)
+{
+    return {{Box(12, 20, 20, 31, 1), 0xFF404040, 0xFF202020, 1}, {Box(8, 4, 24, 20, 8), light, 0xFF202020, 1}};
+}
+
+std::vector<Layer> Bag(bool open)
+{
+    std::vector<Layer> layers = {{Box(4, 10, 28, 30, 8), 0xFF7A7448, 0xFF3E3A22, 2}};
+    if (open)
+        layers.push_back({Box(10, 8, 22, 16, 5), 0xFF1E1C12, 0xFF1E1C12, 0});
+    return layers;
+}
+
+std::vector<Layer> Shed()
+{
+    return {{Polygon({{4, 64}, {64, 34}, {124, 64}, {124, 120}, {64, 126}, {4, 120}}), 0xFF8C7A5C, 0xFF4A3E2C, 2}};
+}
+
 std::vector<Picture> Pictures()
 {
     return {
@@ -267,6 +374,47 @@ std::vector<Picture> Pictures()
         {"/texture/gui/intro/intro1.png", kScreenWidth, kScreenTexture, IntroDisc()},
         {"/texture/gui/intro/intro2.png", kScreenWidth, kScreenTexture, IntroTriangle()},
         {"/texture/gui/intro/intro3.png", kScreenWidth, kScreenTexture, IntroRing()},
+        {"/texture/levelgen/ground-concrete.png", 64, 64, {Frame(64, 64, 0, 0xFF6E6E6A, 0xFF66665F, 2)}},
+        {"/texture/levelgen/ground-grass.png", 64, 64, {Frame(64, 64, 0, 0xFF4F7A3A, 0xFF4A7236, 2)}},
+        {"/texture/levelgen/crack.png", 32, 16,
+         {{Polygon({{2, 12}, {12, 6}, {18, 9}, {30, 3}, {19, 11}, {12, 8}}), 0xFF3A3A36, 0xFF3A3A36, 0}}},
+        {"/texture/levelgen/oil.png", 32, 16, {{Box(2, 2, 30, 14, 6), 0xC0202024, 0xC0202024, 0}}},
+        {"/texture/levelgen/tuft.png", 16, 16,
+         {{Polygon({{2, 15}, {5, 3}, {8, 12}, {11, 2}, {14, 15}}), 0xFF3E6B2A, 0xFF2A4A1C, 1}}},
+        {"/texture/levelgen/stones.png", 32, 16, Stones()},
+        {"/texture/levelgen/crate.png", 64, 64, {{Box(14, 14, 50, 56, 2), 0xFF8A6A3A, 0xFF4A361C, 2}}},
+        {"/texture/levelgen/barrel.png", 64, 64, {{Box(20, 12, 44, 58, 8), 0xFF3F6E8C, 0xFF1E3A4C, 2}}},
+        {"/texture/levelgen/pallet.png", 64, 32, Flat(64, 32, 0xFFB89A64, 0xFF6A5430)},
+        {"/texture/levelgen/bag.png", 32, 32, Bag(false)},
+        {"/texture/levelgen/bag-open.png", 32, 32, Bag(true)},
+        {"/texture/levelgen/bush.png", 64, 64, {{Box(8, 18, 56, 60, 20), 0xFF3A7A30, 0xFF1E4A1A, 2}}},
+        {"/texture/levelgen/grass.png", 32, 32,
+         {{Polygon({{2, 30}, {8, 6}, {13, 24}, {16, 2}, {19, 24}, {24, 6}, {30, 30}}), 0xFF5A9A3A, 0xFF2E5A1E, 1}}},
+        {"/texture/levelgen/rock.png", 64, 64,
+         {{Polygon({{6, 58}, {12, 26}, {30, 10}, {52, 20}, {60, 58}}), 0xFF8A8A84, 0xFF4A4A46, 2}}},
+        {"/texture/levelgen/tree.png", 64, 128, Tree()},
+        {"/texture/levelgen/tree-shadow.png", 64, 32, {{Box(2, 4, 62, 28, 12), 0x80101808, 0x80101808, 0}}},
+        {"/texture/levelgen/door-closed.png", 32, 64, Door(0xFF8A5A2A)},
+        {"/texture/levelgen/door-open.png", 32, 32, Flat(32, 32, 0xFF8A5A2A, 0xFF3A2A18)},
+        {"/texture/levelgen/door-frame.png", 32, 64, Post()},
+        {"/texture/levelgen/fence-x.png", 192, 64, Fence(true)},
+        {"/texture/levelgen/fence-y.png", 192, 64, Fence(false)},
+        {"/texture/levelgen/fence-left.png", 32, 64, Post()},
+        {"/texture/levelgen/fence-right.png", 32, 64, Post()},
+        {"/texture/levelgen/fence-top.png", 32, 64, Post()},
+        {"/texture/levelgen/fence-bottom.png", 32, 64, Post()},
+        {"/texture/levelgen/locker.png", 32, 64, Locker(false)},
+        {"/texture/levelgen/locker-closed.png", 32, 64, Locker(false)},
+        {"/texture/levelgen/locker-open.png", 32, 64, Locker(true)},
+        {"/texture/levelgen/shed.png", 128, 128, Shed()},
+        {"/texture/levelgen/shed-roof.png", 256, 128, Flat(256, 128, 0xFF7A3A2A, 0xFF3A1A12)},
+        {"/texture/levelgen/shed-floor.png", 256, 128, Flat(256, 128, 0xFF9A8A6A, 0xFF5A4E3A)},
+        {"/texture/levelgen/barrier-up.png", 64, 64, Barrier(true)},
+        {"/texture/levelgen/barrier-down.png", 64, 64, Barrier(false)},
+        {"/texture/levelgen/beacon-on.png", 32, 32, Beacon(0xFFFFE040)},
+        {"/texture/levelgen/beacon-off.png", 32, 32, Beacon(0xFF605A40)},
+        {"/texture/levelgen/crossroad.png", 256, 128, RoadPiece(true, true, true, true)},
+        {"/texture/levelgen/road-bend.png", 256, 128, RoadPiece(false, false, true, true)},
     };
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MapFixtures.h"
 #include "client/combat/MapView.h"
+#include "client/levelgen/GroundCompound.h"
 #include "client/levelgen/LevelGenerator.h"
 #include "core/Log.h"
 #include "support/LogCapture.h"
@@ -62,6 +65,9 @@ std::vector<int32_t> GroundKinds(const LevelMap& level)
     }
     return counts;
 }
+
+// The generator lays the ground out on the map view, so it needs the scene.
+class LevelGenerator : public MapSceneTest {};
 
 // Expected results from the separate model (tests/client/model/
 // levelgen_model.py, "--cpp"), checked by hand where short:
@@ -142,7 +148,7 @@ const struct {
     {111, 1u, -544181717, 10, "crate(1,3) door(-1,3)", "1(-1,3)", {0, 0, 0, 0, 0, 0, 0}},
 };
 
-TEST(LevelGenerator, MatchesTheModelDrawForDraw)
+TEST_F(LevelGenerator, MatchesTheModelDrawForDraw)
 {
     for (const auto& c : Cases) {
         LogCapture log;
@@ -161,7 +167,7 @@ TEST(LevelGenerator, MatchesTheModelDrawForDraw)
     }
 }
 
-TEST(LevelGenerator, RecordsDescribeTypedItems)
+TEST_F(LevelGenerator, RecordsDescribeTypedItems)
 {
     Generated generated = Generate(110, 1u);
     ASSERT_EQ(generated.records.size(), 4u);
@@ -182,29 +188,116 @@ TEST(LevelGenerator, RecordsDescribeTypedItems)
     EXPECT_EQ(generated.level->GetCellValue(Point16(7, 19)), 2);
 }
 
-TEST(LevelGenerator, LaysOutTheGroundForTheMapView)
+// The node's children, ordered by their position.
+std::vector<SceneNode*> SortedChildren(const SceneNode& node)
+{
+    std::vector<SceneNode*> children;
+    for (const IntrusivePtr<HierarchyNode>& child : node.SnapshotChildren()) {
+        children.push_back(NodeAs<SceneNode>(child.Get()));
+    }
+    std::sort(children.begin(), children.end(), [](const SceneNode* a, const SceneNode* b) {
+        return std::make_pair(a->GetPosition().x, a->GetPosition().y) <
+               std::make_pair(b->GetPosition().x, b->GetPosition().y);
+    });
+    return children;
+}
+
+TEST_F(LevelGenerator, LaysOutTheGroundOnTheMapView)
 {
     Generate(107, 1u);
-    const MapView& view = *MapView::Instance();
     EXPECT_EQ(view.GetWidth(), 12);
     EXPECT_EQ(view.GetHeight(), 9);
-    const MapGround* ground = view.GetGround();
+    ASSERT_NE(view.GetMapLayer(), nullptr);
+    EXPECT_TRUE(IsDrawn(view.GetMapLayer()));
+    const IntrusivePtr<SceneNode>& ground = view.GetGroundNode();
     ASSERT_NE(ground, nullptr);
-    EXPECT_EQ(ground->groundNode, "/object/levelgen/ground-concrete.xml");
-    const std::vector<std::pair<std::string, Point16>> elements = {
-        {"/object/levelgen/stone.xml", Point16(4, 6)},
-        {"/object/levelgen/stone.xml", Point16(1, 2)},
-        {"/object/levelgen/grass.xml", Point16(7, 4)}};
-    EXPECT_EQ(ground->elements, elements);
+    EXPECT_EQ(ground->GetParent(), view.GetMapLayer().Get());
+    EXPECT_EQ(ground->GetLayer(), 0);
+
+    // The file's own child and the elements drawn at (4, 6), (1, 2), then
+    // (7, 4), all on the ground's layer.
+    const std::vector<SceneNode*> children = SortedChildren(*ground);
+    ASSERT_EQ(children.size(), 4u);
+    const struct {
+        Point16 cell;
+        float width;
+    } elements[] = {{Point16(1, 2), 8.0f}, {Point16(4, 6), 8.0f}, {Point16(7, 4), 6.0f}};
+    std::vector<const SceneNode*> placed;
+    for (const SceneNode* child : children) {
+        EXPECT_EQ(child->GetLayer(), 0);
+        if (child->GetQuad().width > 0.0f) {
+            placed.push_back(child);
+        }
+    }
+    ASSERT_EQ(placed.size(), 3u);
+    for (const auto& element : elements) {
+        const Vector2 centre = view.CellToScreen(element.cell, false);
+        const auto at = std::find_if(placed.begin(), placed.end(), [&](const SceneNode* node) {
+            return node->GetPosition().x == centre.x && node->GetPosition().y == centre.y;
+        });
+        ASSERT_NE(at, placed.end()) << element.cell.x << "," << element.cell.y;
+        EXPECT_FLOAT_EQ((*at)->GetPosition().z, -1.0f);
+        EXPECT_FLOAT_EQ((*at)->GetQuad().width, element.width);
+    }
 
     // Without a background nothing lies below; a ground compound's picture
     // goes below the ground only when there is one.
     Generate(110, 1u);
     EXPECT_EQ(view.GetWidth(), 30);
-    EXPECT_EQ(view.GetGround(), nullptr);
+    EXPECT_EQ(view.GetGroundNode(), nullptr);
+    ASSERT_NE(view.GetOverlayNode(), nullptr);
+    EXPECT_EQ(view.GetOverlayNode()->GetLayer(), 2);
+    EXPECT_FLOAT_EQ(view.GetOverlayNode()->GetPosition().z, 1.0f);
 }
 
-TEST(LevelGenerator, AnEmptyGroundNodeDrawsNothing)
+TEST_F(LevelGenerator, GroundCompoundsLayTheirPictureOnTheGround)
+{
+    UseMapFixtures();
+    const GroundCompound crossing("tests/client/fixtures/maps/mapgroundcompound/crossing.xml");
+    ASSERT_TRUE(crossing.IsValid());
+    Matrix grid(12, 9);
+    grid.Fill(CellTerrain);
+    PtrList<MapItem> items;
+    Random random;
+
+    // No ground, no picture.
+    view.SetMapSize(12, 9, nullptr);
+    crossing.Place(Point16(4, 5), random, grid, items);
+
+    view.SetMapSize(12, 9, MakeNode());
+    crossing.Place(Point16(4, 5), random, grid, items);
+    const NodeList pictures = view.GetGroundNode()->SnapshotChildren();
+    ASSERT_EQ(pictures.size(), 1u);
+    const SceneNode& picture = *NodeAs<SceneNode>(pictures[0].Get());
+    // At the cell, whatever the file's own position, on the ground's layer.
+    const Vector2 centre = view.CellToScreen(Point16(4, 5), false);
+    EXPECT_FLOAT_EQ(picture.GetPosition().x, centre.x);
+    EXPECT_FLOAT_EQ(picture.GetPosition().y, centre.y);
+    EXPECT_FLOAT_EQ(picture.GetPosition().z, -2.1f);
+    EXPECT_EQ(picture.GetLayer(), 0);
+    EXPECT_FLOAT_EQ(picture.GetQuad().width, 60.0f);
+}
+
+// The draws of the background decide the check word; a ground that cannot
+// be read still makes all of them, drawing nothing.
+TEST_F(LevelGenerator, AMissingGroundFileStillDraws)
+{
+    LevelBackground background;
+    background.ground = "tests/client/fixtures/nodes/missing.xml";
+    background.elements = {{"tests/client/fixtures/nodes/stone.xml", 3}};
+    Random random;
+    random.Seed(9);
+    Matrix grid(6, 4);
+    RenderLevelBackground(background, random, grid);
+    EXPECT_EQ(random.GetDrawCount(), 6);
+    EXPECT_EQ(view.GetWidth(), 6);
+    EXPECT_EQ(view.GetHeight(), 4);
+    EXPECT_EQ(view.GetGroundNode(), nullptr);
+    ASSERT_NE(view.GetOverlayNode(), nullptr);
+    EXPECT_EQ(view.GetMapLayer()->SnapshotChildren().size(), 1u);
+}
+
+TEST_F(LevelGenerator, AnEmptyGroundNodeDrawsNothing)
 {
     IntrusivePtr<MapSetting> setting = UseMapFixtures().FindMapSetting(-2);
     ASSERT_NE(setting, nullptr);
@@ -217,7 +310,7 @@ TEST(LevelGenerator, AnEmptyGroundNodeDrawsNothing)
     EXPECT_EQ(random.GetDrawCount(), 0);
 }
 
-TEST(LevelGenerator, BadDataIsLoggedAndSkipped)
+TEST_F(LevelGenerator, BadDataIsLoggedAndSkipped)
 {
     LogCapture log;
     Generate(108, 1u);

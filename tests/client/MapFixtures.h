@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "client/combat/MapView.h"
 #include "client/levelgen/MapPrototypeRepository.h"
+#include "scene/NodeFixture.h"
 
 // The hand-made map prototypes under tests/client/fixtures/maps. Their check
 // words and positions come from tests/client/model/levelgen_model.py, a
@@ -26,3 +28,34 @@ inline IntrusivePtr<MapObjectProto> FixtureObject(const std::string& name)
     }
     return repository.FindMapObjectProto(name);
 }
+
+// The battle map's pictures: the null graphics device, an application and a
+// node factory of the test's own. The map view starts afresh and lets go of
+// its pictures before they go.
+class MapSceneTest : public NodeFileTest {
+protected:
+    void SetUp() override
+    {
+        NodeFileTest::SetUp();
+        // The clocks have run a while, so that an expired node (time-out 1)
+        // counts as dead.
+        clock.Advance(1000);
+        Core::Instance()->GetSystemTimer()->Update();
+        Core::Instance()->GetGameTimer()->Update();
+        MapView::Instance()->Reset();
+    }
+    void TearDown() override
+    {
+        MapView::Instance()->Reset();
+        NodeFileTest::TearDown();
+    }
+
+    // Moves the test clock, and with it the game timer, by milliseconds.
+    void AdvanceGameTime(int64_t milliseconds)
+    {
+        clock.Advance(milliseconds);
+        Core::Instance()->GetGameTimer()->Update();
+    }
+
+    MapView& view = *MapView::Instance();
+};

@@ -156,10 +156,15 @@ TEST(MapPrototypes, SettingsAndTheirDefaults)
     IntrusivePtr<MapSetting> background = repository.FindMapSetting(107);
     ASSERT_NE(background, nullptr);
     ASSERT_TRUE(background->GetBackground().has_value());
-    EXPECT_EQ(background->GetBackground()->ground, "/object/levelgen/ground-concrete.xml");
+    EXPECT_EQ(background->GetBackground()->ground, "tests/client/fixtures/nodes/ground.xml");
     ASSERT_EQ(background->GetBackground()->elements.size(), 2u);
-    EXPECT_EQ(background->GetBackground()->elements[1].node, "/object/levelgen/grass.xml");
+    EXPECT_EQ(background->GetBackground()->elements[1].node, "tests/client/fixtures/nodes/grass.xml");
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Empty ground element found"));
+    // A background without a ground of its own lies on concrete.
+    IntrusivePtr<MapSetting> narrow = repository.FindMapSetting(111);
+    ASSERT_NE(narrow, nullptr);
+    ASSERT_TRUE(narrow->GetBackground().has_value());
+    EXPECT_EQ(narrow->GetBackground()->ground, "/object/levelgen/ground-concrete.xml");
 
     EXPECT_EQ(repository.FindMapSetting(-3), nullptr);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Setting not found: 65533"));

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <list>
+#include <string>
 #include <vector>
 
+#include "MapFixtures.h"
 #include "client/items/NameTables.h"
 #include "client/levelgen/LevelGenerator.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "core/Log.h"
+#include "core/util/file/Directory.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -39,9 +43,12 @@ TEST(SampleMaps, LoadWithoutComplaint)
     EXPECT_NE(repository.FindMapObjectProto(BagObjectName), nullptr);
 }
 
+// Generation shows the ground and the items, so it needs the scene.
+class SampleMapScene : public MapSceneTest {};
+
 // From the separate model (tests/client/model/levelgen_model.py run on
 // data/prototype).
-TEST(SampleMaps, GenerateAsTheModelDoes)
+TEST_F(SampleMapScene, GenerateAsTheModelDoes)
 {
     const struct {
         int16_t setting;
@@ -76,8 +83,53 @@ TEST(SampleMaps, GenerateAsTheModelDoes)
             }
         }
         EXPECT_EQ(kinds, c.groundKinds) << c.setting;
+        // Every item shows the pictures of its first state.
+        for (const IntrusivePtr<MapItem>& item : level->GetItems()) {
+            size_t pictures = 0;
+            for (const MapElement& element : item->GetPrototype()->GetElements()) {
+                pictures += element.GetState(0).node ? 1 : 0;
+            }
+            EXPECT_EQ(item->GetElementNodes().size(), pictures) << item->GetPrototype()->GetName();
+        }
+        EXPECT_NE(view.GetGroundNode(), nullptr);
         EXPECT_EQ(WarningsIn(log), 0u) << c.setting;
     }
+}
+
+// Every picture the sample prototypes name loads: each state of each object,
+// and each ground compound's picture.
+TEST_F(SampleMapScene, EveryPictureLoads)
+{
+    // The ground compounds look their objects up.
+    UseSampleData().LoadMapPrototypes();
+    LogCapture log;
+    size_t pictures = 0;
+    std::list<std::string> files;
+    ListFiles(std::string(PrototypeFolder) + "/mapobject", ".xml", files, true);
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        const MapObjectProto object(file);
+        for (const IntrusivePtr<SceneNode>& node : {object.CloneCoverNode(), object.CloneGroundNode()}) {
+            pictures += node ? 1 : 0;
+        }
+        for (const MapElement& element : object.GetElements()) {
+            for (int32_t state = 0; state < element.GetStateCount(); ++state) {
+                pictures += object.CloneElementNode(element, state) ? 1 : 0;
+            }
+        }
+    }
+    files.clear();
+    ListFiles(std::string(PrototypeFolder) + "/mapgroundcompound", ".xml", files, true);
+    view.SetMapSize(20, 20, MakeNode());
+    Matrix ground(20, 20);
+    for (const std::string& file : files) {
+        Random random;
+        PtrList<MapItem> items;
+        GroundCompound(file).Place(Point16(10, 10), random, ground, items);
+    }
+    pictures += view.GetGroundNode()->SnapshotChildren().size();
+    EXPECT_EQ(pictures, 32u);
+    EXPECT_EQ(WarningsIn(log), 0u);
 }
 
 } // namespace

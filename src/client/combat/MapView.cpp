@@ -1,9 +1,12 @@
 #include "client/combat/MapView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "client/items/NameTables.h"
+#include "core/Core.h"
 #include "core/MathUtil.h"
+#include "scene/EngineApplication.h"
 
 namespace {
 
@@ -14,8 +17,75 @@ const float ScrollDeadZone = 3.0f;
 const float MinScrollDistance = 4.0f;
 const float MaxScrollDistance = 600.0f;
 const float ScrollSpeedPerUnit = 5.0f;
+// The draw layers of the ground, the fog overlay and the cell effects.
+const int32_t GroundLayer = 0;
+const int32_t OverlayLayer = 2;
+const int32_t EffectLayer = 5;
+// Cell pictures stand in front of the cells' own.
+const float PlacedNodeDepth = -20.0f;
+// An effect shows for this long after its delay, the last 50 ms leaving.
+const int32_t EffectLifetime = 1500;
+
+// The first step of both effects: the game timer, a time-out after the
+// keys, the effect layer, centred and transparent. Returns the node's time
+// then.
+int64_t PrepareEffect(SceneNode& node, int32_t delayMs)
+{
+    node.SetTimer(Core::Instance()->GetGameTimer(), true, true);
+    const int64_t now = node.Now();
+    node.SetTimeoutValue(now + delayMs + EffectLifetime);
+    node.SetLayer(EffectLayer, true);
+    node.SetAlignedPosition(Vector2(), kAlignCentre, kAlignCentre);
+    node.SetAlpha(0);
+    return now;
+}
+
+// One key of an effect, its time from the effect's start.
+struct EffectKey {
+    int32_t time;
+    bool hasColour;
+    uint32_t colour;
+    bool hasScale;
+    float scale;
+};
+
+// Pops up yellow past its size, settles, shrinks away.
+const std::vector<EffectKey> PopKeys = {
+    {0, true, 0x00FFFFFF, true, 0.0f},
+    {100, true, 0xFFFFFF00, true, 1.2f},
+    {150, true, 0xFFFFFFFF, true, 1.0f},
+    {EffectLifetime - 50, false, 0, true, 1.0f},
+    {EffectLifetime, false, 0, true, 0.0f},
+};
+const std::vector<EffectKey> FadeKeys = {
+    {0, true, 0x00FFFFFF, false, 0.0f},
+    {150, true, 0xFFFFFFFF, false, 0.0f},
+    {EffectLifetime - 50, true, 0xFFFFFFFF, false, 0.0f},
+    {EffectLifetime, true, 0x00FFFFFF, false, 0.0f},
+};
+
+// The keys from start on; without a delay the first is not needed, the
+// node starting as it is.
+void AddEffectKeys(SceneNode& node, int64_t start, int32_t delayMs, const std::vector<EffectKey>& keys)
+{
+    for (const EffectKey& step : keys) {
+        if (step.time == 0 && delayMs == 0) {
+            continue;
+        }
+        IntrusivePtr<AnimationKey> key(new AnimationKey(start + step.time));
+        if (step.hasColour) {
+            key->SetColour(step.colour);
+        }
+        if (step.hasScale) {
+            key->SetScaleUniform(step.scale);
+        }
+        node.AddKey(key);
+    }
+}
 
 } // namespace
+
+MapView::MapView() : m_effects(new MapEffectList()) {}
 
 Vector2 MapView::CellToScreen(const Point16& cell, bool inView) const
 {
@@ -34,8 +104,9 @@ Point16 MapView::ScreenToCell(const Vector2& point, bool inView) const
     if (inView) {
         local = local - GetScrollPosition();
     }
-    const float x = local.x / TileHalfWidth;
-    const float y = local.y / TileHalfHeight;
+    const float scale = m_mapLayer ? m_mapLayer->GetScale().x : 1.0f;
+    const float x = local.x / (TileHalfWidth * scale);
+    const float y = local.y / (TileHalfHeight * scale);
     float a = (x - y) * 0.5f + float(m_width) * 0.5f;
     float b = (x + y) * 0.5f + float(m_height) * 0.5f;
     // Truncation alone would fold the cells on both sides of 0 into one.
@@ -56,6 +127,22 @@ bool MapView::ContainsCell(const Point16& cell) const
 bool MapView::IsCellOnScreen(const Point16& cell) const
 {
     return IsPointInRect(CellToScreen(cell, true), ViewMin, ViewMax);
+}
+
+Vector2 MapView::GetScrollPosition() const
+{
+    if (!m_mapLayer) {
+        return Vector2();
+    }
+    const Vector3& position = m_mapLayer->GetPosition();
+    return Vector2(position.x, position.y);
+}
+
+void MapView::SetScrollPosition(const Vector2& position)
+{
+    if (m_mapLayer) {
+        m_mapLayer->SetPosition(Vector3(position.x, position.y, 0.0f), true);
+    }
 }
 
 bool MapView::SetScrollTarget(const Vector2& target)
@@ -79,17 +166,86 @@ Vector2 MapView::ScrollStep(const Vector2& position, const Vector2& target, int3
     return position + difference.Normalized().Scaled(step);
 }
 
-void MapView::SetMapSize(int16_t width, int16_t height, const MapGround* ground)
+void MapView::UpdateScroll()
+{
+    const int64_t now = Core::Instance()->GetGameTimer()->GetTime();
+    // Only the low 32 bits count, as a signed difference.
+    const uint32_t nowLow = uint32_t(now);
+    const uint32_t lastLow = uint32_t(m_lastScrollTime);
+    if (m_lastScrollTime != 0 && nowLow != lastLow) {
+        const int32_t elapsed = int32_t(nowLow - lastLow);
+        SetScrollPosition(ScrollStep(GetScrollPosition(), m_scrollTarget, elapsed));
+        m_effects->RemoveFinished();
+    }
+    m_lastScrollTime = now;
+}
+
+void MapView::Reset()
+{
+    if (m_mapLayer) {
+        m_mapLayer->Expire(true);
+    }
+    m_groundNode = nullptr;
+    m_overlayNode = nullptr;
+    m_mapLayer = new SceneNode();
+    m_mapLayer->SetTimer(Core::Instance()->GetGameTimer(), false, false);
+    m_mapLayer->SetPosition(Vector3(), true);
+    m_lastScrollTime = 0;
+    m_effects->Clear();
+}
+
+void MapView::SetSize(int16_t width, int16_t height)
 {
     m_width = width;
     m_height = height;
-    m_hasGround = ground != nullptr;
-    m_ground = ground != nullptr ? *ground : MapGround();
 }
 
-void MapView::AddGroundPicture(const IntrusivePtr<XMLElement>& picture, const Point16& cell)
+void MapView::SetMapSize(int16_t width, int16_t height, const IntrusivePtr<SceneNode>& ground)
 {
-    if (m_hasGround) {
-        m_ground.pictures.emplace_back(picture, cell);
+    SetSize(width, height);
+    Reset();
+    if (ground) {
+        m_groundNode = ground;
+        m_groundNode->SetLayer(GroundLayer, true);
+        m_mapLayer->AddChild(m_groundNode);
     }
+    m_overlayNode = new SceneNode();
+    m_overlayNode->SetPosition(Vector3(0.0f, 0.0f, 1.0f), true);
+    m_overlayNode->SetLayer(OverlayLayer, false);
+    m_mapLayer->AddChild(m_overlayNode);
+    EngineApplication::Instance()->AddNode(m_mapLayer, true, true);
+}
+
+void MapView::PlaceNodeAtCell(const Point16& cell, const IntrusivePtr<SceneNode>& node, int32_t lifetimeMs,
+                              int32_t layer)
+{
+    if (!node || !m_mapLayer) {
+        return;
+    }
+    node->SetLayer(layer, true);
+    const Vector2 position = CellToScreen(cell, false);
+    node->SetPosition(Vector3(position.x, position.y, PlacedNodeDepth), true);
+    m_mapLayer->AddChild(node);
+    node->SetLifetime(lifetimeMs, false);
+}
+
+void MapView::ShowPopEffect(const Point16& cell, const IntrusivePtr<SceneNode>& node, int32_t delayMs)
+{
+    if (!node) {
+        return;
+    }
+    const int64_t start = PrepareEffect(*node, delayMs) + delayMs;
+    node->SetScaleUniform(0.0f);
+    AddEffectKeys(*node, start, delayMs, PopKeys);
+    m_effects->ShowAt(cell, node);
+}
+
+void MapView::ShowFadeEffect(const Point16& cell, const IntrusivePtr<SceneNode>& node, int32_t delayMs)
+{
+    if (!node) {
+        return;
+    }
+    const int64_t start = PrepareEffect(*node, delayMs) + delayMs;
+    AddEffectKeys(*node, start, delayMs, FadeKeys);
+    m_effects->ShowAt(cell, node);
 }

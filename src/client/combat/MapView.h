@@ -1,26 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
 
+#include "client/combat/MapEffect.h"
 #include "core/IntrusivePtr.h"
 #include "core/Singleton.h"
 #include "core/Vector.h"
-#include "core/util/xml/XMLElement.h"
-
-// What the ground of a level shows, as the generator lays it out: the ground
-// node file, the background elements at their cells, and the pictures of the
-// ground compounds at theirs. The map view makes scene nodes of it.
-struct MapGround {
-    std::string groundNode;
-    std::vector<std::pair<std::string, Point16>> elements;
-    std::vector<std::pair<IntrusivePtr<XMLElement>, Point16>> pictures;
-};
+#include "scene/SceneNode.h"
 
 // The battle map's viewport: the map's size in cells, the isometric
-// projection between cells and map positions, and the camera target.
+// projection between cells and map positions, the map layer that carries
+// every picture standing on a cell, the camera that scrolls the layer, and
+// the cell effects.
 //
 // Each cell is a diamond 60 wide and 30 high: a step along x moves (30, -15),
 // a step along y (30, 15), and the map's centre lies near the origin of the
@@ -37,10 +28,9 @@ public:
     // The cell's centre lies in the 800 x 600 view (borders included).
     bool IsCellOnScreen(const Point16& cell) const;
 
-    // Where the map layer stands. The layer, with its position and scale,
-    // comes with the scene graph; until then it stands at the origin,
-    // unscaled.
-    Vector2 GetScrollPosition() const { return Vector2(); }
+    // Where the map layer stands; (0, 0) before the first reset.
+    Vector2 GetScrollPosition() const;
+    void SetScrollPosition(const Vector2& position);
     // Stores the target when the cell under it (layer coordinates) lies on
     // the map. Callers centre a cell by passing its layer position negated.
     bool SetScrollTarget(const Vector2& target);
@@ -49,25 +39,50 @@ public:
     // within 3 units, else five times the distance per second, at least 20
     // and at most 3000 units per second.
     static Vector2 ScrollStep(const Vector2& position, const Vector2& target, int32_t elapsedMs);
+    // Moves the map layer one step on the game timer towards the target and
+    // drops one finished cell effect. The first call after a reset only
+    // notes the time.
+    void UpdateScroll();
 
-    // A new level: its size and its ground (none: nothing drawn below).
-    void SetMapSize(int16_t width, int16_t height, const MapGround* ground);
-    // A picture below the ground; nothing without a ground.
-    void AddGroundPicture(const IntrusivePtr<XMLElement>& picture, const Point16& cell);
-    // Null when the level has no ground.
-    const MapGround* GetGround() const { return m_hasGround ? &m_ground : nullptr; }
+    // A new, empty map layer on the game timer at the origin, the old one
+    // expired with everything on it; no ground, no overlay, no effects.
+    void Reset();
+    // A new level: its size, a reset, the ground (none: nothing drawn below)
+    // on layer 0 and the empty fog overlay, the layer joining the scene.
+    void SetMapSize(int16_t width, int16_t height, const IntrusivePtr<SceneNode>& ground);
+    // Only the size; the generator needs it to place the ground's pictures
+    // before the ground joins the map.
+    void SetSize(int16_t width, int16_t height);
+    // Puts the node at the cell's centre on the layer given (children too),
+    // to die after lifetimeMs (0: never). Nothing before the first reset.
+    void PlaceNodeAtCell(const Point16& cell, const IntrusivePtr<SceneNode>& node, int32_t lifetimeMs,
+                         int32_t layer);
+    // A picture that pops up at the cell after delayMs, grows past its size,
+    // settles and shrinks away 1.5 s later.
+    void ShowPopEffect(const Point16& cell, const IntrusivePtr<SceneNode>& node, int32_t delayMs);
+    // A picture that fades in at the cell after delayMs and out 1.5 s later.
+    void ShowFadeEffect(const Point16& cell, const IntrusivePtr<SceneNode>& node, int32_t delayMs);
 
     int16_t GetWidth() const { return m_width; }
     int16_t GetHeight() const { return m_height; }
+    // Null before the first reset.
+    const IntrusivePtr<SceneNode>& GetMapLayer() const { return m_mapLayer; }
+    // Null when the level has no ground.
+    const IntrusivePtr<SceneNode>& GetGroundNode() const { return m_groundNode; }
+    const IntrusivePtr<SceneNode>& GetOverlayNode() const { return m_overlayNode; }
+    const IntrusivePtr<MapEffectList>& GetEffects() const { return m_effects; }
 
 private:
     friend class Singleton<MapView>;
-    MapView() = default;
+    MapView();
     ~MapView() = default;
 
     int16_t m_width = 50;
     int16_t m_height = 50;
+    IntrusivePtr<SceneNode> m_mapLayer;
+    IntrusivePtr<SceneNode> m_overlayNode;
+    IntrusivePtr<SceneNode> m_groundNode;
     Vector2 m_scrollTarget;
-    MapGround m_ground;
-    bool m_hasGround = false;
+    int64_t m_lastScrollTime = 0;
+    IntrusivePtr<MapEffectList> m_effects;
 };

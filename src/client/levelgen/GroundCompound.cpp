@@ -2,15 +2,20 @@
 
 #include "client/combat/MapView.h"
 #include "client/levelgen/PrototypeReader.h"
+#include "scene/NodeFactory.h"
 
 namespace {
 
 // Towards smaller y, larger y, smaller x, larger x.
 const Point16 StripSteps[] = {Point16(0, -1), Point16(0, 1), Point16(-1, 0), Point16(1, 0)};
 
+// The compound's picture lies just above the background's.
+const float VisualDepth = -2.1f;
+const int32_t GroundLayer = 0;
+
 } // namespace
 
-GroundCompound::GroundCompound(const std::string& path)
+GroundCompound::GroundCompound(const std::string& path) : m_path(path)
 {
     ReadPrototype(path, "mapgroundcompound", "Invalid map ground compound: ",
                   [this](const std::string& name, const IntrusivePtr<XMLElement>& value) {
@@ -60,7 +65,21 @@ void GroundCompound::Place(const Point16& pos, Random& random, Matrix& ground, P
             }
         }
     }
-    if (m_visual) {
-        MapView::Instance()->AddGroundPicture(m_visual, pos);
+    PlaceVisual(pos);
+}
+
+void GroundCompound::PlaceVisual(const Point16& pos) const
+{
+    const IntrusivePtr<SceneNode>& ground = MapView::Instance()->GetGroundNode();
+    if (!m_visual || !ground) {
+        return;
     }
+    IntrusivePtr<SceneNode> node = NodeFactory::Instance()->ReadNodeElement(m_visual, nullptr, m_path);
+    if (!node) {
+        return;
+    }
+    const Vector2 position = MapView::Instance()->CellToScreen(pos, false);
+    node->SetPosition(Vector3(position.x, position.y, VisualDepth), true);
+    node->SetLayer(GroundLayer, true);
+    ground->AddChild(node);
 }

@@ -23,11 +23,16 @@ public:
     const std::vector<MapObjectGroup>& GetGroups() const { return m_groups; }
 
     // Draws the groups' objects into out (cleared first), at their offsets
-    // from pos, and paints the strips into the ground grid. The items are
-    // not placed yet.
+    // from pos, paints the strips into the ground grid and lays the
+    // picture on the map view's ground. The items are not placed yet.
     void Place(const Point16& pos, Random& random, Matrix& ground, PtrList<MapItem>& out) const;
 
 private:
+    // The picture at pos below the map view's ground; none without a ground.
+    void PlaceVisual(const Point16& pos) const;
+
+    // Names the file in the node factory's messages.
+    std::string m_path;
     // Strip directions, by the index a fill_direction child gives.
     static constexpr int32_t DirectionCount = 4;
 

@@ -6,11 +6,14 @@
 #include "client/items/NameTables.h"
 #include "client/levelgen/GeneratorDraws.h"
 #include "core/Log.h"
+#include "scene/NodeFactory.h"
 
 namespace {
 
 // Terrain this close to a road becomes roadside.
 const int32_t RoadMargin = 2;
+// The background's pictures lie just above the ground itself.
+const float GroundElementDepth = -1.0f;
 
 // Moves a coordinate by up to dispersion either way: one draw.
 int16_t Disperse(Random& random, int16_t coordinate, int16_t dispersion)
@@ -24,7 +27,7 @@ int16_t Disperse(Random& random, int16_t coordinate, int16_t dispersion)
 void AddItems(LevelMap& level, const PtrList<MapItem>& items, PtrList<MapItemRecord>& records)
 {
     for (const IntrusivePtr<MapItem>& item : items) {
-        level.AddItem(item);
+        level.AddItem(item, 0);
         if (item->GetType() != MapItemPlain) {
             records.push_back(IntrusivePtr<MapItemRecord>(
                 new MapItemRecord(item->GetType(), item->GetState(), item->GetCell(), 0, 0)));
@@ -82,8 +85,10 @@ void RenderLevelBackground(const LevelBackground& background, Random& random, co
     }
     const int16_t width = int16_t(ground.GetWidth());
     const int16_t height = int16_t(ground.GetHeight());
-    MapGround picture;
-    picture.groundNode = background.ground;
+    MapView& view = *MapView::Instance();
+    view.SetSize(width, height);
+    NodeFactory& factory = *NodeFactory::Instance();
+    IntrusivePtr<SceneNode> groundNode = factory.CreateNode(background.ground);
     for (const GroundElement& element : background.elements) {
         if (element.maxCount > 0 && (width <= 0 || height <= 0)) {
             LogLine(LogLevel::Warning) << "Level background: no cells for " << element.node;
@@ -92,10 +97,16 @@ void RenderLevelBackground(const LevelBackground& background, Random& random, co
         for (int32_t n = 0; n < element.maxCount; ++n) {
             const int16_t y = int16_t(DrawModulo(random, height));
             const int16_t x = int16_t(DrawModulo(random, width));
-            picture.elements.emplace_back(element.node, Point16(x, y));
+            // Without a ground the draws still count: the check word needs them.
+            IntrusivePtr<SceneNode> node = groundNode ? factory.CreateNode(element.node) : nullptr;
+            if (node) {
+                const Vector2 position = view.CellToScreen(Point16(x, y), false);
+                node->SetPosition(Vector3(position.x, position.y, GroundElementDepth), true);
+                groundNode->AddChild(node);
+            }
         }
     }
-    MapView::Instance()->SetMapSize(width, height, &picture);
+    view.SetMapSize(width, height, groundNode);
 }
 
 IntrusivePtr<LevelMap> GenerateMap(const MapSetting& setting, Random& random, PtrList<MapItemRecord>& records)
@@ -107,7 +118,7 @@ IntrusivePtr<LevelMap> GenerateMap(const MapSetting& setting, Random& random, Pt
     if (setting.GetBackground()) {
         RenderLevelBackground(*setting.GetBackground(), random, ground);
     } else {
-        MapView::Instance()->SetMapSize(setting.GetWidth(), setting.GetHeight(), nullptr);
+        MapView::Instance()->SetMapSize(setting.GetWidth(), setting.GetHeight(), IntrusivePtr<SceneNode>());
     }
     records.clear();
 

@@ -35,11 +35,11 @@ LevelMap::LevelMap(int16_t width, int16_t height)
 {
 }
 
-void LevelMap::AddItem(const IntrusivePtr<MapItem>& item)
+void LevelMap::AddItem(const IntrusivePtr<MapItem>& item, int32_t fadeMs)
 {
     m_dirty = true;
     item->SetPlaced();
-    item->SetState(item->GetState());
+    item->SetState(item->GetState(), fadeMs);
     m_items.push_back(item);
 }
 

@@ -41,8 +41,9 @@ public:
 
     bool IsInsideMap(const Point16& cell) const { return m_groundGrid->IsValidPoint(cell); }
 
-    // Places the item: it is marked placed and appended to the item list.
-    void AddItem(const IntrusivePtr<MapItem>& item);
+    // Places the item: it is marked placed, shows its pictures (fading in
+    // over fadeMs) and is appended to the item list.
+    void AddItem(const IntrusivePtr<MapItem>& item, int32_t fadeMs = 0);
     // Removes every entry of the item.
     void RemoveItem(const MapItem* item);
     IntrusivePtr<MapItem> FindItemById(int64_t id) const;

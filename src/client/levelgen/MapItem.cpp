@@ -1,6 +1,40 @@
 #include "client/levelgen/MapItem.h"
 
+#include "client/combat/MapView.h"
 #include "core/Log.h"
+
+namespace {
+
+// Ground pictures lie below everything else on their layer.
+const float GroundNodeDepth = 4000.0f;
+const uint32_t Transparent = 0x00FFFFFF;
+const uint32_t Opaque = 0xFFFFFFFF;
+// A fade holds the picture transparent until this long before its end.
+const int32_t FadeRamp = 100;
+
+// Joins the node to the map layer, if there is one yet.
+void AddToMap(const IntrusivePtr<SceneNode>& node)
+{
+    const IntrusivePtr<SceneNode>& layer = MapView::Instance()->GetMapLayer();
+    if (layer) {
+        layer->AddChild(node);
+    }
+}
+
+// The node's own offset from the file plus the cell's place on the map.
+void PlaceAt(SceneNode& node, const Vector2& cell, float depth)
+{
+    node.SetPosition(node.GetPosition() + Vector3(cell.x, cell.y, depth), true);
+}
+
+void AddColourKey(SceneNode& node, int64_t time, uint32_t colour)
+{
+    IntrusivePtr<AnimationKey> key(new AnimationKey(time));
+    key->SetColour(colour);
+    node.AddKey(key);
+}
+
+} // namespace
 
 MapItem::MapItem(const Point16& cell, const IntrusivePtr<MapObjectProto>& prototype)
     : m_cell(cell), m_prototype(prototype)
@@ -11,7 +45,7 @@ MapItem::MapItem(const Point16& cell, const IntrusivePtr<MapObjectProto>& protot
     SetState(0);
 }
 
-bool MapItem::SetState(int8_t state)
+bool MapItem::SetState(int8_t state, int32_t fadeMs)
 {
     if (!m_prototype || !m_prototype->IsValidState(state)) {
         LogLine(LogLevel::Warning) << "Invalid MapItemState: " << int32_t(state);
@@ -19,9 +53,13 @@ bool MapItem::SetState(int8_t state)
     }
     const int8_t old = m_state < 0 ? 0 : m_state;
     m_state = state;
+    if (m_placed) {
+        RemoveNodes();
+        PlaceObjectNodes();
+    }
 
     IntrusivePtr<Matrix> codes(new Matrix(m_prototype->GetWidth(), m_prototype->GetHeight()));
-    for (const MapElement& element : m_prototype->GetElements()) {
+    for (MapElement& element : m_prototype->GetElements()) {
         int32_t chosen = state;
         if (!element.IsValidState(chosen)) {
             chosen = old;
@@ -40,7 +78,68 @@ bool MapItem::SetState(int8_t state)
         if (code < type || type == -1) {
             code = type;
         }
+        if (m_placed) {
+            PlaceElementNode(element, chosen, fadeMs);
+        }
     }
     m_cellCodes = codes;
     return true;
+}
+
+void MapItem::RemoveNodes()
+{
+    for (const IntrusivePtr<SceneNode>& node : {m_coverNode, m_groundNode}) {
+        if (node) {
+            node->Expire(true);
+        }
+    }
+    for (const IntrusivePtr<SceneNode>& node : m_elementNodes) {
+        node->Expire(true);
+    }
+    m_coverNode = nullptr;
+    m_groundNode = nullptr;
+    m_elementNodes.clear();
+}
+
+void MapItem::PlaceObjectNodes()
+{
+    // Layer coordinates, like the elements': the pictures hang on the map
+    // layer, which carries the scroll position itself.
+    const Vector2 cell = MapView::Instance()->CellToScreen(m_cell, false);
+    m_coverNode = m_prototype->CloneCoverNode();
+    if (m_coverNode) {
+        PlaceAt(*m_coverNode, cell, -cell.y);
+        AddToMap(m_coverNode);
+    }
+    m_groundNode = m_prototype->CloneGroundNode();
+    if (m_groundNode) {
+        PlaceAt(*m_groundNode, cell, GroundNodeDepth);
+        AddToMap(m_groundNode);
+    }
+}
+
+void MapItem::PlaceElementNode(MapElement& element, int32_t state, int32_t fadeMs)
+{
+    IntrusivePtr<SceneNode> node = m_prototype->CloneElementNode(element, state);
+    if (!node) {
+        return;
+    }
+    node->Start(node->Now(), true);
+    if (element.GetFirstNodeIndex() == -1) {
+        element.SetFirstNodeIndex(int16_t(m_elementNodes.size()));
+    }
+    m_elementNodes.push_back(node);
+    node->SetVivid(true);
+    const Vector2 cell = MapView::Instance()->CellToScreen(m_cell + element.GetPosition(), false);
+    node->SetPosition(Vector3(cell.x, cell.y, element.GetDepthOffset() - cell.y), true);
+    if (fadeMs != 0) {
+        node->ClearKeys();
+        node->SetColour(Transparent);
+        const int64_t now = node->Now();
+        if (fadeMs > FadeRamp) {
+            AddColourKey(*node, now + fadeMs - FadeRamp, Transparent);
+        }
+        AddColourKey(*node, now + fadeMs, Opaque);
+    }
+    AddToMap(node);
 }

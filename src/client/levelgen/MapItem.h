@@ -1,24 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "client/levelgen/Matrix.h"
 #include "client/levelgen/MapObjectProto.h"
 #include "core/IntrusivePtr.h"
 #include "core/Vector.h"
+#include "scene/SceneNode.h"
 
 // One placed map object: a prototype at a cell in one of its states. The
-// state decides the obstacle code of each footprint cell.
+// state decides the obstacle code of each footprint cell and, once the item
+// is placed on a level, the pictures it shows on the map view's map layer.
 class MapItem : public RefCounted {
 public:
     // Starts in state 0.
     MapItem(const Point16& cell, const IntrusivePtr<MapObjectProto>& prototype);
 
-    // Switches to a state of the prototype and rebuilds the cell codes. An
-    // element without that state keeps the item's previous one (its first
-    // when the item had none), or else its own last state, with a warning.
-    // Refuses, with a warning, a state the prototype lacks.
-    bool SetState(int8_t state);
+    // Switches to a state of the prototype and rebuilds the cell codes; a
+    // placed item also replaces its pictures, which fade in over fadeMs
+    // (0: at once). An element without that state keeps the item's previous
+    // one (its first when the item had none), or else its own last state,
+    // with a warning. Refuses, with a warning, a state the prototype lacks.
+    bool SetState(int8_t state, int32_t fadeMs = 0);
+    // Expires the item's pictures and forgets them.
+    void RemoveNodes();
 
     const Point16& GetCell() const { return m_cell; }
     void SetCell(const Point16& cell) { m_cell = cell; }
@@ -34,11 +40,26 @@ public:
     // -1 until a state was set.
     int8_t GetState() const { return m_state; }
 
+    // Null when the prototype has none or the item is not placed.
+    const IntrusivePtr<SceneNode>& GetCoverNode() const { return m_coverNode; }
+    const IntrusivePtr<SceneNode>& GetGroundNode() const { return m_groundNode; }
+    // The elements' pictures of the current state, in element order.
+    const std::vector<IntrusivePtr<SceneNode>>& GetElementNodes() const { return m_elementNodes; }
+
 private:
+    // The cover and ground pictures at the item's cell.
+    void PlaceObjectNodes();
+    // The element's picture in the state, fading in over fadeMs; it joins
+    // the element nodes.
+    void PlaceElementNode(MapElement& element, int32_t state, int32_t fadeMs);
+
     Point16 m_cell;
     IntrusivePtr<MapObjectProto> m_prototype;
     IntrusivePtr<Matrix> m_cellCodes;
     int64_t m_id = 0;
     bool m_placed = false;
+    IntrusivePtr<SceneNode> m_coverNode;
+    IntrusivePtr<SceneNode> m_groundNode;
+    std::vector<IntrusivePtr<SceneNode>> m_elementNodes;
     int8_t m_state = -1;
 };

@@ -42,15 +42,22 @@ public:
 
     const Point16& GetPosition() const { return m_position; }
     float GetDepthOffset() const { return m_depthOffset; }
+    // Where the element's picture stood in the node list of the first item
+    // that showed one; -1 until then. Set once for all items of the
+    // prototype.
+    int16_t GetFirstNodeIndex() const { return m_firstNodeIndex; }
+    void SetFirstNodeIndex(int16_t index) { m_firstNodeIndex = index; }
 
 private:
     Point16 m_position;
     float m_depthOffset = 0.0f;
     std::vector<MapElementState> m_states;
+    int16_t m_firstNodeIndex = -1;
 };
 
 // A placeable map object: its cells (elements), kind and pictures, read
-// from a file whose root is mapobject. Immutable once read.
+// from a file whose root is mapobject. Immutable once read, but for the
+// elements' first node indices.
 class MapObjectProto : public RefCounted {
 public:
     explicit MapObjectProto(const std::string& path);
@@ -66,6 +73,8 @@ public:
     int16_t GetWidth() const { return m_width; }
     int16_t GetHeight() const { return m_height; }
     const std::vector<MapElement>& GetElements() const { return m_elements; }
+    // The elements' first node indices are the one thing items change.
+    std::vector<MapElement>& GetElements() { return m_elements; }
     // New copies of the pictures, or null when the object has none: the cover
     // on layer 4 and the ground on layer 1, children included.
     IntrusivePtr<SceneNode> CloneCoverNode() const;

@@ -126,7 +126,8 @@ TEST_F(Effects, ASecondSwitchWithinTheFadeLeavesTheFirstOneItsOwnFade)
     EXPECT_EQ(helper.GetMusic(), sounds.GetPlaylist(kThree));
 }
 
-// The bubble's two children: the text (the node with glyphs) and the pointer.
+// The bubble's two children: the text (the node with glyphs) and the
+// pointer; they live as long as the group.
 struct Bubble {
     SceneNode* text = nullptr;
     SceneNode* pointer = nullptr;
@@ -178,7 +179,8 @@ TEST_F(Effects, TheBubbleSitsOnItsSideWithAPointerTowardThePoint)
 
 TEST_F(Effects, AnUnknownSideLeavesThePlainQuadAndTheTextInPlace)
 {
-    Bubble parts = Parts(helper.CreateAnimatedQuad("hint", 7, false));
+    IntrusivePtr<SceneNode> group = helper.CreateAnimatedQuad("hint", 7, false);
+    Bubble parts = Parts(group);
     ASSERT_NE(parts.text, nullptr);
     ASSERT_NE(parts.pointer, nullptr);
     EXPECT_EQ(Tuple(parts.text->GetPosition()), Tuple(Vector3(0.0f, 0.0f, -1.0f)));

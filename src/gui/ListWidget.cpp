@@ -37,8 +37,8 @@ ListWidget::ListWidget(GUIComponent* parent, int32_t columns, int32_t rows, floa
     for (int32_t row = 0; row < m_rows; ++row) {
         for (int32_t column = 0; column < m_columns; ++column) {
             const uint32_t colour = (row + column) % 2 == 0 ? ListEvenCellColour : ListOddCellColour;
-            IntrusivePtr<GUIComponent> cell =
-                new GUIComponent(m_list.Get(), MakePlainQuadNode(cellWidth, cellHeight, colour, -0.5f), kComponentPanel);
+            IntrusivePtr<SceneNode> picture = MakePlainQuadNode(cellWidth, cellHeight, colour, -0.5f);
+            IntrusivePtr<GUIComponent> cell = new GUIComponent(m_list.Get(), picture, kComponentPanel);
             cell->SetPosition((float(column) + 0.5f) * cellWidth - width / 2.0f,
                               (float(row) + 0.5f) * cellHeight - height / 2.0f, -0.5f);
             cell->SetWidth(int32_t(cellWidth - float(ListCellInset)));
@@ -59,8 +59,8 @@ ListWidget::ListWidget(GUIComponent* parent, int32_t columns, int32_t rows, floa
         }
     }
 
-    m_highlight =
-        new GUIComponent(m_list.Get(), MakePlainQuadNode(cellWidth, cellHeight, kHighlightColour, 0.0f), kComponentPanel);
+    IntrusivePtr<SceneNode> highlight = MakePlainQuadNode(cellWidth, cellHeight, kHighlightColour, 0.0f);
+    m_highlight = new GUIComponent(m_list.Get(), highlight, kComponentPanel);
     m_highlight->SetWidth(0);
     m_highlight->SetHeight(0);
     m_highlight->SetVisible(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/ListDefaults.h"
+#include "gui/Screen.h"
 #include "scene/NodeFactory.h"
 
 namespace {
@@ -59,6 +60,10 @@ void OnThumbPress(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
 
 void OnDragMove(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y)
 {
+    // The step of the press only starts the drag, so that a click on the
+    // thumb away from its centre does not move it.
+    if (component->GetScreen() != nullptr && !component->GetScreen()->WasLeftDown())
+        return;
     if (IntrusivePtr<ScrollBar> bar = BarOf(component))
         bar->Drag(x, y);
 }
@@ -83,7 +88,11 @@ ScrollBar::ScrollBar(GUIComponent* parent, float width, float height, Callback c
 {
     const float t = m_thickness;
     const float inner = m_length - 2.0f * t;
-    m_track = new GUIComponent(parent, MakePicture(kTrackFile, t, inner + 10.0f, false), kComponentPanel);
+    IntrusivePtr<SceneNode> trackPicture = MakePicture(kTrackFile, t, inner + 10.0f, false);
+    // A bar along x is a vertical one turned: the parts below the track turn with it.
+    if (!m_vertical)
+        trackPicture->SetRotation(kQuarterTurn, true);
+    m_track = new GUIComponent(parent, trackPicture, kComponentPanel);
     if (m_vertical)
         SetHitSize(*m_track, t, inner);
     else
@@ -125,8 +134,6 @@ IntrusivePtr<SceneNode> ScrollBar::MakePicture(const char* file, float across, f
     quad.SetBoundSize(across, along);
     quad.flipVertical = flip;
     node->SetQuad(quad);
-    if (!m_vertical)
-        node->SetRotation(kQuarterTurn, true);
     return node;
 }
 
@@ -138,16 +145,11 @@ IntrusivePtr<GUIComponent> ScrollBar::MakePart(const char* file, const char* hig
                                                                     m_thickness, flip));
     IntrusivePtr<GUIComponent> part = new GUIComponent(m_track.Get(), pictures[0]->node, kComponentPanel);
     SetHitSize(*part, m_thickness, m_thickness);
-    part->SetPositionVector(Along(along, z));
+    part->SetPositionVector(Vector3(0.0f, along, z));
     part->SetUserData(this);
     part->SetHandler(kEventMouseIn, &OnPointerOver<true>);
     part->SetHandler(kEventMouseOut, &OnPointerOver<false>);
     return part;
-}
-
-Vector3 ScrollBar::Along(float distance, float z) const
-{
-    return m_vertical ? Vector3(0.0f, distance, z) : Vector3(distance, 0.0f, z);
 }
 
 float ScrollBar::PointerAlong(int32_t x, int32_t y) const
@@ -175,7 +177,7 @@ float ScrollBar::ThumbSpot(int32_t value) const
 
 void ScrollBar::PlaceThumb()
 {
-    m_thumb->SetPositionVector(Along(ThumbSpot(m_value), -1.0f));
+    m_thumb->SetPositionVector(Vector3(0.0f, ThumbSpot(m_value), -1.0f));
 }
 
 void ScrollBar::SetValue(int32_t value)
@@ -242,7 +244,7 @@ void ScrollBar::Drag(int32_t x, int32_t y)
         return;
     const float travel = Travel();
     const float along = std::clamp(PointerAlong(x, y), -travel, travel);
-    m_thumb->SetPositionVector(Along(along, -1.0f));
+    m_thumb->SetPositionVector(Vector3(0.0f, along, -1.0f));
     const float step = StepLength();
     if (step <= 0.0f)
         return;

@@ -60,14 +60,14 @@ public:
     const IntrusivePtr<GUIComponent>& GetDragArea() const { return m_dragArea; }
 
 private:
+    // Parts lie along the track's y: a bar along x turns the track's picture
+    // and with it the parts.
     // A square part of the bar below the track, placed along it; pictures
     // receives its normal and highlighted pictures from the two node files.
     IntrusivePtr<GUIComponent> MakePart(const char* file, const char* highlightFile, bool flip, float along,
                                         float z, IntrusivePtr<EventAction> (&pictures)[2]);
     // A node file's picture drawn across x along in the bar's frame.
     IntrusivePtr<SceneNode> MakePicture(const char* file, float across, float along, bool flip) const;
-    // A point along the bar, from the track's centre.
-    Vector3 Along(float distance, float z) const;
     float PointerAlong(int32_t x, int32_t y) const;
     // The track's length, less the thumb, over the maximum; 0 when the thumb cannot move.
     float StepLength() const;

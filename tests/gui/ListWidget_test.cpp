@@ -270,4 +270,16 @@ TEST_F(ListWidgetTest, ReleasedListLeavesTheScreen)
     ClickAt(-25, -40);
 }
 
+TEST_F(ListWidgetTest, ListOutsideAnyScreenKeepsItsItemsButShowsNothing)
+{
+    IntrusivePtr<ListWidget> list = new ListWidget(nullptr, 2, 3, 50.0f, 40.0f);
+    for (int32_t i = 0; i < 8; ++i)
+        list->AddItem(Item(i));
+    list->SetSelection(7);
+    list->SetSelectionColours(0xFFFFFFFF, 0xFF00FF00);
+    EXPECT_EQ(list->GetItemCount(), 8);
+    EXPECT_EQ(list->GetSelection(), 7);
+    EXPECT_EQ(list->GetComponent()->GetNode(), nullptr);
+}
+
 } // namespace

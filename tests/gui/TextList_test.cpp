@@ -218,4 +218,16 @@ TEST_F(TextListTest, ReleasedPaneLeavesTheScreen)
     row->FireEvent(kEventClick, 0, 0); // a handle kept elsewhere reaches no pane
 }
 
+TEST_F(TextListTest, PaneOutsideAnyScreenKeepsItsLines)
+{
+    IntrusivePtr<TextList> list = new TextList(nullptr, 200, 200, 0, kAlignLeft, 18.0f);
+    for (int32_t i = 0; i < 15; ++i)
+        list->AddLine("line");
+    list->SetSelectable(true);
+    list->SetSelection(14);
+    EXPECT_EQ(list->GetTopIndex(), 4);
+    EXPECT_EQ(list->GetSelection(), 14);
+    EXPECT_EQ(list->GetComponent()->GetNode(), nullptr);
+}
+
 } // namespace

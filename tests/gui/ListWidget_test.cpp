@@ -270,6 +270,27 @@ TEST_F(ListWidgetTest, ReleasedListLeavesTheScreen)
     ClickAt(-25, -40);
 }
 
+TEST_F(ListWidgetTest, OnlyTheShownItemsAreDrawn)
+{
+    // Item squares drawn in a colour.
+    const auto drawn = [&](uint32_t colour) {
+        int32_t count = 0;
+        for (const GraphicsQuad& quad : Draw())
+            count += quad.v[0].colour == colour && quad.v[1].x - quad.v[0].x == 10.0f;
+        return count;
+    };
+    IntrusivePtr<ListWidget> list = MakeList(11);
+    list->SetSelection(0);
+    EXPECT_EQ(drawn(0xFF0000FF), 6);
+    EXPECT_EQ(drawn(0xFF000000), 1) << "the selected item's shadow";
+    Wheel(0, 0, -1);
+    Wheel(0, 0, -1);
+    EXPECT_EQ(drawn(0xFF0000FF), 6) << "pictures of items scrolled away leave the scene";
+    EXPECT_EQ(drawn(0xFF000000), 0);
+    list->SetVisible(false);
+    EXPECT_EQ(drawn(0xFF0000FF), 0);
+}
+
 TEST_F(ListWidgetTest, ListOutsideAnyScreenKeepsItsItemsButShowsNothing)
 {
     IntrusivePtr<ListWidget> list = new ListWidget(nullptr, 2, 3, 50.0f, 40.0f);

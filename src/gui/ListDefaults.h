@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "core/IntrusivePtr.h"
+#include "gui/EventAction.h"
+#include "gui/GUIComponent.h"
 #include "scene/SceneNode.h"
 
 // Process-wide looks of the lists; screens may change them before they build
@@ -29,8 +31,6 @@ extern uint32_t TextListShadowColour;
 // middle; its colour does not pass to the children (the pictures shown on it).
 IntrusivePtr<SceneNode> MakePlainQuadNode(float width, float height, uint32_t colour, float z);
 
-class GUIComponent;
-
 // Takes a widget's top component out of its parent and its picture out of
 // the parent's picture, and clears the user data of the component and its
 // descendants, so that nothing reaches the widget once it is gone.
@@ -38,3 +38,34 @@ void DetachWidget(const IntrusivePtr<GUIComponent>& top);
 
 // Whether the left button was down in the input step of the component's screen.
 bool IsLeftButtonHeld(const GUIComponent& component);
+
+// Hands an event of a widget's component to the widget in its user data; the
+// handle keeps the widget alive while a handler of its owner runs.
+template <class Widget, int32_t Event>
+void ForwardToWidget(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (Widget* widget = static_cast<Widget*>(component->GetUserData()))
+        IntrusivePtr<Widget>(widget)->Dispatch(Event, *component);
+}
+
+// Forwards the pointer events of a cell or row to its widget.
+template <class Widget>
+void ForwardPointerEvents(GUIComponent& component)
+{
+    component.SetHandler(kEventClick, &ForwardToWidget<Widget, kEventClick>);
+    component.SetHandler(kEventRightClick, &ForwardToWidget<Widget, kEventRightClick>);
+    component.SetHandler(kEventMouseIn, &ForwardToWidget<Widget, kEventMouseIn>);
+    component.SetHandler(kEventMouseOut, &ForwardToWidget<Widget, kEventMouseOut>);
+    component.SetHandler(kEventMouseMove, &ForwardToWidget<Widget, kEventMouseMove>);
+    component.SetHandler(kEventMouseLeftPressed, &ForwardToWidget<Widget, kEventMouseLeftPressed>);
+    component.SetHandler(kEventMouseLeftReleased, &ForwardToWidget<Widget, kEventMouseLeftReleased>);
+    component.SetHandler(kEventDoubleClick, &ForwardToWidget<Widget, kEventDoubleClick>);
+}
+
+// Forwards the wheel over a widget's own component.
+template <class Widget>
+void ForwardWheelEvents(GUIComponent& component)
+{
+    component.SetHandler(kEventWheelForward, &ForwardToWidget<Widget, kEventWheelForward>);
+    component.SetHandler(kEventWheelBack, &ForwardToWidget<Widget, kEventWheelBack>);
+}

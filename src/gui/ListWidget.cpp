@@ -10,13 +10,6 @@ namespace {
 const uint32_t kHighlightColour = 0x44FFFF00;
 const uint32_t kShadowColour = 0xFF000000;
 
-template <int32_t Event>
-void OnListEvent(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
-{
-    if (ListWidget* list = static_cast<ListWidget*>(component->GetUserData()))
-        IntrusivePtr<ListWidget>(list)->Dispatch(Event, *component);
-}
-
 } // namespace
 
 ListWidget::ListWidget(GUIComponent* parent, int32_t columns, int32_t rows, float cellWidth, float cellHeight)
@@ -31,8 +24,7 @@ ListWidget::ListWidget(GUIComponent* parent, int32_t columns, int32_t rows, floa
     m_list = new GUIComponent(parent, MakePlainQuadNode(width, height, ListBackgroundColour, 1.0f), kComponentPanel);
     m_list->SetUserData(this);
     m_list->SetCursor(0);
-    m_list->SetHandler(kEventWheelForward, &OnListEvent<kEventWheelForward>);
-    m_list->SetHandler(kEventWheelBack, &OnListEvent<kEventWheelBack>);
+    ForwardWheelEvents<ListWidget>(*m_list);
 
     for (int32_t row = 0; row < m_rows; ++row) {
         for (int32_t column = 0; column < m_columns; ++column) {
@@ -47,14 +39,7 @@ ListWidget::ListWidget(GUIComponent* parent, int32_t columns, int32_t rows, floa
             cell->SetUserData(this);
             cell->SetForceHint(ListCellForceHint);
             cell->SetCursor(0);
-            cell->SetHandler(kEventClick, &OnListEvent<kEventClick>);
-            cell->SetHandler(kEventRightClick, &OnListEvent<kEventRightClick>);
-            cell->SetHandler(kEventMouseIn, &OnListEvent<kEventMouseIn>);
-            cell->SetHandler(kEventMouseOut, &OnListEvent<kEventMouseOut>);
-            cell->SetHandler(kEventMouseMove, &OnListEvent<kEventMouseMove>);
-            cell->SetHandler(kEventMouseLeftPressed, &OnListEvent<kEventMouseLeftPressed>);
-            cell->SetHandler(kEventMouseLeftReleased, &OnListEvent<kEventMouseLeftReleased>);
-            cell->SetHandler(kEventDoubleClick, &OnListEvent<kEventDoubleClick>);
+            ForwardPointerEvents<ListWidget>(*cell);
             m_cells.push_back(cell);
         }
     }

@@ -12,13 +12,6 @@ const uint32_t kPanelColour = 0x55004488;
 const uint32_t kSelectionBarColour = 0xFF888888;
 const uint32_t kLineColour = 0xFFFFFFFF;
 
-template <int32_t Event>
-void OnRowEvent(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
-{
-    if (TextList* list = static_cast<TextList*>(component->GetUserData()))
-        IntrusivePtr<TextList>(list)->Dispatch(Event, *component);
-}
-
 // A row one pixel higher than the font's "W".
 float MeasureRowHeight(int32_t fontIndex)
 {
@@ -40,8 +33,7 @@ TextList::TextList(GUIComponent* parent, int32_t width, int32_t height, int32_t 
     m_panel->SetWidth(0);
     m_panel->SetHeight(0);
     m_panel->SetCursor(0);
-    m_panel->SetHandler(kEventWheelForward, &OnRowEvent<kEventWheelForward>);
-    m_panel->SetHandler(kEventWheelBack, &OnRowEvent<kEventWheelBack>);
+    ForwardWheelEvents<TextList>(*m_panel);
 
     // The rows' hit areas are centred on the pane whatever the alignment.
     const int32_t x = alignment == kAlignLeft ? -(width / 2) : alignment == kAlignRight ? width / 2 : 0;
@@ -59,14 +51,7 @@ TextList::TextList(GUIComponent* parent, int32_t width, int32_t height, int32_t 
         row->SetTag(i);
         row->SetUserData(this);
         row->SetCursor(0);
-        row->SetHandler(kEventClick, &OnRowEvent<kEventClick>);
-        row->SetHandler(kEventRightClick, &OnRowEvent<kEventRightClick>);
-        row->SetHandler(kEventMouseIn, &OnRowEvent<kEventMouseIn>);
-        row->SetHandler(kEventMouseOut, &OnRowEvent<kEventMouseOut>);
-        row->SetHandler(kEventMouseMove, &OnRowEvent<kEventMouseMove>);
-        row->SetHandler(kEventMouseLeftPressed, &OnRowEvent<kEventMouseLeftPressed>);
-        row->SetHandler(kEventMouseLeftReleased, &OnRowEvent<kEventMouseLeftReleased>);
-        row->SetHandler(kEventDoubleClick, &OnRowEvent<kEventDoubleClick>);
+        ForwardPointerEvents<TextList>(*row);
         m_rows.push_back(row);
     }
 

@@ -1,7 +1,7 @@
 // Opens the GUI test screen of the sample data in a window: a button with a
 // hint that asks for a line of text in an input box and shows it in a
-// notice, an edit box, and a quit button (Escape). Closing the window ends
-// it too.
+// notice, an edit box, a list with a scroll bar, and a quit button (Escape).
+// Closing the window ends it too.
 //
 //     talvik-guidemo [--storage <folder>/] [--seconds <n>]
 //
@@ -16,8 +16,8 @@
 #include "core/Log.h"
 #include "core/TextFileLogTarget.h"
 #include "gui/LanguageManager.h"
-#include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
+#include "gui/TestScreen.h"
 #include "scene/EngineApplication.h"
 
 namespace {
@@ -27,43 +27,6 @@ class StopTask : public Task {
 public:
     StopTask() { SetName("DemoTimeLimit"); }
     void Update() override { Core::Instance()->Shutdown(0); }
-};
-
-void ShowAnswer(IntrusivePtr<Screen> screen)
-{
-    const std::string& text = static_cast<MessageBoxScreen*>(screen.Get())->GetResult();
-    IntrusivePtr<MessageBoxScreen> notice = new MessageBoxScreen(kMessageBoxInfo, "");
-    notice->SetText(text.empty() ? std::string("You typed nothing.") : "You typed: " + text, 1, 0);
-    ScreenManager::Instance()->AddScreen(notice, 0);
-}
-
-void AskForText(IntrusivePtr<GUIComponent>, int32_t, int32_t)
-{
-    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInput, "");
-    box->SetText("Type a line:", 1, 0);
-    box->SetYesCallback(&ShowAnswer);
-    ScreenManager::Instance()->AddScreen(box, 0);
-}
-
-void Quit(IntrusivePtr<Screen>)
-{
-    Core::Instance()->Shutdown(0);
-}
-
-void CloseAndQuit(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
-{
-    component->GetScreen()->Close(&Quit);
-}
-
-class TestScreen : public Screen {
-public:
-    TestScreen()
-    {
-        if (Load("/gui/testscreen.xml")) {
-            SetHandler("testbutton", kEventClick, &AskForText);
-            SetHandler("quitbutton", kEventClick, &CloseAndQuit);
-        }
-    }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "client/levelgen/MapItemRecord.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
+#include "core/util/xml/XMLLoader.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -82,6 +83,52 @@ IntrusivePtr<MemoryFile> Wire(std::initializer_list<uint8_t> bytes)
     file->Write(data.data(), long(data.size()));
     file->Seek(0, BaseFile::SeekBegin);
     return file;
+}
+
+TEST(MapItem, StateHintKeysFollowTheKindAndTheState)
+{
+    struct Case {
+        const char* object;
+        int8_t state;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"door", 0, "hint.door_closed"},
+        {"door", 1, "hint.door_opened"},
+        {"chest", 0, ""},
+        {"chest", 1, "hint.container_closed"},
+        {"chest", 2, "hint.container_opened"},
+        {"bag", 0, ""},
+        {"bag", 1, "hint.temp_container"},
+        {"bag", 2, "hint.temp_container"},
+        {"crate", 0, ""},
+    };
+    for (const Case& c : cases) {
+        MapItem item(Point16(1, 1), FixtureObject(c.object));
+        ASSERT_TRUE(item.SetState(c.state)) << c.object;
+        EXPECT_EQ(item.GetStateHintKey(), c.key) << c.object << " in state " << int(c.state);
+    }
+}
+
+TEST(MapItem, TheSampleLanguagesHaveEveryStateHint)
+{
+    std::vector<std::string> keys;
+    for (const char* object : {"door", "chest", "bag"}) {
+        for (int8_t state = 0; state < 3; ++state) {
+            MapItem item(Point16(1, 1), FixtureObject(object));
+            if (item.SetState(state) && !item.GetStateHintKey().empty())
+                keys.push_back(item.GetStateHintKey());
+        }
+    }
+    ASSERT_EQ(keys.size(), 6u);
+    for (const char* language : {"data/language/english.xml", "data/language/russian1251.xml"}) {
+        IntrusivePtr<XMLElement> tree = XMLLoader(language).Execute(true, false, 0);
+        ASSERT_NE(tree, nullptr) << language;
+        for (const std::string& key : keys) {
+            IntrusivePtr<XMLElement> text = tree->GetByPath("hierarchy." + key);
+            EXPECT_TRUE(text != nullptr && !text->GetText().empty()) << language << ": " << key;
+        }
+    }
 }
 
 TEST(MapItemRecord, ReadsTheFieldsOfItsKind)

@@ -8,6 +8,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
+#include "gui/TestScreen.h"
 #include "platform/OpenGLGraphicsDevice.h"
 #include "scene/NodeFactory.h"
 #include "scene/SceneFixture.h"
@@ -79,12 +80,14 @@ protected:
 TEST_F(TestScreenRender, HintShowsWhenThePointerIsOverTheButton)
 {
     ASSERT_TRUE(app->IsStarted()) << app->GetGraphics().GetErrorMessage();
-    IntrusivePtr<Screen> screen = new Screen();
-    ASSERT_TRUE(screen->Load("/gui/testscreen.xml"));
+    IntrusivePtr<TestScreen> screen = new TestScreen();
+    ASSERT_TRUE(screen->GetList() != nullptr);
     screens->AddScreen(screen, 0);
     app->GetGraphics().SetMousePos(700.0f, 500.0f);
     Frames(20);
     const std::vector<uint32_t> idle = Save("testscreen_idle.png");
+    // The swatches of the list's first cells stand out of the dark panel.
+    EXPECT_EQ(idle[size_t((300 - 40) * 800 + 400 + 200)] & 0xFFFFFF, 0xE04040u) << "first swatch";
 
     // The button stands at (0, -60) in view coordinates.
     app->GetGraphics().SetMousePos(400.0f, 240.0f);

@@ -2,6 +2,7 @@
 
 #include "client/combat/MapView.h"
 #include "core/Log.h"
+#include "gui/LanguageManager.h"
 
 namespace {
 
@@ -142,4 +143,26 @@ void MapItem::PlaceElementNode(MapElement& element, int32_t state, int32_t fadeM
         AddColourKey(*node, now + fadeMs, Opaque);
     }
     AddToMap(node);
+}
+
+std::string MapItem::GetStateHintKey() const
+{
+    switch (GetType()) {
+    case MapItemDoor:
+        return m_state == 1 ? "hint.door_opened" : "hint.door_closed";
+    case MapItemContainer:
+        if (m_state == 0)
+            return std::string();
+        if (m_prototype->GetName() == "bag")
+            return "hint.temp_container";
+        return m_state == 2 ? "hint.container_opened" : "hint.container_closed";
+    default:
+        return std::string();
+    }
+}
+
+std::string MapItem::GetStateHint() const
+{
+    const std::string key = GetStateHintKey();
+    return key.empty() ? key : LanguageManager::Instance()->GetLocalText(key);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "client/levelgen/Matrix.h"
@@ -39,6 +40,13 @@ public:
     void SetPlaced() { m_placed = true; }
     // -1 until a state was set.
     int8_t GetState() const { return m_state; }
+
+    // The language key of the hint over the item: doors tell open or closed,
+    // containers opened or closed, a dropped bag that it is temporary; empty
+    // for other kinds and for a container never looked into.
+    std::string GetStateHintKey() const;
+    // The hint in the player's language, empty when there is no key.
+    std::string GetStateHint() const;
 
     // Null when the prototype has none or the item is not placed.
     const IntrusivePtr<SceneNode>& GetCoverNode() const { return m_coverNode; }

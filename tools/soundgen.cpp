@@ -1,5 +1,5 @@
 // Writes the sample sounds below <data folder>/sound: the interface sounds and
-// the menu music, synthesised here from sine and square waves.
+// the entry chime and the menu music, synthesised here from sine and square waves.
 //
 //   talvik-soundgen data
 #include "platform/AudioFile.h"
@@ -88,6 +88,15 @@ Signal MenuMusic()
     return out;
 }
 
+// Two rising notes: a player has entered the game server.
+Signal EnterChime()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(MidiHz(72), MidiHz(72), 0.15, 8.0, 3), 0.6);
+    MixInto(out, 0.12, Tone(MidiHz(79), MidiHz(79), 0.3, 6.0, 3), 0.6);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -127,6 +136,7 @@ int main(int argc, char** argv)
         {"sound/mouseout.wav", AudioFileFormat::Wav, out},
         {"sound/mouseclick.ogg", AudioFileFormat::OggVorbis, click},
         {"sound/mouseover.ogg", AudioFileFormat::OggVorbis, over},
+        {"sound/player_enter_game.ogg", AudioFileFormat::OggVorbis, EnterChime},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
     };
     const std::filesystem::path root = argv[1];

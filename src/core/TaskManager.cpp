@@ -28,7 +28,11 @@ bool TaskManager::AddTask(IntrusivePtr<Task> task, int64_t interval)
     task->m_alive = true;
     task->m_interval = interval;
     task->m_lastRun = m_systemTimer->GetTime();
-    m_tasks.push_back(task);
+    // Removed but not yet dropped: it lives again in its place, rather than
+    // running twice a pass from a second one.
+    if (std::find(m_tasks.begin(), m_tasks.end(), task) == m_tasks.end()) {
+        m_tasks.push_back(task);
+    }
     return true;
 }
 

@@ -15,7 +15,8 @@ public:
     TaskManager();
 
     // Starts the task and lists it, unpaused, with its interval in
-    // milliseconds; false when the task refuses to start.
+    // milliseconds; false when the task refuses to start. A task removed but
+    // not yet dropped keeps its place in the list.
     bool AddTask(IntrusivePtr<Task> task, int64_t interval);
     // Kills a listed task; the next update drops it.
     bool RemoveTask(const IntrusivePtr<Task>& task);

@@ -115,6 +115,8 @@ bool GUIComponent::RemoveChild(const IntrusivePtr<GUIComponent>& child)
     for (auto it = m_children.begin(); it != m_children.end(); ++it) {
         if (*it == child) {
             child->m_parent = nullptr;
+            // Kept elsewhere, it may outlive the screen it left.
+            child->SetScreen(nullptr);
             m_children.erase(it);
             return true;
         }

@@ -57,6 +57,7 @@ public:
     IntrusivePtr<GUIComponent> FindComponent(const std::string& name) const;
     // Appends child and makes this its parent and screen (layout loading and tests).
     void AddChild(const IntrusivePtr<GUIComponent>& child);
+    // Takes child out of this one's children; it belongs to no screen then.
     bool RemoveChild(const IntrusivePtr<GUIComponent>& child);
     // Every descendant hit at the point, depth first.
     PtrList<GUIComponent> CollectComponentsAt(int32_t x, int32_t y);

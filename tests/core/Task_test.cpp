@@ -172,6 +172,23 @@ TEST_F(Tasks, TaskKilledLaterInTheListIsDroppedInTheSamePass)
     EXPECT_EQ(Step(), (Names{"killer", "~victim"}));
 }
 
+TEST_F(Tasks, TaskRemovedAndAddedAgainBeforeItIsDroppedStaysListedOnce)
+{
+    // A screen that moves itself to the top removes and adds its own task.
+    IntrusivePtr<Recorder> mover = Add("mover", 0);
+    Add("other", 0);
+    mover->onUpdate = [&] {
+        mover->onUpdate = nullptr;
+        manager.RemoveTask(mover);
+        EXPECT_TRUE(manager.AddTask(mover, 0));
+    };
+    EXPECT_EQ(Step(), (Names{"mover", "other"}));
+    EXPECT_EQ(Step(), (Names{"mover", "other"}));
+    EXPECT_EQ(manager.GetTaskCount(), 2);
+    manager.RemoveTask(mover);
+    EXPECT_EQ(Step(), (Names{"~mover", "other"}));
+}
+
 TEST_F(Tasks, ProfileShowsIntervalAndLoad)
 {
     IntrusivePtr<Recorder> busy = Add("busy", 0);

@@ -270,6 +270,19 @@ TEST_F(ListWidgetTest, ReleasedListLeavesTheScreen)
     ClickAt(-25, -40);
 }
 
+TEST_F(ListWidgetTest, CellKeptAfterItsListWentBelongsToNoScreen)
+{
+    IntrusivePtr<ListWidget> list = MakeList(4);
+    IntrusivePtr<GUIComponent> cell = list->GetCell(0);
+    list.Reset();
+    EXPECT_EQ(cell->GetScreen(), nullptr);
+    // The screen may go first: the cell must not reach it then.
+    screen.Reset();
+    cell->SetHint("after the screen");
+    cell->SetVisible(true);
+    EXPECT_EQ(cell->GetHint(), "after the screen");
+}
+
 TEST_F(ListWidgetTest, OnlyTheShownItemsAreDrawn)
 {
     // Item squares drawn in a colour.

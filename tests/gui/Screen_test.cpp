@@ -205,6 +205,18 @@ TEST_F(TransitionTest, RunsItsActionOnceAndRemovesItselfAndTheScreenBelow)
     EXPECT_EQ(g_actionRuns, 1);
 }
 
+TEST_F(TransitionTest, ListedOnceAsATaskAfterTheSwap)
+{
+    IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
+    const int32_t before = tasks->GetTaskCount();
+    Open(kTestScreen);
+    StartTransition();
+    Frame(510);
+    ASSERT_EQ(g_actionRuns, 1);
+    Frame();
+    EXPECT_EQ(tasks->GetTaskCount(), before + 2) << "the transition and the next screen, each once";
+}
+
 TEST_F(TransitionTest, BlackQuadDarkensToTheSwapAndLightensToTheEnd)
 {
     // Keys at time 0 count as reached before any update: start later.

@@ -16,7 +16,8 @@ const off_t kFileSize = 32;
 const char kRestoreRequest = 1;
 
 // A file in a folder that other users can write to may be planted by them:
-// only a plain file of our own counts.
+// only a plain file of our own counts. Files are opened without waiting, so
+// that a planted pipe cannot hold the start up.
 bool IsOwnFile(int handle)
 {
     struct stat info {};
@@ -51,7 +52,7 @@ std::string PlatformInstanceLock::PathOf(const std::string& name)
 PlatformInstanceLock::Result PlatformInstanceLock::Acquire(const std::string& name, std::string& error)
 {
     const std::string path = PathOf(name);
-    int handle = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int handle = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (handle < 0) {
         error = path + ": " + PlatformErrorText(errno);
         return Result::Failed;
@@ -98,7 +99,7 @@ bool PlatformInstanceLock::TakeRestoreRequest()
 
 bool PlatformInstanceLock::IsHeld(const std::string& name)
 {
-    int handle = open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int handle = open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (handle < 0)
         return false;
     const bool held = IsOwnFile(handle) && flock(handle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;

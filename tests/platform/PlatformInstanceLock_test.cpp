@@ -101,3 +101,14 @@ TEST_F(PlatformInstanceLockTest, WithoutARuntimeFolderTheFileIsTheUsersInTheTemp
     ASSERT_EQ(lock.Acquire(kName, m_error), PlatformInstanceLock::Result::Acquired) << m_error;
     EXPECT_TRUE(std::filesystem::exists(expected));
 }
+
+TEST_F(PlatformInstanceLockTest, APipeInPlaceOfTheFileNeitherBlocksNorCounts)
+{
+    // Another user can plant one in a shared temporary folder; opening it
+    // to read would wait for a writer for ever.
+    ASSERT_EQ(mkfifo(LockFile().c_str(), 0600), 0);
+    EXPECT_FALSE(PlatformInstanceLock::IsHeld(kName));
+    PlatformInstanceLock lock;
+    EXPECT_EQ(lock.Acquire(kName, m_error), PlatformInstanceLock::Result::Failed);
+    EXPECT_NE(m_error.find("not a file of this user"), std::string::npos) << m_error;
+}

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Boxes open now: the game clock runs again only once the last has gone.
+int32_t g_openBoxes = 0;
+
 const char* LayoutOf(int32_t type)
 {
     switch (type) {
@@ -27,6 +30,7 @@ MessageBoxScreen* BoxOf(const IntrusivePtr<GUIComponent>& component)
 
 MessageBoxScreen::MessageBoxScreen(int32_t type, const std::string& text) : m_result(text)
 {
+    ++g_openBoxes;
     Core::Instance()->GetGameTimer()->SetRunning(false);
     if (Load(LayoutOf(type))) {
         SetHandler("yesbutton", kEventClick, &MessageBoxScreen::OnYes);
@@ -36,7 +40,8 @@ MessageBoxScreen::MessageBoxScreen(int32_t type, const std::string& text) : m_re
 
 MessageBoxScreen::~MessageBoxScreen()
 {
-    Core::Instance()->GetGameTimer()->SetRunning(true);
+    if (--g_openBoxes == 0)
+        Core::Instance()->GetGameTimer()->SetRunning(true);
 }
 
 void MessageBoxScreen::SetText(const std::string& text, int32_t fontIndex, int32_t shadowType)

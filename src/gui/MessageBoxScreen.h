@@ -13,7 +13,7 @@ enum MessageBoxType : int32_t {
 };
 
 // A modal question, notice or request for a line of text. The game clock
-// stands still while a box exists. "yesbutton" closes it with the edit
+// stands still while any box exists. "yesbutton" closes it with the edit
 // box's text as the result (empty without a shown edit box), "nobutton"
 // with an empty result; the matching callback runs once the box has gone.
 //

@@ -384,4 +384,15 @@ TEST_F(MessageBoxTest, BoxOfNoKindNeverShows)
     EXPECT_TRUE(Core::Instance()->GetGameTimer()->IsRunning());
 }
 
+TEST_F(MessageBoxTest, GameClockStaysStoppedUntilTheLastBoxGoes)
+{
+    const IntrusivePtr<Timer> game = Core::Instance()->GetGameTimer();
+    IntrusivePtr<MessageBoxScreen> first = new MessageBoxScreen(kMessageBoxInfo, "");
+    IntrusivePtr<MessageBoxScreen> second = new MessageBoxScreen(kMessageBoxInfo, "");
+    first.Reset();
+    EXPECT_FALSE(game->IsRunning()) << "a box is still open";
+    second.Reset();
+    EXPECT_TRUE(game->IsRunning());
+}
+
 } // namespace

@@ -68,6 +68,11 @@ int16_t StringToInt16(const std::string& text)
     return int16_t(uint16_t(uint32_t(StringToLong(text)) & 0xFFFFu));
 }
 
+uint32_t StringToUnsigned(const std::string& text)
+{
+    return uint32_t(std::strtoul(text.c_str(), nullptr, 0));
+}
+
 bool StringToBool(const std::string& text)
 {
     const std::string lower = ToLower(text);

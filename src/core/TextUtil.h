@@ -19,6 +19,9 @@ float StringToFloat(const std::string& text);
 // before StringToInt16 keeps the low 16 bits.
 int32_t StringToLong(const std::string& text);
 int16_t StringToInt16(const std::string& text);
+// The number as data and mark-up write it: "0x" starts hexadecimal, a leading
+// "0" octal; a negative number wraps, and the value keeps its low 32 bits.
+uint32_t StringToUnsigned(const std::string& text);
 // True for "1", "on", "yes" and "true" in any case; false for every other
 // text, the empty one too.
 bool StringToBool(const std::string& text);

@@ -1,21 +1,9 @@
 #include "gui/Font.h"
 
-#include <cstdlib>
-
 #include "core/Log.h"
 #include "core/TextUtil.h"
 #include "core/util/xml/XMLLoader.h"
 #include "gui/IconSet.h"
-
-namespace {
-
-// strtoul with base 0 ("0x" hexadecimal, a leading "0" octal), as mark-up numbers are written.
-uint32_t ParseTagNumber(const std::string& text)
-{
-    return uint32_t(std::strtoul(text.c_str(), nullptr, 0));
-}
-
-} // namespace
 
 Font::Font(const std::string& path)
 {
@@ -203,7 +191,7 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<SceneNode>& par
                 size_t start = 1;
                 while (count < 4) {
                     const size_t next = tag.find('!', start);
-                    parts[count++] = ParseTagNumber(tag.substr(start, next == std::string::npos ? next : next - start));
+                    parts[count++] = StringToUnsigned(tag.substr(start, next == std::string::npos ? next : next - start));
                     if (next == std::string::npos)
                         break;
                     start = next + 1;
@@ -219,11 +207,11 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<SceneNode>& par
             } else if (tag == "~") {
                 shadowType = startShadow;
             } else if (handled && tag[0] == '~') {
-                shadowType = int32_t(ParseTagNumber(tag.substr(1)));
+                shadowType = int32_t(StringToUnsigned(tag.substr(1)));
             } else if (handled && tag[0] == '^') {
-                penX = float(int32_t(ParseTagNumber(tag.substr(1))));
+                penX = float(int32_t(StringToUnsigned(tag.substr(1))));
             } else if (handled && tag[0] == '<') {
-                penX += float(int32_t(ParseTagNumber(tag.substr(1))));
+                penX += float(int32_t(StringToUnsigned(tag.substr(1))));
             } else if (handled) {
                 IntrusivePtr<SceneNode> icon =
                     IconSet::RegistryInstance()->GetIconNode(tag, colour, m_lineHeight, shadowType, shadowColour);

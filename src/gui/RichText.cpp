@@ -1,9 +1,9 @@
 #include "gui/RichText.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
+#include "core/TextUtil.h"
 #include "gui/LanguageManager.h"
 
 int32_t HintFadeDelay = 0;
@@ -24,7 +24,7 @@ void ApplyLineTags(RichTextLine& line)
         line.text.erase(start, end - start);
         if (tag.empty())
             continue;
-        const uint32_t value = uint32_t(std::strtoul(tag.c_str() + 1, nullptr, 0));
+        const uint32_t value = StringToUnsigned(tag.substr(1));
         if (tag[0] == '!')
             line.bandColour = value;
         else if (tag[0] == '@')

@@ -1,6 +1,5 @@
 #include "gui/ScreenLayout.h"
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -25,11 +24,6 @@ int32_t IndexOfName(const std::string& text, const char* const* names, int32_t c
             return i;
     }
     return none;
-}
-
-uint32_t ReadUnsigned(const std::string& text)
-{
-    return uint32_t(std::strtoul(text.c_str(), nullptr, 0));
 }
 
 // The settings of a component body that are applied together once the body is read.
@@ -68,14 +62,14 @@ const std::map<std::string, BodyReader>& BodyReaders()
         {"horizontalalign", [](const std::string& v, ComponentBody& b) { b.horizontal = ReadAlignment(v); }},
         {"verticalalign", [](const std::string& v, ComponentBody& b) { b.vertical = ReadAlignment(v); }},
         {"captioncolor",
-         [](const std::string& v, ComponentBody& b) { b.component.SetCaptionColour(ReadUnsigned(v), false); }},
-        {"captioncolor1", [](const std::string& v, ComponentBody& b) { b.corners[0] = ReadUnsigned(v); }},
-        {"captioncolor2", [](const std::string& v, ComponentBody& b) { b.corners[1] = ReadUnsigned(v); }},
-        {"captioncolor3", [](const std::string& v, ComponentBody& b) { b.corners[2] = ReadUnsigned(v); }},
-        {"captioncolor4", [](const std::string& v, ComponentBody& b) { b.corners[3] = ReadUnsigned(v); }},
+         [](const std::string& v, ComponentBody& b) { b.component.SetCaptionColour(StringToUnsigned(v), false); }},
+        {"captioncolor1", [](const std::string& v, ComponentBody& b) { b.corners[0] = StringToUnsigned(v); }},
+        {"captioncolor2", [](const std::string& v, ComponentBody& b) { b.corners[1] = StringToUnsigned(v); }},
+        {"captioncolor3", [](const std::string& v, ComponentBody& b) { b.corners[2] = StringToUnsigned(v); }},
+        {"captioncolor4", [](const std::string& v, ComponentBody& b) { b.corners[3] = StringToUnsigned(v); }},
         {"captionshadowcolor",
          [](const std::string& v, ComponentBody& b) {
-             b.shadowColour = ReadUnsigned(v);
+             b.shadowColour = StringToUnsigned(v);
              if (b.shadowType == -1)
                  b.shadowType = 0;
              b.shadowSeen = true;

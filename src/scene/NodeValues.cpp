@@ -1,7 +1,5 @@
 #include "scene/NodeValues.h"
 
-#include <cstdlib>
-
 #include "core/TextUtil.h"
 
 int32_t ReadInteger(const XMLElement& element)
@@ -21,8 +19,7 @@ bool ReadBoolean(const XMLElement& element)
 
 uint32_t ReadColour(const XMLElement& element)
 {
-    // A negative number wraps to 32 bits.
-    return uint32_t(std::strtoul(element.GetText().c_str(), nullptr, 0));
+    return StringToUnsigned(element.GetText());
 }
 
 void ReadVector3(const XMLElement& element, Vector3& vector)

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <list>
 #include <string>
+#include <utility>
 
 #include "core/TextUtil.h"
 #include "support/ManualClock.h"
@@ -39,6 +40,17 @@ TEST(Numbers, FromText)
     for (const auto& c : cases) {
         EXPECT_EQ(StringToLong(c.text), c.value) << c.text;
         EXPECT_EQ(StringToInt16(c.text), c.low) << c.text;
+    }
+}
+
+TEST(Numbers, UnsignedTakesItsBaseFromItsPrefix)
+{
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"0xFF00AA55", 0xFF00AA55u}, {"0X10", 16u}, {"010", 8u}, {"255", 255u},
+        {"-1", 0xFFFFFFFFu},         {"", 0u},      {"red", 0u}, {"12px", 12u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringToUnsigned(c.first), c.second) << c.first;
     }
 }
 

@@ -15,26 +15,22 @@
 // offscreen driver.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "e2e/ProcessTools.h"
 
 namespace {
+
+using namespace core_process;
 
 const int64_t kLoginWaitUs = 3000000;
 const char kFirstFrame[] = "First frame of LoaderScreen drawn at ";
@@ -50,23 +46,6 @@ int64_t MonotonicMicroseconds()
     return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool PollUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // The number after the text's first occurrence of prefix; -1 without one.
 int64_t NumberAfter(const std::string& text, const std::string& prefix)
 {
@@ -79,31 +58,8 @@ int64_t NumberAfter(const std::string& text, const std::string& prefix)
 // The peak resident set of a running process in KiB; -1 when unreadable.
 int64_t PeakResidentKiB(pid_t process)
 {
-    const std::string status = ReadFile("/proc/" + std::to_string(process) + "/status");
+    const std::string status = Read("/proc/" + std::to_string(process) + "/status");
     return NumberAfter(status, "VmHWM:");
-}
-
-// The environment of this process with the changes: an empty value removes
-// the variable.
-std::vector<std::string> Environment(const std::map<std::string, std::string>& changes)
-{
-    std::map<std::string, std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const size_t equals = text.find('=');
-        if (equals != std::string::npos)
-            variables[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    for (const auto& change : changes) {
-        if (change.second.empty())
-            variables.erase(change.first);
-        else
-            variables[change.first] = change.second;
-    }
-    std::vector<std::string> environment;
-    for (const auto& variable : variables)
-        environment.push_back(variable.first + "=" + variable.second);
-    return environment;
 }
 
 // One demo run: the peer and the core as processes of their own, in a
@@ -143,12 +99,12 @@ public:
         }
         std::string port;
         if (!StartPeer(port)) {
-            error = "talvik-testpeer did not start: " + ReadFile(PeerOutput());
+            error = "talvik-testpeer did not start: " + Read(PeerOutput());
             return false;
         }
         std::filesystem::create_directories(m_folder + "/runtime");
         const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-        const std::vector<std::string> environment = Environment({
+        const std::vector<std::string> environment = EnvironmentWith({
             {"HOME", m_folder + "/home"},
             {"XDG_RUNTIME_DIR", m_folder + "/runtime"},
             {"XDG_CONFIG_HOME", ""},
@@ -166,12 +122,12 @@ public:
             return false;
         }
         const std::string log = m_folder + "/home/.config/Pradun/Talvik/log.txt";
-        if (!PollUntil([&] { return ReadFile(log).find(kIntroOver) != std::string::npos; })) {
-            error = "the demo did not reach the end of the intro; the log:\n" + ReadFile(log);
+        if (!PollUntil([&] { return Read(log).find(kIntroOver) != std::string::npos; }, kRunTimeoutMs)) {
+            error = "the demo did not reach the end of the intro; the log:\n" + Read(log);
             return false;
         }
         peakKiB = PeakResidentKiB(m_core);
-        const int64_t drawn = NumberAfter(ReadFile(log), kFirstFrame);
+        const int64_t drawn = NumberAfter(Read(log), kFirstFrame);
         if (drawn < 0 || peakKiB < 0) {
             error = "no first frame logged or no peak memory read";
             return false;
@@ -188,12 +144,12 @@ private:
 
     bool StartPeer(std::string& port)
     {
-        if (!Spawn(TALVIK_BINARY_DIR "/tests/talvik-testpeer", {"--demo", "600"}, Environment({}), PeerOutput(),
+        if (!Spawn(TALVIK_BINARY_DIR "/tests/talvik-testpeer", {"--demo", "600"}, EnvironmentWith({}), PeerOutput(),
                    m_peer))
             return false;
-        if (!PollUntil([&] { return NumberAfter(ReadFile(PeerOutput()), kPeerListening) > 0; }))
+        if (!PollUntil([&] { return NumberAfter(Read(PeerOutput()), kPeerListening) > 0; }))
             return false;
-        port = std::to_string(NumberAfter(ReadFile(PeerOutput()), kPeerListening));
+        port = std::to_string(NumberAfter(Read(PeerOutput()), kPeerListening));
         return true;
     }
 

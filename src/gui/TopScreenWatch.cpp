@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/ClockSource.h"
-#include "core/Core.h"
 #include "core/Log.h"
 #include "gui/ScreenManager.h"
 #include "scene/EngineApplication.h"
@@ -39,23 +38,18 @@ void TopScreenWatch::SceneDrawn()
     IntrusivePtr<ScreenBase> top = m_screens.GetTopScreen();
     if (top != m_top) {
         m_top = top;
-        m_firstDrawn = -1;
-        m_shot = false;
+        m_drawn = false;
     }
     // A screen shows itself in a task's run, which comes after the scene of
     // its frame: shown now means this scene had it.
     const Screen* screen = dynamic_cast<const Screen*>(m_top.Get());
-    if (screen == nullptr || !screen->IsShown())
+    if (m_drawn || screen == nullptr || !screen->IsShown())
         return;
-    const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
-    if (m_firstDrawn < 0) {
-        m_firstDrawn = now;
-        LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << CounterMicroseconds()
-                                << " us";
-    }
-    if (m_shotFolder.empty() || m_shot || now - m_firstDrawn < kSettleTime)
+    m_drawn = true;
+    LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << CounterMicroseconds()
+                            << " us";
+    if (m_shotFolder.empty())
         return;
-    m_shot = true;
     const std::string path = ShotPath(screen->GetName());
     ++m_shots;
     LogLine(LogLevel::Hint) << "Screenshot of " << screen->GetName() << ": " << path;

@@ -13,16 +13,15 @@ class ScreenManager;
 // drawn with a new top screen is logged with the reading of the monotonic
 // counter in microseconds ("First frame of LoaderScreen drawn at 8123456789
 // us"), so that a measurement outside the process, on the same clock, can
-// place it. Given a folder, it also saves a picture of each new top screen
-// once the screen has stayed on top for kSettleTime, when its opening
-// pictures and the transition that brought it have played: "01-
-// loaderscreen.png", numbered in order, named after the screen.
+// place it. Given a folder, it also saves the next scene as a picture of
+// the screen: "01-loaderscreen.png", numbered in order, named after the
+// screen.
 //
-// Only screens that show a layout count; a transition on top is passed by.
+// Only screens that show a layout count. A transition stays on top until
+// its fade has gone, so the screen it brings is watched from its first
+// clear scene.
 class TopScreenWatch {
 public:
-    static constexpr int64_t kSettleTime = 1000;
-
     // Installs itself as the application's scene-drawn service while it
     // lives. An empty folder saves no pictures; a folder ends in "/".
     TopScreenWatch(ScreenManager& screens, EngineApplication& application, const std::string& shotFolder);
@@ -43,9 +42,6 @@ private:
     EngineApplication& m_application;
     std::string m_shotFolder;
     IntrusivePtr<ScreenBase> m_top;
-    // System clock milliseconds of the first scene drawn with the top
-    // screen; -1 before it.
-    int64_t m_firstDrawn = -1;
-    bool m_shot = false;
+    bool m_drawn = false;
     int32_t m_shots = 0;
 };

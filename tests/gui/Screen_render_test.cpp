@@ -120,17 +120,14 @@ TEST_F(TestScreenRender, HintShowsWhenThePointerIsOverTheButton)
     EXPECT_EQ(Changed(hinted, asked, -390, -290, -320, -250), 0) << "the top left corner";
 }
 
-TEST_F(TestScreenRender, TopScreenWatchSavesTheSettledScreenAsThePlayerSeesIt)
+TEST_F(TestScreenRender, TopScreenWatchSavesTheNewTopScreenAsThePlayerSeesIt)
 {
     ASSERT_TRUE(app->IsStarted()) << app->GetGraphics().GetErrorMessage();
     TopScreenWatch watch(*screens, *app, folder.Path() + "/");
     screens->AddScreen(new TestScreen(), 0);
     Frames(1);
-    Save("topscreen_first.png");
-    clock.Advance(TopScreenWatch::kSettleTime);
-    Frames(1);
-    const std::vector<uint32_t> seen = Save("topscreen_settled.png");
-    // That scene asked for the shot, which the next one makes.
+    const std::vector<uint32_t> seen = Save("topscreen_first.png");
+    // That scene, the first with the screen, asked for the shot, which the next one makes.
     app->BeginScene();
     app->DrawScene();
     app->EndScene();

@@ -63,32 +63,27 @@ TEST_F(TopScreenWatchTest, LogsTheFirstSceneThatShowsEachNewTopScreenWithTheCoun
     EXPECT_EQ(FirstFrameLines("TestScreen"), 2u) << "on top again";
 }
 
-TEST_F(TopScreenWatchTest, SavesAPictureOfEachTopScreenOnceItHasStayedOnTopForTheSettleTime)
+TEST_F(TopScreenWatchTest, AsksForThePictureOfTheSceneAfterTheFirstOneThatShowsEachNewTopScreen)
 {
     TopScreenWatch watch(*screens, *app, kFolder);
     Open(kTestScreen);
-    Frame();
-    Draw();
-    Frame(TopScreenWatch::kSettleTime - 1);
     Draw();
     EXPECT_FALSE(ShotAsked("TestScreen", "01-testscreen.png"));
-
-    Frame(1);
+    Frame();
     Draw();
     EXPECT_TRUE(ShotAsked("TestScreen", "01-testscreen.png"));
+    EXPECT_TRUE(graphics->GetErrorMessage().empty());
     Draw();
     // The null device cannot read its picture back, so it tells of the file it was asked for.
     EXPECT_EQ(graphics->GetErrorMessage(),
               std::string("Can't save screenshot ") + kFolder + "01-testscreen.png: the null device draws no picture");
-    Frame(TopScreenWatch::kSettleTime);
+    Frame();
     Draw();
     EXPECT_EQ(log.Count(LogLevel::Hint, std::string("Screenshot of TestScreen: ") + kFolder + "01-testscreen.png"),
               1u);
 
     screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
     Frame();
-    Draw();
-    Frame(TopScreenWatch::kSettleTime);
     Draw();
     EXPECT_TRUE(ShotAsked("PopupScreen", "02-popupscreen.png"));
 }
@@ -103,7 +98,7 @@ public:
     }
 };
 
-TEST_F(TopScreenWatchTest, ATransitionOnTopIsPassedByAndTheScreenItBringsCountsFromWhenItLeaves)
+TEST_F(TopScreenWatchTest, ATransitionOnTopIsPassedByAndTheScreenItBringsIsWatchedOnceTheTransitionHasGone)
 {
     TopScreenWatch watch(*screens, *app, kFolder);
     Open(kTestScreen);
@@ -116,16 +111,12 @@ TEST_F(TopScreenWatchTest, ATransitionOnTopIsPassedByAndTheScreenItBringsCountsF
     Draw();
     EXPECT_EQ(FirstFrameLines("TestScreen"), 1u) << "the new screen is below the transition";
     EXPECT_EQ(FirstFrameLines("*TransitionScreen"), 0u);
+    EXPECT_FALSE(ShotAsked("TestScreen", "02-testscreen.png"));
 
     Frame(TransitionScreen::kEndTime - TransitionScreen::kSwapTime);
     Draw();
     EXPECT_EQ(FirstFrameLines("TestScreen"), 2u);
-    Frame(TopScreenWatch::kSettleTime - 1);
-    Draw();
-    EXPECT_FALSE(ShotAsked("TestScreen", "01-testscreen.png"));
-    Frame(1);
-    Draw();
-    EXPECT_TRUE(ShotAsked("TestScreen", "01-testscreen.png")) << "the first screen left before it settled";
+    EXPECT_TRUE(ShotAsked("TestScreen", "02-testscreen.png"));
 }
 
 TEST_F(TopScreenWatchTest, ShotFilesKeepOnlyTheLettersAndDigitsOfTheScreenName)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <link.h>
+#include <set>
 #include <string>
 
 namespace
@@ -32,10 +34,24 @@ protected:
 
     std::string savedDriver;
 };
+
+std::set<std::string> LoadedObjects()
+{
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(found)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
 } // namespace
 
 TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
 {
+    std::set<std::string> withWindow;
     {
         OpenGLGraphicsDevice device;
         device.SetState(GraphicsNumber::ScreenWidth, 640);
@@ -44,6 +60,7 @@ TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
         device.SetState(GraphicsNumber::FrameLimit, 100);
         ASSERT_TRUE(device.Initiate()) << device.GetErrorMessage();
         EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        withWindow = LoadedObjects();
 
         SDL_Window* window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(window, nullptr);
@@ -76,4 +93,9 @@ TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
         EXPECT_EQ(SDL_GL_GetCurrentWindow(), nullptr);
     }
     SDL_Quit();
+    // The driver and all it brought stay mapped, so the leak checker can
+    // still name what they left behind.
+    const std::set<std::string> afterwards = LoadedObjects();
+    for (const std::string& name : withWindow)
+        EXPECT_EQ(afterwards.count(name), 1u) << name << " was unloaded";
 }

@@ -16,6 +16,7 @@
 
 #include "core/util/file/MemoryFile.h"
 #include "net/Datagram.h"
+#include "net/DatagramCodec.h"
 
 namespace {
 
@@ -40,13 +41,16 @@ const std::vector<uint8_t> Payload = MakePayload();
 
 void FrameAndUnframe(benchmark::State& state)
 {
+    // A sending and a receiving channel's codecs, kept as the channels keep them.
+    DatagramCodec sender;
+    DatagramCodec receiver;
     for (auto _ : state) {
         IntrusivePtr<Datagram> datagram(new Datagram());
         datagram->payload->Write(Payload.data(), long(Payload.size()));
-        IntrusivePtr<MemoryFile> stream = GetRawDataFromDatagram(datagram, DatagramOptionsMessage);
+        IntrusivePtr<MemoryFile> stream = GetRawDataFromDatagram(datagram, DatagramOptionsMessage, sender);
         DatagramQueue received;
         bool failed = false;
-        GetDatagramFromRawData(stream, received, failed);
+        GetDatagramFromRawData(stream, received, failed, receiver);
         IntrusivePtr<Datagram> out = received.Pop();
         if (failed || !out || out->payload->GetSize() != long(Payload.size()))
             state.SkipWithError("framing round trip failed");

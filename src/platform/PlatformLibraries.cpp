@@ -3,9 +3,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <string>
-#include <vector>
-
 namespace
 {
 int CollectName(dl_phdr_info* info, size_t, void* names)
@@ -17,13 +14,18 @@ int CollectName(dl_phdr_info* info, size_t, void* names)
 }
 } // namespace
 
+std::vector<std::string> PlatformLoadedLibraries()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(&CollectName, &names);
+    return names;
+}
+
 int PlatformPinLoadedLibraries()
 {
     // Names first: dlopen is not called while the loader walks its list.
-    std::vector<std::string> names;
-    dl_iterate_phdr(&CollectName, &names);
     int pinned = 0;
-    for (const std::string& name : names)
+    for (const std::string& name : PlatformLoadedLibraries())
     {
         // Loads nothing new; the object stays mapped even once every other
         // reference has been closed. The handle is never closed either.

@@ -7,22 +7,9 @@
 #include "net/DatagramCodec.h"
 #include "net/DatagramProtocol.h"
 #include "peer/FramingVectors.h"
+#include "support/MemoryBytes.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-IntrusivePtr<MemoryFile> FileOf(const Bytes& bytes)
-{
-    IntrusivePtr<MemoryFile> file(new MemoryFile(0));
-    file->Write(bytes.data(), long(bytes.size()));
-    return file;
-}
-
-Bytes BytesOf(const IntrusivePtr<MemoryFile>& file)
-{
-    return Bytes(file->GetBuffer(), file->GetBuffer() + file->GetSize());
-}
 
 // Bytes that compress like messages do: repeats with some noise.
 Bytes Message(size_t size, uint32_t seed)

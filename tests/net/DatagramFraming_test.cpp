@@ -10,22 +10,9 @@
 #include "peer/FramingVectors.h"
 #include "peer/PeerFraming.h"
 #include "support/LogCapture.h"
+#include "support/MemoryBytes.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-IntrusivePtr<MemoryFile> FileOf(const Bytes& bytes)
-{
-    IntrusivePtr<MemoryFile> file(new MemoryFile(0));
-    file->Write(bytes.data(), long(bytes.size()));
-    return file;
-}
-
-Bytes BytesOf(const IntrusivePtr<MemoryFile>& file)
-{
-    return Bytes(file->GetBuffer(), file->GetBuffer() + file->GetSize());
-}
 
 // One sending channel's codec for every test: its messages must come out as
 // a fresh codec's would.

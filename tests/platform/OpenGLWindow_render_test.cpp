@@ -1,11 +1,11 @@
 #include "platform/OpenGLGraphicsDevice.h"
+#include "platform/PlatformLibraries.h"
 
 #include <SDL2/SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <link.h>
 #include <set>
 #include <string>
 
@@ -37,15 +37,8 @@ protected:
 
 std::set<std::string> LoadedObjects()
 {
-    std::set<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            if (info->dlpi_name && info->dlpi_name[0] != '\0')
-                static_cast<std::set<std::string>*>(found)->insert(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    return names;
+    const std::vector<std::string> names = PlatformLoadedLibraries();
+    return std::set<std::string>(names.begin(), names.end());
 }
 } // namespace
 

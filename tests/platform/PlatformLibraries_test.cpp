@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
@@ -32,6 +33,8 @@ TEST(PlatformLibraries, ALibraryLoadedBeforePinningOutlivesItsLastClose)
 
     handle = dlopen(path.c_str(), RTLD_NOW);
     ASSERT_NE(handle, nullptr) << dlerror();
+    const std::vector<std::string> loaded = PlatformLoadedLibraries();
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), path), loaded.end());
     EXPECT_GE(PlatformPinLoadedLibraries(), 2); // the probe and at least the C library
     ASSERT_EQ(dlclose(handle), 0);
     void* still = Loaded(path);

@@ -1,8 +1,57 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "client/WireBytes.h"
 #include "client/units/TeamSlotTable.h"
 
 namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// An occupant in the long form, in a game of the area.
+Bytes LongEntry(const std::string& name)
+{
+    return WireBytes()
+        .Text(name)
+        .Int(uint8_t(12))      // level
+        .Int(int8_t(3))        // rank
+        .Int(uint16_t(44))     // clan
+        .Int(uint8_t(4))       // flags
+        .Int(uint8_t(0))       // male
+        .Int(uint8_t(1))       // afk
+        .Int(uint8_t(1))       // status: in combat
+        .Int(int64_t(123456789))
+        .Int(int16_t(21))      // area
+        .Text("Night raid")
+        .Bytes();
+}
+
+// Slot 0 occupied, 1 closed, 2 occupied, the rest empty; teams of 2 and 3.
+Bytes TableBytes()
+{
+    WireBytes bytes;
+    bytes.Int(int8_t(1)).Append(LongEntry("Ann")).Int(int8_t(-1)).Int(int8_t(1)).Append(LongEntry("Bo"));
+    for (int slot = 3; slot < kGameSlots; ++slot)
+        bytes.Int(int8_t(0));
+    bytes.Int(int8_t(2)).Int(int8_t(3));
+    for (int team = 2; team < kGameTeams; ++team)
+        bytes.Int(int8_t(0));
+    return bytes.Bytes();
+}
+
+std::string Describe(const TeamSlotTable& table)
+{
+    std::ostringstream text;
+    for (int slot = 0; slot < kGameSlots; ++slot)
+        text << table.slots[size_t(slot)] << ':' << (table.occupants[size_t(slot)] ? table.occupants[size_t(slot)]->name : "-")
+             << ' ';
+    for (int8_t size : table.teamSizes)
+        text << int(size) << ',';
+    return text.str();
+}
+
+class TeamSlotWire : public WireTest {};
 
 TeamSizes Sizes(std::initializer_list<int8_t> first)
 {
@@ -134,4 +183,50 @@ TEST(TeamSlotTable, OccupiedTeamsCountSlotsBeyondAllTeamsAsOne)
     table.slots[9] = 1;
     table.slots[2] = TeamSlotTable::kClosed;
     EXPECT_EQ(table.CountOccupiedTeams(sizes), 3);
+}
+
+TEST_F(TeamSlotWire, OccupantsArriveInTheLongForm)
+{
+    TeamSlotTable table;
+    table.slots[5] = 1;
+    table.occupants[5] = new PlayerInfo;
+    ASSERT_TRUE(table.Read(*PayloadOf(TableBytes())));
+    EXPECT_EQ(Describe(table), "1:Ann -1:- 1:Bo 0:- 0:- 0:- 0:- 0:- 0:- 0:- 2,3,0,0,0,0,0,0,0,0,");
+    const PlayerInfo& ann = *table.occupants[0];
+    EXPECT_EQ(ann.level, 12);
+    EXPECT_EQ(ann.rank, 3);
+    EXPECT_EQ(ann.clanId, 44);
+    EXPECT_EQ(ann.flags, 4);
+    EXPECT_EQ(ann.male, 0);
+    EXPECT_EQ(ann.afk, 1);
+    EXPECT_EQ(ann.status, StatusInCombat);
+    EXPECT_EQ(ann.silencedUntil, 123456789);
+    EXPECT_EQ(ann.areaId, 21);
+    EXPECT_EQ(ann.gameName, "Night raid");
+    EXPECT_EQ(table.GetSlotState(1), -1);
+}
+
+TEST_F(TeamSlotWire, AStateOtherThanOneCarriesNoOccupant)
+{
+    Bytes bytes = WireBytes().Int(int8_t(2)).Int(int8_t(-5)).Bytes();
+    bytes.resize(kGameSlots + kGameTeams, 0);
+    TeamSlotTable table;
+    ASSERT_TRUE(table.Read(*PayloadOf(bytes)));
+    EXPECT_EQ(table.slots[0], 2);
+    EXPECT_EQ(table.slots[1], -5); // sign-extended
+    EXPECT_EQ(table.occupants[0], nullptr);
+    EXPECT_EQ(table.GetSlotState(0), 1);
+    EXPECT_EQ(table.GetSlotState(1), 1);
+}
+
+TEST_F(TeamSlotWire, EveryCutPayloadIsRefusedAndLeavesTheTable)
+{
+    TeamSlotTable table;
+    table.slots[9] = TeamSlotTable::kClosed;
+    table.slots[4] = 1;
+    table.occupants[4] = new PlayerInfo;
+    table.occupants[4]->name = "Before";
+    table.teamSizes[0] = 5;
+    ExpectEveryCutRefused(
+        TableBytes(), [&](BaseFile& file) { return table.Read(file); }, [&] { return Describe(table); });
 }

@@ -118,6 +118,22 @@ TEST_F(PlayerProfileTest, EveryCutIsRefusedOnceAndLeavesTheProfile)
         [&profile] { return Describe(profile); });
 }
 
+TEST_F(PlayerProfileTest, EveryCutOfAnAbilitySetIsRefusedOnceAndLeavesTheSet)
+{
+    PlayerAbilitySet set;
+    ASSERT_TRUE(set.Read(*PayloadOf(WireBytes().Int(uint16_t(1)).Int(int8_t(30)).Int(int16_t(5)).Bytes())));
+    auto describe = [&set] {
+        std::string text;
+        for (const auto& entry : set.GetValues())
+            text += std::to_string(entry.first) + "=" + std::to_string(entry.second) + " ";
+        return text;
+    };
+    ExpectEveryCutRefused(
+        WireBytes().Int(uint16_t(2)).Int(int8_t(3)).Int(int16_t(1)).Int(int8_t(4)).Int(int16_t(2)).Bytes(),
+        [&set](BaseFile& file) { return set.Read(file); }, describe);
+    EXPECT_EQ(describe(), "30=5 ");
+}
+
 TEST_F(PlayerProfileTest, AnAbilityCountBeyondTheBytesLeftReadsNothing)
 {
     PlayerAbilitySet set;

@@ -1,6 +1,8 @@
 #include "client/units/ClanBrief.h"
 
-#include "net/RecordReader.h"
+#include <algorithm>
+
+#include "net/RecordEntries.h"
 
 ClanBrief::ClanBrief(BaseFile& file)
 {
@@ -31,16 +33,9 @@ bool ClanBriefList::Read(BaseFile& file)
 {
     RecordReader reader(file, "ClanBriefList");
     int16_t count = 0;
-    reader.Read(count);
     std::vector<IntrusivePtr<ClanBrief>> entries;
-    if (count > 0 && reader.CheckCount(count, ClanBrief::kMinWireSize)) {
-        for (int16_t index = 0; index < count && reader.IsOk(); ++index) {
-            IntrusivePtr<ClanBrief> entry(new ClanBrief);
-            if (reader.Nested([&](BaseFile& record) { return entry->Read(record); }))
-                entries.push_back(entry);
-        }
-    }
-    if (!reader.IsOk())
+    if (!reader.Read(count) ||
+        !ReadEntries(reader, std::max<int16_t>(count, 0), ClanBrief::kMinWireSize, [] { return new ClanBrief; }, entries))
         return false;
     m_entries.swap(entries);
     return true;

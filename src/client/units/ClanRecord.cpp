@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/items/ExperienceCurve.h"
-#include "net/RecordReader.h"
+#include "net/RecordEntries.h"
 
 namespace {
 
@@ -70,16 +70,9 @@ bool ClanList::Read(BaseFile& file)
 {
     RecordReader reader(file, "ClanList");
     uint16_t count = 0;
-    reader.Read(count);
     std::vector<IntrusivePtr<ClanRecord>> clans;
-    if (reader.CheckCount(count, ClanRecord::kMinWireSize)) {
-        for (uint16_t index = 0; index < count && reader.IsOk(); ++index) {
-            IntrusivePtr<ClanRecord> clan(new ClanRecord(0, std::string()));
-            if (reader.Nested([&](BaseFile& record) { return clan->Read(record); }))
-                clans.push_back(clan);
-        }
-    }
-    if (!reader.IsOk())
+    if (!reader.Read(count) ||
+        !ReadEntries(reader, count, ClanRecord::kMinWireSize, [] { return new ClanRecord(0, std::string()); }, clans))
         return false;
     m_clans.swap(clans);
     return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/RecordReader.h"
+#include "net/RecordEntries.h"
 
 GamePlayer::GamePlayer(const IntrusivePtr<PlayerProfile>& profile_, uint8_t team_) : team(team_), profile(profile_) {}
 
@@ -38,17 +38,9 @@ bool GamePlayerList::Read(BaseFile& file)
 {
     RecordReader reader(file, "GamePlayerList");
     int16_t count = 0;
-    reader.Read(count);
-    count = std::max<int16_t>(count, 0);
     GamePlayers players;
-    if (reader.CheckCount(count, GamePlayer::kMinWireSize)) {
-        for (int16_t index = 0; index < count && reader.IsOk(); ++index) {
-            IntrusivePtr<GamePlayer> player(new GamePlayer(nullptr, 0));
-            if (reader.Nested([&](BaseFile& record) { return player->Read(record); }))
-                players.push_back(player);
-        }
-    }
-    if (!reader.IsOk())
+    if (!reader.Read(count) || !ReadEntries(reader, std::max<int16_t>(count, 0), GamePlayer::kMinWireSize,
+                                            [] { return new GamePlayer(nullptr, 0); }, players))
         return false;
     m_players.swap(players);
     return true;

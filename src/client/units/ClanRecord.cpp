@@ -1,6 +1,7 @@
 #include "client/units/ClanRecord.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "client/items/ExperienceCurve.h"
 #include "net/RecordEntries.h"
@@ -27,9 +28,11 @@ bool ClanRecord::Read(BaseFile& file)
     reader.Read(next.experience);
     reader.Read(next.level);
     reader.ReadText(next.name);
+    reader.Nested([&](BaseFile& record) { return next.features.Read(record); });
     reader.Nested([&](BaseFile& record) { return next.abilities.Read(record); });
     if (!reader.IsOk())
         return false;
+    next.features.Apply(next.stats, int16_t(next.level));
     *this = next;
     return true;
 }
@@ -49,6 +52,13 @@ bool ClanRecord::AddExperience(int32_t amount)
     experience += std::min<int64_t>(amount, top - experience);
     level = uint16_t(LevelForExperience(experience));
     return true;
+}
+
+int32_t ClanRecord::GetMaxMembers() const
+{
+    StatBlock block;
+    features.Apply(block, int16_t(level));
+    return int32_t(std::floor(block.features[FeatureMaxMembers] + 0.5f));
 }
 
 int64_t ClanRecord::ExperienceForLevel(int16_t level)

@@ -5,22 +5,27 @@
 #include <vector>
 
 #include "client/items/PlayerAbilitySet.h"
+#include "client/items/StatBlock.h"
+#include "client/items/StuffRepository.h"
+#include "client/units/UnitStats.h"
 #include "core/IntrusivePtr.h"
 
 class BaseFile;
 
 // A clan as the clan pages and the battle know it: experience and level,
-// and the abilities that raise its top level.
+// its features (skill points and perks, whose values it adds to its
+// members') and the abilities that raise its top level.
 class ClanRecord : public RefCounted {
 public:
     // Top levels are this much above the clan's level ability.
     static constexpr int32_t kBaseMaxLevel = 5;
-    // The fields with an empty name and no abilities.
-    static constexpr long kMinWireSize = 2 + 8 + 2 + 2 + 2;
+    // The fields with an empty name, no perks and no abilities.
+    static constexpr long kMinWireSize = 2 + 8 + 2 + 2 + (2 * UnitStats::SkillCount + 2) + 2;
 
     ClanRecord(int16_t id, const std::string& name);
 
-    // int16 id, int64 experience, uint16 level, string name, the abilities.
+    // int16 id, int64 experience, uint16 level, string name, the features,
+    // the abilities; the stat block is then made anew from the features.
     // False, logged once, with the clan unchanged, when the message is cut
     // short.
     bool Read(BaseFile& file);
@@ -31,6 +36,8 @@ public:
     // the level it reaches. Experience never goes down: false when it did
     // not grow.
     bool AddExperience(int32_t amount);
+    // The member limit: the features' "maxmembers", rounded.
+    int32_t GetMaxMembers() const;
 
     // The experience at which a level begins: 0 up to level 1.
     static int64_t ExperienceForLevel(int16_t level);
@@ -41,7 +48,10 @@ public:
     int64_t experience = 0;
     uint16_t level = 1;
     std::string name;
+    UnitStats features{ClanPerks};
     PlayerAbilitySet abilities;
+    // The features' values at the clan's level, as of the last read.
+    StatBlock stats;
 };
 
 // The clans of a message, in message order.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <sstream>
 
 #include "client/WireBytes.h"
@@ -21,6 +22,39 @@ Bytes AbilityBytes(int16_t maxLevelValue)
 void SetMaxLevelAbility(ClanRecord& clan, int16_t value)
 {
     ASSERT_TRUE(clan.abilities.Read(*PayloadOf(AbilityBytes(value))));
+}
+
+// Clan 9, level 4, with the two member perks of the sample data (and an
+// unknown one, which the reader logs), skill 0 at 3 and the level ability
+// at 5.
+Bytes ClanBytes(int16_t id = 9, const std::string& name = "Wolves", bool unknownPerk = true)
+{
+    WireBytes bytes;
+    bytes.Int(id).Int(int64_t(90000)).Int(uint16_t(4)).Text(name);
+    bytes.Int(int16_t(3));
+    for (size_t skill = 1; skill < UnitStats::SkillCount; ++skill)
+        bytes.Int(int16_t(0));
+    bytes.Int(int16_t(unknownPerk ? 3 : 2)).Int(uint16_t(1)).Int(uint16_t(2));
+    if (unknownPerk)
+        bytes.Int(uint16_t(999));
+    return bytes.Append(AbilityBytes(5)).Bytes();
+}
+
+std::string Describe(const ClanRecord& clan)
+{
+    std::ostringstream text;
+    text << clan.id << ' ' << clan.experience << ' ' << clan.level << ' ' << clan.name << ' '
+         << clan.features.GetPerks().size() << ' ' << clan.abilities.GetValues().size() << ' '
+         << clan.stats.features[FeatureMaxMembers];
+    return text.str();
+}
+
+std::string Describe(const ClanList& list)
+{
+    std::string text;
+    for (const IntrusivePtr<ClanRecord>& clan : list.GetClans())
+        text += Describe(*clan) + "; ";
+    return text;
 }
 
 Bytes BriefBytes(int16_t id, uint8_t value, const std::string& name)
@@ -163,4 +197,61 @@ TEST_F(ClanWire, CutBriefsLeaveTheList)
     EXPECT_FALSE(list.Read(*PayloadOf(WireBytes().Int(int16_t(30000)).Append(BriefBytes(1, 2, "A")).Bytes())));
     EXPECT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(Describe(list), "5:1:Old ");
+}
+
+TEST_F(ClanWire, AClanRecordIsReadFieldByField)
+{
+    ClanRecord clan(0, "");
+    ASSERT_TRUE(clan.Read(*PayloadOf(ClanBytes())));
+    EXPECT_EQ(clan.id, 9);
+    EXPECT_EQ(clan.experience, 90000);
+    EXPECT_EQ(clan.level, 4);
+    EXPECT_EQ(clan.name, "Wolves");
+    EXPECT_EQ(clan.features.GetKind(), int32_t(ClanPerks));
+    EXPECT_EQ(clan.features.GetSkill(0), 3);
+    EXPECT_EQ(clan.features.GetPerks(), (std::set<uint16_t>{1, 2})); // the unknown perk is dropped
+    EXPECT_EQ(clan.abilities.GetValue(PlayerAbilitySet::MaxLevel), 5);
+    EXPECT_EQ(clan.GetMaxLevel(), 10);
+    // The stat block follows the features: two perks of five members each.
+    EXPECT_EQ(clan.stats.features[FeatureMaxMembers], 10.0f);
+    EXPECT_EQ(clan.stats.skills[0], 3);
+    EXPECT_EQ(clan.GetMaxMembers(), 10);
+}
+
+TEST_F(ClanWire, ClanListsAreFoundByIdButNeverByNone)
+{
+    const Bytes bytes = WireBytes()
+                            .Int(uint16_t(3))
+                            .Append(ClanBytes(0, "Nobody"))
+                            .Append(ClanBytes(5, "Wolves"))
+                            .Append(ClanBytes(5, "Later"))
+                            .Bytes();
+    ClanList list(*PayloadOf(bytes));
+    ASSERT_EQ(list.GetClans().size(), 3u);
+    EXPECT_EQ(list.Find(5)->name, "Wolves");
+    EXPECT_EQ(list.Find(0), nullptr);
+    EXPECT_EQ(list.Find(6), nullptr);
+    ASSERT_TRUE(list.Read(*PayloadOf(WireBytes().Int(uint16_t(0)).Bytes())));
+    EXPECT_TRUE(list.GetClans().empty());
+}
+
+TEST_F(ClanWire, CutClansLeaveTheRecordAndTheList)
+{
+    // Loaded before, so that only the cut is logged.
+    StuffRepository::Instance()->FindPerk(ClanPerks, 1);
+    ClanRecord clan(3, "Before");
+    clan.experience = 77;
+    ExpectEveryCutRefused(
+        ClanBytes(9, "Wolves", false), [&](BaseFile& file) { return clan.Read(file); }, [&] { return Describe(clan); });
+
+    ClanList list(*PayloadOf(WireBytes().Int(uint16_t(1)).Append(ClanBytes(4, "Old")).Bytes()));
+    const Bytes two =
+        WireBytes().Int(uint16_t(2)).Append(ClanBytes(1, "A", false)).Append(ClanBytes(2, "B", false)).Bytes();
+    ExpectEveryCutRefused(
+        two, [&](BaseFile& file) { return list.Read(file); }, [&] { return Describe(list); });
+
+    LogCapture log;
+    EXPECT_FALSE(list.Read(*PayloadOf(WireBytes().Int(uint16_t(60000)).Append(ClanBytes(9, "x", false)).Bytes())));
+    EXPECT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(list.GetClans().size(), 1u);
 }

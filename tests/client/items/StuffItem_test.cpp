@@ -8,7 +8,9 @@
 #include "client/items/ItemFixtures.h"
 #include "support/LogCapture.h"
 #include "client/items/GameContainer.h"
+#include "client/items/ItemHints.h"
 #include "client/items/StuffItem.h"
+#include "core/TextUtil.h"
 #include "core/util/file/MemoryFile.h"
 
 namespace {
@@ -150,6 +152,10 @@ TEST(ItemRecordValues, AnUnknownPrototypeCannotBeFramed)
     EXPECT_EQ(item.GetDisplayName(), "");
     EXPECT_EQ(item.BuildView(nullptr, 0, true), nullptr);
     EXPECT_FALSE(StuffItem::FitsEquipSlot(&item, 1));
+    EXPECT_EQ(CreateItemIcon(item, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(BuildStuffHint(item, nullptr, nullptr, 0, nullptr, false, false),
+              "#{!0xFF000000}#[@1]#[!" + IntToString(int32_t(0xFF777777)) + "]\n");
+    EXPECT_EQ(BuildWeaponHint(item, nullptr, nullptr, nullptr), "");
 }
 
 // Modifications as one table: requirements, use cost, weight, resistances.

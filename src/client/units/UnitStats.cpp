@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "client/items/StuffRepository.h"
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
 #include "net/CommandFields.h"

@@ -9,7 +9,7 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/units/EquippedStuffInfo.h"
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 #include "core/util/file/MemoryFile.h"
 #include "peer/PeerPayload.h"
 #include "support/LogCapture.h"

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "client/items/ItemHints.h"
+#include "client/items/StuffItem.h"
 #include "client/items/StuffRepository.h"
 #include "client/items/TrapPrototype.h"
+#include "gui/LanguageManager.h"
 
 MapObject::MapObject(uint16_t prototypeId, uint64_t id, const Point16& cell, int16_t team, int16_t kind,
                      int64_t value)
@@ -34,6 +37,17 @@ void MapObject::SetCell(const Point16& cell, int16_t ownTeam, const MapObjectPic
         m_picture = pictures(trap->GetPlacedVisual(), m_team != ownTeam);
     if (m_picture)
         m_picture->Update(cell);
+}
+
+std::string MapObject::BuildHint(const StatBlock* block, int16_t level, int16_t ownTeam) const
+{
+    const LanguageManager& languages = *LanguageManager::Instance();
+    if (m_team != ownTeam)
+        return languages.GetLocalText("hint.object_enemy");
+    StuffItem item;
+    item.SetPrototype(m_prototypeId);
+    return BuildStuffHint(item, block, nullptr, level, nullptr, false, false) +
+           languages.GetLocalText("hint.object_friendly");
 }
 
 IntrusivePtr<MapObject> MapObjectList::Add(uint16_t prototypeId, uint64_t id, const Point16& cell, int16_t team,

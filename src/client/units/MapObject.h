@@ -9,6 +9,7 @@
 #include "core/IntrusivePtr.h"
 #include "core/Vector.h"
 
+struct StatBlock;
 class TrapPrototype;
 
 // The picture of a map object on the battle map, which the battle makes.
@@ -33,6 +34,11 @@ public:
     // first call makes the picture, for a trap only: other kinds and
     // unknown prototypes have none.
     void SetCell(const Point16& cell, int16_t ownTeam, const MapObjectPictures& pictures);
+
+    // For one's own object the item hint of its prototype for the viewing
+    // unit's values (or none) and the own level, then the friendly note; an
+    // enemy's object does not tell what it is.
+    std::string BuildHint(const StatBlock* block, int16_t level, int16_t ownTeam) const;
 
     // The prototype when it is a trap, else null.
     const TrapPrototype* GetTrap() const;

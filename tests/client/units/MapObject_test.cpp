@@ -6,6 +6,8 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/units/MapObject.h"
+#include "core/FormatText.h"
+#include "gui/TextFixture.h"
 
 namespace {
 
@@ -28,8 +30,14 @@ RecordingPicture& PictureOf(const MapObject& object)
 const Point16 Off(-1, -1);
 const int16_t OwnTeam = 1;
 
-// Trap 70 fires weapon 15, trap 71 fires nothing, 30 is armour.
-class MapObjectListTest : public ::testing::Test {
+std::string Text(const std::string& key)
+{
+    return LanguageManager::Instance()->GetLocalText(key);
+}
+
+// Trap 70 fires weapon 15, trap 71 fires nothing, 30 is armour. Hints read
+// the program's language, whose icons belong to the fixture's application.
+class MapObjectListTest : public TextTest {
 protected:
     void SetUp() override { StuffRepository::Instance()->SetFolder("tests/client/fixtures/mapobjects"); }
     void TearDown() override { StuffRepository::Instance()->SetFolder(PrototypeFolder); }
@@ -104,4 +112,34 @@ TEST_F(MapObjectListTest, LookupsKeepTheOrderOfAddition)
     EXPECT_TRUE(list.Remove(8));
     EXPECT_FALSE(list.Remove(8));
     EXPECT_EQ(list.GetAll(), (MapObjects{own, elsewhere}));
+}
+
+TEST_F(MapObjectListTest, AnEnemysHintIsTheEnemyTextAlone)
+{
+    const std::string enemyText = Text("hint.object_enemy");
+    ASSERT_FALSE(enemyText.empty());
+    StatBlock block;
+    block.effects[EffectTrapActivateRadius] = 4;
+    for (uint16_t prototype : {uint16_t(70), uint16_t(30), uint16_t(999)}) {
+        IntrusivePtr<MapObject> enemy = list.Add(prototype, 1, Off, 2, 0, 0);
+        EXPECT_EQ(enemy->BuildHint(nullptr, 5, OwnTeam), enemyText) << prototype;
+        EXPECT_EQ(enemy->BuildHint(&block, 5, OwnTeam), enemyText) << prototype;
+    }
+}
+
+TEST_F(MapObjectListTest, AnOwnHintDescribesTheItemForTheGivenValues)
+{
+    IntrusivePtr<MapObject> own = list.Add(70, 1, Off, OwnTeam, 0, 0);
+    const std::string friendly = Text("hint.object_friendly");
+    const std::string plain = own->BuildHint(nullptr, 5, OwnTeam);
+    ASSERT_GT(plain.size(), friendly.size());
+    EXPECT_EQ(plain.substr(plain.size() - friendly.size()), friendly);
+    EXPECT_NE(plain.find(Text("stuff.mine_trap")), std::string::npos);
+
+    // The viewing unit's values reach the item hint: its trap radius shows.
+    StatBlock block;
+    block.effects[EffectTrapActivateRadius] = 4;
+    const std::string radius = FormatText(Text("hint.viewradius"), 5);
+    EXPECT_EQ(plain.find(radius), std::string::npos);
+    EXPECT_NE(own->BuildHint(&block, 5, OwnTeam).find(radius), std::string::npos);
 }

@@ -2,8 +2,8 @@
 
 #include <list>
 
-#include "client/combat/MessageBoxes.h"
 #include "client/items/StuffRepository.h"
+#include "client/screens/MessageBoxes.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/EffectHelper.h"

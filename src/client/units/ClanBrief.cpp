@@ -40,13 +40,3 @@ bool ClanBriefList::Read(BaseFile& file)
     m_entries.swap(entries);
     return true;
 }
-
-IntrusivePtr<ClanBrief> ClanBriefList::Find(int16_t id) const
-{
-    if (id == 0)
-        return nullptr;
-    for (const IntrusivePtr<ClanBrief>& entry : m_entries)
-        if (entry->id == id)
-            return entry;
-    return nullptr;
-}

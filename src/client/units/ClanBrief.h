@@ -8,6 +8,19 @@
 
 class BaseFile;
 
+// The first entry with that id among clans or clan lines; none for 0, the
+// id of no clan. Each list type finds its own entries.
+template <class Entry>
+IntrusivePtr<Entry> FindClanEntry(const std::vector<IntrusivePtr<Entry>>& entries, int16_t id)
+{
+    if (id == 0)
+        return nullptr;
+    for (const IntrusivePtr<Entry>& entry : entries)
+        if (entry->id == id)
+            return entry;
+    return nullptr;
+}
+
 // A clan's line in the clan rank table.
 struct ClanBrief : public RefCounted {
     // The id, the value byte and an empty name.
@@ -37,7 +50,7 @@ public:
     // logged once, with the list unchanged, otherwise.
     bool Read(BaseFile& file);
     // The first entry with that id; none for 0, the id of no clan.
-    IntrusivePtr<ClanBrief> Find(int16_t id) const;
+    IntrusivePtr<ClanBrief> Find(int16_t id) const { return FindClanEntry(m_entries, id); }
 
     const std::vector<IntrusivePtr<ClanBrief>>& GetEntries() const { return m_entries; }
 

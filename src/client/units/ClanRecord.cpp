@@ -88,16 +88,6 @@ bool ClanList::Read(BaseFile& file)
     return true;
 }
 
-IntrusivePtr<ClanRecord> ClanList::Find(int16_t id) const
-{
-    if (id == 0)
-        return nullptr;
-    for (const IntrusivePtr<ClanRecord>& clan : m_clans)
-        if (clan->id == id)
-            return clan;
-    return nullptr;
-}
-
 uint16_t SumLevelSteps(int32_t level)
 {
     return level >= 2 ? uint16_t(level - 1) : 0;

@@ -7,6 +7,7 @@
 #include "client/items/PlayerAbilitySet.h"
 #include "client/items/StatBlock.h"
 #include "client/items/StuffRepository.h"
+#include "client/units/ClanBrief.h"
 #include "client/units/UnitStats.h"
 #include "core/IntrusivePtr.h"
 
@@ -64,7 +65,7 @@ public:
     // clan arrived: false, logged once, with the list unchanged, otherwise.
     bool Read(BaseFile& file);
     // The first clan with that id; none for 0, the id of no clan.
-    IntrusivePtr<ClanRecord> Find(int16_t id) const;
+    IntrusivePtr<ClanRecord> Find(int16_t id) const { return FindClanEntry(m_clans, id); }
 
     const std::vector<IntrusivePtr<ClanRecord>>& GetClans() const { return m_clans; }
 

@@ -3,6 +3,7 @@
 #include "client/items/NameTables.h"
 #include "client/units/GameTexts.h"
 #include "gui/LanguageManager.h"
+#include "gui/TextFixture.h"
 
 namespace {
 
@@ -11,16 +12,19 @@ std::string Text(const std::string& key)
     return LanguageManager::Instance()->GetLocalText(key);
 }
 
+// The program's language makes its icons within the fixture's application.
+using GameTexts = TextTest;
+
 } // namespace
 
-TEST(GameTexts, GameTypesHaveTextsOfTheirOwn)
+TEST_F(GameTexts, GameTypesHaveTextsOfTheirOwn)
 {
     EXPECT_FALSE(FormatGameType(0).empty());
     EXPECT_EQ(FormatGameType(1), Text("Screen.NewGame.GameType1"));
     EXPECT_NE(FormatGameType(0), FormatGameType(1));
 }
 
-TEST(GameTexts, TeamCountsOfNoneOrTheLimitReadAsOnePlayerPerTeam)
+TEST_F(GameTexts, TeamCountsOfNoneOrTheLimitReadAsOnePlayerPerTeam)
 {
     const std::string alone = Text("Screen.NewGame.teamcount0");
     ASSERT_FALSE(alone.empty());
@@ -32,7 +36,7 @@ TEST(GameTexts, TeamCountsOfNoneOrTheLimitReadAsOnePlayerPerTeam)
     EXPECT_EQ(three.find('%'), std::string::npos);
 }
 
-TEST(GameTexts, NamesTakeOnlyLatinLettersDigitsUnderscoreAndDash)
+TEST(GameNames, NamesTakeOnlyLatinLettersDigitsUnderscoreAndDash)
 {
     struct Case {
         const char* text;
@@ -45,7 +49,7 @@ TEST(GameTexts, NamesTakeOnlyLatinLettersDigitsUnderscoreAndDash)
     EXPECT_TRUE(IsValidName(NameAlphabet));
 }
 
-TEST(GameTexts, PercentSignsAreMasked)
+TEST(GameNames, PercentSignsAreMasked)
 {
     EXPECT_EQ(MaskPercentSigns("100%% win"), "100?? win");
     EXPECT_EQ(MaskPercentSigns("%s%d"), "?s?d");

@@ -1,6 +1,7 @@
 // One load of a prototype folder the size of a real data set, as the loader
 // screen's preload does it: 2,000 stuff prototypes over the eleven kinds, in
-// group files where the kind allows them, and 300 unit and clan perks. The
+// group files where the kind allows them, 300 unit and clan perks and 1,000
+// face elements. The
 // folder is generated below the working directory (data paths are relative)
 // and removed at the end. A further kind of prototype joins by a writer in
 // Writers() and a load step in LoadOnce().
@@ -14,6 +15,7 @@
 
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
+#include "client/units/UnitFaceRepository.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ const char* const BenchFolder = "talvik-prototype-bench";
 const int StuffCount = 2000;
 const int UnitPerkCount = 240;
 const int ClanPerkCount = 60;
+const int FaceElementCount = 1000;
 // Prototypes per group file.
 const int GroupSize = 20;
 
@@ -105,10 +108,36 @@ void WritePerks(const std::filesystem::path& root)
     WritePerkFolder(root / "perc2", ClanPerkCount);
 }
 
+// Elements over every slot and gender, in colour groups of four, each with
+// two parts.
+void WriteFaceElements(const std::filesystem::path& root)
+{
+    std::string group;
+    for (int id = 1; id <= FaceElementCount; ++id) {
+        group += "<unitfaceelement><id>" + std::to_string(id) + "</id><category>" + std::to_string(id % 13) +
+                 "</category><forgender>" + std::to_string(id % 3) + "</forgender><group>" +
+                 std::to_string(id / 4) + "</group><color>" + std::to_string(id % 4 + 1) + "</color><lifetime>" +
+                 std::to_string(id % 7 == 0 ? 30 : 0) + "</lifetime><part><type>" + std::to_string(id % 13) +
+                 "</type><visual>/object/face/hat.xml</visual></part><part><type>19</type><visual></visual></part>"
+                 "</unitfaceelement>\n";
+        if (id % GroupSize == 0 || id == FaceElementCount) {
+            WriteFile(root / "faceelement" / ("group" + std::to_string(id) + ".xml"),
+                      "<group>\n" + group + "</group>\n");
+            group.clear();
+        }
+    }
+}
+
 // Each writer fills its part of the generated folder.
 std::vector<std::function<void(const std::filesystem::path&)>> Writers()
 {
-    return {WriteStuff, WritePerks};
+    return {WriteStuff, WritePerks, WriteFaceElements};
+}
+
+void LoadFaceElements()
+{
+    UnitFaceRepository::Instance()->SetFolder(std::string(BenchFolder) + "/faceelement");
+    UnitFaceRepository::Instance()->Preload();
 }
 
 // One load of everything the writers wrote, from empty lists.
@@ -116,6 +145,7 @@ void LoadOnce()
 {
     StuffRepository::Instance()->SetFolder(BenchFolder);
     StuffRepository::Instance()->LoadAll();
+    LoadFaceElements();
 }
 
 void LoadPrototypes(benchmark::State& state)
@@ -127,9 +157,21 @@ void LoadPrototypes(benchmark::State& state)
     state.counters["stuff"] = double(repository.GetStuff().size());
     state.counters["perks"] =
         double(repository.GetPerkList(UnitPerks)->size() + repository.GetPerkList(ClanPerks)->size());
+    state.counters["face elements"] = double(UnitFaceRepository::Instance()->GetElementCount());
 }
 
 BENCHMARK(LoadPrototypes)->Unit(benchmark::kMillisecond);
+
+// The face elements' share of the load.
+void LoadFaceElementsOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        LoadFaceElements();
+    }
+    state.counters["face elements"] = double(UnitFaceRepository::Instance()->GetElementCount());
+}
+
+BENCHMARK(LoadFaceElementsOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -144,6 +186,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     StuffRepository::Instance()->SetFolder(PrototypeFolder);
+    UnitFaceRepository::Instance()->SetFolder(FaceElementFolder);
     std::filesystem::remove_all(root);
     return 0;
 }

@@ -348,6 +348,25 @@ std::vector<Layer> Shed()
     return {{Polygon({{4, 64}, {64, 34}, {124, 64}, {124, 120}, {64, 126}, {4, 120}}), 0xFF8C7A5C, 0xFF4A3E2C, 2}};
 }
 
+// Item status marks: a small arrow on upgrades, a red cross over items the
+// unit cannot use, and a white star that takes the item's quality colour.
+std::vector<Layer> UpgradeMark()
+{
+    return {{Box(0, 0, 16, 16, 4), 0xFF2E7D32, 0xFF0F3310, 1},
+            {Polygon({{8, 2}, {14, 9}, {10, 9}, {10, 14}, {6, 14}, {6, 9}, {2, 9}}), kWhite, 0xFF0F3310, 0}};
+}
+
+std::vector<Layer> DisabledMark()
+{
+    return {{Polygon({{4, 10}, {10, 4}, {60, 54}, {54, 60}}), 0xA0E02020, 0xFF801010, 2},
+            {Polygon({{54, 4}, {60, 10}, {10, 60}, {4, 54}}), 0xA0E02020, 0xFF801010, 2}};
+}
+
+std::vector<Layer> ModifiedMark()
+{
+    return {{Polygon({{8, 0}, {10, 6}, {16, 8}, {10, 10}, {8, 16}, {6, 10}, {0, 8}, {6, 6}}), kWhite, 0xFF808080, 1}};
+}
+
 // Item pictures: side views of the sample stuff on 64 x 32, badges of the
 // player abilities on 32 x 32.
 const std::uint32_t kMetal = 0xFF5A6068;
@@ -493,6 +512,9 @@ std::vector<Picture> Pictures()
         {"/texture/levelgen/beacon-off.png", 32, 32, Beacon(0xFF605A40)},
         {"/texture/levelgen/crossroad.png", 256, 128, RoadPiece(true, true, true, true)},
         {"/texture/levelgen/road-bend.png", 256, 128, RoadPiece(false, false, true, true)},
+        {"/texture/status/upgrade_icon.png", 16, 16, UpgradeMark()},
+        {"/texture/status/disabled.png", 64, 64, DisabledMark()},
+        {"/texture/status/modstuff.png", 16, 16, ModifiedMark()},
     };
     for (Picture& picture : ItemPictures())
         pictures.push_back(std::move(picture));

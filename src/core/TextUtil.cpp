@@ -30,6 +30,11 @@ const int64_t kDaysTo1970 = 134774;
 
 } // namespace
 
+std::string IntToString(int32_t value)
+{
+    return std::to_string(value);
+}
+
 std::string UInt16ToString(uint16_t value)
 {
     return std::to_string(value);

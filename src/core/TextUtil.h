@@ -7,6 +7,8 @@
 // Text, number and time helpers. Texts are byte strings in the system's
 // code page (see CodePage.h). None of these logs.
 
+// As printf "%d" writes it.
+std::string IntToString(int32_t value);
 std::string UInt16ToString(uint16_t value);
 std::string ByteToString(uint8_t value);
 std::string Int64ToString(int64_t value);

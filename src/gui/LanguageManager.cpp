@@ -92,11 +92,17 @@ bool LanguageManager::LoadLanguage(const std::string& name)
             break;
         }
     }
+    return LoadLanguageFile(path);
+}
+
+bool LanguageManager::LoadLanguageFile(const std::string& path)
+{
     // A file that does not parse counts as missing: the language loaded
     // before stays whole.
     IntrusivePtr<XMLElement> texts;
     if (!path.empty()) {
-        unsigned int codePage = CodePageOfFile(FileName(path));
+        const size_t slash = path.find_last_of('/');
+        unsigned int codePage = CodePageOfFile(slash == std::string::npos ? path : path.substr(slash + 1));
         // The listing gave the name as it is on disk: it is no data path.
         XMLLoader loader(IntrusivePtr<BaseFile>(new DiskFile(path, DiskFile::OpenRead | DiskFile::OpenSystemPath)));
         texts = loader.Execute(false, false, codePage);

@@ -44,6 +44,9 @@ public:
     // keeping the texts, fonts and icon sets loaded before, when there is
     // none or it cannot be read.
     bool LoadLanguage(const std::string& name);
+    // Loads a language file at a path the system chose (a test's language),
+    // as LoadLanguage loads the one it found.
+    bool LoadLanguageFile(const std::string& path);
 
     // The text of the key, "hierarchy." put in front unless the key holds it;
     // the empty text, with a warning, for a key without an element.

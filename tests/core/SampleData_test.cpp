@@ -201,6 +201,9 @@ const char* const kPictures[] = {
     "/texture/gui/intro/intro1.png",
     "/texture/gui/intro/intro2.png",
     "/texture/gui/intro/intro3.png",
+    "/texture/status/upgrade_icon.png",
+    "/texture/status/disabled.png",
+    "/texture/status/modstuff.png",
 };
 
 class SamplePicture : public testing::TestWithParam<const char*> {};

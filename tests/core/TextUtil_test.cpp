@@ -24,6 +24,11 @@ TEST(Numbers, ToText)
     EXPECT_EQ(ByteToString(255), "255");
     EXPECT_EQ(Int64ToString(-1), "-1");
     EXPECT_EQ(Int64ToString(INT64_MIN), "-9223372036854775808");
+    EXPECT_EQ(IntToString(0), "0");
+    EXPECT_EQ(IntToString(-42), "-42");
+    EXPECT_EQ(IntToString(INT32_MIN), "-2147483648");
+    // A colour passes as its signed value.
+    EXPECT_EQ(IntToString(int32_t(0xFF777777u)), "-8947849");
 }
 
 TEST(Numbers, FromText)

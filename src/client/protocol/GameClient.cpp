@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "client/protocol/AccountHandlers.h"
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"

@@ -1,8 +1,7 @@
 #include "client/protocol/UserAccount.h"
 
-#include "core/Log.h"
 #include "core/util/file/BaseFile.h"
-#include "net/CommandFields.h"
+#include "net/RecordReader.h"
 
 GameServerEntry::GameServerEntry(const std::string& host, int16_t port, int32_t first, int32_t second)
     : host(host), port(port), first(first), second(second)
@@ -11,56 +10,65 @@ GameServerEntry::GameServerEntry(const std::string& host, int16_t port, int32_t 
 
 bool GameServerEntry::Read(BaseFile& payload)
 {
+    RecordReader reader(payload, "GameServerEntry");
+    GameServerEntry next;
     int8_t firstByte = 0;
     int8_t secondByte = 0;
-    ReadString(payload, host);
-    ReadField(payload, port);
-    ReadField(payload, firstByte);
-    ReadField(payload, secondByte);
-    first = firstByte;
-    second = secondByte;
-    return !payload.IsReadPastEnd();
+    reader.ReadText(next.host);
+    reader.Read(next.port);
+    reader.Read(firstByte);
+    reader.Read(secondByte);
+    if (!reader.IsOk())
+        return false;
+    next.first = firstByte;
+    next.second = secondByte;
+    *this = next;
+    return true;
 }
 
 bool UserAccountHolder::ReadGameServerList(BaseFile& payload)
 {
-    ReadField(payload, ticket);
-    servers.clear();
+    RecordReader reader(payload, "ReadGameServerList");
+    UserAccountHolder next(*this);
     int16_t count = 0;
-    ReadField(payload, count);
+    reader.Read(next.ticket);
+    reader.Read(count);
     // Checked before anything is read for it: a forged count must not make a
-    // long run of reads past the end.
-    long left = payload.GetSize() - payload.GetPosition();
-    if (count > 0 && count * GameServerEntry::MinWireSize > left) {
-        LogLine(LogLevel::Warning) << "ReadGameServerList: " << count << " servers cannot fit in " << left
-                                   << " bytes";
-        return false;
-    }
-    for (int16_t i = 0; i < count; ++i) {
+    // long run of reads.
+    reader.CheckCount(count > 0 ? count : 0, GameServerEntry::MinWireSize);
+    next.servers.clear();
+    for (int16_t i = 0; i < count && reader.IsOk(); ++i) {
         GameServerEntry entry;
-        if (!entry.Read(payload))
-            break;
-        servers.push_back(entry);
+        if (reader.Nested([&entry](BaseFile& nested) { return entry.Read(nested); }))
+            next.servers.push_back(entry);
     }
-    ReadString(payload, text);
+    reader.ReadText(next.text);
     uint8_t flag = 0;
-    ReadField(payload, flag);
+    reader.Read(flag);
     if (flag != 0)
-        ReadField(payload, value);
-    return !payload.IsReadPastEnd();
+        reader.Read(next.value);
+    if (!reader.IsOk())
+        return false;
+    *this = next;
+    return true;
 }
 
 bool UserAccount::Read(BaseFile& payload)
 {
-    ReadField(payload, first);
-    ReadField(payload, cash);
-    ReadField(payload, shopEnabled);
-    ReadField(payload, fourth);
-    ReadField(payload, fifth);
-    ReadField(payload, shopAccess);
-    ReadString(payload, affiliate);
-    ReadString(payload, ref);
-    ReadString(payload, hash);
-    ReadString(payload, last);
-    return !payload.IsReadPastEnd();
+    RecordReader reader(payload, "UserAccount");
+    UserAccount next;
+    reader.Read(next.first);
+    reader.Read(next.cash);
+    reader.Read(next.shopEnabled);
+    reader.Read(next.fourth);
+    reader.Read(next.fifth);
+    reader.Read(next.shopAccess);
+    reader.ReadText(next.affiliate);
+    reader.ReadText(next.ref);
+    reader.ReadText(next.hash);
+    reader.ReadText(next.last);
+    if (!reader.IsOk())
+        return false;
+    *this = next;
+    return true;
 }

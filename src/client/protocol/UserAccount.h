@@ -14,7 +14,8 @@ struct GameServerEntry {
     GameServerEntry() = default;
     GameServerEntry(const std::string& host, int16_t port, int32_t first, int32_t second);
 
-    // Reads string host, int16 port, int8, int8.
+    // Reads string host, int16 port, int8, int8 (a byte 0xFF is -1). False,
+    // logged once, with the entry unchanged, when the payload is cut short.
     bool Read(BaseFile& payload);
 
     std::string host;
@@ -31,9 +32,9 @@ struct GameServerEntry {
 struct UserAccountHolder {
     // Reads the reply after its error byte: the 17 ticket bytes, int16 server
     // count, the entries, string text, uint8 flag and, when the flag is not
-    // 0, int64 value. Bytes after that are not looked at. False, with a
-    // warning, when the payload ends early or its count is more than its
-    // bytes can hold; the record may then be partly filled.
+    // 0, int64 value (else the value stays). Bytes after that are not looked
+    // at. False, logged once, with the record unchanged, when the payload
+    // ends early or its count is more than its bytes can hold.
     bool ReadGameServerList(BaseFile& payload);
 
     int64_t value = 0;
@@ -46,15 +47,16 @@ struct UserAccountHolder {
 // The client uses the cash, the two shop bytes and the texts affiliate, ref
 // and hash; the other fields are kept as they came.
 struct UserAccount {
-    // Reads the fields in their order; false when the payload ended early.
+    // Reads the fields in their order. False, logged once, with the account
+    // unchanged, when the payload ended early.
     bool Read(BaseFile& payload);
 
-    uint8_t first = 0;
+    uint8_t first = 1;
     int64_t cash = 0;
     uint8_t shopEnabled = 0;
     uint8_t fourth = 0;
     uint8_t fifth = 0;
-    uint8_t shopAccess = 0; // 0: the shop is locked
+    uint8_t shopAccess = 1; // 0: the shop is locked
     std::string affiliate;
     std::string ref;
     // The session hash of the account's web pages: a credential, never logged.

@@ -9,7 +9,7 @@
 #include "client/items/StuffKinds.h"
 #include "client/items/StuffUpgrade.h"
 #include "client/items/TrapPrototype.h"
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 #include "core/LogLevel.h"
 #include "core/util/xml/XMLLoader.h"
 #include "scene/NodeFixture.h"

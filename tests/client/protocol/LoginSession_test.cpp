@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "client/protocol/AccountHandlers.h"
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 #include "core/Log.h"
 #include "core/TextFileLogTarget.h"
 #include "peer/PeerPayload.h"

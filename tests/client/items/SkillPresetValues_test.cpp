@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/items/StatBlock.h"
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 #include "core/LogLevel.h"
 #include "gui/TextFixture.h"
 #include "support/LogCapture.h"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 #include "core/LogLevel.h"
 #include "support/LogCapture.h"
 

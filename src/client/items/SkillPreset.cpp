@@ -1,4 +1,4 @@
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,81 @@
+#include "client/units/LocationPlayerList.h"
+
+#include <algorithm>
+
+#include "core/TextUtil.h"
+#include "net/RecordReader.h"
+
+bool ComparePlayerEntries(const PlayerInfo& a, const PlayerInfo& b)
+{
+    bool aOffline = a.status == StatusOffline;
+    if (aOffline != (b.status == StatusOffline))
+        return !aOffline;
+    bool aHere = a.status == StatusInLocation;
+    if (aHere != (b.status == StatusInLocation))
+        return aHere;
+    if (a.IsModerator() != b.IsModerator())
+        return a.IsModerator();
+    return ToUpper(a.name) < ToUpper(b.name);
+}
+
+LocationPlayerList::LocationPlayerList(BaseFile& file)
+{
+    Read(file);
+}
+
+bool LocationPlayerList::Read(BaseFile& file)
+{
+    RecordReader reader(file, "LocationPlayerList");
+    uint16_t count = 0;
+    PlayerEntries read;
+    if (!reader.Read(count) || !ReadPlayerEntries(file, "LocationPlayerList", count, false, read))
+        return false;
+    m_entries.clear();
+    m_entries.reserve(read.size());
+    for (const IntrusivePtr<PlayerInfo>& entry : read)
+        Insert(entry);
+    return true;
+}
+
+void LocationPlayerList::Add(const IntrusivePtr<PlayerInfo>& entry)
+{
+    RemoveByName(entry->name);
+    Insert(entry);
+}
+
+bool LocationPlayerList::RemoveByName(const std::string& name)
+{
+    auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                              [&name](const IntrusivePtr<PlayerInfo>& entry) { return entry->name == name; });
+    if (found == m_entries.end())
+        return false;
+    m_entries.erase(found);
+    return true;
+}
+
+IntrusivePtr<PlayerInfo> LocationPlayerList::FindByName(const std::string& name) const
+{
+    for (const IntrusivePtr<PlayerInfo>& entry : m_entries)
+        if (entry->name == name)
+            return entry;
+    return nullptr;
+}
+
+IntrusivePtr<PlayerInfo> LocationPlayerList::GetAt(int32_t index) const
+{
+    return EntryAt(m_entries, index);
+}
+
+IntrusivePtr<PlayerInfo> LocationPlayerList::FindClanLeader() const
+{
+    return ::FindClanLeader(m_entries);
+}
+
+void LocationPlayerList::Insert(const IntrusivePtr<PlayerInfo>& entry)
+{
+    // After its equals, so entries that compare the same keep their arrival order.
+    auto place = std::upper_bound(
+        m_entries.begin(), m_entries.end(), entry,
+        [](const IntrusivePtr<PlayerInfo>& a, const IntrusivePtr<PlayerInfo>& b) { return ComparePlayerEntries(*a, *b); });
+    m_entries.insert(place, entry);
+}

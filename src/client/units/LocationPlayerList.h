@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "client/units/PlayerInfo.h"
+
+// Whether a goes before b in a location list: players who are not offline
+// first, then those in the location, then moderators, then by upper-cased name.
+bool ComparePlayerEntries(const PlayerInfo& a, const PlayerInfo& b);
+
+// A player list kept in order (the location, friends, ignored players, clan
+// members): entries come and go one by one.
+class LocationPlayerList : public RefCounted {
+public:
+    LocationPlayerList() = default;
+    // Reads the list; a message cut short leaves it empty.
+    explicit LocationPlayerList(BaseFile& file);
+
+    // uint16 count, then that many long-form entries, each put in its place.
+    // False, logged once, with the list unchanged, when the message is cut
+    // short or its count cannot fit in its bytes.
+    bool Read(BaseFile& file);
+    // Replaces the entry of the same name, if any, and puts the new one in
+    // its place.
+    void Add(const IntrusivePtr<PlayerInfo>& entry);
+    // Removes the first entry of exactly that name; false when there is none.
+    bool RemoveByName(const std::string& name);
+    IntrusivePtr<PlayerInfo> FindByName(const std::string& name) const;
+    IntrusivePtr<PlayerInfo> GetAt(int32_t index) const;
+    IntrusivePtr<PlayerInfo> FindClanLeader() const;
+    void Clear() { m_entries.clear(); }
+
+    int32_t GetCount() const { return int32_t(m_entries.size()); }
+
+private:
+    void Insert(const IntrusivePtr<PlayerInfo>& entry);
+
+    PlayerEntries m_entries;
+};

@@ -1,0 +1,87 @@
+#include "client/units/PlayerInfo.h"
+
+#include "client/items/PlayerProfile.h"
+#include "client/units/PlayerRank.h"
+#include "net/RecordReader.h"
+
+PlayerInfo::PlayerInfo(const PlayerProfile& profile, int32_t status_)
+    : name(profile.name), level(uint8_t(profile.level)), clanId(uint16_t(profile.clanId)),
+      rank(ComputeRatingRank(profile, nullptr)), afk(profile.away), male(profile.male), flags(profile.flags),
+      status(status_), silencedUntil(profile.silencedUntil)
+{
+}
+
+bool PlayerInfo::Read(BaseFile& file, bool shortForm)
+{
+    PlayerInfo next(*this);
+    RecordReader reader(file, "PlayerInfo");
+    reader.ReadText(next.name);
+    reader.Read(next.level);
+    reader.Read(next.rank);
+    reader.Read(next.clanId);
+    reader.Read(next.flags);
+    if (!shortForm) {
+        uint8_t statusByte = 0;
+        reader.Read(next.male);
+        reader.Read(next.afk);
+        reader.Read(statusByte);
+        reader.Read(next.silencedUntil);
+        reader.Read(next.areaId);
+        next.status = statusByte;
+        // Without an area there is no game either.
+        next.gameName.clear();
+        if (next.areaId >= 0)
+            reader.ReadText(next.gameName);
+    }
+    if (!reader.IsOk())
+        return false;
+    *this = next;
+    return true;
+}
+
+void PlayerInfo::Reset()
+{
+    *this = PlayerInfo();
+}
+
+bool PlayerInfo::IsModerator() const
+{
+    return flags >= 64;
+}
+
+bool PlayerInfo::IsClanLeader() const
+{
+    return (flags & 4) != 0;
+}
+
+bool ReadPlayerEntries(BaseFile& file, const char* list, int64_t count, bool shortForm, PlayerEntries& entries)
+{
+    RecordReader reader(file, list);
+    if (!reader.CheckCount(count, shortForm ? PlayerInfo::kShortWireSize : PlayerInfo::kLongWireSize))
+        return false;
+    PlayerEntries read;
+    read.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        IntrusivePtr<PlayerInfo> entry(new PlayerInfo);
+        if (!reader.Nested([&](BaseFile& nested) { return entry->Read(nested, shortForm); }))
+            return false;
+        read.push_back(entry);
+    }
+    entries.swap(read);
+    return true;
+}
+
+IntrusivePtr<PlayerInfo> EntryAt(const PlayerEntries& entries, int32_t index)
+{
+    if (index < 0 || size_t(index) >= entries.size())
+        return nullptr;
+    return entries[size_t(index)];
+}
+
+IntrusivePtr<PlayerInfo> FindClanLeader(const PlayerEntries& entries)
+{
+    for (const IntrusivePtr<PlayerInfo>& entry : entries)
+        if (entry->IsClanLeader())
+            return entry;
+    return nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "client/units/PlayerInfo.h"
+
+// A player list read once and kept in the order read (the rating pages, a
+// clan's members).
+class PlayerList : public RefCounted {
+public:
+    PlayerList() = default;
+    // Reads the list; a message cut short leaves it empty.
+    explicit PlayerList(BaseFile& file);
+
+    // uint8 short-form flag (not 0: every entry in the short form), uint16
+    // count, then the entries. False, logged once, with the list unchanged,
+    // when the message is cut short or its count cannot fit in its bytes.
+    bool Read(BaseFile& file);
+    IntrusivePtr<PlayerInfo> GetAt(int32_t index) const;
+    IntrusivePtr<PlayerInfo> FindClanLeader() const;
+
+    int32_t GetCount() const { return int32_t(m_entries.size()); }
+
+private:
+    PlayerEntries m_entries;
+};

@@ -1,0 +1,88 @@
+#include "client/units/PlayerTexts.h"
+
+#include "client/units/PlayerRank.h"
+#include "core/ServerTime.h"
+#include "gui/LanguageManager.h"
+
+namespace {
+
+const int64_t kSilenceGrace = 50000000;
+
+float TextWidth(const IntrusivePtr<Font>& font, const std::string& text)
+{
+    return font ? font->GetTextWidth(text) : 0.0f;
+}
+
+std::string NameColour(const PlayerInfo& entry, int32_t colourMode)
+{
+    bool grey = false;
+    switch (colourMode) {
+    case PlayerColourNone:
+    case PlayerColourPlain:
+        return "";
+    case PlayerColourGreyAway:
+        grey = entry.status != StatusInLocation;
+        break;
+    case PlayerColourGreyOffline:
+        grey = entry.status == StatusOffline;
+        break;
+    default:
+        break;
+    }
+    if (grey)
+        return entry.male != 0 ? "#{!0xFF9393AA}" : "#{!0xFFB0889F}";
+    return entry.male != 0 ? "#{!0xFFD9D9FB}" : "#{!0xFFFBC3E3}";
+}
+
+} // namespace
+
+int64_t GetSilenceRemaining(const PlayerInfo& entry, const ServerTime* serverTime)
+{
+    return serverTime != nullptr ? entry.silencedUntil - serverTime->Now() : 0;
+}
+
+bool IsSilenced(const PlayerInfo& entry, const ServerTime* serverTime)
+{
+    return GetSilenceRemaining(entry, serverTime) > kSilenceGrace;
+}
+
+std::string BuildPlayerListLine(const PlayerInfo& entry, int32_t fontIndex, float width, int32_t colourMode,
+                                int32_t listKind, const ServerTime* serverTime)
+{
+    IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(fontIndex);
+    std::string levelText = " [" + std::to_string(entry.level) + "]";
+    float room = width - TextWidth(font, levelText) - 16.0f;
+    if (entry.status == StatusInLocation && colourMode != PlayerColourNone)
+        levelText = "#{!0xFFFFFFFF}" + levelText + "#{!}";
+    if (entry.clanId != 0 || entry.flags != 0)
+        room -= 16.0f;
+
+    std::string name = entry.name;
+    if (room > 20.0f) {
+        bool shortened = false;
+        while (!name.empty() && TextWidth(font, name) - 15.0f > room) {
+            name.pop_back();
+            shortened = true;
+        }
+        if (shortened)
+            name += "...";
+    }
+
+    std::string prefix;
+    if (listKind == PlayerListLocation)
+        prefix = FormatRankIcon(entry.rank);
+    else if (listKind == PlayerListFriends)
+        prefix = "#{friend16}";
+    else if (listKind == PlayerListIgnored)
+        prefix = "#{ignore16}";
+    if (listKind != PlayerListNone && entry.afk != 0)
+        prefix += "#{<-18}#{afk}";
+    if (entry.clanId != 0)
+        prefix += "#{clan" + std::to_string(entry.clanId) + "} ";
+    prefix += NameColour(entry, colourMode);
+    if (entry.IsModerator())
+        prefix += "*";
+    if (colourMode != PlayerColourNone && IsSilenced(entry, serverTime))
+        prefix += "#{!0xFFFF5500}";
+    return prefix + name + levelText;
+}

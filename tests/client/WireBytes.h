@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/IntrusivePtr.h"
+#include "core/util/file/MemoryFile.h"
+#include "net/CommandFields.h"
+#include "support/LogCapture.h"
+
+// Builds a record's bytes by hand, field by field, in the wire's order:
+//
+//     std::vector<uint8_t> bytes = WireBytes().Int(int16_t(7)).Text("Ann").Bytes();
+class WireBytes {
+public:
+    WireBytes() : m_file(new MemoryFile) {}
+
+    template <class T>
+    WireBytes& Int(T value)
+    {
+        WriteField(*m_file, value);
+        return *this;
+    }
+    WireBytes& Text(const std::string& text)
+    {
+        WriteString(*m_file, text);
+        return *this;
+    }
+    WireBytes& Append(const std::vector<uint8_t>& bytes)
+    {
+        if (!bytes.empty())
+            m_file->Write(bytes.data(), long(bytes.size()));
+        return *this;
+    }
+    std::vector<uint8_t> Bytes() const
+    {
+        const unsigned char* start = m_file->GetBuffer();
+        return std::vector<uint8_t>(start, start + m_file->GetSize());
+    }
+
+private:
+    IntrusivePtr<MemoryFile> m_file;
+};
+
+// A payload of the first length bytes (all of them by default), at position 0.
+inline IntrusivePtr<MemoryFile> PayloadOf(const std::vector<uint8_t>& bytes, size_t length = SIZE_MAX)
+{
+    IntrusivePtr<MemoryFile> file(new MemoryFile);
+    length = std::min(length, bytes.size());
+    if (length != 0)
+        file->Write(bytes.data(), long(length));
+    file->Seek(0, BaseFile::SeekBegin);
+    return file;
+}
+
+// The cut-point table of a reader: every payload shorter than the whole
+// record is refused with exactly one log line and leaves the record as it
+// was. read (file) reads into a record that already holds other values and
+// returns whether the read succeeded; describe () shows that record.
+template <class Read, class Describe>
+void ExpectEveryCutRefused(const std::vector<uint8_t>& whole, Read read, Describe describe)
+{
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        IntrusivePtr<MemoryFile> file = PayloadOf(whole, cut);
+        std::string before = describe();
+        LogCapture log;
+        EXPECT_FALSE(read(*file)) << "cut at " << cut;
+        EXPECT_EQ(log.Messages().size(), 1u) << "cut at " << cut;
+        EXPECT_EQ(describe(), before) << "cut at " << cut;
+    }
+}
+
+// Strings travel with 16-bit lengths, as start-up sets.
+class WireTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = ShortStringLengths;
+        ShortStringLengths = true;
+    }
+    void TearDown() override { ShortStringLengths = m_saved; }
+
+private:
+    bool m_saved = false;
+};

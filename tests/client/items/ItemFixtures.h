@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "client/items/StuffItem.h"
+#include "client/items/StuffRepository.h"
+#include "core/IntrusivePtr.h"
+#include "core/util/file/MemoryFile.h"
+#include "gui/Language.h"
+#include "gui/TextFixture.h"
+#include "gui/LanguageManager.h"
+
+// The prototypes of the item tests: armour 100-102, weapons 200-211, a
+// medkit 300, ammunition 400-401, a trap 500, an optic 600, upgrades
+// 700-706, a silencer 800, a laser pointer 900 and a note 1000.
+inline const char* const kItemFixtures = "tests/client/fixtures/items";
+
+// Points the stuff repository at the item fixtures while it lives. Records
+// carry strings with the 16-bit lengths the program starts with.
+class ItemPrototypes {
+public:
+    ItemPrototypes() : m_previous(StuffRepository::Instance()->GetFolder())
+    {
+        ShortStringLengths = true;
+        StuffRepository::Instance()->SetFolder(kItemFixtures);
+    }
+    ~ItemPrototypes() { StuffRepository::Instance()->SetFolder(m_previous); }
+    ItemPrototypes(const ItemPrototypes&) = delete;
+    ItemPrototypes& operator=(const ItemPrototypes&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+// A language whose texts name their key and echo their arguments, so that a
+// test sees which number went where; the player's language comes back after.
+class EchoLanguage {
+public:
+    EchoLanguage() { LanguageManager::Instance()->LoadLanguageFile("tests/client/fixtures/items/language/echo.xml"); }
+    ~EchoLanguage()
+    {
+        LanguageManager* languages = LanguageManager::Instance();
+        languages->LoadLanguage(LanguageName(languages->GetCurrentLanguage()));
+    }
+    EchoLanguage(const EchoLanguage&) = delete;
+    EchoLanguage& operator=(const EchoLanguage&) = delete;
+};
+
+// Item tests that read texts: the program's language manager makes its fonts
+// and icons within the fixture's application, and the echo language shows
+// while the test runs.
+class ItemTextTest : public TextTest {
+protected:
+    ItemPrototypes prototypes;
+    EchoLanguage language;
+};
+
+// A new item of the prototype with the id and modifications.
+inline IntrusivePtr<StuffItem> MakeItem(uint16_t prototype, int64_t id = 1,
+                                        std::initializer_list<uint8_t> modifications = {})
+{
+    IntrusivePtr<StuffItem> item(new StuffItem());
+    item->SetPrototype(prototype);
+    item->SetId(id);
+    int32_t slot = 0;
+    for (uint8_t modification : modifications)
+        item->GetModification().SetId(slot++, modification);
+    return item;
+}
+
+// A payload of the bytes, positioned at its start.
+inline IntrusivePtr<MemoryFile> PayloadOf(const std::vector<uint8_t>& bytes)
+{
+    IntrusivePtr<MemoryFile> file(new MemoryFile());
+    file->Write(bytes.data(), long(bytes.size()));
+    file->Seek(0, BaseFile::SeekBegin);
+    return file;
+}
+
+inline std::vector<uint8_t> BytesOf(MemoryFile& file)
+{
+    return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.GetSize());
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "client/WireBytes.h"
+#include "client/items/PlayerProfile.h"
+#include "client/units/LocationPlayerList.h"
+#include "client/units/PlayerList.h"
+#include "client/units/PlayerRank.h"
+#include "gui/LanguageManager.h"
+
+namespace {
+
+struct EntryWire {
+    std::string name = "Ann";
+    uint8_t level = 7;
+    int8_t rank = -2;
+    uint16_t clanId = 300;
+    uint8_t flags = 4;
+    uint8_t male = 0;
+    uint8_t afk = 1;
+    uint8_t status = 2;
+    int64_t silencedUntil = 1234567890123;
+    int16_t areaId = 5;
+    std::string gameName = "Duel";
+};
+
+std::vector<uint8_t> EntryBytes(const EntryWire& wire, bool shortForm)
+{
+    WireBytes bytes;
+    bytes.Text(wire.name).Int(wire.level).Int(wire.rank).Int(wire.clanId).Int(wire.flags);
+    if (shortForm)
+        return bytes.Bytes();
+    bytes.Int(wire.male).Int(wire.afk).Int(wire.status).Int(wire.silencedUntil).Int(wire.areaId);
+    if (wire.areaId >= 0)
+        bytes.Text(wire.gameName);
+    return bytes.Bytes();
+}
+
+EntryWire Named(const std::string& name, uint8_t status, uint8_t flags = 0)
+{
+    EntryWire wire;
+    wire.name = name;
+    wire.status = status;
+    wire.flags = flags;
+    return wire;
+}
+
+std::string Describe(const PlayerInfo& e)
+{
+    std::ostringstream text;
+    text << e.name << ' ' << int(e.level) << ' ' << int(e.rank) << ' ' << e.clanId << ' ' << int(e.flags) << ' '
+         << int(e.male) << ' ' << int(e.afk) << ' ' << e.status << ' ' << e.silencedUntil << ' ' << e.areaId << " '"
+         << e.gameName << "'";
+    return text.str();
+}
+
+template <class List>
+std::string Names(const List& list)
+{
+    std::string names;
+    for (int32_t i = 0; list.GetAt(i); ++i)
+        names += (names.empty() ? "" : ",") + list.GetAt(i)->name;
+    return names;
+}
+
+class PlayerInfoTest : public WireTest {};
+
+TEST_F(PlayerInfoTest, LongAndShortForms)
+{
+    PlayerInfo entry;
+    ASSERT_TRUE(entry.Read(*PayloadOf(EntryBytes(EntryWire{}, false)), false));
+    EXPECT_EQ(Describe(entry), "Ann 7 -2 300 4 0 1 2 1234567890123 5 'Duel'");
+    EXPECT_TRUE(entry.IsClanLeader());
+    EXPECT_FALSE(entry.IsModerator());
+
+    // No area: no game name on the wire, and none kept.
+    EntryWire nowhere;
+    nowhere.areaId = -1;
+    std::vector<uint8_t> bytes = EntryBytes(nowhere, false);
+    EXPECT_EQ(bytes.size(), size_t(PlayerInfo::kLongWireSize + 3));
+    ASSERT_TRUE(entry.Read(*PayloadOf(bytes), false));
+    EXPECT_EQ(entry.gameName, "");
+
+    PlayerInfo brief;
+    EntryWire moderator;
+    moderator.flags = 64;
+    ASSERT_TRUE(brief.Read(*PayloadOf(EntryBytes(moderator, true)), true));
+    EXPECT_EQ(Describe(brief), "Ann 7 -2 300 64 1 0 0 0 -1 ''");
+    EXPECT_TRUE(brief.IsModerator());
+    brief.Reset();
+    EXPECT_EQ(Describe(brief), Describe(PlayerInfo()));
+}
+
+TEST_F(PlayerInfoTest, EveryCutOfAnEntryOrAListIsRefusedOnce)
+{
+    PlayerInfo entry;
+    ASSERT_TRUE(entry.Read(*PayloadOf(EntryBytes(Named("Old", 0), false)), false));
+    for (bool shortForm : {false, true})
+        ExpectEveryCutRefused(
+            EntryBytes(EntryWire{}, shortForm), [&](BaseFile& file) { return entry.Read(file, shortForm); },
+            [&] { return Describe(entry); });
+
+    LocationPlayerList location;
+    ASSERT_TRUE(location.Read(*PayloadOf(WireBytes().Int(uint16_t(1)).Append(EntryBytes(Named("Old", 0), false)).Bytes())));
+    ExpectEveryCutRefused(
+        WireBytes()
+            .Int(uint16_t(2))
+            .Append(EntryBytes(Named("Bob", 0), false))
+            .Append(EntryBytes(Named("Cid", 1), false))
+            .Bytes(),
+        [&](BaseFile& file) { return location.Read(file); }, [&] { return Names(location); });
+
+    PlayerList page;
+    ASSERT_TRUE(page.Read(*PayloadOf(WireBytes().Int(uint8_t(1)).Int(uint16_t(1)).Append(EntryBytes(Named("Old", 0), true)).Bytes())));
+    for (uint8_t shortForm : {uint8_t(0), uint8_t(1)})
+        ExpectEveryCutRefused(
+            WireBytes()
+                .Int(shortForm)
+                .Int(uint16_t(2))
+                .Append(EntryBytes(Named("Bob", 0), shortForm != 0))
+                .Append(EntryBytes(Named("Cid", 0), shortForm != 0))
+                .Bytes(),
+            [&](BaseFile& file) { return page.Read(file); }, [&] { return Names(page); });
+}
+
+TEST_F(PlayerInfoTest, ACountBeyondTheBytesLeftReadsNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> one = EntryBytes(EntryWire{}, true);
+    const Case cases[] = {
+        {"location", WireBytes().Int(uint16_t(60000)).Append(EntryBytes(EntryWire{}, false)).Bytes()},
+        {"page", WireBytes().Int(uint8_t(1)).Int(uint16_t(3)).Append(one).Append(one).Bytes()},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        IntrusivePtr<MemoryFile> file = PayloadOf(c.bytes);
+        bool read = std::string(c.name) == "location" ? LocationPlayerList().Read(*file) : PlayerList().Read(*file);
+        EXPECT_FALSE(read) << c.name;
+        EXPECT_EQ(log.Messages().size(), 1u) << c.name;
+        EXPECT_LE(file->GetPosition(), 3) << c.name;
+    }
+}
+
+TEST_F(PlayerInfoTest, LocationListsKeepTheirOrderAndReplaceByName)
+{
+    // Offline last, the location's own first, moderators first, then names
+    // without regard to case.
+    LocationPlayerList list(*PayloadOf(WireBytes()
+                                           .Int(uint16_t(6))
+                                           .Append(EntryBytes(Named("zed", 4), false))
+                                           .Append(EntryBytes(Named("bob", 1), false))
+                                           .Append(EntryBytes(Named("Cid", 0), false))
+                                           .Append(EntryBytes(Named("amy", 0), false))
+                                           .Append(EntryBytes(Named("Mod", 0, 64), false))
+                                           .Append(EntryBytes(Named("al", 3), false))
+                                           .Bytes()));
+    EXPECT_EQ(Names(list), "Mod,amy,Cid,al,bob,zed");
+
+    IntrusivePtr<PlayerInfo> moved(new PlayerInfo);
+    moved->name = "Cid";
+    moved->status = StatusOffline;
+    list.Add(moved);
+    EXPECT_EQ(Names(list), "Mod,amy,al,bob,Cid,zed");
+    EXPECT_EQ(list.FindByName("Cid"), moved);
+    EXPECT_EQ(list.FindByName("cid"), nullptr);
+    EXPECT_FALSE(list.RemoveByName("AMY"));
+    EXPECT_TRUE(list.RemoveByName("amy"));
+    EXPECT_EQ(Names(list), "Mod,al,bob,Cid,zed");
+    EXPECT_EQ(list.GetAt(-1), nullptr);
+    EXPECT_EQ(list.GetAt(5), nullptr);
+    EXPECT_EQ(list.FindClanLeader(), nullptr);
+    IntrusivePtr<PlayerInfo> leader(new PlayerInfo);
+    leader->name = "Lea";
+    leader->flags = 4;
+    list.Add(leader);
+    EXPECT_EQ(list.FindClanLeader(), leader);
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(PlayerInfoTest, PagesKeepTheOrderReadAndTheShortFormKeepsTheDefaults)
+{
+    PlayerList page(*PayloadOf(WireBytes()
+                                   .Int(uint8_t(1))
+                                   .Int(uint16_t(3))
+                                   .Append(EntryBytes(Named("zed", 4), true))
+                                   .Append(EntryBytes(Named("amy", 0, 4), true))
+                                   .Append(EntryBytes(Named("Bob", 0, 4), true))
+                                   .Bytes()));
+    EXPECT_EQ(Names(page), "zed,amy,Bob");
+    EXPECT_EQ(page.FindClanLeader(), page.GetAt(1));
+    IntrusivePtr<PlayerInfo> first = page.GetAt(0);
+    EXPECT_EQ(first->male, 1);
+    EXPECT_EQ(first->status, StatusInLocation);
+    EXPECT_EQ(first->areaId, -1);
+}
+
+PlayerProfile Games(int32_t wins, int32_t losses, int32_t quits)
+{
+    PlayerProfile profile(0, "", 1);
+    profile.gamesWon = wins;
+    profile.gamesLost = losses;
+    profile.gamesQuit = quits;
+    return profile;
+}
+
+TEST(PlayerRank, RanksAndPenalties)
+{
+    struct Case {
+        int32_t wins, losses, quits;
+        int8_t penalty, rank;
+    };
+    const Case cases[] = {
+        {19, 0, 0, 0, 0},
+        {20, 0, 0, 0, 1},
+        {30, 10, 0, 0, 2},
+        {3600, 1400, 0, 0, 19}, // 5000 games at 0.72
+        {3600, 2400, 0, 0, 10}, // 6000 games at 0.60
+        {0, 0, 0, 0, 0},
+        {6, 0, 6, 0, 0},
+        {30, 20, 10, 2, 0},   // 10 / max (20, 100) = 0.1
+        {900, 100, 80, 9, 5}, // 0.8
+        {20, 1, 5, 0, 1},     // five quits never count
+        {20, 0, 3, 0, 1},
+    };
+    for (const Case& c : cases) {
+        PlayerProfile profile = Games(c.wins, c.losses, c.quits);
+        EXPECT_EQ(GetQuitPenalty(profile), c.penalty) << c.wins << "/" << c.losses << "/" << c.quits;
+        EXPECT_EQ(ComputeRatingRank(profile, nullptr), c.rank) << c.wins << "/" << c.losses << "/" << c.quits;
+    }
+    float ratio = -1.0f;
+    EXPECT_EQ(ComputeRatingRank(Games(0, 0, 0), &ratio), 0);
+    EXPECT_EQ(ratio, 0.0f);
+    ComputeRatingRank(Games(30, 10, 0), &ratio);
+    EXPECT_EQ(ratio, 0.75f);
+    // Negative counts are huge unsigned ones: no overflow of the sum.
+    EXPECT_EQ(ComputeRatingRank(Games(-1, -1, 0), &ratio), 4);
+    EXPECT_EQ(ratio, 0.5f);
+}
+
+TEST(PlayerRank, RankOneLessThreeShowsNoRank)
+{
+    PlayerProfile three = Games(35, 100, 15);   // 135 games, ratio 0.26: rank 1; 15 / 100: penalty 3
+    EXPECT_EQ(GetQuitPenalty(three), 3);
+    int8_t rank = ComputeRatingRank(three, nullptr);
+    EXPECT_EQ(rank, -2);
+    EXPECT_EQ(FormatRankIcon(rank), "#{r-}");
+    EXPECT_EQ(FormatRankStage(rank), LanguageManager::Instance()->GetLocalText("rank.stage") + "-");
+    EXPECT_EQ(FormatRankIcon(5), "#{r5}");
+    EXPECT_EQ(FormatRankStage(0), LanguageManager::Instance()->GetLocalText("rank.stage") + "0");
+}
+
+TEST(PlayerRank, AnEntryFromAProfileTakesItsRank)
+{
+    PlayerProfile profile = Games(30, 10, 0);
+    profile.name = "Ann";
+    profile.level = 0x0107;
+    profile.clanId = 12;
+    profile.male = 0;
+    profile.flags = 4;
+    profile.silencedUntil = 99;
+    profile.away = 1;
+    PlayerInfo entry(profile, StatusOffline);
+    EXPECT_EQ(Describe(entry), "Ann 7 2 12 4 0 1 4 99 -1 ''");
+}
+
+} // namespace

@@ -32,8 +32,8 @@ LayerOrder MultiLayerAnimation::LoadLayerOrder(const std::string& path)
                 layers.push_back(StringToLong(value.second->GetText()));
         }
         // The earlier of two orders for one frame stays.
-        if (firstFrame >= 0)
-            order.emplace(firstFrame, new FrameOrder(firstFrame, std::move(layers)));
+        if (firstFrame >= 0 && order.count(firstFrame) == 0)
+            order[firstFrame] = new FrameOrder(firstFrame, std::move(layers));
     }
     return order;
 }

@@ -100,7 +100,7 @@ TEST_F(MultiLayerAnimationTest, EachFrameTakesTheLatestOrderNotAfterIt)
 TEST_F(MultiLayerAnimationTest, BeforeTheFirstOrderTheLayersDrawInIndexOrder)
 {
     LayerOrder order;
-    order.emplace(10, new FrameOrder(10, {2, 1, 0}));
+    order[10] = new FrameOrder(10, {2, 1, 0});
     MultiLayerAnimation animation(layers, &order, -0.01f);
     EXPECT_FALSE(animation.GetLayerAt(5));
     EXPECT_EQ(Drawn(animation, 5), std::vector<int32_t>({1, 2, 3}));

@@ -2,7 +2,8 @@
 // <data folder>/texture: the black of screen transitions, the two pointer
 // shapes, the scroll-bar parts, buttons, panels, the hint box, the edit box
 // and the full-screen pictures of the loader and the intro; the ground, its
-// marks, the map objects and the road pieces. Every picture is a stack of
+// marks, the map objects and the road pieces; the pictures of the items and
+// of the player abilities. Every picture is a stack of
 // shapes, each filled with a border of its own, edges smoothed over one
 // pixel.
 //
@@ -347,9 +348,86 @@ std::vector<Layer> Shed()
     return {{Polygon({{4, 64}, {64, 34}, {124, 64}, {124, 120}, {64, 126}, {4, 120}}), 0xFF8C7A5C, 0xFF4A3E2C, 2}};
 }
 
+// Item pictures: side views of the sample stuff on 64 x 32, badges of the
+// player abilities on 32 x 32.
+const std::uint32_t kMetal = 0xFF5A6068;
+const std::uint32_t kMetalEdge = 0xFF22262A;
+const std::uint32_t kWood = 0xFF7A5230;
+
+// A gun from its muzzle at the right to its grip and stock at the left.
+std::vector<Layer> Gun(float barrelLeft, float stockLeft, std::uint32_t body)
+{
+    return {{Box(stockLeft, 12, barrelLeft + 4, 20, 2), kWood, kMetalEdge, 1},
+            {Box(barrelLeft, 11, 62, 16, 1), body, kMetalEdge, 1},
+            {Polygon({{barrelLeft + 2, 18}, {barrelLeft + 10, 18}, {barrelLeft + 6, 29}, {barrelLeft, 29}}), kMetal,
+             kMetalEdge, 1}};
+}
+
+std::vector<Layer> Blade(float left, std::uint32_t grip)
+{
+    return {{Box(left, 12, left + 14, 20, 2), grip, kMetalEdge, 1},
+            {Polygon({{left + 14, 12}, {62, 15}, {left + 14, 20}}), 0xFFC8CED4, kMetalEdge, 1}};
+}
+
+std::vector<Layer> Badge(std::uint32_t fill, Shape mark)
+{
+    return {{Box(1, 1, 31, 31, 8), fill, 0xFF101010, 2}, {std::move(mark), 0xFFF0F0F0, 0xFF101010, 1}};
+}
+
+std::vector<Picture> ItemPictures()
+{
+    std::vector<Layer> bayonetRifle = Gun(18, 2, kMetal);
+    for (Layer& layer : Blade(34, kMetal))
+        bayonetRifle.push_back(layer);
+    return {
+        {"/texture/stuff/pistol.png", 64, 32, Gun(40, 28, kMetal)},
+        {"/texture/stuff/rifle.png", 64, 32, Gun(18, 2, kMetal)},
+        {"/texture/stuff/rifle-bayonet.png", 64, 32, bayonetRifle},
+        {"/texture/stuff/laser-rifle.png", 64, 32, Gun(14, 2, 0xFF3A8AC8)},
+        {"/texture/stuff/knife.png", 64, 32, Blade(18, kWood)},
+        {"/texture/stuff/bayonet.png", 64, 32, Blade(10, kMetal)},
+        {"/texture/stuff/launcher.png", 64, 32, {{Box(6, 8, 58, 24, 6), 0xFF4A5A3A, kMetalEdge, 2}}},
+        {"/texture/stuff/grenade.png", 64, 32,
+         {{Box(22, 4, 42, 30, 9), 0xFF4A6A3A, kMetalEdge, 2}, {Box(28, 1, 36, 6, 1), kMetal, kMetalEdge, 1}}},
+        {"/texture/stuff/mine.png", 64, 32,
+         {{Box(10, 10, 54, 28, 8), 0xFF5A5A3A, kMetalEdge, 2}, {Box(28, 4, 36, 12, 2), 0xFFC03020, kMetalEdge, 1}}},
+        {"/texture/stuff/ammo.png", 64, 32,
+         {{Box(14, 6, 50, 28, 2), 0xFF8A7A3A, kMetalEdge, 2}, {Box(18, 10, 46, 14, 1), 0xFFD0B040, kMetalEdge, 1}}},
+        {"/texture/stuff/cell.png", 64, 32,
+         {{Box(16, 6, 48, 28, 4), 0xFF2A6A9A, kMetalEdge, 2}, {Box(28, 2, 36, 6, 1), kMetal, kMetalEdge, 1}}},
+        {"/texture/stuff/vest.png", 64, 32,
+         {{Polygon({{16, 2}, {26, 2}, {32, 8}, {38, 2}, {48, 2}, {50, 30}, {14, 30}}), 0xFF4A5A4A, kMetalEdge, 2}}},
+        {"/texture/stuff/heavy-armour.png", 64, 32,
+         {{Polygon({{12, 2}, {26, 2}, {32, 6}, {38, 2}, {52, 2}, {54, 30}, {10, 30}}), 0xFF3A3F4A, kMetalEdge, 3},
+          {Box(24, 12, 40, 24, 2), kMetal, kMetalEdge, 1}}},
+        {"/texture/stuff/scope.png", 64, 32,
+         {{Box(8, 10, 56, 20, 4), 0xFF2A2E34, kMetalEdge, 2}, {Box(48, 6, 58, 24, 4), 0xFF6AA0D0, kMetalEdge, 1}}},
+        {"/texture/stuff/implant.png", 64, 32,
+         {{Box(22, 6, 42, 26, 10), 0xFF9A4AC8, kMetalEdge, 2}, {Box(29, 13, 35, 19, 3), 0xFFF0F0F0, kMetalEdge, 1}}},
+        {"/texture/stuff/medkit.png", 64, 32,
+         {{Box(14, 4, 50, 30, 4), 0xFFF0F0F0, 0xFF606060, 2}, {Box(29, 8, 35, 26, 1), 0xFFD02020, 0xFFD02020, 0},
+          {Box(23, 14, 41, 20, 1), 0xFFD02020, 0xFFD02020, 0}}},
+        {"/texture/stuff/silencer.png", 64, 32, {{Box(6, 11, 58, 21, 4), 0xFF3A3A3A, kMetalEdge, 2}}},
+        {"/texture/stuff/laser.png", 64, 32,
+         {{Box(10, 11, 40, 21, 3), kMetal, kMetalEdge, 1}, {Box(40, 14, 62, 18, 1), 0xFFFF3030, 0xFFFF3030, 0}}},
+        {"/texture/stuff/note.png", 64, 32,
+         {{Polygon({{18, 2}, {46, 2}, {46, 30}, {18, 30}}), 0xFFF0E8C8, 0xFF7A6A4A, 1},
+          {Box(22, 8, 42, 10, 0), 0xFF7A6A4A, 0xFF7A6A4A, 0}, {Box(22, 14, 42, 16, 0), 0xFF7A6A4A, 0xFF7A6A4A, 0}}},
+        {"/texture/ability/storagesize.png", 32, 32, Badge(0xFF6A5A3A, Box(8, 10, 24, 24, 2))},
+        {"/texture/ability/friend.png", 32, 32, Badge(0xFF3A7A4A, Box(11, 8, 21, 24, 5))},
+        {"/texture/ability/ignore.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 14, 25, 18, 1))},
+        {"/texture/ability/maxlevel.png", 32, 32, Badge(0xFF3A5A8A, Polygon({{16, 6}, {26, 24}, {6, 24}}))},
+        {"/texture/ability/renameunit.png", 32, 32, Badge(0xFF5A5A5A, Box(7, 12, 25, 20, 2))},
+        {"/texture/ability/extraexp.png", 32, 32,
+         Badge(0xFF8A7A2A, Polygon({{16, 5}, {19, 13}, {27, 13}, {21, 18}, {23, 26}, {16, 21}, {9, 26}, {11, 18},
+                                    {5, 13}, {13, 13}}))},
+        {"/texture/ability/clancreate.png", 32, 32, Badge(0xFF6A3A8A, Polygon({{9, 6}, {23, 6}, {23, 20}, {16, 26}, {9, 20}}))},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
-    return {
+    std::vector<Picture> pictures = {
         {"/texture/effect/black.png", 8, 8, {Frame(8, 8, 0, kBlack, kBlack, 0)}},
         {"/texture/gui/cursor/arrow.png", 64, 64, Arrow()},
         {"/texture/gui/cursor/hand.png", 64, 64, Hand()},
@@ -416,6 +494,9 @@ std::vector<Picture> Pictures()
         {"/texture/levelgen/crossroad.png", 256, 128, RoadPiece(true, true, true, true)},
         {"/texture/levelgen/road-bend.png", 256, 128, RoadPiece(false, false, true, true)},
     };
+    for (Picture& picture : ItemPictures())
+        pictures.push_back(std::move(picture));
+    return pictures;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "client/items/NameTables.h"
+#include "client/items/StuffRepository.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/EffectHelper.h"
 #include "client/screens/lobby/IntroScreen.h"
@@ -47,6 +49,8 @@ protected:
 
     IntrusivePtr<LoaderScreen> OpenLoader()
     {
+        // The sample prototypes, read afresh by the preload.
+        StuffRepository::Instance()->SetFolder(PrototypeFolder);
         loader = new LoaderScreen(game, sounds);
         start = Now();
         screens->AddScreen(loader, 0);
@@ -124,8 +128,9 @@ TEST_F(Loader, ShowsItsPictureAndPreloadsAfterAHundredMilliseconds)
     EXPECT_EQ(Message(), Text("authorization"));
     EXPECT_FALSE(Message().empty());
 
-    std::vector<std::string> order = {"Preload started", "Sound preloaded", "Textures loaded (total: ",
-                                      "Packages loaded: 0", "Preload succeeded."};
+    std::vector<std::string> order = {"Preload started",    "Sound preloaded",     "Textures loaded (total: ",
+                                      "Packages loaded: 0", "Perk loaded: ",       "Perk loaded: ",
+                                      "Player Ability loaded: ", "Stuff prototypes loaded: ", "Preload succeeded."};
     size_t next = 0;
     for (const std::string& message : log.Messages())
         if (next < order.size() && message.rfind(order[next], 0) == 0)

@@ -3,6 +3,7 @@
 #include <list>
 
 #include "client/combat/MessageBoxes.h"
+#include "client/items/StuffRepository.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/EffectHelper.h"
@@ -98,8 +99,8 @@ void LoaderScreen::Preload()
     LogLine(LogLevel::Hint) << "Textures loaded (total: " << textures << ")";
     const int32_t packages = AttachPackages();
     LogLine(LogLevel::Hint) << "Packages loaded: " << packages;
-    // Stuff, perk and face prototypes have no repositories yet.
     MapPrototypeRepository::Instance()->LoadMapPrototypes();
+    StuffRepository::Instance()->LoadAll();
     LogLine(LogLevel::Hint) << "Preload succeeded.";
     if (m_client.GetLoginRecord().servers.empty()) {
         SetMessage("authorization");

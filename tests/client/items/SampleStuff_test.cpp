@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "StuffFixtures.h"
+#include "client/items/NameTables.h"
+#include "client/items/StuffKinds.h"
+#include "client/items/StuffUpgrade.h"
+#include "client/items/TrapPrototype.h"
+#include "client/units/SkillPreset.h"
+#include "core/LogLevel.h"
+#include "core/util/xml/XMLLoader.h"
+#include "scene/NodeFixture.h"
+
+namespace {
+
+StuffRepository& UseSampleData()
+{
+    StuffRepository::Instance()->SetFolder(PrototypeFolder);
+    return *StuffRepository::Instance();
+}
+
+// The sample prototype of the id when it is of the kind, else null.
+template <class Kind>
+IntrusivePtr<Kind> Sample(int16_t id)
+{
+    IntrusivePtr<StuffPrototype> prototype = StuffRepository::Instance()->FindStuffPrototype(id);
+    return dynamic_cast<Kind*>(prototype.Get());
+}
+
+TEST(SampleStuff, EveryFileLoadsWithoutAWarning)
+{
+    LogCapture log;
+    StuffRepository& repository = UseSampleData();
+    repository.LoadAll();
+    for (const LogCapture::Line& line : log.Lines()) {
+        EXPECT_LT(line.level, LogLevel::Warning.GetValue()) << line.message;
+    }
+    // Every kind has at least one prototype.
+    for (int32_t kind = 0; kind < int32_t(std::size(StuffKindNames)); ++kind) {
+        EXPECT_FALSE(repository.GetPrototypeIdsOfKind(kind).empty()) << StuffKindNames[kind];
+    }
+}
+
+TEST(SampleStuff, HoldsTheItemsTheOtherPartsShow)
+{
+    StuffRepository& repository = UseSampleData();
+    IntrusivePtr<TrapPrototype> trap = Sample<TrapPrototype>(60);
+    ASSERT_NE(trap, nullptr);
+    ASSERT_NE(trap->GetWeapon(), nullptr);
+    EXPECT_EQ(trap->GetWeapon()->GetWeaponType(), FindName(WeaponClassNames, "mine"));
+
+    IntrusivePtr<ImplantantPrototype> implant = Sample<ImplantantPrototype>(70);
+    ASSERT_NE(implant, nullptr);
+    ASSERT_NE(implant->GetPerk(), nullptr);
+    EXPECT_TRUE(implant->GetPerk()->IsImplantant());
+
+    IntrusivePtr<StuffUpgrade> sword = Sample<StuffUpgrade>(50);
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->GetType(), FindName(UpgradeKindNames, "sword"));
+    ASSERT_NE(sword->GetFreeProtoId(), 0);
+    EXPECT_EQ(repository.FindStuffPrototype(sword->GetFreeProtoId())->GetKind(), StuffWeapon);
+    ASSERT_FALSE(sword->GetForStuff().empty());
+    EXPECT_NE(repository.FindStuffPrototype(sword->GetForStuff().front().second), nullptr);
+
+    EXPECT_NE(Sample<SilencerPrototype>(90), nullptr);
+    EXPECT_NE(Sample<LaserPointerPrototype>(91), nullptr);
+    EXPECT_NE(Sample<NotePrototype>(95), nullptr);
+    EXPECT_FALSE(repository.GetPrototypeIdsForWeaponType(FindName(WeaponClassNames, "energy")).empty());
+}
+
+TEST(SampleStuff, PerksAndAbilities)
+{
+    StuffRepository& repository = UseSampleData();
+    repository.LoadAll();
+    // A line of three steps, each needing the one before.
+    IntrusivePtr<Perk> third = repository.FindPerk(UnitPerks, 3);
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(third->GetRequiredPerks().size(), 1u);
+    IntrusivePtr<Perk> second = repository.FindPerk(UnitPerks, *third->GetRequiredPerks().begin());
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetRequiredPerks().size(), 1u);
+    EXPECT_NE(repository.FindPerk(UnitPerks, *second->GetRequiredPerks().begin()), nullptr);
+
+    bool unlocks = false;
+    for (const IntrusivePtr<Perk>& perk : *repository.GetPerkList(UnitPerks)) {
+        unlocks = unlocks || !perk->GetUnlockedSkills().empty();
+    }
+    EXPECT_TRUE(unlocks);
+    bool members = false;
+    for (const IntrusivePtr<Perk>& perk : *repository.GetPerkList(ClanPerks)) {
+        members = members || perk->GetBonuses().features[FeatureMaxMembers] > 0.0f;
+    }
+    EXPECT_TRUE(members);
+
+    std::vector<std::string> types;
+    for (int16_t id = 1; id <= 7; ++id) {
+        IntrusivePtr<PlayerAbility> ability = repository.FindPlayerAbility(id);
+        ASSERT_NE(ability, nullptr) << id;
+        ASSERT_GE(ability->GetType(), 0) << id;
+        types.push_back(PlayerAbilityTypeNames[ability->GetType()]);
+    }
+    for (const char* type : {"storagesize", "friend", "ignore", "maxlevel"}) {
+        EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
+    }
+}
+
+TEST(SampleStuff, TheSkillPresetFillsEveryRowAndSkill)
+{
+    SkillPreset& preset = *SkillPreset::Instance();
+    for (int16_t level = 2; level <= SkillPreset::MaxLevel; ++level) {
+        EXPECT_GT(preset.SumLevelValues(level, false).hp, 0) << level;
+    }
+    for (int32_t skill = 0; skill < int32_t(SkillPreset::SkillCount); ++skill) {
+        bool any = false;
+        for (int32_t statistic = 0; statistic < int32_t(SkillPreset::WeaponStatCount); ++statistic) {
+            any = any || preset.GetFactor(skill, statistic) != 0.0f;
+        }
+        EXPECT_TRUE(any) << SkillNames[skill];
+    }
+}
+
+// The texts the sample prototypes name, in every language file.
+TEST(SampleStuff, EveryTextKeyIsInBothLanguages)
+{
+    StuffRepository& repository = UseSampleData();
+    repository.LoadAll();
+    std::vector<std::string> keys = {"emptyskill.improves"};
+    for (const char* statistic : WeaponStatNames) {
+        keys.push_back(std::string("emptyskill.") + statistic);
+        keys.push_back(std::string("skill.") + statistic);
+    }
+    for (const char* type : PlayerAbilityTypeNames) {
+        if (*type != 0) {
+            keys.push_back(std::string("Ability.") + type);
+        }
+    }
+    for (const IntrusivePtr<StuffPrototype>& prototype : repository.GetStuff()) {
+        keys.push_back(prototype->GetDescription());
+    }
+    for (int32_t kind : {UnitPerks, ClanPerks}) {
+        for (const IntrusivePtr<Perk>& perk : *repository.GetPerkList(kind)) {
+            keys.push_back(perk->GetNameKey());
+            keys.push_back(perk->GetDescriptionKey());
+        }
+    }
+    for (const char* file : {"data/language/english.xml", "data/language/russian1251.xml"}) {
+        IntrusivePtr<XMLElement> root = XMLLoader(file).Execute(true, false, 0);
+        ASSERT_TRUE(root && root->FindChild("hierarchy")) << file;
+        const IntrusivePtr<XMLElement> texts = root->FindChild("hierarchy");
+        for (const std::string& key : keys) {
+            ASSERT_FALSE(key.empty());
+            const IntrusivePtr<XMLElement> text = texts->GetByPath(key);
+            EXPECT_TRUE(text && !text->GetText().empty()) << file << ": " << key;
+        }
+    }
+}
+
+class SampleVisuals : public NodeFileTest {};
+
+TEST_F(SampleVisuals, EveryPictureBuilds)
+{
+    StuffRepository& repository = UseSampleData();
+    repository.LoadAll();
+    for (const IntrusivePtr<StuffPrototype>& prototype : repository.GetStuff()) {
+        EXPECT_NE(prototype->BuildVisual(), nullptr) << prototype->GetId();
+    }
+    for (const IntrusivePtr<PlayerAbility>& ability : repository.GetAbilities()) {
+        EXPECT_NE(ability->BuildView(false), nullptr) << ability->GetId();
+    }
+    for (const LogCapture::Line& line : log.Lines()) {
+        EXPECT_LT(line.level, LogLevel::Warning.GetValue()) << line.message;
+    }
+}
+
+} // namespace

@@ -82,6 +82,7 @@ TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheFirstRelea
         "Hint: Perk loaded: ",
         "Hint: Player Ability loaded: ",
         "Hint: Stuff prototypes loaded: ",
+        "Hint: UnitFaceRepository: element loaded: ",
         "Hint: Preload succeeded.\n",
         "Hint: Connecting to GameServer: 127.0.0.1:" + m_port + "\n",
         "Hint: Entering to GameServer...\n",

@@ -12,6 +12,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/screens/EffectHelper.h"
 #include "client/screens/lobby/IntroScreen.h"
+#include "client/units/UnitFaceRepository.h"
 #include "core/util/file/BaseFile.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/LanguageManager.h"
@@ -51,6 +52,7 @@ protected:
     {
         // The sample prototypes, read afresh by the preload.
         StuffRepository::Instance()->SetFolder(PrototypeFolder);
+        UnitFaceRepository::Instance()->SetFolder(FaceElementFolder);
         loader = new LoaderScreen(game, sounds);
         start = Now();
         screens->AddScreen(loader, 0);
@@ -130,12 +132,15 @@ TEST_F(Loader, ShowsItsPictureAndPreloadsAfterAHundredMilliseconds)
 
     std::vector<std::string> order = {"Preload started",    "Sound preloaded",     "Textures loaded (total: ",
                                       "Packages loaded: 0", "Perk loaded: ",       "Perk loaded: ",
-                                      "Player Ability loaded: ", "Stuff prototypes loaded: ", "Preload succeeded."};
+                                      "Player Ability loaded: ", "Stuff prototypes loaded: ",
+                                      "UnitFaceRepository: element loaded: ", "Preload succeeded."};
     size_t next = 0;
     for (const std::string& message : log.Messages())
         if (next < order.size() && message.rfind(order[next], 0) == 0)
             ++next;
     EXPECT_EQ(next, order.size()) << "the preload's lines, in order";
+    for (const LogCapture::Line& line : log.Lines())
+        EXPECT_LT(line.level, LogLevel::Warning.GetValue()) << "every sample file loads cleanly: " << line.message;
     EXPECT_FALSE(log.Has(LogLevel::Error, "Can't load texture: data/texture/gui/panel.png"));
     EXPECT_TRUE(sounds.GetPlaylist("/sound/menumusic.xml")) << "the preload list's playlist";
 }

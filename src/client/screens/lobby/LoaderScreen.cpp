@@ -8,6 +8,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/screens/EffectHelper.h"
 #include "client/screens/lobby/IntroScreen.h"
+#include "client/units/UnitFaceRepository.h"
 #include "core/Config.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -101,6 +102,7 @@ void LoaderScreen::Preload()
     LogLine(LogLevel::Hint) << "Packages loaded: " << packages;
     MapPrototypeRepository::Instance()->LoadMapPrototypes();
     StuffRepository::Instance()->LoadAll();
+    UnitFaceRepository::Instance()->Preload();
     LogLine(LogLevel::Hint) << "Preload succeeded.";
     if (m_client.GetLoginRecord().servers.empty()) {
         SetMessage("authorization");

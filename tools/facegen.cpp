@@ -1,0 +1,209 @@
+// Writes the part sheets of the sample face elements: for each sheet a PNG
+// below <data folder>/texture/face and its packed node set below
+// <data folder>/object/face, 108 frames of one figure part (8 directions,
+// walking, standing and acting poses), plus the head dummies of the element
+// previews. Parts are flat boxes on a figure 16 pixels wide and 24 high
+// whose feet stand at the bottom middle of each frame.
+//
+//   talvik-facegen data
+#include "SampleOutput.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr int kFrameCount = 108;
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 24;
+constexpr int kColumns = 12;
+constexpr int kSheetWidth = kColumns * kFrameWidth;
+constexpr int kSheetHeight = (kFrameCount + kColumns - 1) / kColumns * kFrameHeight;
+
+// A box in frame pixels, right and bottom excluded.
+struct Box
+{
+    int left, top, right, bottom;
+};
+
+struct Sheet
+{
+    const char* name;
+    std::vector<Box> boxes;
+    std::uint32_t colour;
+};
+
+// The frames of one direction: walking frames first, then the standing and
+// acting poses up to the next direction's first frame.
+struct Direction
+{
+    int first;
+    int walkingLast;
+    int end;
+    // Horizontal lean of the figure: -1 facing left, 1 facing right.
+    int lean;
+};
+
+const Direction kDirections[] = {
+    {0, 7, 15, 1},   {15, 20, 28, 1},   {28, 33, 41, 0},   {41, 46, 54, 0},
+    {54, 59, 67, -1}, {67, 74, 82, -1}, {82, 87, 95, -1}, {95, 100, 108, 0},
+};
+
+// Where frame's pictures move: walking frames bob a pixel every other frame.
+void FrameOffset(int frame, int& dx, int& dy)
+{
+    dx = 0;
+    dy = 0;
+    for (const Direction& direction : kDirections)
+    {
+        if (frame < direction.first || frame >= direction.end)
+            continue;
+        dx = direction.lean;
+        if (frame <= direction.walkingLast)
+            dy = (frame - direction.first) % 2 == 1 ? -1 : 0;
+    }
+}
+
+// A darker edge around each box keeps neighbouring parts apart.
+std::uint32_t Darker(std::uint32_t colour)
+{
+    const std::uint32_t r = (colour >> 16 & 0xFF) * 3 / 5, g = (colour >> 8 & 0xFF) * 3 / 5, b = (colour & 0xFF) * 3 / 5;
+    return (colour & 0xFF000000) | r << 16 | g << 8 | b;
+}
+
+std::vector<std::uint32_t> DrawSheet(const Sheet& sheet)
+{
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(kSheetWidth) * kSheetHeight, 0);
+    for (int frame = 0; frame < kFrameCount; ++frame)
+    {
+        int dx = 0, dy = 0;
+        FrameOffset(frame, dx, dy);
+        const int originX = frame % kColumns * kFrameWidth;
+        const int originY = frame / kColumns * kFrameHeight;
+        for (const Box& box : sheet.boxes)
+        {
+            for (int y = box.top + dy; y < box.bottom + dy; ++y)
+            {
+                for (int x = box.left + dx; x < box.right + dx; ++x)
+                {
+                    if (x < 0 || x >= kFrameWidth || y < 0 || y >= kFrameHeight)
+                        continue;
+                    const bool edge = x == box.left + dx || x == box.right + dx - 1 || y == box.top + dy ||
+                                      y == box.bottom + dy - 1;
+                    pixels[static_cast<size_t>(originY + y) * kSheetWidth + originX + x] =
+                        edge ? Darker(sheet.colour) : sheet.colour;
+                }
+            }
+        }
+    }
+    return pixels;
+}
+
+bool SavePackedNodeSet(const std::string& root, const std::string& name)
+{
+    const std::string path = OutputPath(root, "/object/face/" + name + ".xml");
+    if (path.empty())
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::fprintf(file, "<packednodeset>\n  <texture>/texture/face/%s.png</texture>\n", name.c_str());
+    std::fprintf(file, "  <width>%d</width>\n  <height>%d</height>\n  <count>%d</count>\n", kSheetWidth, kSheetHeight,
+                 kFrameCount);
+    for (int frame = 0; frame < kFrameCount; ++frame)
+    {
+        std::fprintf(file,
+                     "  <packednode><index>%d</index><width>%d</width><height>%d</height>"
+                     "<textureoffsetx>%d</textureoffsetx><textureoffsety>%d</textureoffsety>"
+                     "<anchorx>%d</anchorx><anchory>%d</anchory></packednode>\n",
+                     frame, kFrameWidth, kFrameHeight, frame % kColumns * kFrameWidth,
+                     frame / kColumns * kFrameHeight, kFrameWidth / 2, kFrameHeight - 1);
+    }
+    std::fprintf(file, "</packednodeset>\n");
+    const bool written = std::fclose(file) == 0;
+    if (written)
+        std::printf("%s\n", path.c_str());
+    return written;
+}
+
+// The figure: head 5..10 x 1..7, torso 4..12 x 7..15, legs 5..11 x 15..22,
+// feet on row 23.
+const Box kHead{5, 1, 11, 7};
+const Box kTorso{4, 7, 12, 15};
+const Box kLegs{5, 15, 11, 22};
+
+std::vector<Box> Hair(bool male)
+{
+    if (male)
+        return {{5, 0, 11, 3}};
+    return {{4, 0, 12, 3}, {4, 3, 6, 10}, {10, 3, 12, 10}};
+}
+
+const std::uint32_t kBlack = 0xFF202020, kBrown = 0xFF6A4020, kBlond = 0xFFD8C070, kRed = 0xFFB04020;
+
+std::vector<Sheet> Sheets()
+{
+    return {
+        {"body-male", {kHead, kTorso, kLegs}, 0xFFE0B090},
+        {"body-female", {kHead, {5, 7, 11, 15}, {6, 15, 10, 22}}, 0xFFF0C0A0},
+        {"face-male", {{7, 5, 9, 6}}, 0xFFB07050},
+        {"face-female", {{7, 5, 9, 6}}, 0xFFD05060},
+        {"eyes", {{6, 3, 7, 4}, {9, 3, 10, 4}}, 0xFF2050A0},
+        {"eyeglasses", {{5, 3, 11, 4}}, 0xFF404040},
+        {"clips", {{5, 4, 6, 5}, {10, 4, 11, 5}}, 0xFFE0D040},
+        {"gloves", {{3, 13, 5, 15}, {11, 13, 13, 15}}, 0xFF805030},
+        {"hair-male-black", Hair(true), kBlack},
+        {"hair-male-brown", Hair(true), kBrown},
+        {"hair-male-blond", Hair(true), kBlond},
+        {"hair-female-black", Hair(false), kBlack},
+        {"hair-female-red", Hair(false), kRed},
+        {"brows-black", {{6, 2, 10, 3}}, kBlack},
+        {"brows-brown", {{6, 2, 10, 3}}, kBrown},
+        {"brows-blond", {{6, 2, 10, 3}}, kBlond},
+        {"brows-red", {{6, 2, 10, 3}}, kRed},
+        {"undershirt", {{4, 7, 12, 13}}, 0xFFE8E8E8},
+        {"hat", {{4, 0, 12, 2}}, 0xFF405030},
+        {"party-hat", {{7, 0, 9, 1}, {6, 1, 10, 3}}, 0xFFE040C0},
+        {"shoes", {{5, 21, 8, 24}, {8, 21, 11, 24}}, 0xFF302010},
+        {"pants", {{5, 15, 11, 21}}, 0xFF304060},
+        {"jacket", {{3, 7, 13, 15}}, 0xFF506030},
+        {"backpack", {{3, 8, 13, 14}}, 0xFF706040},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+        return 2;
+    }
+    for (const Sheet& sheet : Sheets())
+    {
+        const std::string name = sheet.name;
+        if (!SaveImage(argv[1], "/texture/face/" + name + ".png", DrawSheet(sheet), kSheetWidth, kSheetHeight) ||
+            !SavePackedNodeSet(argv[1], name))
+            return 1;
+    }
+    // The preview heads: one frame's head on a texture of its own.
+    const std::pair<const char*, Box> dummies[] = {{"dummy-male", kHead}, {"dummy-female", {5, 1, 11, 8}}};
+    for (const auto& [name, box] : dummies)
+    {
+        std::vector<std::uint32_t> head(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                head[static_cast<size_t>(y) * kFrameWidth + x] = 0x80A0A0A0;
+        if (!SaveImage(argv[1], std::string("/texture/face/") + name + ".png", head, kFrameWidth, kFrameHeight))
+            return 1;
+    }
+    return 0;
+}

@@ -57,18 +57,22 @@ inline IntrusivePtr<MemoryFile> PayloadOf(const std::vector<uint8_t>& bytes, siz
 }
 
 // The cut-point table of a reader: every payload shorter than the whole
-// record is refused with exactly one log line and leaves the record as it
+// record is refused with exactly one log line (at least one, for records
+// whose nested readers log each missing field) and leaves the record as it
 // was. read (file) reads into a record that already holds other values and
 // returns whether the read succeeded; describe () shows that record.
 template <class Read, class Describe>
-void ExpectEveryCutRefused(const std::vector<uint8_t>& whole, Read read, Describe describe)
+void ExpectEveryCutRefused(const std::vector<uint8_t>& whole, Read read, Describe describe, bool logsOnce = true)
 {
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         IntrusivePtr<MemoryFile> file = PayloadOf(whole, cut);
         std::string before = describe();
         LogCapture log;
         EXPECT_FALSE(read(*file)) << "cut at " << cut;
-        EXPECT_EQ(log.Messages().size(), 1u) << "cut at " << cut;
+        if (logsOnce)
+            EXPECT_EQ(log.Messages().size(), 1u) << "cut at " << cut;
+        else
+            EXPECT_GE(log.Messages().size(), 1u) << "cut at " << cut;
         EXPECT_EQ(describe(), before) << "cut at " << cut;
     }
 }

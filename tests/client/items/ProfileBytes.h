@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/WireBytes.h"
+#include "net/WireBytes.h"
 
 struct ProfileWire {
     int64_t playerId = 77;

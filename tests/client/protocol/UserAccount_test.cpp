@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "client/WireBytes.h"
+#include "net/WireBytes.h"
 
 namespace {
 

@@ -4,11 +4,31 @@
 
 #include <vector>
 
-#include "net/WireBytes.h"
+#include "core/util/file/MemoryFile.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-class RecordReaderTest : public WireTest {};
+IntrusivePtr<MemoryFile> Payload(const std::vector<uint8_t>& bytes)
+{
+    IntrusivePtr<MemoryFile> file(new MemoryFile);
+    file->Write(bytes.data(), long(bytes.size()));
+    file->Seek(0, BaseFile::SeekBegin);
+    return file;
+}
+
+class RecordReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = ShortStringLengths;
+        ShortStringLengths = true;
+    }
+    void TearDown() override { ShortStringLengths = m_saved; }
+
+private:
+    bool m_saved = false;
+};
 
 TEST_F(RecordReaderTest, TextsNeedTheirWholeLengthAndASaneOne)
 {
@@ -29,7 +49,7 @@ TEST_F(RecordReaderTest, TextsNeedTheirWholeLengthAndASaneOne)
         {"no length", {1}, false, "old", 0},
     };
     for (const Case& c : cases) {
-        IntrusivePtr<MemoryFile> file = PayloadOf(c.bytes);
+        IntrusivePtr<MemoryFile> file = Payload(c.bytes);
         LogCapture log;
         RecordReader reader(*file, "Test");
         std::string text = "old";
@@ -42,7 +62,7 @@ TEST_F(RecordReaderTest, TextsNeedTheirWholeLengthAndASaneOne)
 
 TEST_F(RecordReaderTest, AfterTheFirstFailureNothingIsReadOrLogged)
 {
-    IntrusivePtr<MemoryFile> file = PayloadOf({1, 2, 3});
+    IntrusivePtr<MemoryFile> file = Payload({1, 2, 3});
     LogCapture log;
     RecordReader reader(*file, "Test");
     int16_t first = 0;
@@ -63,7 +83,7 @@ TEST_F(RecordReaderTest, AfterTheFirstFailureNothingIsReadOrLogged)
 
 TEST_F(RecordReaderTest, CountsMustFitTheBytesLeft)
 {
-    IntrusivePtr<MemoryFile> file = PayloadOf(std::vector<uint8_t>(9, 0));
+    IntrusivePtr<MemoryFile> file = Payload(std::vector<uint8_t>(9, 0));
     LogCapture log;
     RecordReader fits(*file, "Test");
     EXPECT_TRUE(fits.CheckCount(3, 3));

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "net/WireBytes.h"
+#include "client/WireBytes.h"
 #include "client/items/ProfileBytes.h"
 #include "client/items/ExperienceCurve.h"
 #include "client/items/PlayerProfile.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "net/WireBytes.h"
+#include "client/WireBytes.h"
 
 struct ProfileWire {
     int64_t playerId = 77;

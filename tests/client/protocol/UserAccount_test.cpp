@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "net/WireBytes.h"
+#include "client/WireBytes.h"
 
 namespace {
 

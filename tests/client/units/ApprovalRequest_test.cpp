@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "net/WireBytes.h"
+#include "client/WireBytes.h"
 #include "core/Core.h"
 #include "support/ManualClock.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/WireBytes.h"
+#include "client/WireBytes.h"
 #include "client/items/ProfileBytes.h"
 
 namespace {

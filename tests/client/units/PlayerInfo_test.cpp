@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "net/WireBytes.h"
+#include "client/WireBytes.h"
 #include "client/items/PlayerProfile.h"
 #include "client/units/LocationPlayerList.h"
 #include "client/units/PlayerList.h"

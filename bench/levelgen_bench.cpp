@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "client/items/NameTables.h"
 #include "client/levelgen/LevelGenerator.h"
 #include "client/levelgen/MapPrototypeRepository.h"

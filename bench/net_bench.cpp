@@ -1,10 +1,12 @@
 // Datagram framing and unframing of 1,000-byte commands beside raw zlib
 // compress and inflate of the same payloads, with the ratio of the two
-// printed at the end. The goal is at most 15 percent over zlib alone.
+// printed at the end. The goal is at most 5 percent over zlib alone.
 //
-// Each zlib stream allocates some 256 KiB and frees it again; with glibc's
-// default settings the heap is trimmed after every free, so both sides then
-// mostly measure page faults. For figures of the work itself run with
+// The framing keeps its deflate and inflate streams, as each channel does;
+// compress2 and uncompress make and free theirs, some 300 KiB, on every call.
+// With glibc's default settings the heap is trimmed after every free, so
+// zlib alone then mostly measures page faults. For figures of the work
+// itself run with
 //     MALLOC_TRIM_THRESHOLD_=268435456 MALLOC_MMAP_THRESHOLD_=268435456
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -16,6 +18,7 @@
 
 #include "core/util/file/MemoryFile.h"
 #include "net/Datagram.h"
+#include "net/DatagramCodec.h"
 
 namespace {
 
@@ -40,13 +43,16 @@ const std::vector<uint8_t> Payload = MakePayload();
 
 void FrameAndUnframe(benchmark::State& state)
 {
+    // A sending and a receiving channel's codecs, kept as the channels keep them.
+    DatagramCodec sender;
+    DatagramCodec receiver;
     for (auto _ : state) {
         IntrusivePtr<Datagram> datagram(new Datagram());
         datagram->payload->Write(Payload.data(), long(Payload.size()));
-        IntrusivePtr<MemoryFile> stream = GetRawDataFromDatagram(datagram, DatagramOptionsMessage);
+        IntrusivePtr<MemoryFile> stream = GetRawDataFromDatagram(datagram, DatagramOptionsMessage, sender);
         DatagramQueue received;
         bool failed = false;
-        GetDatagramFromRawData(stream, received, failed);
+        GetDatagramFromRawData(stream, received, failed, receiver);
         IntrusivePtr<Datagram> out = received.Pop();
         if (failed || !out || out->payload->GetSize() != long(Payload.size()))
             state.SkipWithError("framing round trip failed");

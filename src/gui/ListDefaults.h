@@ -39,13 +39,17 @@ void DetachWidget(const IntrusivePtr<GUIComponent>& top);
 // Whether the left button was down in the input step of the component's screen.
 bool IsLeftButtonHeld(const GUIComponent& component);
 
-// Hands an event of a widget's component to the widget in its user data; the
-// handle keeps the widget alive while a handler of its owner runs.
+// Hands an event of a widget's component to the widget in its user data.
+// This one handle keeps the widget alive while a handler of its owner runs
+// and may drop the owner's handle; Dispatch takes none of its own, so the
+// compiler sees that no release inside it can be the last.
 template <class Widget, int32_t Event>
 void ForwardToWidget(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
 {
-    if (Widget* widget = static_cast<Widget*>(component->GetUserData()))
-        IntrusivePtr<Widget>(widget)->Dispatch(Event, *component);
+    if (Widget* widget = static_cast<Widget*>(component->GetUserData())) {
+        const IntrusivePtr<Widget> keep(widget);
+        keep->Dispatch(Event, *component);
+    }
 }
 
 // Forwards the pointer events of a cell or row to its widget.

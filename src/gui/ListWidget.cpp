@@ -145,10 +145,9 @@ void ListWidget::NotifyChange()
 
 void ListWidget::Dispatch(int32_t event, const GUIComponent& component)
 {
-    IntrusivePtr<ListWidget> self(this);
     const int32_t index = m_topIndex + component.GetTag();
     if (m_handlers[event] != nullptr)
-        m_handlers[event](self, index);
+        m_handlers[event](IntrusivePtr<ListWidget>(this), index);
     // Pressing or dragging over the cells selects.
     if (m_selectable && IsLeftButtonHeld(component))
         SetSelection(index);

@@ -88,6 +88,7 @@ public:
 
     // One event of a cell or of the list (the wheel): the screen's handler,
     // selecting while the left button is held, scrolling by the wheel.
+    // A handler may drop its owner's handle: the caller holds one meanwhile.
     void Dispatch(int32_t event, const GUIComponent& component);
 
 private:

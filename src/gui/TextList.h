@@ -76,6 +76,8 @@ public:
 
     // One event of a row or of the pane (the wheel): the screen's handler,
     // selecting while the left button is held, scrolling by the wheel.
+    // A handler may drop its owner's handle: the forwarders hold one while
+    // it runs (the change event touches the list no more after its handler).
     void Dispatch(int32_t event, const GUIComponent& component);
 
 private:

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/Log.h"
-#include "core/util/file/CompressStream.h"
 #include "core/util/file/MemoryFile.h"
+#include "net/DatagramCodec.h"
 
 namespace {
 
@@ -25,29 +25,9 @@ void PutLittleEndian(uint8_t* bytes, uint32_t value, int size)
         bytes[i] = uint8_t(value >> (8 * i));
 }
 
-// The inflation target: a memory file behind a limit. A write that would pass
-// the limit takes nothing, which makes DecompressStream give up.
-class BoundedTarget : public BaseFile {
-public:
-    BoundedTarget(IntrusivePtr<MemoryFile> file, long limit) : m_file(file), m_limit(limit) {}
-
-    long Write(const void* buffer, long count) override
-    {
-        if (m_file->GetPosition() + count > m_limit)
-            return 0;
-        return m_file->Write(buffer, count);
-    }
-    long Seek(long offset, ESeekType origin) override { return m_file->Seek(offset, origin); }
-    long GetSize() override { return m_file->GetSize(); }
-
-private:
-    IntrusivePtr<MemoryFile> m_file;
-    long m_limit;
-};
-
 // Undoes the sender's transformations on a cut datagram; false (with a
 // warning) when its payload is malformed.
-bool UnpackPayload(Datagram& datagram)
+bool UnpackPayload(Datagram& datagram, DatagramCodec& codec)
 {
     DatagramHeader& header = datagram.header;
     if ((header.flags & DatagramFlagChecksum) && ChecksumDatagram(datagram.payload) != header.checksum) {
@@ -56,7 +36,7 @@ bool UnpackPayload(Datagram& datagram)
     }
     if (header.flags & DatagramFlagCompressed) {
         IntrusivePtr<MemoryFile> inflated(new MemoryFile(0));
-        if (DecompressStream(datagram.payload, new BoundedTarget(inflated, DatagramMaxInflatedLength)) != 0) {
+        if (!codec.Inflate(*datagram.payload, *inflated, DatagramMaxInflatedLength)) {
             LogLine(LogLevel::Warning) << "GetDatagramFromRawData: cannot unpack datagram.";
             return false;
         }
@@ -111,7 +91,8 @@ IntrusivePtr<Datagram> DatagramQueue::Pop()
     return datagram;
 }
 
-IntrusivePtr<MemoryFile> GetRawDataFromDatagram(IntrusivePtr<Datagram> datagram, uint8_t options)
+IntrusivePtr<MemoryFile> GetRawDataFromDatagram(IntrusivePtr<Datagram> datagram, uint8_t options,
+                                                DatagramCodec& codec)
 {
     if (!datagram)
         return nullptr;
@@ -126,7 +107,7 @@ IntrusivePtr<MemoryFile> GetRawDataFromDatagram(IntrusivePtr<Datagram> datagram,
     }
     if ((options & DatagramFlagCompressed) && datagram->payload->GetSize() >= DatagramCompressThreshold) {
         IntrusivePtr<MemoryFile> packed(new MemoryFile(0));
-        if (CompressStream(datagram->payload, packed, DatagramCompressLevel) == 0) {
+        if (codec.Deflate(*datagram->payload, *packed)) {
             header.flags |= DatagramFlagCompressed;
             datagram->payload = packed;
         } else {
@@ -148,7 +129,8 @@ IntrusivePtr<MemoryFile> GetRawDataFromDatagram(IntrusivePtr<Datagram> datagram,
     return raw;
 }
 
-bool GetDatagramFromRawData(const IntrusivePtr<MemoryFile>& stream, DatagramQueue& received, bool& failed)
+bool GetDatagramFromRawData(const IntrusivePtr<MemoryFile>& stream, DatagramQueue& received, bool& failed,
+                            DatagramCodec& codec)
 {
     failed = false;
     bool cut = false;
@@ -167,7 +149,7 @@ bool GetDatagramFromRawData(const IntrusivePtr<MemoryFile>& stream, DatagramQueu
         } else {
             datagram->payload->Write(bytes + DatagramHeaderSize, header.length);
             offset += DatagramHeaderSize + header.length;
-            if (!UnpackPayload(*datagram)) {
+            if (!UnpackPayload(*datagram, codec)) {
                 failed = true;
             } else if (!(header.flags & DatagramFlagKeepAlive) && !received.Push(datagram)) {
                 LogLine(LogLevel::Warning) << "GetDatagramFromRawData: too many datagrams waiting.";

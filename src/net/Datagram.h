@@ -7,6 +7,7 @@
 #include "core/RefCounted.h"
 #include "net/DatagramProtocol.h"
 
+class DatagramCodec;
 class MemoryFile;
 
 // The starting room of a channel's receive stream.
@@ -52,14 +53,17 @@ private:
 
 // The wire bytes of a datagram, with the transformations options asks for
 // (flag bits: checksum, compression, scrambling, keep-alive); null for null.
-IntrusivePtr<MemoryFile> GetRawDataFromDatagram(IntrusivePtr<Datagram> datagram, uint8_t options);
+// Compresses through the sending channel's codec.
+IntrusivePtr<MemoryFile> GetRawDataFromDatagram(IntrusivePtr<Datagram> datagram, uint8_t options,
+                                                DatagramCodec& codec);
 
 // Cuts every whole datagram from the front of a receive stream, which then
-// holds only the rest. Checks, inflates and
-// unscrambles each; keep-alives are dropped, the others queued. Malformed
-// input sets failed (with a warning). True when at least one datagram was
-// cut.
-bool GetDatagramFromRawData(const IntrusivePtr<MemoryFile>& stream, DatagramQueue& received, bool& failed);
+// holds only the rest. Checks, inflates (through the receiving channel's
+// codec) and unscrambles each; keep-alives are dropped, the others queued.
+// Malformed input sets failed (with a warning). True when at least one
+// datagram was cut.
+bool GetDatagramFromRawData(const IntrusivePtr<MemoryFile>& stream, DatagramQueue& received, bool& failed,
+                            DatagramCodec& codec);
 
 uint16_t ChecksumDatagram(IntrusivePtr<MemoryFile> payload);
 

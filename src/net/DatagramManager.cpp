@@ -66,7 +66,7 @@ bool DatagramManager::OnSocketData(IntrusivePtr<Socket> socket)
 bool DatagramManager::OnChannelData(IntrusivePtr<DatagramChannel> channel)
 {
     bool failed = false;
-    bool cut = GetDatagramFromRawData(channel->receiveStream, channel->received, failed);
+    bool cut = GetDatagramFromRawData(channel->receiveStream, channel->received, failed, channel->codec);
     if (failed) {
         LogLine(LogLevel::Error) << "DatagramManager: incorrect data received from ip: "
                                  << channel->socket->GetPeerAddress() << ": connection terminated.";
@@ -108,7 +108,7 @@ bool DatagramManager::SetDatagram(int64_t id, IntrusivePtr<Datagram> datagram, u
         LogLine(LogLevel::Warning) << "DatagramManager::SetDatagram: unknown id: " << id;
         return false;
     }
-    IntrusivePtr<MemoryFile> raw = GetRawDataFromDatagram(datagram, options);
+    IntrusivePtr<MemoryFile> raw = GetRawDataFromDatagram(datagram, options, channel->codec);
     if (!raw)
         return false;
     bool queued = channel->socket->QueueSend(raw);

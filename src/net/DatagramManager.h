@@ -7,6 +7,7 @@
 #include "core/RefCounted.h"
 #include "core/Singleton.h"
 #include "net/Datagram.h"
+#include "net/DatagramCodec.h"
 
 class MemoryFile;
 class Socket;
@@ -27,6 +28,8 @@ public:
     DatagramQueue received;
     // Received bytes that do not yet make a whole datagram.
     IntrusivePtr<MemoryFile> receiveStream;
+    // Compresses what is sent and inflates what is received.
+    DatagramCodec codec;
 };
 
 // Turns each connection's byte stream into datagrams and back. Malformed

@@ -1,6 +1,7 @@
 #include "platform/OpenGLGraphicsDevice.h"
 
 #include "platform/ImageCodec.h"
+#include "platform/PlatformLibraries.h"
 #include "platform/VirtualKeys.h"
 
 #include <SDL2/SDL.h>
@@ -58,10 +59,6 @@ bool OpenGLGraphicsDevice::Initiate()
 
 bool OpenGLGraphicsDevice::OpenWindow()
 {
-    // Loaded once more than the window needs, and never unloaded: Mesa's
-    // drivers leave memory behind when they are unloaded with the window.
-    if (SDL_GL_LoadLibrary(nullptr) != 0)
-        return Fail(SdlError("Can't load the OpenGL driver"));
     int bpp = GetState(GraphicsNumber::ScreenBpp);
     int bits = bpp <= 16 ? 5 : 8;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -116,6 +113,10 @@ void OpenGLGraphicsDevice::Shutdown()
 {
     if (context_)
     {
+        // Mesa's drivers leave memory behind, and the display unloads them as
+        // it closes: kept mapped, what they leave is still named after them
+        // in a leak report.
+        PlatformPinLoadedLibraries();
         renderer_.Destroy();
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;

@@ -15,6 +15,7 @@
 #include "net/Command.h"
 #include "net/CommandFields.h"
 #include "net/Datagram.h"
+#include "net/DatagramCodec.h"
 
 namespace {
 
@@ -54,12 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t chunk = data[0] == 0 ? size : data[0];
     IntrusivePtr<MemoryFile> stream(new MemoryFile(DatagramStreamCapacity));
     DatagramQueue received;
+    DatagramCodec codec;
     for (size_t offset = 1; offset < size; offset += chunk) {
         size_t count = std::min(chunk, size - offset);
         stream->Seek(0, BaseFile::SeekEnd);
         stream->Write(data + offset, long(count));
         bool failed = false;
-        GetDatagramFromRawData(stream, received, failed);
+        GetDatagramFromRawData(stream, received, failed, codec);
         if (failed)
             break;
     }

@@ -9,23 +9,9 @@
 #include "net/Command.h"
 #include "net/CommandFields.h"
 #include "support/LogCapture.h"
+#include "support/MemoryBytes.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-IntrusivePtr<MemoryFile> FileOf(const Bytes& bytes)
-{
-    IntrusivePtr<MemoryFile> file(new MemoryFile(0));
-    file->Write(bytes.data(), long(bytes.size()));
-    file->Seek(0, BaseFile::SeekBegin);
-    return file;
-}
-
-Bytes BytesOf(const IntrusivePtr<MemoryFile>& file)
-{
-    return Bytes(file->GetBuffer(), file->GetBuffer() + file->GetSize());
-}
 
 class CommandFieldsTest : public ::testing::Test {
 protected:

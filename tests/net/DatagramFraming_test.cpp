@@ -6,31 +6,27 @@
 #include "core/LogLevel.h"
 #include "core/util/file/MemoryFile.h"
 #include "net/Datagram.h"
+#include "net/DatagramCodec.h"
 #include "peer/FramingVectors.h"
 #include "peer/PeerFraming.h"
 #include "support/LogCapture.h"
+#include "support/MemoryBytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-IntrusivePtr<MemoryFile> FileOf(const Bytes& bytes)
+// One sending channel's codec for every test: its messages must come out as
+// a fresh codec's would.
+DatagramCodec& SendingCodec()
 {
-    IntrusivePtr<MemoryFile> file(new MemoryFile(0));
-    file->Write(bytes.data(), long(bytes.size()));
-    return file;
-}
-
-Bytes BytesOf(const IntrusivePtr<MemoryFile>& file)
-{
-    return Bytes(file->GetBuffer(), file->GetBuffer() + file->GetSize());
+    static DatagramCodec codec;
+    return codec;
 }
 
 Bytes Frame(const Bytes& message, uint8_t options)
 {
     IntrusivePtr<Datagram> datagram(new Datagram());
     datagram->payload = FileOf(message);
-    return BytesOf(GetRawDataFromDatagram(datagram, options));
+    return BytesOf(GetRawDataFromDatagram(datagram, options, SendingCodec()));
 }
 
 Bytes Concat(Bytes a, const Bytes& b)
@@ -43,13 +39,14 @@ Bytes Concat(Bytes a, const Bytes& b)
 struct Receiver {
     IntrusivePtr<MemoryFile> stream{new MemoryFile(DatagramStreamCapacity)};
     DatagramQueue received;
+    DatagramCodec codec;
     bool failed = false;
 
     bool Feed(const Bytes& bytes)
     {
         stream->Seek(0, BaseFile::SeekEnd);
         stream->Write(bytes.data(), long(bytes.size()));
-        return GetDatagramFromRawData(stream, received, failed);
+        return GetDatagramFromRawData(stream, received, failed, codec);
     }
 
     Bytes Next()
@@ -65,8 +62,10 @@ TEST(DatagramFraming, PacksTheKnownAnswers)
 {
     EXPECT_EQ(Frame(ShortCommandMessage, DatagramOptionsMessage), ShortCommandFrame);
     EXPECT_EQ(Frame(LongCommandMessage, DatagramOptionsMessage), LongCommandFrame());
-    EXPECT_EQ(BytesOf(GetRawDataFromDatagram(new Datagram(), DatagramFlagKeepAlive)), KeepAliveFrame);
-    EXPECT_EQ(GetRawDataFromDatagram(nullptr, DatagramOptionsMessage), nullptr);
+    EXPECT_EQ(BytesOf(GetRawDataFromDatagram(new Datagram(), DatagramFlagKeepAlive, SendingCodec())), KeepAliveFrame);
+    EXPECT_EQ(GetRawDataFromDatagram(nullptr, DatagramOptionsMessage, SendingCodec()), nullptr);
+    // Again, through the codec the messages above have used.
+    EXPECT_EQ(Frame(LongCommandMessage, DatagramOptionsMessage), LongCommandFrame());
 }
 
 TEST(DatagramFraming, FlagsFollowTheOptionsAndThePayloadSize)

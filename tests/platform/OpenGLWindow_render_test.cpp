@@ -1,10 +1,12 @@
 #include "platform/OpenGLGraphicsDevice.h"
+#include "platform/PlatformLibraries.h"
 
 #include <SDL2/SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace
@@ -32,10 +34,17 @@ protected:
 
     std::string savedDriver;
 };
+
+std::set<std::string> LoadedObjects()
+{
+    const std::vector<std::string> names = PlatformLoadedLibraries();
+    return std::set<std::string>(names.begin(), names.end());
+}
 } // namespace
 
 TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
 {
+    std::set<std::string> withWindow;
     {
         OpenGLGraphicsDevice device;
         device.SetState(GraphicsNumber::ScreenWidth, 640);
@@ -44,6 +53,7 @@ TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
         device.SetState(GraphicsNumber::FrameLimit, 100);
         ASSERT_TRUE(device.Initiate()) << device.GetErrorMessage();
         EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        withWindow = LoadedObjects();
 
         SDL_Window* window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(window, nullptr);
@@ -76,4 +86,9 @@ TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
         EXPECT_EQ(SDL_GL_GetCurrentWindow(), nullptr);
     }
     SDL_Quit();
+    // The driver and all it brought stay mapped, so the leak checker can
+    // still name what they left behind.
+    const std::set<std::string> afterwards = LoadedObjects();
+    for (const std::string& name : withWindow)
+        EXPECT_EQ(afterwards.count(name), 1u) << name << " was unloaded";
 }

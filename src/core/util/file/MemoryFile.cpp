@@ -10,14 +10,21 @@ void LogNotOpened(int line, const char* signature, const char* message)
 {
     LogFromSource(__FILE__, line, signature, LogLevel::Error, message);
 }
+
+// The room taken when the content grows to size: a fifth more, at least 256 bytes.
+long GrownCapacity(long size)
+{
+    return size + std::max(size / 5, 256L);
+}
 } // namespace
 
 MemoryFile::MemoryFile(long capacity)
 {
     MemoryFile::Open();
-    if (capacity != 0) {
-        MemoryFile::SetSize(capacity);
-        MemoryFile::SetSize(0);
+    // Reserved without zeroing: SetSize zeroes whatever the content gains.
+    if (capacity > 0) {
+        m_capacity = GrownCapacity(capacity);
+        m_buffer.reset(new unsigned char[size_t(m_capacity)]);
     }
 }
 
@@ -57,7 +64,7 @@ void MemoryFile::SetSize(long size)
         return;
     }
     if (size > m_size && size >= m_capacity) {
-        long capacity = size + std::max(size / 5, 256L);
+        long capacity = GrownCapacity(size);
         std::unique_ptr<unsigned char[]> buffer(new unsigned char[size_t(capacity)]);
         if (m_size > 0) {
             std::memcpy(buffer.get(), m_buffer.get(), size_t(m_size));

@@ -10,6 +10,7 @@
 #include "core/util/file/MemoryFile.h"
 #include "net/CommandFields.h"
 #include "support/LogCapture.h"
+#include "support/MemoryBytes.h"
 
 // Builds a record's bytes by hand, field by field, in the wire's order:
 //
@@ -48,12 +49,7 @@ private:
 // A payload of the first length bytes (all of them by default), at position 0.
 inline IntrusivePtr<MemoryFile> PayloadOf(const std::vector<uint8_t>& bytes, size_t length = SIZE_MAX)
 {
-    IntrusivePtr<MemoryFile> file(new MemoryFile);
-    length = std::min(length, bytes.size());
-    if (length != 0)
-        file->Write(bytes.data(), long(length));
-    file->Seek(0, BaseFile::SeekBegin);
-    return file;
+    return FileOf(Bytes(bytes.begin(), bytes.begin() + long(std::min(length, bytes.size()))));
 }
 
 // The cut-point table of a reader: every payload shorter than the whole

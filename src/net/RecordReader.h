@@ -60,3 +60,17 @@ private:
     const char* m_record;
     bool m_ok = true;
 };
+
+// Reads a record whole or not at all: fields (reader, copy) fills a copy of
+// the record, which replaces the record only when every field was there.
+template <class Record, class Fields>
+bool ReadWhole(Record& record, BaseFile& file, const char* name, Fields fields)
+{
+    Record next(record);
+    RecordReader reader(file, name);
+    fields(reader, next);
+    if (!reader.IsOk())
+        return false;
+    record = next;
+    return true;
+}

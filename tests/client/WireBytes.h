@@ -10,6 +10,7 @@
 #include "core/util/file/MemoryFile.h"
 #include "net/CommandFields.h"
 #include "support/LogCapture.h"
+#include "support/MemoryBytes.h"
 
 // Builds a record's bytes by hand, field by field, in the wire's order:
 //
@@ -48,27 +49,26 @@ private:
 // A payload of the first length bytes (all of them by default), at position 0.
 inline IntrusivePtr<MemoryFile> PayloadOf(const std::vector<uint8_t>& bytes, size_t length = SIZE_MAX)
 {
-    IntrusivePtr<MemoryFile> file(new MemoryFile);
-    length = std::min(length, bytes.size());
-    if (length != 0)
-        file->Write(bytes.data(), long(length));
-    file->Seek(0, BaseFile::SeekBegin);
-    return file;
+    return FileOf(Bytes(bytes.begin(), bytes.begin() + long(std::min(length, bytes.size()))));
 }
 
 // The cut-point table of a reader: every payload shorter than the whole
-// record is refused with exactly one log line and leaves the record as it
+// record is refused with exactly one log line (at least one, for records
+// whose nested readers log each missing field) and leaves the record as it
 // was. read (file) reads into a record that already holds other values and
 // returns whether the read succeeded; describe () shows that record.
 template <class Read, class Describe>
-void ExpectEveryCutRefused(const std::vector<uint8_t>& whole, Read read, Describe describe)
+void ExpectEveryCutRefused(const std::vector<uint8_t>& whole, Read read, Describe describe, bool logsOnce = true)
 {
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         IntrusivePtr<MemoryFile> file = PayloadOf(whole, cut);
         std::string before = describe();
         LogCapture log;
         EXPECT_FALSE(read(*file)) << "cut at " << cut;
-        EXPECT_EQ(log.Messages().size(), 1u) << "cut at " << cut;
+        if (logsOnce)
+            EXPECT_EQ(log.Messages().size(), 1u) << "cut at " << cut;
+        else
+            EXPECT_GE(log.Messages().size(), 1u) << "cut at " << cut;
         EXPECT_EQ(describe(), before) << "cut at " << cut;
     }
 }

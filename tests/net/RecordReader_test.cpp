@@ -4,31 +4,12 @@
 
 #include <vector>
 
-#include "core/util/file/MemoryFile.h"
-#include "support/LogCapture.h"
+#include "client/WireBytes.h"
 
 namespace {
 
-IntrusivePtr<MemoryFile> Payload(const std::vector<uint8_t>& bytes)
-{
-    IntrusivePtr<MemoryFile> file(new MemoryFile);
-    file->Write(bytes.data(), long(bytes.size()));
-    file->Seek(0, BaseFile::SeekBegin);
-    return file;
-}
-
-class RecordReaderTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_saved = ShortStringLengths;
-        ShortStringLengths = true;
-    }
-    void TearDown() override { ShortStringLengths = m_saved; }
-
-private:
-    bool m_saved = false;
-};
+// The record tests of the client share these hand-built bytes.
+class RecordReaderTest : public WireTest {};
 
 TEST_F(RecordReaderTest, TextsNeedTheirWholeLengthAndASaneOne)
 {
@@ -49,7 +30,7 @@ TEST_F(RecordReaderTest, TextsNeedTheirWholeLengthAndASaneOne)
         {"no length", {1}, false, "old", 0},
     };
     for (const Case& c : cases) {
-        IntrusivePtr<MemoryFile> file = Payload(c.bytes);
+        IntrusivePtr<MemoryFile> file = PayloadOf(c.bytes);
         LogCapture log;
         RecordReader reader(*file, "Test");
         std::string text = "old";
@@ -62,7 +43,7 @@ TEST_F(RecordReaderTest, TextsNeedTheirWholeLengthAndASaneOne)
 
 TEST_F(RecordReaderTest, AfterTheFirstFailureNothingIsReadOrLogged)
 {
-    IntrusivePtr<MemoryFile> file = Payload({1, 2, 3});
+    IntrusivePtr<MemoryFile> file = PayloadOf({1, 2, 3});
     LogCapture log;
     RecordReader reader(*file, "Test");
     int16_t first = 0;
@@ -83,7 +64,7 @@ TEST_F(RecordReaderTest, AfterTheFirstFailureNothingIsReadOrLogged)
 
 TEST_F(RecordReaderTest, CountsMustFitTheBytesLeft)
 {
-    IntrusivePtr<MemoryFile> file = Payload(std::vector<uint8_t>(9, 0));
+    IntrusivePtr<MemoryFile> file = PayloadOf(std::vector<uint8_t>(9, 0));
     LogCapture log;
     RecordReader fits(*file, "Test");
     EXPECT_TRUE(fits.CheckCount(3, 3));

@@ -21,17 +21,13 @@ ApprovalRequest::ApprovalRequest(int64_t id_, int64_t value_, int32_t kind_)
 
 bool ApprovalRequest::Read(BaseFile& file)
 {
-    ApprovalRequest next(*this);
-    RecordReader reader(file, "ApprovalRequest");
-    reader.Read(next.number);
-    reader.Read(next.id);
-    reader.ReadText(next.text);
-    reader.Read(next.kind);
-    reader.Read(next.timeout);
-    if (!reader.IsOk())
-        return false;
-    *this = next;
-    return true;
+    return ReadWhole(*this, file, "ApprovalRequest", [](RecordReader& reader, ApprovalRequest& next) {
+        reader.Read(next.number);
+        reader.Read(next.id);
+        reader.ReadText(next.text);
+        reader.Read(next.kind);
+        reader.Read(next.timeout);
+    });
 }
 
 bool ApprovalRequest::IsExpired() const

@@ -2,8 +2,25 @@
 
 #include <algorithm>
 
-#include "core/TextUtil.h"
 #include "net/RecordReader.h"
+
+namespace {
+
+// As ToUpper: only a to z change; bytes compare unsigned, as strings do.
+unsigned char UpperByte(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : static_cast<unsigned char>(c);
+}
+
+// ToUpper (a) < ToUpper (b) without building either text: lists compare
+// names for every insert.
+bool UpperNameBefore(const std::string& a, const std::string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return UpperByte(x) < UpperByte(y); });
+}
+
+} // namespace
 
 bool ComparePlayerEntries(const PlayerInfo& a, const PlayerInfo& b)
 {
@@ -15,7 +32,7 @@ bool ComparePlayerEntries(const PlayerInfo& a, const PlayerInfo& b)
         return aHere;
     if (a.IsModerator() != b.IsModerator())
         return a.IsModerator();
-    return ToUpper(a.name) < ToUpper(b.name);
+    return UpperNameBefore(a.name, b.name);
 }
 
 LocationPlayerList::LocationPlayerList(BaseFile& file)

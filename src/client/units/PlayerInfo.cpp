@@ -13,30 +13,26 @@ PlayerInfo::PlayerInfo(const PlayerProfile& profile, int32_t status_)
 
 bool PlayerInfo::Read(BaseFile& file, bool shortForm)
 {
-    PlayerInfo next(*this);
-    RecordReader reader(file, "PlayerInfo");
-    reader.ReadText(next.name);
-    reader.Read(next.level);
-    reader.Read(next.rank);
-    reader.Read(next.clanId);
-    reader.Read(next.flags);
-    if (!shortForm) {
-        uint8_t statusByte = 0;
+    return ReadWhole(*this, file, "PlayerInfo", [shortForm](RecordReader& reader, PlayerInfo& next) {
+        reader.ReadText(next.name);
+        reader.Read(next.level);
+        reader.Read(next.rank);
+        reader.Read(next.clanId);
+        reader.Read(next.flags);
+        if (shortForm)
+            return;
+        uint8_t status = 0;
         reader.Read(next.male);
         reader.Read(next.afk);
-        reader.Read(statusByte);
+        reader.Read(status);
         reader.Read(next.silencedUntil);
         reader.Read(next.areaId);
-        next.status = statusByte;
+        next.status = status;
         // Without an area there is no game either.
         next.gameName.clear();
         if (next.areaId >= 0)
             reader.ReadText(next.gameName);
-    }
-    if (!reader.IsOk())
-        return false;
-    *this = next;
-    return true;
+    });
 }
 
 void PlayerInfo::Reset()

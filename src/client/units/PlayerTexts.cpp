@@ -1,12 +1,20 @@
 #include "client/units/PlayerTexts.h"
 
+#include "client/items/NameTables.h"
 #include "client/units/PlayerRank.h"
+#include "core/FormatText.h"
 #include "core/ServerTime.h"
 #include "gui/LanguageManager.h"
 
 namespace {
 
 const int64_t kSilenceGrace = 50000000;
+const int64_t kStepsPerMinute = 600000000;
+
+std::string Text(const std::string& key)
+{
+    return LanguageManager::Instance()->GetLocalText(key);
+}
 
 float TextWidth(const IntrusivePtr<Font>& font, const std::string& text)
 {
@@ -85,4 +93,38 @@ std::string BuildPlayerListLine(const PlayerInfo& entry, int32_t fontIndex, floa
     if (colourMode != PlayerColourNone && IsSilenced(entry, serverTime))
         prefix += "#{!0xFFFF5500}";
     return prefix + name + levelText;
+}
+
+std::string BuildPlayerHint(const PlayerInfo& entry, const PlayerTextSources& sources)
+{
+    std::string rankText = FormatRankIcon(entry.rank) + " " + FormatRankStage(entry.rank);
+    if (entry.clanId != 0) {
+        std::string icon;
+        std::string clanName;
+        if (sources.findClan && sources.findClan(entry.clanId, icon, clanName))
+            rankText += "\n#[*0]" + icon + "#{!0xFF33FFFF} " + clanName;
+        if (entry.IsClanLeader())
+            rankText += "#{!} (" + Text("playerhintclanleader") + ")";
+    }
+    // The language's text is the format; the server's texts are only ever arguments.
+    std::string hint = FormatText(Text("playerhint"), entry.name, int32_t(entry.level), rankText,
+                                  Text(entry.male != 0 ? "gendermale" : "genderfemale"));
+    if (entry.IsModerator())
+        hint += Text("playerhintmoderator");
+    // A status beyond the known ones names nothing.
+    if (entry.status > StatusInLocation && entry.status <= StatusOffline)
+        hint += Text(std::string("playerlocationstatus.") + LocationKindNames[entry.status]);
+    else if (entry.status == StatusInLocation && entry.afk != 0)
+        hint += Text("playerlocationstatus.afk");
+    if (entry.areaId >= 0 && entry.status != StatusOffline) {
+        std::string areaName;
+        if (sources.findArea && sources.findArea(entry.areaId, areaName))
+            hint += FormatText(Text("playerlocationstatus.areaname"), areaName);
+        if (!entry.gameName.empty())
+            hint += FormatText(Text("playerlocationstatus.combatname"), entry.gameName);
+    }
+    if (IsSilenced(entry, sources.serverTime))
+        hint += FormatText(Text("playerlocationstatus.silencedfor"),
+                           GetSilenceRemaining(entry, sources.serverTime) / kStepsPerMinute);
+    return hint;
 }

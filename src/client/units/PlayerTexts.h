@@ -50,3 +50,6 @@ bool IsSilenced(const PlayerInfo& entry, const ServerTime* serverTime);
 // name, shortened with "..." only when it does not fit, and the level.
 std::string BuildPlayerListLine(const PlayerInfo& entry, int32_t fontIndex, float width, int32_t colourMode,
                                 int32_t listKind, const ServerTime* serverTime);
+// The player's hint: name, level, rank and clan, sex, moderator, where the
+// player is and how long a silence lasts, in the language's texts.
+std::string BuildPlayerHint(const PlayerInfo& entry, const PlayerTextSources& sources);

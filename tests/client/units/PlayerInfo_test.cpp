@@ -182,6 +182,26 @@ TEST_F(PlayerInfoTest, LocationListsKeepTheirOrderAndReplaceByName)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
+TEST(PlayerOrder, NamesCompareUpperCasedAsUnsignedBytes)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool before;
+    };
+    const Case cases[] = {
+        {"abc", "ABD", true}, {"ABD", "abc", false}, {"ab", "AB", false}, {"AB", "ab", false},
+        {"ab", "abc", true},  {"z", "\xC0", true},   {"\xC0", "z", false}, {"\xE0", "\xC1", false},
+    };
+    for (const Case& c : cases) {
+        PlayerInfo a;
+        PlayerInfo b;
+        a.name = c.a;
+        b.name = c.b;
+        EXPECT_EQ(ComparePlayerEntries(a, b), c.before) << c.a << " " << c.b;
+    }
+}
+
 TEST_F(PlayerInfoTest, PagesKeepTheOrderReadAndTheShortFormKeepsTheDefaults)
 {
     PlayerList page(*PayloadOf(WireBytes()

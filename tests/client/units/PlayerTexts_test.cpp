@@ -4,6 +4,7 @@
 
 #include "core/ServerTime.h"
 #include "gui/TextFixture.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -86,6 +87,93 @@ TEST_F(PlayerListLine, SilencedMeansMoreThanFiveSecondsLeft)
     EXPECT_FALSE(IsSilenced(entry, nullptr));
     clock.Advance(1);
     EXPECT_FALSE(IsSilenced(entry, &time));
+}
+
+} // namespace
+
+namespace {
+
+// The hint in the sample English texts.
+class PlayerHint : public ::testing::Test {
+protected:
+    PlayerHint()
+    {
+        sources.findClan = [](uint16_t clanId, std::string& icon, std::string& name) {
+            if (clanId != 5)
+                return false;
+            icon = "#{clan5}";
+            name = "Wolves";
+            return true;
+        };
+        sources.findArea = [](int16_t areaId, std::string& name) {
+            if (areaId != 2)
+                return false;
+            name = "North";
+            return true;
+        };
+    }
+
+    static PlayerInfo Entry(const std::string& name, uint8_t level, int8_t rank)
+    {
+        PlayerInfo entry;
+        entry.name = name;
+        entry.level = level;
+        entry.rank = rank;
+        return entry;
+    }
+
+    ManualClock clock;
+    PlayerTextSources sources;
+};
+
+TEST_F(PlayerHint, Rows)
+{
+    ServerTime time(1000000000000);
+    sources.serverTime = &time;
+    struct Case {
+        const char* what;
+        PlayerInfo entry;
+        std::string hint;
+    };
+    PlayerInfo leader = Entry("Eve", 12, -1);
+    leader.male = 0;
+    leader.clanId = 5;
+    leader.flags = 64 | 4;
+    leader.status = StatusInCombat;
+    leader.areaId = 2;
+    leader.gameName = "Duel";
+    PlayerInfo unknownClan = Entry("Ann", 7, 3);
+    unknownClan.clanId = 9;
+    unknownClan.flags = 4;
+    PlayerInfo memberOnly = unknownClan;
+    memberOnly.flags = 0;
+    PlayerInfo away = Entry("Ann", 7, 3);
+    away.afk = 1;
+    away.areaId = 7;
+    away.gameName = "Brawl";
+    PlayerInfo offline = Entry("Ann", 7, 3);
+    offline.status = StatusOffline;
+    offline.afk = 1;
+    offline.areaId = 2;
+    PlayerInfo strange = Entry("%s%n%d", 7, 3);
+    strange.status = 9;
+    strange.afk = 1;
+    PlayerInfo silenced = Entry("Ann", 7, 3);
+    silenced.silencedUntil = time.Now() + 1500000000;
+    const Case cases[] = {
+        {"plain", Entry("Ann", 7, 3), "Ann, level 7\n#{r3} Rank 3\nMale"},
+        {"leader", leader,
+         "Eve, level 12\n#{r-} Rank -\n#[*0]#{clan5}#{!0xFF33FFFF} Wolves#{!} (clan leader)\nFemale\nModerator\n"
+         "In a battle\nArea: North\nGame: Duel"},
+        {"unknown clan", unknownClan, "Ann, level 7\n#{r3} Rank 3#{!} (clan leader)\nMale"},
+        {"member", memberOnly, "Ann, level 7\n#{r3} Rank 3\nMale"},
+        {"away", away, "Ann, level 7\n#{r3} Rank 3\nMale\nAway\nGame: Brawl"},
+        {"offline", offline, "Ann, level 7\n#{r3} Rank 3\nMale\nOffline"},
+        {"server texts stay texts", strange, "%s%n%d, level 7\n#{r3} Rank 3\nMale"},
+        {"silenced", silenced, "Ann, level 7\n#{r3} Rank 3\nMale\nSilenced for 2 min."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildPlayerHint(c.entry, sources), c.hint) << c.what;
 }
 
 } // namespace

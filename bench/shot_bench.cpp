@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "client/items/NameTables.h"
 #include "client/items/StuffItem.h"
 #include "client/items/StuffRepository.h"

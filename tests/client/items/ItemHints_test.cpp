@@ -19,15 +19,6 @@ struct HintCase {
     std::string expected;
 };
 
-IntrusivePtr<GameContainer> Holding(const std::vector<uint16_t>& prototypes)
-{
-    IntrusivePtr<GameContainer> container(new GameContainer(5, 30));
-    int64_t id = 1;
-    for (uint16_t prototype : prototypes)
-        container->AddStuff(MakeItem(prototype, id++), -1);
-    return container;
-}
-
 using ItemHintTexts = ItemTextTest;
 using ItemRequirementTexts = ItemTextTest;
 using ItemStuffHint = ItemTextTest;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "client/items/NameTables.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "core/Config.h"

@@ -8,6 +8,7 @@
 #include "client/items/NameTables.h"
 #include "client/protocol/AutorizationClient.h"
 #include "client/protocol/GameClient.h"
+#include "client/screens/ScreenGuiLink.h"
 #include "client/screens/lobby/LoaderScreen.h"
 #include "core/ClockSource.h"
 #include "core/Config.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv)
     const int32_t language = LanguageManager::Instance()->GetCurrentLanguage();
     LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
     core->quitCallback = OnCoreQuit;
+    GameClient::Instance()->SetGuiLink(new ScreenGuiLink());
     if (coreLock.IsAcquired())
         core->GetTaskManager()->AddTask(new RestoreRequestPoll(coreLock), 0);
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MapFixtures.h"
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "client/levelgen/GroundCompound.h"
 #include "client/levelgen/LevelGenerator.h"
 #include "core/Log.h"

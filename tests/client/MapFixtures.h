@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "scene/NodeFixture.h"
 

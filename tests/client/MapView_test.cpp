@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "MapFixtures.h"
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 
 namespace {
 

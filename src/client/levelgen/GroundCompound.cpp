@@ -1,6 +1,6 @@
 #include "client/levelgen/GroundCompound.h"
 
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "client/levelgen/PrototypeReader.h"
 #include "scene/NodeFactory.h"
 

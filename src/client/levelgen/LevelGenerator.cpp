@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "client/items/NameTables.h"
 #include "client/levelgen/GeneratorDraws.h"
 #include "core/Log.h"

@@ -1,6 +1,6 @@
 #include "client/levelgen/MapItem.h"
 
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
 

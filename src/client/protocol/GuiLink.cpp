@@ -1,19 +1,16 @@
 #include "client/protocol/GuiLink.h"
 
-#include "client/combat/MessageBoxes.h"
-#include "gui/ScreenManager.h"
+#include "core/Log.h"
 
-bool GuiLink::IsScreenOpen(const std::string& name)
+bool GuiLink::IsScreenOpen(const std::string&)
 {
-    return bool(ScreenManager::Instance()->FindScreen(name));
+    return false;
 }
 
-void GuiLink::RemoveAllScreens()
-{
-    ScreenManager::Instance()->RemoveAll();
-}
+void GuiLink::RemoveAllScreens() {}
 
-void GuiLink::ShowMessageBox(const std::string& text, bool log, bool relaunch)
+void GuiLink::ShowMessageBox(const std::string& text, bool log, bool)
 {
-    ::ShowMessageBox(text, log, relaunch);
+    if (log)
+        LogLine(LogLevel::Warning) << text;
 }

@@ -6,8 +6,9 @@
 
 // What the protocol clients need of the screens: whether one of a name is
 // open, closing them all, and the information box that reports a failure.
-// This default is the program's screen manager and message boxes; tests
-// install a link that records instead (GameClient::SetGuiLink).
+// The screens install their own link (GameClient::SetGuiLink); this base,
+// the link of a client without screens, shows nothing and only logs what a
+// box would have said. Tests install a link that records instead.
 class GuiLink : public RefCounted {
 public:
     virtual bool IsScreenOpen(const std::string& name);

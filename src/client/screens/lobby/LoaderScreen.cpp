@@ -2,11 +2,11 @@
 
 #include <list>
 
-#include "client/combat/MessageBoxes.h"
 #include "client/items/StuffRepository.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/EffectHelper.h"
+#include "client/screens/MessageBoxes.h"
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/units/UnitFaceRepository.h"
 #include "core/Config.h"

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "client/combat/MessageBoxes.h"
+#include "client/screens/MessageBoxes.h"
 #include "client/protocol/GameClient.h"
+#include "client/screens/ScreenGuiLink.h"
 #include "core/Startup.h"
 #include "core/util/file/BaseFile.h"
 #include "gui/MessageBoxScreen.h"
@@ -29,13 +30,14 @@ int RecordStart(const std::string& path, const std::vector<std::string>& argumen
     return 0;
 }
 
-// A game client with the program's screens (a manager of the test's own)
+// A game client linked to the program's screens (a manager of the test's own)
 // connected to the scripted peer; frames are 50 ms of the test's clock.
 class ConnectionLoss : public ScreenTest {
 protected:
     ConnectionLoss()
     {
         ShortStringLengths = true;
+        game.SetGuiLink(new ScreenGuiLink());
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         EXPECT_TRUE(game.Init("127.0.0.1", peer.GetPort()));
         EXPECT_TRUE(peer.PollUntil([&] { return peer.GetConnectionCount() == 1; }));

@@ -1,4 +1,4 @@
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 
 #include <algorithm>
 #include <vector>

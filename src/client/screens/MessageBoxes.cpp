@@ -1,4 +1,4 @@
-#include "client/combat/MessageBoxes.h"
+#include "client/screens/MessageBoxes.h"
 
 #include "client/items/NameTables.h"
 #include "core/Core.h"

@@ -1,6 +1,6 @@
-#include "client/combat/MapEffect.h"
+#include "client/mapview/MapEffect.h"
 
-#include "client/combat/MapView.h"
+#include "client/mapview/MapView.h"
 #include "core/Core.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/combat/MapEffect.h"
+#include "client/mapview/MapEffect.h"
 #include "core/IntrusivePtr.h"
 #include "core/Singleton.h"
 #include "core/Vector.h"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "client/protocol/GuiLink.h"
+
+// The game client's link to the program's screens: the screen manager and
+// the message boxes.
+class ScreenGuiLink : public GuiLink {
+public:
+    bool IsScreenOpen(const std::string& name) override;
+    void RemoveAllScreens() override;
+    void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
+};

@@ -22,7 +22,9 @@
 #include "gui/Language.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenManager.h"
+#include "gui/TopScreenWatch.h"
 #include "platform/PlatformInstanceLock.h"
+#include "platform/PlatformSystem.h"
 #include "scene/EngineApplication.h"
 
 namespace {
@@ -36,6 +38,9 @@ const char kTitle[] = "Talvik (build Oct 27 2008 13:40:03)";
 const int32_t kFullArgumentCount = 6;
 // Time for the loader to end before the log-in goes out.
 const uint32_t kLoginWait = 3000;
+// Names a folder that receives a picture of every new top screen (the
+// pictures of the demo in docs/ come from it); unset, none is taken.
+const char kScreenshotVariable[] = "TALVIK_SCREENSHOTS";
 
 enum class Mode { None, Authorization, GameServer };
 
@@ -117,7 +122,12 @@ void RunGame(EngineApplication& application)
 {
     // Only the game clock stops while the window is inactive.
     application.focusPause = false;
-    ScreenManager::Instance()->AddScreen(new LoaderScreen(), 0);
+    std::string shotFolder = PlatformEnvironmentValue(kScreenshotVariable);
+    if (!shotFolder.empty() && shotFolder.back() != '/')
+        shotFolder += '/';
+    ScreenManager* screens = ScreenManager::Instance();
+    TopScreenWatch watch(*screens, application, shotFolder);
+    screens->AddScreen(new LoaderScreen(), 0);
     application.Run();
 }
 

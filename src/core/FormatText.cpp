@@ -111,12 +111,16 @@ bool AppendArgument(std::string& out, const Conversion& c, const FormatArg& arg)
         }
         AppendUnsigned(out, c, arg.GetUnsigned());
         return true;
-    case 'c':
+    case 'c': {
         if (!IsInteger(arg)) {
             return false;
         }
-        AppendPrintf(out, c.Spec(""), int(uint8_t(arg.GetUnsigned())));
+        // Only the width and "-" apply to a character.
+        Conversion character = c;
+        character.precision = -1;
+        AppendText(out, character, std::string(1, char(arg.GetUnsigned())));
         return true;
+    }
     case 's':
         if (arg.GetKind() != FormatArg::Text) {
             return false;

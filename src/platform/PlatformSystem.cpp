@@ -52,11 +52,17 @@ std::string PlatformComputerName()
 std::string PlatformSystemLanguage()
 {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value)
+        std::string value = PlatformEnvironmentValue(variable);
+        if (!value.empty())
             return value;
     }
     return std::string();
+}
+
+std::string PlatformEnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : std::string();
 }
 
 PlatformProcessorInfo PlatformGetProcessorInfo()

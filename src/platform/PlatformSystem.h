@@ -11,6 +11,8 @@ std::string PlatformOsDescription();
 std::string PlatformComputerName();
 // The locale that decides the language of messages (LC_ALL, LC_MESSAGES, LANG).
 std::string PlatformSystemLanguage();
+// The value of an environment variable; empty when it is not set.
+std::string PlatformEnvironmentValue(const char* name);
 
 struct PlatformProcessorInfo
 {

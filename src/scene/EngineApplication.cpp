@@ -187,6 +187,9 @@ bool EngineApplication::BeginScene()
 bool EngineApplication::EndScene()
 {
     m_graphics->EndScene();
+    if (sceneDrawn) {
+        sceneDrawn();
+    }
     return true;
 }
 

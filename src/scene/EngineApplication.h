@@ -109,6 +109,8 @@ public:
     // Builds the debug text into the node with the first GUI font; false
     // without a font, and the text is logged instead.
     bool (*buildDebugText)(const IntrusivePtr<SceneNode>& node, const std::string& text) = nullptr;
+    // Runs after every scene has ended, so it sees what the frame showed.
+    std::function<void()> sceneDrawn;
 
 private:
     bool FrameFunc();

@@ -30,6 +30,7 @@ TEST(FormatText, Cases)
         {"float from float", [] { return FormatText("%g", 0.5f); }, "0.5", false},
         {"integer to a float conversion", [] { return FormatText("%.2f", 3); }, "3.00", false},
         {"hex, octal, char", [] { return FormatText("%x %X %#o %c", 255, 255u, 8, 'A'); }, "ff FF 010 A", false},
+        {"char width", [] { return FormatText("[%3c|%-2c|%.0c]", 'a', 'b', 'c'); }, "[  a|b |c]", false},
         {"64-bit values", [] { return FormatText("%lld %I64d %llu", INT64_C(-9000000000), INT64_C(123456789012),
                                                 UINT64_MAX); },
          "-9000000000 123456789012 18446744073709551615", false},

@@ -3,48 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "e2e/ProcessTools.h"
 #include "support/TempFolder.h"
 
-extern char** environ;
-
 namespace core_process {
-
-// Generous: a core under the sanitizers opens its window slowly, and the
-// authorization mode waits 3 s before it logs in.
-const int kTimeoutMs = 60000;
-
-inline bool PollUntil(const std::function<bool()>& done, int timeoutMs = kTimeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-inline std::string Read(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // A loader that writes its mark and its arguments, one a line, into
 // "loader-ran.txt" beside itself.
@@ -88,24 +61,16 @@ protected:
 
     pid_t Start(const std::vector<std::string>& arguments)
     {
-        std::map<std::string, std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const size_t equals = text.find('=');
-            if (equals != std::string::npos)
-                variables[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-        variables.erase("XDG_CONFIG_HOME");
-        variables.erase("XDG_DATA_HOME");
-        variables["HOME"] = m_root.Path() + "/home";
-        variables["XDG_RUNTIME_DIR"] = m_runtime;
-        variables["SDL_VIDEODRIVER"] = "offscreen";
-        variables["SDL_AUDIODRIVER"] = "dummy";
-        variables["ALSOFT_DRIVERS"] = "null";
-        variables["LIBGL_ALWAYS_SOFTWARE"] = "1";
-        std::vector<std::string> environment;
-        for (const auto& variable : variables)
-            environment.push_back(variable.first + "=" + variable.second);
+        std::vector<std::string> environment = EnvironmentWith({
+            {"XDG_CONFIG_HOME", ""},
+            {"XDG_DATA_HOME", ""},
+            {"HOME", m_root.Path() + "/home"},
+            {"XDG_RUNTIME_DIR", m_runtime},
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"ALSOFT_DRIVERS", "null"},
+            {"LIBGL_ALWAYS_SOFTWARE", "1"},
+        });
 
         std::vector<char*> argv = {const_cast<char*>(m_core.c_str())};
         for (const std::string& argument : arguments)

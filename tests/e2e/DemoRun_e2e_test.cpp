@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "e2e/CoreProcess.h"
+#include "platform/ImageCodec.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -56,6 +58,20 @@ protected:
     std::string m_port;
 };
 
+// The pixels of a picture the core saved; empty when it is not an 800 x 600 PNG.
+std::vector<uint32_t> ReadShot(const std::string& path)
+{
+    const std::string file = Read(path);
+    const std::vector<unsigned char> bytes(file.begin(), file.end());
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::string error;
+    if (!DecodeImage(bytes, pixels, width, height, error) || width != 800 || height != 600)
+        return {};
+    return pixels;
+}
+
 size_t CountTextures()
 {
     size_t count = 0;
@@ -68,6 +84,10 @@ size_t CountTextures()
 
 TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheFirstReleasedCommand)
 {
+    const std::string shots = m_root.Path() + "/shots";
+    std::filesystem::create_directories(shots);
+    ScopedEnvironment environment;
+    environment.Set("TALVIK_SCREENSHOTS", shots);
     const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"});
     ASSERT_TRUE(PollUntil([&] { return LogHas("Hint: ----- Command: 9, size: 4\n"); }, kRunTimeoutMs)) << Log();
     Stop(core);
@@ -101,6 +121,14 @@ TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheFirstRelea
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << log;
         at = found + line.size();
     }
+    EXPECT_NE(log.find("Hint: First frame of LoaderScreen drawn at "), std::string::npos) << log;
+    EXPECT_NE(log.find("Hint: First frame of IntroScreen drawn at "), std::string::npos) << log;
+    // The loader and the first intro picture, as the core saved them.
+    const std::vector<uint32_t> loader = ReadShot(shots + "/01-loaderscreen.png");
+    const std::vector<uint32_t> intro = ReadShot(shots + "/02-introscreen.png");
+    ASSERT_FALSE(loader.empty()) << log;
+    ASSERT_FALSE(intro.empty()) << log;
+    EXPECT_NE(loader, intro);
     EXPECT_EQ(log.find("Can't load texture"), std::string::npos) << log;
     EXPECT_EQ(log.find("Intro screen N 4 created"), std::string::npos) << log;
     EXPECT_EQ(log.find("Connection failed"), std::string::npos) << log;

@@ -9,6 +9,8 @@
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "gui/TestScreen.h"
+#include "gui/TopScreenWatch.h"
+#include "platform/ImageCodec.h"
 #include "platform/OpenGLGraphicsDevice.h"
 #include "scene/NodeFactory.h"
 #include "scene/SceneFixture.h"
@@ -116,6 +118,32 @@ TEST_F(TestScreenRender, HintShowsWhenThePointerIsOverTheButton)
     const std::vector<uint32_t> asked = Save("testscreen_confirm.png");
     EXPECT_GT(Changed(hinted, asked, -200, -90, 200, 90), 20000) << "the box";
     EXPECT_EQ(Changed(hinted, asked, -390, -290, -320, -250), 0) << "the top left corner";
+}
+
+TEST_F(TestScreenRender, TopScreenWatchSavesTheNewTopScreenAsThePlayerSeesIt)
+{
+    ASSERT_TRUE(app->IsStarted()) << app->GetGraphics().GetErrorMessage();
+    TopScreenWatch watch(*screens, *app, folder.Path() + "/");
+    screens->AddScreen(new TestScreen(), 0);
+    Frames(1);
+    const std::vector<uint32_t> seen = Save("topscreen_first.png");
+    // That scene, the first with the screen, asked for the shot, which the next one makes.
+    app->BeginScene();
+    app->DrawScene();
+    app->EndScene();
+
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(app->GetGraphics().LoadResource(folder.Path() + "/01-testscreen.png", bytes));
+    std::vector<uint32_t> shot;
+    int width = 0;
+    int height = 0;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(bytes, shot, width, height, error)) << error;
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(Changed(seen, shot, -400, -300, 400, 300), 0);
+    // The swatch of the list's first cell.
+    EXPECT_EQ(shot[size_t((300 - 40) * 800 + 400 + 200)] & 0xFFFFFF, 0xE04040u);
 }
 
 } // namespace

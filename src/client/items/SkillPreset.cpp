@@ -137,8 +137,9 @@ SkillPreset::LevelValues SkillPreset::SumLevelValues(int16_t level, bool cumulat
             continue;
         }
         const LevelValues& row = Row(at);
-        sum.hp += row.hp;
-        sum.force += row.force;
+        // Every sum wraps at its width, as the 16-bit ones must.
+        sum.hp = int32_t(uint32_t(sum.hp) + uint32_t(row.hp));
+        sum.force = int32_t(uint32_t(sum.force) + uint32_t(row.force));
         sum.perc = int16_t(uint16_t(sum.perc) + uint16_t(row.perc));
         sum.skill = int16_t(uint16_t(sum.skill) + uint16_t(row.skill));
     }

@@ -43,8 +43,8 @@ public:
     // the level it is enabled at, at most 100.
     int32_t GetSkillPercent(int32_t skill, int32_t level) const;
     // Cumulative: the rows of levels 2 to level, levels beyond 100 counting
-    // row 100 again; otherwise the row of the level alone. The 16-bit sums
-    // wrap.
+    // row 100 again; otherwise the row of the level alone. The sums wrap
+    // at their widths.
     LevelValues SumLevelValues(int16_t level, bool cumulative) const;
     // The localised description of the skill from its factors; "generic"
     // describes it without a unit's points.

@@ -17,9 +17,7 @@ MedkitPrototype::MedkitPrototype(const XMLElement* element, const std::string& s
 SupplyPrototype::SupplyPrototype(const XMLElement* element, const std::string& source)
     : StuffPrototype(element, source)
 {
-    ReadKindValues(element, [this](const std::string& name, const XMLElement& child) {
-        ReadDamageKind(name, child, m_damageKinds);
-    });
+    ReadDamageKinds(element, m_damageKinds);
 }
 
 OpticPrototype::OpticPrototype(const XMLElement* element, const std::string& source)
@@ -56,9 +54,7 @@ ImplantantPrototype::ImplantantPrototype(const XMLElement* element, const std::s
 SilencerPrototype::SilencerPrototype(const XMLElement* element, const std::string& source)
     : StuffPrototype(element, source)
 {
-    ReadKindValues(element, [this](const std::string& name, const XMLElement& child) {
-        ReadDamageKind(name, child, m_damageKinds);
-    });
+    ReadDamageKinds(element, m_damageKinds);
 }
 
 NotePrototype::NotePrototype(const XMLElement* element, const std::string& source)

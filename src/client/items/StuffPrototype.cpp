@@ -71,6 +71,13 @@ bool StuffPrototype::ReadDamageKind(const std::string& name, const XMLElement& c
     return true;
 }
 
+void StuffPrototype::ReadDamageKinds(const XMLElement* element, float (&values)[DamageKindCount])
+{
+    ReadKindValues(element, [&values](const std::string& name, const XMLElement& child) {
+        ReadDamageKind(name, child, values);
+    });
+}
+
 int16_t StuffPrototype::GetBuiltInUpgrade(int32_t slot) const
 {
     return slot >= 0 && size_t(slot) < UpgradeSlotCount ? m_builtInUpgrades[slot] : 0;

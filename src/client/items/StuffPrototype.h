@@ -87,6 +87,8 @@ protected:
     }
     // Sets the value of a DamageKindNames entry; false for another name.
     static bool ReadDamageKind(const std::string& name, const XMLElement& child, float (&values)[DamageKindCount]);
+    // The second pass of the kinds whose own values are the damage kinds.
+    static void ReadDamageKinds(const XMLElement* element, float (&values)[DamageKindCount]);
 
 private:
     void ReadValue(const std::string& name, const IntrusivePtr<XMLElement>& child);

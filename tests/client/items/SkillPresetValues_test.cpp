@@ -57,6 +57,12 @@ TEST(SkillPresetValues, CumulativeSumsRepeatRow100AndWrapAt16Bits)
     EXPECT_EQ(beyond.perc, int16_t(30007 - 65536));
 }
 
+TEST(SkillPresetValues, The32BitSumsWrapToo)
+{
+    SkillPreset preset("tests/client/fixtures/preset/hugehp.xml");
+    EXPECT_EQ(preset.SumLevelValues(3, true).hp, int32_t(4000000000u - 4294967296u));
+}
+
 TEST(SkillPresetValues, SkillCapsFollowTheEnablingLevel)
 {
     SkillPreset preset(LevelsFile);

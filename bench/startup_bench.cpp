@@ -1,0 +1,208 @@
+// Start-up of the whole core, as a player meets it: the built talvik-core
+// against "talvik-testpeer --demo", each run in a scratch home of its own.
+//
+// - Time: from just before the core's process is spawned to the first frame
+//   drawn with the loader screen, less the 3000 ms the core waits before it
+//   logs in. The core logs that frame with the monotonic counter ("First
+//   frame of LoaderScreen drawn at N us"), the clock read here before the
+//   spawn. Goal: at most 300 ms.
+// - peak_MiB: the core's peak resident memory (VmHWM) through the log-in, the
+//   entry and the intro, read as the first command after the intro arrives,
+//   just before the run is ended. Goal: under 150 MiB.
+//
+// Five runs, the median counts. With a display (scripts/bench gives it one
+// with xvfb-run) the core opens a real window on it; without one, SDL's
+// offscreen driver.
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "e2e/ProcessTools.h"
+
+namespace {
+
+using namespace core_process;
+
+const int64_t kLoginWaitUs = 3000000;
+const char kFirstFrame[] = "First frame of LoaderScreen drawn at ";
+// The first command the core releases after the intro's last picture.
+const char kIntroOver[] = "Hint: ----- Command: 9, size: 4\n";
+const char kPeerListening[] = "talvik-testpeer listening on 127.0.0.1:";
+const int kRunTimeoutMs = 120000;
+
+int64_t MonotonicMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// The number after the text's first occurrence of prefix; -1 without one.
+int64_t NumberAfter(const std::string& text, const std::string& prefix)
+{
+    const size_t at = text.find(prefix);
+    if (at == std::string::npos)
+        return -1;
+    return std::strtoll(text.c_str() + at + prefix.size(), nullptr, 10);
+}
+
+// The peak resident set of a running process in KiB; -1 when unreadable.
+int64_t PeakResidentKiB(pid_t process)
+{
+    const std::string status = Read("/proc/" + std::to_string(process) + "/status");
+    return NumberAfter(status, "VmHWM:");
+}
+
+// One demo run: the peer and the core as processes of their own, in a
+// scratch folder; whatever still runs is killed when the run goes.
+class DemoRun {
+public:
+    DemoRun()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "talvik-startup-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_folder = pattern;
+    }
+
+    ~DemoRun()
+    {
+        for (pid_t process : {m_core, m_peer}) {
+            if (process > 0) {
+                kill(process, SIGKILL);
+                waitpid(process, nullptr, 0);
+            }
+        }
+        if (!m_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_folder, ignored);
+        }
+    }
+
+    DemoRun(const DemoRun&) = delete;
+    DemoRun& operator=(const DemoRun&) = delete;
+
+    // Runs the demo through the intro; false with the reason when it fails.
+    bool Go(std::string& error)
+    {
+        if (m_folder.empty()) {
+            error = "no scratch folder";
+            return false;
+        }
+        std::string port;
+        if (!StartPeer(port)) {
+            error = "talvik-testpeer did not start: " + Read(PeerOutput());
+            return false;
+        }
+        std::filesystem::create_directories(m_folder + "/runtime");
+        const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+        const std::vector<std::string> environment = EnvironmentWith({
+            {"HOME", m_folder + "/home"},
+            {"XDG_RUNTIME_DIR", m_folder + "/runtime"},
+            {"XDG_CONFIG_HOME", ""},
+            {"XDG_DATA_HOME", ""},
+            {"TALVIK_SCREENSHOTS", ""},
+            {"SDL_VIDEODRIVER", display.empty() ? "offscreen" : ""},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"ALSOFT_DRIVERS", "null"},
+            {"LIBGL_ALWAYS_SOFTWARE", "1"},
+        });
+        const int64_t started = MonotonicMicroseconds();
+        if (!Spawn(TALVIK_BINARY_DIR "/src/talvik-core", {"-a", "127.0.0.1", port, "demo", "demo"}, environment,
+                   m_folder + "/core.txt", m_core)) {
+            error = "talvik-core did not start";
+            return false;
+        }
+        const std::string log = m_folder + "/home/.config/Pradun/Talvik/log.txt";
+        if (!PollUntil([&] { return Read(log).find(kIntroOver) != std::string::npos; }, kRunTimeoutMs)) {
+            error = "the demo did not reach the end of the intro; the log:\n" + Read(log);
+            return false;
+        }
+        peakKiB = PeakResidentKiB(m_core);
+        const int64_t drawn = NumberAfter(Read(log), kFirstFrame);
+        if (drawn < 0 || peakKiB < 0) {
+            error = "no first frame logged or no peak memory read";
+            return false;
+        }
+        firstFrameUs = drawn - started - kLoginWaitUs;
+        return true;
+    }
+
+    int64_t firstFrameUs = 0;
+    int64_t peakKiB = 0;
+
+private:
+    std::string PeerOutput() const { return m_folder + "/peer.txt"; }
+
+    bool StartPeer(std::string& port)
+    {
+        if (!Spawn(TALVIK_BINARY_DIR "/tests/talvik-testpeer", {"--demo", "600"}, EnvironmentWith({}), PeerOutput(),
+                   m_peer))
+            return false;
+        if (!PollUntil([&] { return NumberAfter(Read(PeerOutput()), kPeerListening) > 0; }))
+            return false;
+        port = std::to_string(NumberAfter(Read(PeerOutput()), kPeerListening));
+        return true;
+    }
+
+    // Starts the program in the source tree, where the core finds its data,
+    // with its standard output and errors into the file.
+    static bool Spawn(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment, const std::string& output, pid_t& process)
+    {
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& variable : environment)
+            envp.push_back(const_cast<char*>(variable.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, TALVIK_SOURCE_DIR);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const int result = posix_spawn(&process, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return result == 0;
+    }
+
+    std::string m_folder;
+    pid_t m_peer = -1;
+    pid_t m_core = -1;
+};
+
+void BM_DemoStartUp(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DemoRun run;
+        std::string error;
+        if (!run.Go(error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(double(run.firstFrameUs) / 1e6);
+        state.counters["first_frame_ms"] = double(run.firstFrameUs) / 1000.0;
+        state.counters["peak_MiB"] = double(run.peakKiB) / 1024.0;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DemoStartUp)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

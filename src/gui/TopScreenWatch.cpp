@@ -1,0 +1,69 @@
+#include "gui/TopScreenWatch.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "core/ClockSource.h"
+#include "core/Log.h"
+#include "gui/ScreenManager.h"
+#include "scene/EngineApplication.h"
+
+namespace {
+
+int64_t CounterMicroseconds()
+{
+    // Whole seconds and the rest apart, so that a counter of many days'
+    // nanoseconds never overflows on its way to microseconds.
+    const int64_t counter = ClockSource::Current().ReadCounter();
+    const int64_t frequency = int64_t(ClockSource::Frequency());
+    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+}
+
+} // namespace
+
+TopScreenWatch::TopScreenWatch(ScreenManager& screens, EngineApplication& application,
+                               const std::string& shotFolder)
+    : m_screens(screens), m_application(application), m_shotFolder(shotFolder)
+{
+    m_application.sceneDrawn = [this] { SceneDrawn(); };
+}
+
+TopScreenWatch::~TopScreenWatch()
+{
+    m_application.sceneDrawn = nullptr;
+}
+
+void TopScreenWatch::SceneDrawn()
+{
+    IntrusivePtr<ScreenBase> top = m_screens.GetTopScreen();
+    if (top != m_top) {
+        m_top = top;
+        m_drawn = false;
+    }
+    // A screen shows itself in a task's run, which comes after the scene of
+    // its frame: shown now means this scene had it.
+    const Screen* screen = dynamic_cast<const Screen*>(m_top.Get());
+    if (m_drawn || screen == nullptr || !screen->IsShown())
+        return;
+    m_drawn = true;
+    LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << CounterMicroseconds()
+                            << " us";
+    if (m_shotFolder.empty())
+        return;
+    const std::string path = ShotPath(screen->GetName());
+    ++m_shots;
+    LogLine(LogLevel::Hint) << "Screenshot of " << screen->GetName() << ": " << path;
+    m_application.GetGraphics().SaveScreenshot(path);
+}
+
+std::string TopScreenWatch::ShotPath(const std::string& screenName) const
+{
+    char number[16];
+    std::snprintf(number, sizeof(number), "%02d-", int(m_shots + 1));
+    std::string name;
+    for (char c : screenName) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return m_shotFolder + number + name + ".png";
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/IntrusivePtr.h"
+#include "gui/Screen.h"
+
+class EngineApplication;
+class ScreenManager;
+
+// Follows the top screen from one drawn scene to the next. The first scene
+// drawn with a new top screen is logged with the reading of the monotonic
+// counter in microseconds ("First frame of LoaderScreen drawn at 8123456789
+// us"), so that a measurement outside the process, on the same clock, can
+// place it. Given a folder, it also saves the next scene as a picture of
+// the screen: "01-loaderscreen.png", numbered in order, named after the
+// screen.
+//
+// Only screens that show a layout count. A transition stays on top until
+// its fade has gone, so the screen it brings is watched from its first
+// clear scene.
+class TopScreenWatch {
+public:
+    // Installs itself as the application's scene-drawn service while it
+    // lives. An empty folder saves no pictures; a folder ends in "/".
+    TopScreenWatch(ScreenManager& screens, EngineApplication& application, const std::string& shotFolder);
+    ~TopScreenWatch();
+    TopScreenWatch(const TopScreenWatch&) = delete;
+    TopScreenWatch& operator=(const TopScreenWatch&) = delete;
+
+    // After each scene drawn.
+    void SceneDrawn();
+
+    // The file the next picture goes to for a screen of that name: the
+    // number and the name's letters and digits, lower-cased, so that no
+    // name reaches outside the folder.
+    std::string ShotPath(const std::string& screenName) const;
+
+private:
+    ScreenManager& m_screens;
+    EngineApplication& m_application;
+    std::string m_shotFolder;
+    IntrusivePtr<ScreenBase> m_top;
+    bool m_drawn = false;
+    int32_t m_shots = 0;
+};

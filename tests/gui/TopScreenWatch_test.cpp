@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ScreenFixture.h"
+#include "core/ClockSource.h"
+#include "gui/MessageBoxScreen.h"
+#include "gui/TopScreenWatch.h"
+#include "gui/TransitionScreen.h"
+
+namespace {
+
+const char kTestScreen[] = "/gui/testscreen.xml";
+const char kFolder[] = "shots/";
+
+class TopScreenWatchTest : public ScreenTest {
+protected:
+    // The reading of the test's counter in microseconds, as a log line shows it.
+    std::string CounterText()
+    {
+        return std::to_string(clock.ReadCounter() * 1000000 / int64_t(ClockSource::Frequency()));
+    }
+
+    size_t FirstFrameLines(const std::string& screen) const
+    {
+        size_t count = 0;
+        for (const LogCapture::Line& line : log.Lines())
+            count += line.message.rfind("First frame of " + screen + " drawn at ", 0) == 0;
+        return count;
+    }
+
+    bool ShotAsked(const std::string& screen, const std::string& file) const
+    {
+        return log.Has(LogLevel::Hint, "Screenshot of " + screen + ": " + kFolder + file);
+    }
+};
+
+TEST_F(TopScreenWatchTest, LogsTheFirstSceneThatShowsEachNewTopScreenWithTheCounterInMicroseconds)
+{
+    TopScreenWatch watch(*screens, *app, "");
+    Open(kTestScreen);
+    Draw();
+    EXPECT_EQ(FirstFrameLines("TestScreen"), 0u) << "the screen shows at its first update, after this scene";
+
+    Frame();
+    Draw();
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "First frame of TestScreen drawn at " + CounterText() + " us"));
+    Frame();
+    Draw();
+    EXPECT_EQ(FirstFrameLines("TestScreen"), 1u);
+
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
+    screens->AddScreen(box, 0);
+    Draw();
+    EXPECT_EQ(FirstFrameLines("PopupScreen"), 0u);
+    Frame();
+    Draw();
+    EXPECT_EQ(FirstFrameLines("PopupScreen"), 1u);
+
+    screens->RemoveScreen(box);
+    Draw();
+    EXPECT_EQ(FirstFrameLines("TestScreen"), 2u) << "on top again";
+}
+
+TEST_F(TopScreenWatchTest, AsksForThePictureOfTheSceneAfterTheFirstOneThatShowsEachNewTopScreen)
+{
+    TopScreenWatch watch(*screens, *app, kFolder);
+    Open(kTestScreen);
+    Draw();
+    EXPECT_FALSE(ShotAsked("TestScreen", "01-testscreen.png"));
+    Frame();
+    Draw();
+    EXPECT_TRUE(ShotAsked("TestScreen", "01-testscreen.png"));
+    EXPECT_TRUE(graphics->GetErrorMessage().empty());
+    Draw();
+    // The null device cannot read its picture back, so it tells of the file it was asked for.
+    EXPECT_EQ(graphics->GetErrorMessage(),
+              std::string("Can't save screenshot ") + kFolder + "01-testscreen.png: the null device draws no picture");
+    Frame();
+    Draw();
+    EXPECT_EQ(log.Count(LogLevel::Hint, std::string("Screenshot of TestScreen: ") + kFolder + "01-testscreen.png"),
+              1u);
+
+    screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
+    Frame();
+    Draw();
+    EXPECT_TRUE(ShotAsked("PopupScreen", "02-popupscreen.png"));
+}
+
+class OpenTestScreen : public TransitionAction {
+public:
+    void Run() override
+    {
+        IntrusivePtr<Screen> screen = new Screen();
+        screen->Load(kTestScreen);
+        ScreenManager::Instance()->AddScreen(screen, 0);
+    }
+};
+
+TEST_F(TopScreenWatchTest, ATransitionOnTopIsPassedByAndTheScreenItBringsIsWatchedOnceTheTransitionHasGone)
+{
+    TopScreenWatch watch(*screens, *app, kFolder);
+    Open(kTestScreen);
+    Frame();
+    Draw();
+    IntrusivePtr<TransitionScreen> transition = new TransitionScreen();
+    transition->SetAction(std::make_unique<OpenTestScreen>());
+    screens->AddScreen(transition, 0);
+    Frame(TransitionScreen::kSwapTime);
+    Draw();
+    EXPECT_EQ(FirstFrameLines("TestScreen"), 1u) << "the new screen is below the transition";
+    EXPECT_EQ(FirstFrameLines("*TransitionScreen"), 0u);
+    EXPECT_FALSE(ShotAsked("TestScreen", "02-testscreen.png"));
+
+    Frame(TransitionScreen::kEndTime - TransitionScreen::kSwapTime);
+    Draw();
+    EXPECT_EQ(FirstFrameLines("TestScreen"), 2u);
+    EXPECT_TRUE(ShotAsked("TestScreen", "02-testscreen.png"));
+}
+
+TEST_F(TopScreenWatchTest, ShotFilesKeepOnlyTheLettersAndDigitsOfTheScreenName)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"LoaderScreen", "shots/01-loaderscreen.png"},
+        {"../../etc/Passwd", "shots/01-etcpasswd.png"},
+        {"/abs olute\\x", "shots/01-absolutex.png"},
+        {"", "shots/01-.png"},
+    };
+    TopScreenWatch watch(*screens, *app, kFolder);
+    for (const Case& c : cases)
+        EXPECT_EQ(watch.ShotPath(c.name), c.file) << c.name;
+}
+
+TEST_F(TopScreenWatchTest, LeavesTheApplicationWithoutItsServiceWhenItGoes)
+{
+    {
+        TopScreenWatch watch(*screens, *app, "");
+        EXPECT_TRUE(bool(app->sceneDrawn));
+    }
+    EXPECT_FALSE(bool(app->sceneDrawn));
+    Open(kTestScreen);
+    Frame();
+    Draw();
+    EXPECT_EQ(FirstFrameLines("TestScreen"), 0u);
+}
+
+} // namespace

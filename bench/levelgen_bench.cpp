@@ -7,17 +7,9 @@
 // it here).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "client/mapview/MapView.h"
+#include "MapBenchScene.h"
 #include "client/items/NameTables.h"
 #include "client/levelgen/LevelGenerator.h"
-#include "client/levelgen/MapPrototypeRepository.h"
-#include "core/Config.h"
-#include "core/Core.h"
-#include "platform/NullGraphicsDevice.h"
-#include "scene/EngineApplication.h"
 
 namespace {
 
@@ -57,22 +49,5 @@ BENCHMARK(GenerateSample)->Arg(3)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "talvik_levelgen_bench";
-    std::filesystem::create_directories(folder);
-    // The settings are saved at exit into a folder that is gone by then.
-    Config::SetStoragePath(folder.string() + "/");
-    Core::Instance()->SetStoragePath(folder.string() + "/");
-    GraphicsDevice::Install(std::make_unique<NullGraphicsDevice>());
-    {
-        EngineApplication application;
-        Core::Instance()->SetCrashHandler(-1);
-        MapPrototypeRepository::Instance()->SetFolder(PrototypeFolder);
-        MapPrototypeRepository::Instance()->LoadMapPrototypes();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        MapView::Instance()->Reset();
-    }
-    std::filesystem::remove_all(folder);
-    return 0;
+    return RunWithMapScene(argc, argv, "talvik_levelgen_bench");
 }

@@ -178,17 +178,22 @@ bool StuffItem::IsUsedUp() const
     return (HasAttrition() && m_attrition <= 0) || m_count < 1;
 }
 
+int32_t StuffItem::EaseRequirement(int32_t value, const int32_t (&steps)[3]) const
+{
+    if (m_modification.Contains(ModAccessible))
+        value -= steps[0];
+    if (m_modification.Contains(ModForgiving))
+        value -= steps[1];
+    if (m_modification.Contains(ModCasual))
+        value -= steps[2];
+    return value;
+}
+
 int16_t StuffItem::GetRequiredLevel() const
 {
     if (!m_prototype || m_modification.Contains(ModLegendary))
         return 0;
-    int32_t level = m_prototype->GetLevel();
-    if (m_modification.Contains(ModAccessible))
-        level -= 2;
-    if (m_modification.Contains(ModForgiving))
-        level -= 3;
-    if (m_modification.Contains(ModCasual))
-        level -= 4;
+    const int32_t level = EaseRequirement(m_prototype->GetLevel(), {2, 3, 4});
     return int16_t(level < 0 ? 0 : level);
 }
 
@@ -196,14 +201,7 @@ int16_t StuffItem::GetRequiredSkill() const
 {
     if (!m_prototype || m_modification.Contains(ModLegendary))
         return 0;
-    int32_t skill = m_prototype->GetSkill();
-    if (m_modification.Contains(ModAccessible))
-        skill -= 4;
-    if (m_modification.Contains(ModForgiving))
-        skill -= 6;
-    if (m_modification.Contains(ModCasual))
-        skill -= 8;
-    return int16_t(skill);
+    return int16_t(EaseRequirement(m_prototype->GetSkill(), {4, 6, 8}));
 }
 
 bool StuffItem::MeetsRequirements(const StatBlock* block, int16_t level, bool grenade) const

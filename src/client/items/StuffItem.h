@@ -135,8 +135,14 @@ public:
                      const StatBlock* block) const;
 
 private:
+    // The requirement less the steps of the accessible, forgiving and
+    // casual modifications the item has.
+    int32_t EaseRequirement(int32_t value, const int32_t (&steps)[3]) const;
     // "damagenormal" of a shot without a unit, rounded.
     int16_t GetNormalDamageBonus() const;
+    // The damage at one end of the range from the prototype's values there.
+    int16_t EndMaximum(int16_t prototypeMaximum) const;
+    int16_t EndMinimum(int16_t prototypeMinimum, int16_t maximum) const;
     float GetSkillBonus(int32_t statistic, const StatBlock* block) const;
 
     int64_t m_id = 0;

@@ -228,44 +228,42 @@ int16_t StuffItem::GetNormalDamageBonus() const
     return int16_t(std::floor(values[0] + 0.5f));
 }
 
+int16_t StuffItem::EndMaximum(int16_t prototypeMaximum) const
+{
+    const int16_t damage = int16_t(prototypeMaximum + GetNormalDamageBonus());
+    return m_modification.Contains(ModSinister) ? int16_t(damage * 2) : damage;
+}
+
+int16_t StuffItem::EndMinimum(int16_t prototypeMinimum, int16_t maximum) const
+{
+    if (m_modification.Contains(ModDeadly))
+        return maximum;
+    const int16_t damage = int16_t(prototypeMinimum + GetNormalDamageBonus());
+    return m_modification.Contains(ModDangerous) ? int16_t((maximum + damage) / 2) : damage;
+}
+
 int16_t StuffItem::GetDamage1Max() const
 {
     const WeaponPrototype* weapon = GetWeaponPrototype();
-    if (weapon == nullptr)
-        return 0;
-    const int16_t damage = int16_t(weapon->GetDamage1Max() + GetNormalDamageBonus());
-    return m_modification.Contains(ModSinister) ? int16_t(damage * 2) : damage;
+    return weapon ? EndMaximum(weapon->GetDamage1Max()) : 0;
 }
 
 int16_t StuffItem::GetDamage2Max() const
 {
     const WeaponPrototype* weapon = GetWeaponPrototype();
-    if (weapon == nullptr)
-        return 0;
-    const int16_t damage = int16_t(weapon->GetDamage2Max() + GetNormalDamageBonus());
-    return m_modification.Contains(ModSinister) ? int16_t(damage * 2) : damage;
+    return weapon ? EndMaximum(weapon->GetDamage2Max()) : 0;
 }
 
 int16_t StuffItem::GetDamage1Min() const
 {
     const WeaponPrototype* weapon = GetWeaponPrototype();
-    if (weapon == nullptr)
-        return 0;
-    if (m_modification.Contains(ModDeadly))
-        return GetDamage1Max();
-    const int16_t damage = int16_t(weapon->GetDamage1Min() + GetNormalDamageBonus());
-    return m_modification.Contains(ModDangerous) ? int16_t((GetDamage1Max() + damage) / 2) : damage;
+    return weapon ? EndMinimum(weapon->GetDamage1Min(), GetDamage1Max()) : 0;
 }
 
 int16_t StuffItem::GetDamage2Min() const
 {
     const WeaponPrototype* weapon = GetWeaponPrototype();
-    if (weapon == nullptr)
-        return 0;
-    if (m_modification.Contains(ModDeadly))
-        return GetDamage2Max();
-    const int16_t damage = int16_t(weapon->GetDamage2Min() + GetNormalDamageBonus());
-    return m_modification.Contains(ModDangerous) ? int16_t((GetDamage2Max() + damage) / 2) : damage;
+    return weapon ? EndMinimum(weapon->GetDamage2Min(), GetDamage2Max()) : 0;
 }
 
 bool StuffItem::GetDamageAt(float distance, float blastDistance, int16_t& minimum, int16_t& maximum,

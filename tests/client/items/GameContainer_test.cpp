@@ -38,15 +38,6 @@ std::vector<int64_t> Ids(const GameContainer& container)
     return ids;
 }
 
-// A container of new items of the prototypes, with ids 1, 2, 3, ...
-IntrusivePtr<GameContainer> Holding(const std::vector<uint16_t>& prototypes)
-{
-    IntrusivePtr<GameContainer> container(new GameContainer(5, 30));
-    int64_t id = 1;
-    for (uint16_t prototype : prototypes)
-        container->AddStuff(MakeItem(prototype, id++), -1);
-    return container;
-}
 
 TEST(ContainerRecord, EmptyIsTwelveBytes)
 {

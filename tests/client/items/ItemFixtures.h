@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/items/GameContainer.h"
 #include "client/items/StuffItem.h"
 #include "client/items/StuffRepository.h"
 #include "core/IntrusivePtr.h"
@@ -83,4 +84,14 @@ inline IntrusivePtr<MemoryFile> PayloadOf(const std::vector<uint8_t>& bytes)
 inline std::vector<uint8_t> BytesOf(MemoryFile& file)
 {
     return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.GetSize());
+}
+
+// A container of new items of the prototypes, with ids 1, 2, 3, ...
+inline IntrusivePtr<GameContainer> Holding(const std::vector<uint16_t>& prototypes)
+{
+    IntrusivePtr<GameContainer> container(new GameContainer(5, 30));
+    int64_t id = 1;
+    for (uint16_t prototype : prototypes)
+        container->AddStuff(MakeItem(prototype, id++), -1);
+    return container;
 }

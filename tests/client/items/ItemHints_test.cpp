@@ -7,6 +7,7 @@
 #include "client/items/ItemFixtures.h"
 #include "client/items/GameContainer.h"
 #include "client/items/ItemHints.h"
+#include "client/items/NameTables.h"
 #include "core/TextUtil.h"
 
 namespace {
@@ -18,15 +19,6 @@ struct HintCase {
     std::function<std::string()> build;
     std::string expected;
 };
-
-IntrusivePtr<GameContainer> Holding(const std::vector<uint16_t>& prototypes)
-{
-    IntrusivePtr<GameContainer> container(new GameContainer(5, 30));
-    int64_t id = 1;
-    for (uint16_t prototype : prototypes)
-        container->AddStuff(MakeItem(prototype, id++), -1);
-    return container;
-}
 
 using ItemHintTexts = ItemTextTest;
 using ItemRequirementTexts = ItemTextTest;
@@ -152,6 +144,41 @@ TEST_F(ItemStuffHint, DetailsAddRequirementsCostAndCounters)
               "#{s_armor}" + blue + "DURABLE Vest\n" +
                   "armor(40%|resist_damagecriticalpower=5;resist_damageshock=10;resist_damageblind=20;"
                   "resist_damagepoison=30;)");
+}
+
+// Every text the item hints ask for is in both sample languages.
+using SampleItemTexts = TextTest;
+
+TEST_F(SampleItemTexts, BothLanguagesHaveEveryKey)
+{
+    std::vector<std::string> keys = {"hint.armor", "hint.medikit", "hint.optic", "hint.viewradius", "hint.viewlevel",
+                                      "hint.forweapon", "hint.forstuff", "hint.laserpointer", "hint.trapmine",
+                                      "hint.rocketlauncher", "hint.weapon_hint_title", "hint.weapon_hint_damagelong",
+                                      "hint.weapon_hint_damageshort", "hint.ammo", "hint.ammorequire", "hint.buildin",
+                                      "hint.usingcost", "hint.counter", "hint.weight", "hint.attrition",
+                                      "Screen.Inventory.ErrorRequired", "Screen.Inventory.ErrorRequiredLevel",
+                                      "Screen.Inventory.ErrorRequiredSkill",
+                                      "Screen.Inventory.ErrorRequiredGrenadeSkill",
+                                      "Screen.Inventory.ErrorRequiredAmmo"};
+    for (const char* kind : DamageKindNames) {
+        keys.push_back(std::string("hint.") + kind);
+        keys.push_back(std::string("hint.resist_") + kind);
+    }
+    for (const char* slot : UpgradeKindNames)
+        keys.push_back(std::string("hint.buildin_") + slot);
+    for (int32_t id = 1; id < StuffModification::kModificationCount; ++id)
+        keys.push_back(std::string("stuff.modification_") + StuffModificationNames[id]);
+    for (const char* skill : SkillNames)
+        keys.push_back(std::string("Stat.skill_") + skill);
+
+    Settings settings;
+    Core core;
+    LanguageManager languages("data/language", settings, core);
+    for (int32_t language : languages.GetAvailableLanguages()) {
+        ASSERT_TRUE(languages.SwitchLanguage(language));
+        for (const std::string& key : keys)
+            EXPECT_FALSE(languages.GetLocalText(key).empty()) << LanguageName(language) << ": " << key;
+    }
 }
 
 } // namespace

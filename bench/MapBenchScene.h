@@ -1,0 +1,40 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "client/mapview/MapView.h"
+#include "client/items/NameTables.h"
+#include "client/levelgen/MapPrototypeRepository.h"
+#include "core/Config.h"
+#include "core/Core.h"
+#include "platform/NullGraphicsDevice.h"
+#include "scene/EngineApplication.h"
+
+// Runs the registered benchmarks where levels can be generated: a scratch
+// storage folder of the name, the null graphics device, an application for
+// the maps' pictures and the sample map prototypes.
+inline int RunWithMapScene(int argc, char** argv, const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(folder);
+    // The settings are saved at exit into a folder that is gone by then.
+    Config::SetStoragePath(folder.string() + "/");
+    Core::Instance()->SetStoragePath(folder.string() + "/");
+    GraphicsDevice::Install(std::make_unique<NullGraphicsDevice>());
+    {
+        EngineApplication application;
+        Core::Instance()->SetCrashHandler(-1);
+        MapPrototypeRepository::Instance()->SetFolder(PrototypeFolder);
+        MapPrototypeRepository::Instance()->LoadMapPrototypes();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        MapView::Instance()->Reset();
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

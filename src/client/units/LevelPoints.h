@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/units/SkillPreset.h"
+#include "client/items/SkillPreset.h"
 
 // The free perk and skill points a unit gains on reaching a level (nothing
 // below level 2), from the skill preset's level rows.

@@ -8,6 +8,7 @@
 #include "client/units/PlayerList.h"
 #include "client/units/PlayerRank.h"
 #include "gui/LanguageManager.h"
+#include "gui/TextFixture.h"
 
 namespace {
 
@@ -262,7 +263,10 @@ TEST(PlayerRank, RanksAndPenalties)
     EXPECT_EQ(ratio, 0.5f);
 }
 
-TEST(PlayerRank, RankOneLessThreeShowsNoRank)
+// Texts come from the language of a test application, never the program's.
+using PlayerRankText = TextTest;
+
+TEST_F(PlayerRankText, RankOneLessThreeShowsNoRank)
 {
     PlayerProfile three = Games(35, 100, 15);   // 135 games, ratio 0.26: rank 1; 15 / 100: penalty 3
     EXPECT_EQ(GetQuitPenalty(three), 3);

@@ -94,7 +94,7 @@ TEST_F(PlayerListLine, SilencedMeansMoreThanFiveSecondsLeft)
 namespace {
 
 // The hint in the sample English texts.
-class PlayerHint : public ::testing::Test {
+class PlayerHint : public TextTest {
 protected:
     PlayerHint()
     {

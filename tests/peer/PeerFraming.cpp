@@ -81,6 +81,8 @@ bool Inflate(const uint8_t* in, size_t size, PeerBytes& out, std::string& proble
 PeerBytes PeerCommandToMessage(const PeerCommand& command)
 {
     PeerBytes message;
+    // Reserved whole, so the insertion never moves the id's bytes.
+    message.reserve(CommandIdSize + command.payload.size());
     PutLittleEndian(message, static_cast<uint16_t>(command.id), CommandIdSize);
     message.insert(message.end(), command.payload.begin(), command.payload.end());
     return message;

@@ -24,29 +24,29 @@ struct Conversion {
     IntegerWidth size = IntegerWidth::Int;
     char type = 0;
 
-    std::string Spec(const char* length) const
+    std::string Directive(const char* length) const
     {
-        std::string spec = "%" + flags;
+        std::string directive = "%" + flags;
         if (width >= 0) {
-            spec += std::to_string(width);
+            directive += std::to_string(width);
         }
         if (precision >= 0) {
-            spec += "." + std::to_string(precision);
+            directive += "." + std::to_string(precision);
         }
-        return spec + length + type;
+        return directive + length + type;
     }
 };
 
 template <class Value>
-void AppendPrintf(std::string& out, const std::string& spec, Value value)
+void AppendPrintf(std::string& out, const std::string& directive, Value value)
 {
-    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int length = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (length <= 0) {
         return;
     }
     const size_t at = out.size();
     out.resize(at + size_t(length) + 1);
-    std::snprintf(&out[at], size_t(length) + 1, spec.c_str(), value);
+    std::snprintf(&out[at], size_t(length) + 1, directive.c_str(), value);
     out.resize(at + size_t(length));
 }
 
@@ -58,20 +58,20 @@ bool IsInteger(const FormatArg& arg)
 void AppendSigned(std::string& out, const Conversion& c, int64_t value)
 {
     switch (c.size) {
-    case IntegerWidth::Char: AppendPrintf(out, c.Spec(""), int(int8_t(value))); break;
-    case IntegerWidth::Short: AppendPrintf(out, c.Spec(""), int(int16_t(value))); break;
-    case IntegerWidth::Int: AppendPrintf(out, c.Spec(""), int32_t(value)); break;
-    case IntegerWidth::Long: AppendPrintf(out, c.Spec("ll"), (long long)value); break;
+    case IntegerWidth::Char: AppendPrintf(out, c.Directive(""), int(int8_t(value))); break;
+    case IntegerWidth::Short: AppendPrintf(out, c.Directive(""), int(int16_t(value))); break;
+    case IntegerWidth::Int: AppendPrintf(out, c.Directive(""), int32_t(value)); break;
+    case IntegerWidth::Long: AppendPrintf(out, c.Directive("ll"), (long long)value); break;
     }
 }
 
 void AppendUnsigned(std::string& out, const Conversion& c, uint64_t value)
 {
     switch (c.size) {
-    case IntegerWidth::Char: AppendPrintf(out, c.Spec(""), unsigned(uint8_t(value))); break;
-    case IntegerWidth::Short: AppendPrintf(out, c.Spec(""), unsigned(uint16_t(value))); break;
-    case IntegerWidth::Int: AppendPrintf(out, c.Spec(""), uint32_t(value)); break;
-    case IntegerWidth::Long: AppendPrintf(out, c.Spec("ll"), (unsigned long long)value); break;
+    case IntegerWidth::Char: AppendPrintf(out, c.Directive(""), unsigned(uint8_t(value))); break;
+    case IntegerWidth::Short: AppendPrintf(out, c.Directive(""), unsigned(uint16_t(value))); break;
+    case IntegerWidth::Int: AppendPrintf(out, c.Directive(""), uint32_t(value)); break;
+    case IntegerWidth::Long: AppendPrintf(out, c.Directive("ll"), (unsigned long long)value); break;
     }
 }
 
@@ -131,7 +131,7 @@ bool AppendArgument(std::string& out, const Conversion& c, const FormatArg& arg)
         if (arg.GetKind() == FormatArg::Text) {
             return false;
         }
-        AppendPrintf(out, c.Spec(""), arg.GetFloating());
+        AppendPrintf(out, c.Directive(""), arg.GetFloating());
         return true;
     }
 }

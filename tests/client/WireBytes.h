@@ -8,42 +8,36 @@
 
 #include "core/IntrusivePtr.h"
 #include "core/util/file/MemoryFile.h"
-#include "net/CommandFields.h"
+#include "peer/PeerPayload.h"
 #include "support/LogCapture.h"
 #include "support/MemoryBytes.h"
 
-// Builds a record's bytes by hand, field by field, in the wire's order:
+// Builds a record's bytes by hand, field by field, in the wire's order, with
+// the test peer's own field code rather than the client's:
 //
 //     std::vector<uint8_t> bytes = WireBytes().Int(int16_t(7)).Text("Ann").Bytes();
 class WireBytes {
 public:
-    WireBytes() : m_file(new MemoryFile) {}
-
     template <class T>
     WireBytes& Int(T value)
     {
-        WriteField(*m_file, value);
+        m_writer.Int(value);
         return *this;
     }
     WireBytes& Text(const std::string& text)
     {
-        WriteString(*m_file, text);
+        m_writer.String(text);
         return *this;
     }
     WireBytes& Append(const std::vector<uint8_t>& bytes)
     {
-        if (!bytes.empty())
-            m_file->Write(bytes.data(), long(bytes.size()));
+        m_writer.Bytes(bytes);
         return *this;
     }
-    std::vector<uint8_t> Bytes() const
-    {
-        const unsigned char* start = m_file->GetBuffer();
-        return std::vector<uint8_t>(start, start + m_file->GetSize());
-    }
+    std::vector<uint8_t> Bytes() const { return m_writer.Get(); }
 
 private:
-    IntrusivePtr<MemoryFile> m_file;
+    PeerWriter m_writer;
 };
 
 // A payload of the first length bytes (all of them by default), at position 0.

@@ -4,9 +4,9 @@
 
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
+#include "core/util/file/MemoryFile.h"
 
 class BaseFile;
-class MemoryFile;
 
 // A game message: its id and the payload its fields are written into. In a
 // datagram the id comes first (int16, little-endian), then the fields. A

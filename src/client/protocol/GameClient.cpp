@@ -33,7 +33,7 @@ bool IsCombatCommand(int16_t id)
 
 GameClient::GameClient() : GameClient(*InputManager::Instance()) {}
 
-GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink())
+GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink()), m_combat(new CombatLink())
 {
     // Sent back by the server to the profile choice; nothing to do.
     RegisterHandler(32, [](IntrusivePtr<Command>) { return false; });
@@ -126,7 +126,7 @@ bool GameClient::HandleCommand(IntrusivePtr<Command> command)
     int16_t id = command->GetId();
     IntrusivePtr<MemoryFile> payload = command->GetPayload();
     LogLine(LogLevel::Hint) << "----- Command: " << id << ", size: " << (payload ? payload->GetSize() : 0);
-    if (m_combat && m_combat->IsInCombat() && IsCombatCommand(id)) {
+    if (m_combat->IsInCombat() && IsCombatCommand(id)) {
         // The battle resumes dispatch once it has dealt with the game's end.
         if (id == 202)
             SetDispatchPaused(true);
@@ -153,8 +153,7 @@ void GameClient::Update()
     if (!m_dispatchPaused)
         DispatchOne();
     DatagramManager::Instance()->CheckTimeouts();
-    if (m_combat)
-        m_combat->CheckMapCrc();
+    m_combat->CheckMapCrc();
     // Sends what this step and the screens since the last one have queued.
     if (m_socket)
         m_socket->SendPending();
@@ -189,6 +188,11 @@ void GameClient::SetGuiLink(IntrusivePtr<GuiLink> link)
     m_gui = link ? link : IntrusivePtr<GuiLink>(new GuiLink());
 }
 
+void GameClient::SetCombatLink(IntrusivePtr<CombatLink> link)
+{
+    m_combat = link ? link : IntrusivePtr<CombatLink>(new CombatLink());
+}
+
 void GameClient::UpdateWindowAlert(int64_t now)
 {
     if (m_windowAlertTime == 0 || m_windowAlertTime + FlashInterval >= now)
@@ -221,8 +225,7 @@ bool GameClient::CheckConnection()
     // not reported again, and commands already received are still handled.
     if (IsConnected() || m_gui->IsScreenOpen("PopupScreen"))
         return true;
-    if (m_combat)
-        m_combat->Clear();
+    m_combat->Clear();
     m_gui->RemoveAllScreens();
     m_gui->ShowMessageBox("Connection failed", true, true);
     return false;

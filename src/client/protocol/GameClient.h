@@ -84,8 +84,10 @@ public:
 
     void SetGuiLink(IntrusivePtr<GuiLink> link);
     GuiLink& GetGuiLink() const { return *m_gui; }
-    // Null: no battle runs.
-    void SetCombatLink(IntrusivePtr<CombatLink> link) { m_combat = link; }
+    // Null installs the base link: lobby data, no battle.
+    void SetCombatLink(IntrusivePtr<CombatLink> link);
+    CombatLink& GetCombatLink() const { return *m_combat; }
+    LobbyData& GetLobbyData() const { return m_combat->GetLobbyData(); }
 
     UserAccountHolder& GetLoginRecord() { return m_login; }
     const std::string& GetAccountName() const { return m_accountName; }

@@ -249,3 +249,19 @@ TEST_F(ConnectedGameClient, DisconnectLogsOutAndCloses)
     game->Disconnect();
     EXPECT_TRUE(log.Lines().empty());
 }
+
+TEST(GameClientLobbyData, TheLobbyDataLivesInTheInstalledLinkAndANullLinkGivesAFreshBase)
+{
+    InputManager input(*Core::Instance());
+    GameClient game(input);
+    EXPECT_FALSE(game.GetCombatLink().IsInCombat());
+    EXPECT_FALSE(game.GetLobbyData().profile);
+    IntrusivePtr<RecordingCombat> combat(new RecordingCombat());
+    combat->GetLobbyData().lastShownLevel = 7;
+    game.SetCombatLink(combat);
+    EXPECT_EQ(&game.GetLobbyData(), &combat->GetLobbyData());
+    EXPECT_EQ(game.GetLobbyData().lastShownLevel, 7);
+    game.SetCombatLink(nullptr);
+    EXPECT_NE(&game.GetLobbyData(), &combat->GetLobbyData());
+    EXPECT_EQ(game.GetLobbyData().lastShownLevel, 0);
+}

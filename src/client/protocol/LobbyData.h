@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/items/GameContainer.h"
+#include "client/items/PlayerProfile.h"
+#include "client/items/ShopAssortment.h"
+#include "client/units/ClanRecord.h"
+#include "client/units/Unit.h"
+#include "core/IntrusivePtr.h"
+
+// The own player's data in the lobby: what the server's lobby commands write
+// and the requests read. The battle keeps it beside its own state, so it
+// outlives every battle.
+struct LobbyData {
+    static constexpr int32_t UnitCount = 3;
+
+    // Null until the first full player record arrived.
+    IntrusivePtr<PlayerProfile> profile;
+    IntrusivePtr<GameContainer> storage;
+    // Team slots 0 to 2; a unit's container holds what it carries.
+    IntrusivePtr<Unit> units[UnitCount];
+    IntrusivePtr<GameContainer> unitContainers[UnitCount];
+    // The level the player was last greeted at; 0 until the first record.
+    int32_t lastShownLevel = 0;
+    // Null while the player is in no clan.
+    IntrusivePtr<ClanRecord> clan;
+    // Null until the shop sent one.
+    IntrusivePtr<ShopAssortment> shopAssortment;
+};

@@ -24,6 +24,11 @@ void AddBytes(int32_t& count, long bytes)
     count = int32_t(uint32_t(count) + uint32_t(bytes));
 }
 
+bool IsPlayerListKind(int32_t kind)
+{
+    return kind >= 0 && kind < GameClient::PlayerListKindCount;
+}
+
 bool IsCombatCommand(int16_t id)
 {
     return id >= 200 && id <= 225;
@@ -186,6 +191,34 @@ bool GameClient::SendAwayStatus(bool away)
 void GameClient::SetGuiLink(IntrusivePtr<GuiLink> link)
 {
     m_gui = link ? link : IntrusivePtr<GuiLink>(new GuiLink());
+}
+
+IntrusivePtr<LocationPlayerList> GameClient::GetPlayerList(int32_t kind) const
+{
+    return IsPlayerListKind(kind) ? m_playerLists[kind] : IntrusivePtr<LocationPlayerList>();
+}
+
+void GameClient::SetPlayerList(int32_t kind, IntrusivePtr<LocationPlayerList> list)
+{
+    if (IsPlayerListKind(kind))
+        m_playerLists[kind] = list;
+}
+
+bool GameClient::IsPlayerListChanged(int32_t kind) const
+{
+    return IsPlayerListKind(kind) && m_playerListChanged[kind];
+}
+
+void GameClient::SetPlayerListChanged(int32_t kind, bool changed)
+{
+    if (IsPlayerListKind(kind))
+        m_playerListChanged[kind] = changed;
+}
+
+IntrusivePtr<PlayerInfo> GameClient::FindInPlayerList(const std::string& name, int32_t kind) const
+{
+    IntrusivePtr<LocationPlayerList> list = GetPlayerList(kind);
+    return list ? list->FindByName(name) : IntrusivePtr<PlayerInfo>();
 }
 
 void GameClient::SetCombatLink(IntrusivePtr<CombatLink> link)

@@ -9,6 +9,7 @@
 #include "client/protocol/CombatLink.h"
 #include "client/protocol/GuiLink.h"
 #include "client/protocol/UserAccount.h"
+#include "client/units/LocationPlayerList.h"
 #include "core/IntrusivePtr.h"
 #include "core/ServerTime.h"
 #include "core/Singleton.h"
@@ -89,6 +90,16 @@ public:
     CombatLink& GetCombatLink() const { return *m_combat; }
     LobbyData& GetLobbyData() const { return m_combat->GetLobbyData(); }
 
+    // The four player lists by kind, each null until the server sent it.
+    enum PlayerListKind { LocationPlayers, Friends, Ignored, ClanMembers, PlayerListKindCount };
+    IntrusivePtr<LocationPlayerList> GetPlayerList(int32_t kind) const;
+    void SetPlayerList(int32_t kind, IntrusivePtr<LocationPlayerList> list);
+    // The location screen clears a flag once it has redrawn that list.
+    bool IsPlayerListChanged(int32_t kind) const;
+    void SetPlayerListChanged(int32_t kind, bool changed);
+    // The entry of exactly that name in the list of that kind, or null.
+    IntrusivePtr<PlayerInfo> FindInPlayerList(const std::string& name, int32_t kind) const;
+
     UserAccountHolder& GetLoginRecord() { return m_login; }
     const std::string& GetAccountName() const { return m_accountName; }
     void SetAccountName(const std::string& name) { m_accountName = name; }
@@ -127,6 +138,8 @@ private:
     // last flash.
     int64_t m_windowAlertTime = 0;
     std::map<int16_t, CommandHandler> m_handlers;
+    IntrusivePtr<LocationPlayerList> m_playerLists[PlayerListKindCount];
+    bool m_playerListChanged[PlayerListKindCount] = {};
     // Its last-input time decides the away status.
     InputManager& m_input;
     IntrusivePtr<GuiLink> m_gui;

@@ -17,6 +17,8 @@
 
 // The screens as a test sees them: every box is recorded, and a box once
 // shown counts as the open "PopupScreen", as the GUI's boxes are named.
+// Every other screen step is recorded in steps, as its name and arguments
+// ("ShowPlayerStats", "ShowWorldList 0").
 class RecordingGui : public GuiLink {
 public:
     struct Box {
@@ -33,10 +35,12 @@ public:
     }
 
     std::vector<Box> boxes;
+    std::vector<std::string> steps;
     int removals = 0;
 };
 
-// A battle that only records what the game client hands it.
+// A battle that only records what the game client hands it: queued ids,
+// and every other battle step in steps, as its name and arguments.
 class RecordingCombat : public CombatLink {
 public:
     bool IsInCombat() override { return inCombat; }
@@ -46,6 +50,7 @@ public:
 
     bool inCombat = false;
     std::vector<int16_t> queued;
+    std::vector<std::string> steps;
     int clears = 0;
     int checks = 0;
 };

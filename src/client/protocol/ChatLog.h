@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "core/Singleton.h"
+
+// One chat line. An empty sender makes a system line, the recipient "$" a
+// team line, any other recipient a private line. A text that begins with "$"
+// is a text key followed by its arguments, each after a "|".
+struct ChatMessage {
+    ChatMessage(const std::string& sender, const std::string& recipient, const std::string& text);
+
+    bool IsSystem() const { return sender.empty(); }
+
+    std::string sender;
+    std::string recipient;
+    std::string text;
+};
+
+// The lines waiting for the open screen's chat window, oldest first. The
+// server keeps sending while no chat window reads, so the queue is bounded:
+// past MaxMessages the oldest line goes.
+class ChatLog : public DirectSingleton<ChatLog> {
+public:
+    static constexpr size_t MaxMessages = 500;
+
+    ChatLog() = default;
+    ChatLog(const ChatLog&) = delete;
+    ChatLog& operator=(const ChatLog&) = delete;
+
+    // A line with an empty text is dropped.
+    void Add(const ChatMessage& message);
+    // Takes the oldest line; false when none waits.
+    bool PopMessage(ChatMessage& message);
+    size_t GetCount() const { return m_messages.size(); }
+
+private:
+    std::deque<ChatMessage> m_messages;
+    // The overflow is logged once per run of dropped lines.
+    bool m_overflowLogged = false;
+};

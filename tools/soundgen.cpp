@@ -97,6 +97,15 @@ Signal EnterChime()
     return out;
 }
 
+// Three quick ticks: a player's flag count went up in a battle.
+Signal CounterTicks()
+{
+    Signal out;
+    for (int tick = 0; tick < 3; ++tick)
+        MixInto(out, 0.08 * tick, Tone(MidiHz(84 + 2 * tick), MidiHz(84 + 2 * tick), 0.06, 40.0, 2), 0.6);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -137,6 +146,7 @@ int main(int argc, char** argv)
         {"sound/mouseclick.ogg", AudioFileFormat::OggVorbis, click},
         {"sound/mouseover.ogg", AudioFileFormat::OggVorbis, over},
         {"sound/player_enter_game.ogg", AudioFileFormat::OggVorbis, EnterChime},
+        {"sound/counter.ogg", AudioFileFormat::OggVorbis, CounterTicks},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
     };
     const std::filesystem::path root = argv[1];

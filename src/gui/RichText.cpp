@@ -203,3 +203,15 @@ IntrusivePtr<SceneNode> BuildRichTextNode(const std::string& text, Vector2& size
     node->SetLayer(kHintLayer, true);
     return node;
 }
+
+std::string EscapeMarkup(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        escaped += text[i];
+        if (text[i] == '#' && i + 1 < text.size() && (text[i + 1] == '{' || text[i + 1] == '['))
+            escaped += "#{<0}";
+    }
+    return escaped;
+}

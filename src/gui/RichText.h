@@ -39,3 +39,9 @@ IntrusivePtr<SceneNode> BuildRichTextNode(const std::string& text, Vector2& size
 // font's advances; a word wider than the line is cut between characters.
 // Mark-up tags take no room and are never cut.
 std::string WrapText(const std::string& text, const Font& font, float width);
+
+// A text from outside (a player's name) made safe to put inside mark-up:
+// every "#{" and "#[" shows as written instead of opening a tag. The "#" is
+// kept and followed by an empty pen move, which no tag reading takes for
+// the start of a tag.
+std::string EscapeMarkup(const std::string& text);

@@ -1,6 +1,7 @@
 #include "net/RecordReader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Log.h"
 
@@ -11,6 +12,16 @@ bool RecordReader::Read(ComplexObjectID& ticket)
     if (!Require(long(ComplexObjectID::WireSize), "a ticket"))
         return false;
     ReadField(m_file, ticket);
+    return true;
+}
+
+bool RecordReader::Read(float& value)
+{
+    uint32_t bits = 0;
+    if (!Read(bits))
+        return false;
+    static_assert(sizeof bits == sizeof value, "a float is 32 bits");
+    std::memcpy(&value, &bits, sizeof value);
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
         return true;
     }
     bool Read(ComplexObjectID& ticket);
+    // An IEEE single: the four little-endian bytes of its bit pattern.
+    bool Read(float& value);
     // The longest text a record may carry, as ReadString allows.
     static constexpr long kLongestText = 10000;
 

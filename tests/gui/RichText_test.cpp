@@ -162,3 +162,20 @@ TEST_F(RichTextTest, WrappedTextLaysOutOneLineEach)
 }
 
 } // namespace
+
+// A name put into mark-up shows every character it has, and opens no tag.
+TEST_F(RichTextTest, EscapedNamesShowAsWritten)
+{
+    for (const std::string name : {"#{!0xFFFF0000}red", "#[*0]centre", "a#{b#[c", "##{", "#", "#{<0}"}) {
+        IntrusivePtr<SceneNode> node = MakeNode();
+        ASSERT_TRUE(LayoutRichText("#{!0xFF00FF00}" + EscapeMarkup(name) + "#{!}!", node, 0, 0xFFFFFFFF, -1, 0));
+        std::vector<const SceneNode*> lines = Children(node);
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_EQ(LineText(lines[0]), name + "!");
+        // The name keeps the colour put before it; the reset after it holds.
+        std::vector<DrawnGlyph> glyphs = Drawn(IntrusivePtr<SceneNode>(const_cast<SceneNode*>(lines[0])));
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            EXPECT_EQ(glyphs[i].colour, i + 1 == glyphs.size() ? 0xFFFFFFFF : 0xFF00FF00) << name << " " << i;
+    }
+    EXPECT_EQ(EscapeMarkup("plain # name"), "plain # name");
+}

@@ -13,14 +13,21 @@ namespace {
 // The shortest item record: id, prototype id, count and attrition.
 const long kMinItemRecord = 14;
 
+void LogCut()
+{
+    LogLine(LogLevel::Warning) << "GameContainer: record cut short";
+}
+
 } // namespace
 
 bool GameContainer::Read(BaseFile& file)
 {
     m_items.clear();
     int16_t count = 0;
-    if (!ReadField(file, m_id) || !ReadField(file, m_capacity) || !ReadField(file, count))
+    if (!ReadField(file, m_id) || !ReadField(file, m_capacity) || !ReadField(file, count)) {
+        LogCut();
         return false;
+    }
     // The count comes from the network: it must fit in the bytes that are left.
     const long left = file.GetSize() - file.GetPosition();
     if (count > kMaxRecordItems || long(count) * kMinItemRecord > left) {
@@ -30,8 +37,12 @@ bool GameContainer::Read(BaseFile& file)
     }
     for (int32_t i = 0; i < count; ++i) {
         IntrusivePtr<StuffItem> item(new StuffItem());
-        if (!item->Read(file))
+        if (!item->Read(file)) {
+            // An unknown prototype was logged by the item.
+            if (file.IsReadPastEnd())
+                LogCut();
             return false;
+        }
         m_items.push_back(item);
     }
     ValidContainer(*this);

@@ -1,8 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/items/GameContainer.h"
+#include "client/levelgen/MapItemRecord.h"
+#include "client/protocol/GameResult.h"
 #include "client/protocol/LobbyData.h"
+#include "client/protocol/ShotRecord.h"
+#include "client/units/CombatUnitState.h"
+#include "client/units/EquippedStuffInfo.h"
+#include "client/units/GamePlayer.h"
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
+#include "core/Vector.h"
+#include "core/util/file/MemoryFile.h"
 
 class Command;
 
@@ -24,6 +37,69 @@ public:
     // Runs on every step of the game client: compares the generated map's
     // check value with the server's.
     virtual void CheckMapCrc() {}
+
+    // Combat commands: the battle applies the server's results. Without a
+    // battle nothing applies and every result is false.
+    virtual void ClearCommandQueue() {}
+    // The payload of the game start (null when it had none), read when the
+    // battle starts.
+    virtual void SetGameData(IntrusivePtr<MemoryFile> /*data*/) {}
+    virtual void StartCombatTransition() {}
+    virtual void OpenGameFinishScreen(const GameResult& /*result*/) {}
+    virtual bool OnPlayerQuit(int64_t /*playerId*/) { return false; }
+    virtual bool OnPlayerStatus(int64_t /*playerId*/, int32_t /*status*/) { return false; }
+    virtual bool OnUnitState(int64_t /*unitId*/, const EquippedStuffInfo& /*equipment*/)
+    {
+        return false;
+    }
+    virtual bool ShowActionHint(int64_t /*unitId*/, int8_t /*movePoints*/, int8_t /*commonPoints*/,
+                                int8_t /*hint*/)
+    {
+        return false;
+    }
+    virtual bool OnDamage(int64_t /*unitId*/, const CombatUnitState& /*state*/, uint8_t /*flags*/,
+                          int8_t /*kind*/)
+    {
+        return false;
+    }
+    virtual bool OnShotResult(const ShotRecord& /*shot*/) { return false; }
+    virtual void OnMapItems(const std::vector<IntrusivePtr<MapItemRecord>>& /*records*/) {}
+    virtual bool OnTurnChange(int64_t /*playerId*/, int32_t /*turnTime*/) { return false; }
+    virtual bool SwitchWeapon(int64_t /*unitId*/) { return false; }
+    virtual bool OnItemApplied(int64_t /*unitId*/, const Point16& /*cell*/, int16_t /*prototypeId*/)
+    {
+        return false;
+    }
+    virtual bool OnStuffRemoved(int64_t /*unitId*/, int64_t /*stuffId*/) { return false; }
+    virtual bool OnTrapPlaced(int64_t /*playerId*/, int16_t /*team*/, int16_t /*prototypeId*/,
+                              int64_t /*objectId*/, int16_t /*kind*/)
+    {
+        return false;
+    }
+    // The battle's player of that id, or null.
+    virtual IntrusivePtr<GamePlayer> FindGamePlayer(int64_t /*playerId*/) { return nullptr; }
+    // That player's turn is over: his turn value becomes 0.
+    virtual bool ResetPlayerValue(int64_t /*playerId*/) { return false; }
+    virtual void ResetPendingObject() {}
+    // 0 clears the path preview.
+    virtual void ShowPathPreview(int32_t /*path*/) {}
+    // Whether the battle holds the unit, not removed and with hit points
+    // above 0.
+    virtual bool IsActiveUnitAlive(int64_t /*unitId*/) { return false; }
+    // Charges the cost of the action (an index of the action cost table)
+    // from the unit's common points.
+    virtual void SpendActionCost(int64_t /*unitId*/, int32_t /*action*/) {}
+    // Gives the active unit its new inventory and shows it again; false when
+    // the battle holds no such active unit.
+    virtual bool SetUnitContainer(int64_t /*unitId*/, IntrusivePtr<GameContainer> /*container*/)
+    {
+        return false;
+    }
+    virtual void AddLogMessage(const std::string& /*text*/) {}
+    virtual void ShowCenterMessage(const std::string& /*text*/) {}
+    // Holds the queued combat commands and refuses clicks for that long.
+    virtual void SetBusyFor(int32_t /*milliseconds*/) {}
+    virtual void ClosePopups() {}
 
 private:
     LobbyData m_lobby;

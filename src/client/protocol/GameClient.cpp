@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "client/protocol/AccountHandlers.h"
+#include "client/protocol/CombatHandlers.h"
 #include "client/items/SkillPreset.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -43,6 +44,7 @@ GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink(
     // Sent back by the server to the profile choice; nothing to do.
     RegisterHandler(32, [](IntrusivePtr<Command>) { return false; });
     RegisterHandler(34, [this](IntrusivePtr<Command> command) { return OnCommandEnterGameServer(*this, command); });
+    RegisterCombatHandlers(*this);
 }
 
 GameClient::~GameClient()
@@ -167,6 +169,14 @@ void GameClient::Update()
 void GameClient::RegisterHandler(int16_t id, CommandHandler handler)
 {
     m_handlers[id] = std::move(handler);
+}
+
+std::vector<int16_t> GameClient::GetHandlerIds() const
+{
+    std::vector<int16_t> ids;
+    for (const auto& entry : m_handlers)
+        ids.push_back(entry.first);
+    return ids;
 }
 
 void GameClient::SetWindowAlert(bool on)

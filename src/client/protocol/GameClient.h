@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "client/protocol/ClientTask.h"
 #include "client/protocol/CombatLink.h"
@@ -71,6 +72,8 @@ public:
 
     // Replaces the handler of an id.
     void RegisterHandler(int16_t id, CommandHandler handler);
+    // The ids with a handler, ascending.
+    std::vector<int16_t> GetHandlerIds() const;
     // Starts flashing the window (every 1100 ms or a little more) or stops
     // it; asking again for what runs keeps its rhythm.
     void SetWindowAlert(bool on);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "client/items/GameContainer.h"
+#include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 
 // What the protocol clients need of the screens: whether one of a name is
@@ -17,4 +20,14 @@ public:
     // one button; with relaunch, closing the box shuts the client down and
     // starts the loader again.
     virtual void ShowMessageBox(const std::string& text, bool log, bool relaunch);
+
+    // Combat commands. The exchange screen (opened first when it is not)
+    // shows the own unit's slot beside the other side: another own unit's
+    // slot, or -1 and that side's container.
+    virtual void BuildContainerPanel(int32_t /*ownSlot*/, int32_t /*otherSlot*/,
+                                     IntrusivePtr<GameContainer> /*container*/)
+    {
+    }
+    // The open inventory screen sorts and packs the unit it shows.
+    virtual void SortAndPackInventory() {}
 };

@@ -21,8 +21,8 @@ struct EquippedStuffInfo {
     };
 
     // The weapon entries of slots 1 and 2, then the armour's prototype id and
-    // modification bytes, field by field; false, with the record unchanged,
-    // when the payload ends early.
+    // modification bytes, field by field; false, logged once, with the
+    // record unchanged, when the payload ends early.
     bool Read(BaseFile& file);
 
     WeaponEntry weapons[2];

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,15 +29,28 @@ public:
         bool relaunch;
     };
 
-    bool IsScreenOpen(const std::string& name) override { return name == "PopupScreen" && !boxes.empty(); }
+    bool IsScreenOpen(const std::string& name) override
+    {
+        return (name == "PopupScreen" && !boxes.empty()) || openScreens.count(name) > 0;
+    }
     void RemoveAllScreens() override { ++removals; }
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override
     {
         boxes.push_back(Box{text, log, relaunch});
     }
 
+    // Combat commands
+    void BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container) override
+    {
+        steps.push_back("BuildContainerPanel " + std::to_string(ownSlot) + " " + std::to_string(otherSlot) + " " +
+                        std::to_string(container ? container->GetId() : 0));
+    }
+    void SortAndPackInventory() override { steps.push_back("SortAndPackInventory"); }
+
     std::vector<Box> boxes;
     std::vector<std::string> steps;
+    // Screens a test has opened, by name.
+    std::set<std::string> openScreens;
     int removals = 0;
 };
 
@@ -48,11 +63,100 @@ public:
     void Clear() override { ++clears; }
     void CheckMapCrc() override { ++checks; }
 
+    // Combat commands
+    void ClearCommandQueue() override { Step("ClearCommandQueue"); }
+    void SetGameData(IntrusivePtr<MemoryFile> data) override { gameData = data; }
+    void StartCombatTransition() override { Step("StartCombatTransition"); }
+    void OpenGameFinishScreen(const GameResult& result) override
+    {
+        gameResult = result;
+        Step("OpenGameFinishScreen");
+    }
+    bool OnPlayerQuit(int64_t playerId) override { return Step("OnPlayerQuit", {playerId}); }
+    bool OnPlayerStatus(int64_t playerId, int32_t status) override
+    {
+        return Step("OnPlayerStatus", {playerId, status});
+    }
+    bool OnUnitState(int64_t unitId, const EquippedStuffInfo& equipment) override
+    {
+        equipped = equipment;
+        return Step("OnUnitState", {unitId});
+    }
+    bool ShowActionHint(int64_t unitId, int8_t movePoints, int8_t commonPoints, int8_t hint) override
+    {
+        return Step("ShowActionHint", {unitId, movePoints, commonPoints, hint});
+    }
+    bool OnDamage(int64_t unitId, const CombatUnitState& state, uint8_t flags, int8_t kind) override
+    {
+        damage = state;
+        return Step("OnDamage", {unitId, flags, kind});
+    }
+    bool OnShotResult(const ShotRecord& record) override
+    {
+        shot = record;
+        return Step("OnShotResult");
+    }
+    void OnMapItems(const std::vector<IntrusivePtr<MapItemRecord>>& records) override
+    {
+        mapItems = records;
+        Step("OnMapItems", {int64_t(records.size())});
+    }
+    bool OnTurnChange(int64_t playerId, int32_t turnTime) override
+    {
+        return Step("OnTurnChange", {playerId, turnTime});
+    }
+    bool SwitchWeapon(int64_t unitId) override { return Step("SwitchWeapon", {unitId}); }
+    bool OnItemApplied(int64_t unitId, const Point16& cell, int16_t prototypeId) override
+    {
+        return Step("OnItemApplied", {unitId, cell.x, cell.y, prototypeId});
+    }
+    bool OnStuffRemoved(int64_t unitId, int64_t stuffId) override { return Step("OnStuffRemoved", {unitId, stuffId}); }
+    bool OnTrapPlaced(int64_t playerId, int16_t team, int16_t prototypeId, int64_t objectId, int16_t kind) override
+    {
+        return Step("OnTrapPlaced", {playerId, team, prototypeId, objectId, kind});
+    }
+    IntrusivePtr<GamePlayer> FindGamePlayer(int64_t playerId) override { return players.FindPlayer(playerId); }
+    bool ResetPlayerValue(int64_t playerId) override { return Step("ResetPlayerValue", {playerId}); }
+    void ResetPendingObject() override { Step("ResetPendingObject"); }
+    void ShowPathPreview(int32_t path) override { Step("ShowPathPreview", {path}); }
+    bool IsActiveUnitAlive(int64_t unitId) override { return aliveUnits.count(unitId) > 0; }
+    void SpendActionCost(int64_t unitId, int32_t action) override { Step("SpendActionCost", {unitId, action}); }
+    bool SetUnitContainer(int64_t unitId, IntrusivePtr<GameContainer> container) override
+    {
+        if (aliveUnits.count(unitId) == 0)
+            return false;
+        return Step("SetUnitContainer", {unitId, container ? container->GetId() : 0});
+    }
+    void AddLogMessage(const std::string& text) override { steps.push_back("AddLogMessage " + text); }
+    void ShowCenterMessage(const std::string& text) override { steps.push_back("ShowCenterMessage " + text); }
+    void SetBusyFor(int32_t milliseconds) override { Step("SetBusyFor", {milliseconds}); }
+    void ClosePopups() override { Step("ClosePopups"); }
+
+    // Records the step as its name and arguments; true, as a battle that
+    // applied it answers.
+    bool Step(const std::string& name, std::initializer_list<int64_t> arguments = {})
+    {
+        std::string step = name;
+        for (int64_t argument : arguments)
+            step += " " + std::to_string(argument);
+        steps.push_back(step);
+        return true;
+    }
+
     bool inCombat = false;
     std::vector<int16_t> queued;
     std::vector<std::string> steps;
     int clears = 0;
     int checks = 0;
+    // What the combat commands handed over, and the battle they find.
+    IntrusivePtr<MemoryFile> gameData;
+    GameResult gameResult;
+    EquippedStuffInfo equipped;
+    CombatUnitState damage;
+    ShotRecord shot;
+    std::vector<IntrusivePtr<MapItemRecord>> mapItems;
+    GamePlayerList players;
+    std::set<int64_t> aliveUnits;
 };
 
 // A game client and an authorization client of the test's own against the

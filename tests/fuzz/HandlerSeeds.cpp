@@ -1,0 +1,67 @@
+// Writes the seeds of the handler fuzzer into a folder: one file per command
+// that the test peer's builders make, in the fuzzer's input form, for a
+// battle with the own player's data. A new builder is one line of the table.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "peer/PeerCombatCommands.h"
+
+namespace {
+
+// Battle and own data: the situation byte of the fuzzer's input.
+const uint8_t kSituation = 3;
+
+std::vector<std::pair<std::string, PeerCommand>> Seeds()
+{
+    PeerShot shot;
+    PeerMapItem unit;
+    unit.kind = 4;
+    PeerContainer box;
+    box.items.push_back(PeerStuffItem::Plain(5, 300, PeerMedikit));
+    return {
+        {"player-quit", PeerPlayerQuit(2)},
+        {"game-finished", PeerGameFinished(PeerGameResult())},
+        {"player-status", PeerPlayerStatus(2, 3)},
+        {"game-started", PeerGameStarted({1, 2, 3, 4})},
+        {"unit-equipment", PeerUnitEquipment(1, PeerEquippedStuff())},
+        {"action-hint", PeerActionHint(1, 2, 3, 4)},
+        {"damage", PeerDamage(1, PeerUnitState(), 0x06, 0)},
+        {"shot-result", PeerShotResult(shot)},
+        {"map-items", PeerMapItems({PeerMapItem(), unit})},
+        {"turn-change", PeerTurnChange(1, 30000)},
+        {"action-done", PeerActionDone(1)},
+        {"stuff-exchange", PeerStuffExchange(1, 2, box)},
+        {"inventory-update", PeerInventoryUpdate(1, {5, 0, 0}, box)},
+        {"switch-weapon", PeerSwitchWeapon(1)},
+        {"item-applied", PeerItemApplied(1, 300, 4, 5)},
+        {"stuff-removed", PeerStuffRemoved(1, 5)},
+        {"trap-placed", PeerTrapPlaced(1, 1, 300, 6, 0)},
+        {"game-over", PeerGameOver({PeerFlagEntry(), PeerFlagEntry()})},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    for (const auto& [name, command] : Seeds()) {
+        const std::string path = std::string(argv[1]) + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        const uint8_t head[3] = {kSituation, uint8_t(command.id), uint8_t(uint16_t(command.id) >> 8)};
+        out.write(reinterpret_cast<const char*>(head), sizeof head);
+        out.write(reinterpret_cast<const char*>(command.payload.data()), std::streamsize(command.payload.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -54,7 +54,7 @@ const FontGlyph* Font::GlyphOrSpace(unsigned char character) const
 {
     if (m_glyphs[character] != nullptr)
         return m_glyphs[character].Get();
-    return m_glyphs[' '].Get();
+    return m_glyphs[static_cast<unsigned char>(' ')].Get();
 }
 
 float Font::GetCharWidth(unsigned char character) const

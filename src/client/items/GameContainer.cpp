@@ -13,21 +13,14 @@ namespace {
 // The shortest item record: id, prototype id, count and attrition.
 const long kMinItemRecord = 14;
 
-void LogCut()
-{
-    LogLine(LogLevel::Warning) << "GameContainer: record cut short";
-}
-
 } // namespace
 
 bool GameContainer::Read(BaseFile& file)
 {
     m_items.clear();
     int16_t count = 0;
-    if (!ReadField(file, m_id) || !ReadField(file, m_capacity) || !ReadField(file, count)) {
-        LogCut();
+    if (!ReadField(file, m_id) || !ReadField(file, m_capacity) || !ReadField(file, count))
         return false;
-    }
     // The count comes from the network: it must fit in the bytes that are left.
     const long left = file.GetSize() - file.GetPosition();
     if (count > kMaxRecordItems || long(count) * kMinItemRecord > left) {
@@ -37,12 +30,8 @@ bool GameContainer::Read(BaseFile& file)
     }
     for (int32_t i = 0; i < count; ++i) {
         IntrusivePtr<StuffItem> item(new StuffItem());
-        if (!item->Read(file)) {
-            // An unknown prototype was logged by the item.
-            if (file.IsReadPastEnd())
-                LogCut();
+        if (!item->Read(file))
             return false;
-        }
         m_items.push_back(item);
     }
     ValidContainer(*this);

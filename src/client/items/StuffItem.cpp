@@ -70,9 +70,10 @@ bool StuffItem::Read(BaseFile& file)
     bool whole = true;
     switch (GetKind()) {
     case StuffWeapon:
+        // The first field past the end stops the reading.
         for (uint16_t& id : m_upgradeIds)
-            whole = ReadField(file, id) && whole;
-        whole = m_modification.Read(file) && whole;
+            whole = whole && ReadField(file, id);
+        whole = whole && m_modification.Read(file);
         break;
     case StuffArmor:
         whole = m_modification.Read(file);

@@ -57,10 +57,12 @@ void StuffModification::SetId(int32_t slot, uint8_t id)
 
 bool StuffModification::Read(BaseFile& file)
 {
-    bool whole = true;
-    for (uint8_t& id : m_ids)
-        whole = ReadField(file, id) && whole;
-    return whole;
+    // The first byte past the end stops the reading: one warning, not three.
+    for (uint8_t& id : m_ids) {
+        if (!ReadField(file, id))
+            return false;
+    }
+    return true;
 }
 
 void StuffModification::Write(BaseFile& file) const

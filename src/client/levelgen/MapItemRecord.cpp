@@ -1,16 +1,6 @@
 #include "client/levelgen/MapItemRecord.h"
 
-namespace {
-
-template <class Value>
-Value ReadValue(BaseFile& file)
-{
-    Value value{};
-    file.Read(&value, long(sizeof value));
-    return value;
-}
-
-} // namespace
+#include "net/RecordReader.h"
 
 MapItemRecord::MapItemRecord(int32_t kind_, int8_t state_, const Point16& cell_, uint32_t idLow, uint32_t idHigh)
     : kind(kind_), state(state_), cell(cell_), id(int64_t((uint64_t(idHigh) << 32) | idLow))
@@ -19,21 +9,27 @@ MapItemRecord::MapItemRecord(int32_t kind_, int8_t state_, const Point16& cell_,
 
 bool MapItemRecord::Read(BaseFile& file)
 {
-    kind = ReadValue<int8_t>(file);
-    state = int8_t(ReadValue<uint8_t>(file));
-    cell.x = ReadValue<int16_t>(file);
-    cell.y = ReadValue<int16_t>(file);
-    if (kind != 0) {
-        id = ReadValue<int64_t>(file);
-    }
-    if (kind == 3 || kind == 4) {
-        team = ReadValue<uint8_t>(file);
-        radius = ReadValue<float>(file);
-        viewValue = ReadValue<uint8_t>(file);
-        visibilityThreshold = ReadValue<uint8_t>(file);
-        extra = ReadValue<int8_t>(file);
-    }
-    return !file.IsReadPastEnd();
+    return ReadWhole(*this, file, "MapItemRecord", [](RecordReader& reader, MapItemRecord& record) {
+        int8_t kind = 0;
+        uint8_t state = 0;
+        reader.Read(kind);
+        reader.Read(state);
+        reader.Read(record.cell.x);
+        reader.Read(record.cell.y);
+        record.kind = kind;
+        record.state = int8_t(state);
+        if (kind != 0)
+            reader.Read(record.id);
+        if (kind == 3 || kind == 4) {
+            int8_t extra = 0;
+            reader.Read(record.team);
+            reader.Read(record.radius);
+            reader.Read(record.viewValue);
+            reader.Read(record.visibilityThreshold);
+            reader.Read(extra);
+            record.extra = extra;
+        }
+    });
 }
 
 bool MapItemRecord::Equals(const MapItemRecord& other) const

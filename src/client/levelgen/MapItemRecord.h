@@ -19,7 +19,8 @@ struct MapItemRecord : public RefCounted {
 
     // Reads the server's packed little-endian form: kind, state and cell;
     // the id unless the kind is 0; team, radius, view value, threshold and
-    // extra for kinds 3 and 4. False when the stream ran out.
+    // extra for kinds 3 and 4, field by field. False, logged once, with the
+    // record unchanged, when the stream ran out.
     bool Read(BaseFile& file);
     // Same cell, state, radius and extra; the other fields do not count.
     bool Equals(const MapItemRecord& other) const;

@@ -254,10 +254,9 @@ bool OnCommandMapItems(GameClient& client, IntrusivePtr<Command> command)
                 return;
             for (int16_t index = 0; index < count; ++index) {
                 IntrusivePtr<MapItemRecord> record(new MapItemRecord(0, 0, Point16(), 0, 0));
-                if (!reader.Nested([&](BaseFile& file) { return record->Read(file); })) {
-                    LogLine(LogLevel::Warning) << "OnCommandMapItems: map item " << index << " cut short";
+                ReadNested(reader, *record);
+                if (!reader.IsOk())
                     return;
-                }
                 records.push_back(record);
             }
         }))

@@ -134,7 +134,6 @@ std::vector<HandlerCase> HandlerCases()
         {"PlayerQuit", PeerPlayerQuit(kOtherPlayer), true, {"OnPlayerQuit 8"}, {}},
         {"GameFinished", PeerGameFinished(PeerGameResult()), true, {"OpenGameFinishScreen"}, {}},
         {"PlayerStatus", PeerPlayerStatus(kOtherPlayer, 2), true, {"OnPlayerStatus 8 2"}, {}},
-        {"GameStarted", PeerGameStarted({1, 2, 3}), true, {"ClearCommandQueue", "StartCombatTransition"}, {}},
         {"UnitState", PeerUnitEquipment(101, PeerEquippedStuff()), true, {"OnUnitState 101"}, {}},
         {"ActionHint", PeerActionHint(101, 3, -1, 4), true, {"ShowActionHint 101 3 -1 4"}, {}},
         {"Damage", PeerDamage(101, SomeState(), 0x46, -1), true, {"OnDamage 101 70 -1"}, {}},
@@ -194,8 +193,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, CombatCommands, ::testing::ValuesIn(HandlerCa
 TEST_P(CombatCommands, DropWhatCarriesBytesLeftOver)
 {
     HandlerCase test = GetParam();
-    if (test.command.id == 204)
-        return; // the game data is taken unread, whatever its length
     test.command.payload.push_back(0);
     EXPECT_FALSE(Dispatch(test.command));
     EXPECT_EQ(log.Count(LogLevel::Warning, "---->>>  Stream has unprocessed data: 1"), 1u);
@@ -209,7 +206,7 @@ TEST_P(CombatCommands, DropWhatCarriesBytesLeftOver)
 TEST_P(CombatCommands, DropWhatIsCutShort)
 {
     const HandlerCase& test = GetParam();
-    if (test.command.id == 204 || test.command.payload.empty())
+    if (test.command.payload.empty())
         return;
     for (size_t length = 0; length < test.command.payload.size(); ++length) {
         PeerCommand cut{test.command.id, PeerBytes(test.command.payload.begin(), test.command.payload.begin() + length)};
@@ -228,7 +225,7 @@ TEST_P(CombatCommands, OutsideABattleAreDroppedUnread)
 {
     HandlerCase test = GetParam();
     const int16_t id = test.command.id;
-    if (id == 202 || id == 204 || id == 217)
+    if (id == 202 || id == 217)
         return;
     combat->inCombat = false;
     test.command.payload.push_back(0);
@@ -361,6 +358,9 @@ TEST_F(CombatHandlers, TheGameStartKeepsAPayloadOfAnyLengthUnchanged)
     }
     EXPECT_TRUE(log.Has(LogLevel::Hint, "CLIENT: game started"));
     EXPECT_EQ(Warnings(), 0u);
+    EXPECT_EQ(combat->steps, (std::vector<std::string>{"ClearCommandQueue", "StartCombatTransition", "ClearCommandQueue",
+                                                       "StartCombatTransition", "ClearCommandQueue",
+                                                       "StartCombatTransition"}));
 }
 
 TEST_F(CombatHandlers, MapItemsKeepTheirFieldsAndAForgedCountCostsNothing)

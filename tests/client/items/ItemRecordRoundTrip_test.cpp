@@ -20,6 +20,9 @@ namespace {
 
 class ItemRecordRoundTrip : public testing::Test {
 protected:
+    // Loaded before any log is captured: loading logs lines of its own.
+    void SetUp() override { StuffRepository::Instance()->FindStuffPrototype(100); }
+
     ItemPrototypes prototypes;
 };
 
@@ -97,8 +100,10 @@ TEST_F(ItemRecordRoundTrip, ItemsCutShortOrOfUnknownPrototypesAreRefused)
         PeerBytes bytes = PeerEncode(c.sent);
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
             StuffItem item;
+            LogCapture log;
             EXPECT_FALSE(item.Read(*PayloadOf(PeerBytes(bytes.begin(), bytes.begin() + long(cut)))))
                 << c.name << " cut at " << cut;
+            EXPECT_EQ(log.Messages().size(), 1u) << c.name << " cut at " << cut;
         }
     }
     StuffItem unknown;
@@ -147,8 +152,10 @@ TEST_F(ItemRecordRoundTrip, ContainerCountsAreCheckedAgainstTheirBytes)
     PeerBytes bytes = PeerEncode(sent);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         GameContainer cutShort;
+        LogCapture cutLog;
         EXPECT_FALSE(cutShort.Read(*PayloadOf(PeerBytes(bytes.begin(), bytes.begin() + long(cut)))))
             << "cut at " << cut;
+        EXPECT_EQ(cutLog.Messages().size(), 1u) << "cut at " << cut;
     }
 }
 

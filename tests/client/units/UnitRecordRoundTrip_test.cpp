@@ -37,18 +37,6 @@ private:
     std::string m_folder;
 };
 
-// Every payload shorter than the whole record is refused and leaves the
-// record as describe () showed it. These readers leave the log line to the
-// command that carries them.
-template <class Read, class Describe>
-void ExpectCutsRefused(const PeerBytes& whole, Read read, Describe describe)
-{
-    for (size_t cut = 0; cut < whole.size(); ++cut) {
-        std::string before = describe();
-        EXPECT_FALSE(read(*PayloadOf(whole, cut))) << "cut at " << cut;
-        EXPECT_EQ(describe(), before) << "cut at " << cut;
-    }
-}
 
 PeerUnitStats DistinctStats(std::vector<uint16_t> perks)
 {
@@ -161,7 +149,7 @@ TEST_F(UnitRecordRoundTrip, UnitStatsCutShortOrInflatedLeaveTheStatsAsTheyWere)
 {
     PeerUnitStats sent = DistinctStats({1, 2});
     UnitStats stats(0);
-    ExpectCutsRefused(PeerEncode(sent), [&stats](MemoryFile& file) { return stats.Read(file); },
+    ExpectEveryCutRefused(PeerEncode(sent), [&stats](MemoryFile& file) { return stats.Read(file); },
                       [&stats]() {
                           std::string text;
                           for (size_t s = 0; s < UnitStats::SkillCount; ++s)
@@ -183,7 +171,7 @@ TEST_F(UnitRecordRoundTrip, AFaceArrivesSlotBySlotAndTheClientWritesItBackTheSam
     ASSERT_TRUE(face.Read(*payload));
     EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
     ExpectFace(face, sent);
-    ExpectCutsRefused(bytes, [&face](MemoryFile& file) { return face.Read(file); },
+    ExpectEveryCutRefused(bytes, [&face](MemoryFile& file) { return face.Read(file); },
                       [&face]() {
                           return std::to_string(face.base[0]) + "/" + std::to_string(face.overlay[12]) + "/" +
                                  std::to_string(face.expiry[12]);
@@ -244,7 +232,7 @@ TEST_F(UnitRecordRoundTrip, UnitsCutShortAreRefusedAndLeftAsTheyWere)
         PeerUnit sent;
         sent.statsOmitted = flag;
         sent.stats.perks = {2};
-        ExpectCutsRefused(PeerEncode(sent), [&unit](MemoryFile& file) { return unit.Read(file); },
+        ExpectEveryCutRefused(PeerEncode(sent), [&unit](MemoryFile& file) { return unit.Read(file); },
                           [&unit]() { return Describe(unit); });
     }
 }
@@ -295,7 +283,7 @@ TEST_F(UnitRecordRoundTrip, TheEquippedStuffBlockOfThePeerArrivesWhole)
     for (size_t m = 0; m < 3; ++m)
         EXPECT_EQ(info.armorModifications[m], sent.armorModifications[m]);
 
-    ExpectCutsRefused(
+    ExpectEveryCutRefused(
         PeerEncode(PeerEquippedStuff()), [&info](MemoryFile& file) { return info.Read(file); },
         [&info]() { return std::to_string(info.weapons[1].upgradeIds[4]) + "/" + std::to_string(info.armorId); });
 }

@@ -10,6 +10,7 @@
 #include "client/units/UnitFace.h"
 #include "client/units/UnitStats.h"
 #include "client/WireBytes.h"
+#include "client/PeerRoundTrip.h"
 #include "peer/PeerItemRecords.h"
 
 // The test peer's unit records, written from the wire layouts, read by the
@@ -108,9 +109,7 @@ TEST_F(UnitRecordRoundTrip, UnitStatsKeepEveryKnownPerkOfTheirKind)
     PeerBytes bytes = PeerEncode(sent);
 
     UnitStats unit(0);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-    ASSERT_TRUE(unit.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&unit](BaseFile& file) { return unit.Read(file); }));
     ExpectStats(unit, sent, {1, 2, 3});
 
     UnitStats clan(1);
@@ -124,24 +123,18 @@ TEST_F(UnitRecordRoundTrip, TheClientsUnitStatsReadBackOnThePeer)
         UnitStats stats(kind);
         PeerUnitStats sent = DistinctStats({2, 1, 3});
         ASSERT_TRUE(stats.Read(*PayloadOf(PeerEncode(sent))));
-        IntrusivePtr<MemoryFile> written(new MemoryFile());
-        stats.Write(*written);
-        PeerBytes bytes = BytesOf(written);
-        PeerReader reader(bytes);
+        PeerBytes bytes = WrittenBy([&stats](BaseFile& file) { stats.Write(file); });
         PeerUnitStats read;
-        ASSERT_TRUE(read.Read(reader)) << "kind " << kind;
-        EXPECT_EQ(reader.Left(), 0u);
+        ASSERT_TRUE(PeerReadsWhole(bytes, [&read](PeerReader& reader) { return read.Read(reader); }))
+            << "kind " << kind;
         EXPECT_EQ(read.skills, sent.skills);
         EXPECT_EQ(read.perks, kind == 0 ? std::vector<uint16_t>({1, 2, 3}) : std::vector<uint16_t>({1}))
             << "ascending, known perks only";
     }
     UnitStats fresh(0);
-    IntrusivePtr<MemoryFile> written(new MemoryFile());
-    fresh.Write(*written);
-    PeerBytes bytes = BytesOf(written);
-    PeerReader reader(bytes);
+    PeerBytes bytes = WrittenBy([&fresh](BaseFile& file) { fresh.Write(file); });
     PeerUnitStats read;
-    ASSERT_TRUE(read.Read(reader));
+    ASSERT_TRUE(PeerReadsWhole(bytes, [&read](PeerReader& reader) { return read.Read(reader); }));
     EXPECT_EQ(read.perks, std::vector<uint16_t>({0})) << "a fresh set holds its placeholder";
 }
 
@@ -167,9 +160,7 @@ TEST_F(UnitRecordRoundTrip, AFaceArrivesSlotBySlotAndTheClientWritesItBackTheSam
     PeerUnitFace sent = DistinctFace();
     PeerBytes bytes = PeerEncode(sent);
     UnitFace face;
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-    ASSERT_TRUE(face.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&face](BaseFile& file) { return face.Read(file); }));
     ExpectFace(face, sent);
     ExpectEveryCutRefused(bytes, [&face](MemoryFile& file) { return face.Read(file); },
                       [&face]() {
@@ -177,12 +168,9 @@ TEST_F(UnitRecordRoundTrip, AFaceArrivesSlotBySlotAndTheClientWritesItBackTheSam
                                  std::to_string(face.expiry[12]);
                       });
 
-    IntrusivePtr<MemoryFile> written(new MemoryFile());
-    face.Write(*written);
-    PeerBytes back = BytesOf(written);
-    PeerReader reader(back);
+    PeerBytes back = WrittenBy([&face](BaseFile& file) { face.Write(file); });
     PeerUnitFace read;
-    ASSERT_TRUE(read.Read(reader));
+    ASSERT_TRUE(PeerReadsWhole(back, [&read](PeerReader& reader) { return read.Read(reader); }));
     EXPECT_EQ(PeerEncode(read), bytes);
 }
 
@@ -191,9 +179,7 @@ TEST_F(UnitRecordRoundTrip, AUnitWithItsStatsArrivesWhole)
     PeerUnit sent = DistinctUnit();
     PeerBytes bytes = PeerEncode(sent);
     Unit unit;
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-    ASSERT_TRUE(unit.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&unit](BaseFile& file) { return unit.Read(file); }));
     EXPECT_EQ(unit.GetOwnerId(), sent.ownerId);
     EXPECT_EQ(unit.GetUnitId(), sent.unitId);
     EXPECT_EQ(unit.GetName(), sent.name);
@@ -215,9 +201,7 @@ TEST_F(UnitRecordRoundTrip, AUnitWithoutStatsKeepsTheStatsItHad)
         sent.stats = DistinctStats({2});
         sent.stats.skills[0] = 5;
         PeerBytes bytes = PeerEncode(sent);
-        IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-        ASSERT_TRUE(unit.Read(*payload)) << "flag " << int(flag);
-        EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+        ASSERT_TRUE(ReadsWhole(bytes, [&unit](BaseFile& file) { return unit.Read(file); })) << "flag " << int(flag);
         EXPECT_EQ(unit.GetUnitId(), sent.unitId);
         EXPECT_EQ(unit.GetName(), "Ode");
         ExpectStats(*unit.GetStats(), DistinctUnit().stats, {1, 3});
@@ -247,9 +231,7 @@ TEST_F(UnitRecordRoundTrip, TheEquippedStuffBlockIsDecodedFieldByField)
     auto word = [&bytes](size_t offset) { return int16_t(bytes[offset] | (bytes[offset + 1] << 8)); };
 
     EquippedStuffInfo info;
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-    ASSERT_TRUE(info.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(PeerEquippedStuff::kSize));
+    ASSERT_TRUE(ReadsWhole(bytes, [&info](BaseFile& file) { return info.Read(file); }));
     for (size_t w = 0; w < 2; ++w) {
         const size_t entry = 15 * w;
         EXPECT_EQ(info.weapons[w].prototypeId, word(entry)) << "weapon " << w;

@@ -9,8 +9,10 @@
 #include "client/items/StuffRepository.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "core/util/file/Directory.h"
+#include "core/util/file/MemoryFile.h"
 #include "core/util/xml/XMLLoader.h"
 #include "gui/ScreenFixture.h"
+#include "net/Command.h"
 
 namespace {
 

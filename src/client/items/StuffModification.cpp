@@ -57,7 +57,7 @@ void StuffModification::SetId(int32_t slot, uint8_t id)
 
 bool StuffModification::Read(BaseFile& file)
 {
-    // The first byte past the end stops the reading: one warning, not three.
+    // Stops at the first byte that is not there, which the file logs once.
     for (uint8_t& id : m_ids) {
         if (!ReadField(file, id))
             return false;

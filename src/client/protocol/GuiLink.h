@@ -21,6 +21,10 @@ public:
     // starts the loader again.
     virtual void ShowMessageBox(const std::string& text, bool log, bool relaunch);
 
+    // Screen refresh: a handler that changed the model marks the open
+    // screens of that name, which refresh themselves at their next update.
+    virtual void MarkScreenDirty(const std::string& name);
+
     // Combat commands. The exchange screen (opened first when it is not)
     // shows the own unit's slot beside the other side: another own unit's
     // slot, or -1 and that side's container.

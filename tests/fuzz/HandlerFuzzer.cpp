@@ -18,7 +18,9 @@
 #include "core/Core.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/InputManager.h"
+#include "gui/LanguageManager.h"
 #include "net/Command.h"
+#include "sound/SoundRepository.h"
 
 namespace {
 
@@ -106,6 +108,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     Config::SetStoragePath(std::string(folder) + "/");
     Core::Instance()->SetStoragePath(std::string(folder) + "/");
+    // Made once here, so that no input is charged with opening the sound
+    // device or loading the language.
+    SoundRepository::Instance();
+    LanguageManager::Instance();
     harness = new Harness();
     return 0;
 }

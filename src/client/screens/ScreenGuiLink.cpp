@@ -17,3 +17,9 @@ void ScreenGuiLink::ShowMessageBox(const std::string& text, bool log, bool relau
 {
     ::ShowMessageBox(text, log, relaunch);
 }
+
+std::string ScreenGuiLink::GetTopScreenName()
+{
+    IntrusivePtr<ScreenBase> top = ScreenManager::Instance()->GetTopScreen();
+    return top ? top->GetName() : std::string();
+}

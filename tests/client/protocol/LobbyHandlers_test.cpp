@@ -12,6 +12,7 @@
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/UserConfig.h"
+#include "client/units/ShownGames.h"
 #include "core/Core.h"
 #include "peer/PeerLobbyCommands.h"
 #include "support/LogCapture.h"
@@ -43,15 +44,6 @@ PeerGameInfo PeerGame(uint64_t id, uint8_t started = 0, const std::string& creat
     game.creator = creator;
     game.name = name;
     return game;
-}
-
-// "id" for a waiting game, "id*" for a started one, in the list's order.
-std::vector<std::string> Shown(const GameList& list)
-{
-    std::vector<std::string> shown;
-    for (const IntrusivePtr<GameInfo>& game : list.GetGames())
-        shown.push_back(std::to_string(int64_t(game->gameId)) + (game->IsStarted() ? "*" : ""));
-    return shown;
 }
 
 std::vector<std::string> ChatTexts(ChatLog& chat)
@@ -458,7 +450,7 @@ TEST_F(LobbyCommands, WithoutTheLocationScreenTheGameListIsNotProcessed)
         EXPECT_FALSE(OnCommandGameList(game, command));
         EXPECT_EQ(log.Messages(), std::vector<std::string>{"Recieved game list unprocessed"});
     }
-    EXPECT_EQ(Shown(game.GetGameList()), std::vector<std::string>{"5"});
+    EXPECT_EQ(ShownGames(game.GetGameList()), std::vector<std::string>{"5"});
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -471,7 +463,7 @@ TEST_F(LobbyCommands, AReplacingGameListIsShownWaitingGamesFirstEachByIdWithoutA
     list.games[2].game.turnTime = 95;
     list.games[2].game.extraByte = 6;
     EXPECT_TRUE(OnCommandGameList(game, CommandOf(PeerGameListCommand(list))));
-    EXPECT_EQ(Shown(game.GetGameList()), (std::vector<std::string>{"-4", "3", "2*", "9*"}));
+    EXPECT_EQ(ShownGames(game.GetGameList()), (std::vector<std::string>{"-4", "3", "2*", "9*"}));
     IntrusivePtr<GameInfo> dawn = game.GetGameList().FindGame(3);
     EXPECT_EQ(dawn->creator, "Eve");
     EXPECT_EQ(dawn->name, "Dawn");
@@ -518,7 +510,7 @@ TEST_F(LobbyCommands, AMergedGameListEditsTheListAndAnnouncesNewWaitingGames)
         PeerGameList list;
         list.games = {{row.received, 1}};
         EXPECT_TRUE(OnCommandGameList(game, CommandOf(PeerGameListCommand(list)))) << row.name;
-        EXPECT_EQ(Shown(game.GetGameList()), row.shown) << row.name;
+        EXPECT_EQ(ShownGames(game.GetGameList()), row.shown) << row.name;
         EXPECT_EQ(ChatTexts(chat), row.chat) << row.name;
         EXPECT_EQ(gui->steps, std::vector<std::string>{"UpdateGameList"}) << row.name;
     }
@@ -566,7 +558,7 @@ TEST_F(LobbyCommands, AGameListWithBytesLeftKeepsWhatItAppliedButIsNotRedrawn)
     LogCapture log;
     EXPECT_FALSE(OnCommandGameList(game, CommandOf(WithExtraByte(PeerGameListCommand(list)))));
     EXPECT_EQ(log.Messages(), std::vector<std::string>{Unprocessed + "1"});
-    EXPECT_EQ(Shown(game.GetGameList()), (std::vector<std::string>{"5", "6"}));
+    EXPECT_EQ(ShownGames(game.GetGameList()), (std::vector<std::string>{"5", "6"}));
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -590,7 +582,7 @@ TEST_F(LobbyCommands, AGameListCutShortKeepsTheGamesBeforeTheCutAndIsNotRedrawn)
             bool countFits = cut >= 3 + 2 * 22;
             std::vector<std::string> shown = countFits && cut >= firstEnd ? std::vector<std::string>{"5", "6"}
                                                                            : std::vector<std::string>{"5"};
-            EXPECT_EQ(Shown(game.GetGameList()), shown) << cut;
+            EXPECT_EQ(ShownGames(game.GetGameList()), shown) << cut;
             EXPECT_TRUE(gui->steps.empty()) << cut;
         });
 }
@@ -605,7 +597,7 @@ TEST_F(LobbyCommands, AGameListCountBeyondItsBytesChangesNothing)
     LogCapture log;
     EXPECT_FALSE(OnCommandGameList(game, CommandOf(PeerGameListCommand(list))));
     EXPECT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(Shown(game.GetGameList()), std::vector<std::string>{"5"});
+    EXPECT_EQ(ShownGames(game.GetGameList()), std::vector<std::string>{"5"});
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -701,6 +693,6 @@ TEST_F(LobbyOpening, ThePeersWorldMapOwnClanAndGameListReachTheModel)
     EXPECT_EQ(InfoOf(21).online, 3);
     ASSERT_NE(game->GetLobbyData().clan, nullptr);
     EXPECT_EQ(game->GetLobbyData().clan->name, "Ravens");
-    EXPECT_EQ(Shown(game->GetGameList()), (std::vector<std::string>{"4", "9*"}));
+    EXPECT_EQ(ShownGames(game->GetGameList()), (std::vector<std::string>{"4", "9*"}));
     EXPECT_EQ(game->GetGameList().FindGame(4)->hasPassword, 1);
 }

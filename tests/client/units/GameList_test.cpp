@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/units/GameList.h"
+#include "client/units/ShownGames.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ IntrusivePtr<GameInfo> Game(int64_t id, uint8_t started, const std::string& crea
     game->creator = creator;
     game->name = name;
     return game;
-}
-
-// "id" for a waiting game, "id*" for a started one, in the list's order.
-std::vector<std::string> Shown(const GameList& list)
-{
-    std::vector<std::string> shown;
-    for (const IntrusivePtr<GameInfo>& game : list.GetGames())
-        shown.push_back(std::to_string(int64_t(game->gameId)) + (game->IsStarted() ? "*" : ""));
-    return shown;
 }
 
 struct Listed {
@@ -58,7 +50,7 @@ TEST(GameList, ShowsWaitingGamesFirstThenStartedOnesEachBySignedId)
     };
     for (const Case& row : cases) {
         GameList list = ListOf(row.received);
-        EXPECT_EQ(Shown(list), row.shown);
+        EXPECT_EQ(ShownGames(list), row.shown);
     }
 }
 
@@ -100,7 +92,7 @@ TEST(GameList, AMergedGameWithoutCreatorOrTitleRemovesItsIdOrIsIgnored)
         GameList list = ListOf({{3, 0}, {5, 0}, {1, 1}});
         // The removal carries a started flag of its own: the id alone decides.
         EXPECT_EQ(list.Merge(Game(row.id, 1, row.creator, row.name)), row.result) << row.id;
-        EXPECT_EQ(Shown(list), row.shown) << row.id;
+        EXPECT_EQ(ShownGames(list), row.shown) << row.id;
     }
 }
 
@@ -110,10 +102,10 @@ TEST(GameList, AMergedNewGameIsListedInItsPlaceAsItCame)
     IntrusivePtr<GameInfo> received = Game(2, 0, "Ann", "Dawn");
     received->kind = 2;
     EXPECT_EQ(list.Merge(received), GameList::MergeResult::Added);
-    EXPECT_EQ(Shown(list), (std::vector<std::string>{"2", "3", "1*"}));
+    EXPECT_EQ(ShownGames(list), (std::vector<std::string>{"2", "3", "1*"}));
     EXPECT_EQ(list.FindGame(2), received);
     EXPECT_EQ(list.Merge(Game(0, 4)), GameList::MergeResult::Added);
-    EXPECT_EQ(Shown(list), (std::vector<std::string>{"2", "3", "0*", "1*"}));
+    EXPECT_EQ(ShownGames(list), (std::vector<std::string>{"2", "3", "0*", "1*"}));
 }
 
 TEST(GameList, AMergedKnownGameTakesOnlyTheChangingFieldsAndMovesWhenItStarts)
@@ -138,7 +130,7 @@ TEST(GameList, AMergedKnownGameTakesOnlyTheChangingFieldsAndMovesWhenItStarts)
 
     // The listed record stays the entry; it moved behind every waiting game
     // and among the started ones by id.
-    EXPECT_EQ(Shown(list), (std::vector<std::string>{"2", "6", "3*", "4*", "9*"}));
+    EXPECT_EQ(ShownGames(list), (std::vector<std::string>{"2", "6", "3*", "4*", "9*"}));
     EXPECT_EQ(list.FindGame(4), listed);
     EXPECT_TRUE(listed->IsStarted());
     EXPECT_EQ(listed->gameType, 1);
@@ -154,5 +146,5 @@ TEST(GameList, AMergedKnownGameTakesOnlyTheChangingFieldsAndMovesWhenItStarts)
 
     // A game that stops being started moves back up.
     EXPECT_EQ(list.Merge(Game(4, 0)), GameList::MergeResult::Updated);
-    EXPECT_EQ(Shown(list), (std::vector<std::string>{"2", "4", "6", "3*", "9*"}));
+    EXPECT_EQ(ShownGames(list), (std::vector<std::string>{"2", "4", "6", "3*", "9*"}));
 }

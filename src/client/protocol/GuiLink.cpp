@@ -31,3 +31,5 @@ void GuiLink::UpdateGameList() {}
 void GuiLink::ShowPreGameSettings(const GameInfo&, const TeamSlotTable&) {}
 
 void GuiLink::OpenPreGameScreen(const GameInfo&, const TeamSlotTable&) {}
+
+void GuiLink::MarkScreenDirty(const std::string&) {}

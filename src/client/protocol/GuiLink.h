@@ -39,4 +39,8 @@ public:
     virtual void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots);
     // Opens the game room through a transition, with copies of both.
     virtual void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots);
+
+    // Screen refresh: a handler that changed the model marks the open
+    // screens of that name, which refresh themselves at their next update.
+    virtual void MarkScreenDirty(const std::string& name);
 };

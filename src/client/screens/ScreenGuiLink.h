@@ -10,4 +10,5 @@ public:
     void RemoveAllScreens() override;
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
     std::string GetTopScreenName() override;
+    void MarkScreenDirty(const std::string& name) override;
 };

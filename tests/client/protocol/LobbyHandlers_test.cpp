@@ -661,8 +661,6 @@ protected:
     }
 
     bool saved = false;
-    TempFolder folder;
-    UserConfig config{folder.Path() + "/"};
     ChatLog chat;
 };
 

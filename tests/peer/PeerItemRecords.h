@@ -82,7 +82,8 @@ struct PeerStuffItem
     // False when the bytes run out or the kind of the prototype is unknown.
     bool Read(PeerReader& reader, const PeerKindOf& kindOf);
 
-    static PeerStuffItem Armor(int64_t id, uint16_t prototypeId, std::array<uint8_t, kModifications> modifications = {});
+    static PeerStuffItem Armor(int64_t id, uint16_t prototypeId,
+                               std::array<uint8_t, kModifications> modifications = {});
     static PeerStuffItem Weapon(int64_t id, uint16_t prototypeId, std::array<uint16_t, kUpgradeSlots> upgradeIds = {},
                                 std::array<uint8_t, kModifications> modifications = {});
     static PeerStuffItem Note(int64_t id, uint16_t prototypeId, const std::string& text);

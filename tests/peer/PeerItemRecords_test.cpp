@@ -194,7 +194,8 @@ TEST(PeerItemRecords, TheEquippedStuffBlockHasEveryFieldAtItsOffset)
         const size_t entry = 15 * w;
         EXPECT_EQ(block.weapons[w].prototypeId, Word(bytes, entry));
         for (size_t u = 0; u < 5; ++u)
-            EXPECT_EQ(block.weapons[w].upgradeIds[u], Word(bytes, entry + 2 + 2 * u)) << "weapon " << w << " upgrade " << u;
+            EXPECT_EQ(block.weapons[w].upgradeIds[u], Word(bytes, entry + 2 + 2 * u))
+                << "weapon " << w << " upgrade " << u;
         for (size_t m = 0; m < 3; ++m)
             EXPECT_EQ(block.weapons[w].modifications[m], bytes[entry + 12 + m]);
     }

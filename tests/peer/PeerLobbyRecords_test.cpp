@@ -151,5 +151,6 @@ TEST(PeerLobbyRecords, TheAccountWritesItsSixFixedFieldsThenFourTexts)
     PeerUserAccount account;
     account.cash = 0x0102;
     account.hash = "h";
-    EXPECT_EQ(PeerEncode(account), (PeerBytes{1, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 'h', 0, 0}));
+    EXPECT_EQ(PeerEncode(account),
+              (PeerBytes{1, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 'h', 0, 0}));
 }

@@ -10,6 +10,7 @@
 #include "client/items/PlayerProfile.h"
 #include "client/items/StuffItem.h"
 #include "core/util/file/MemoryFile.h"
+#include "client/PeerRoundTrip.h"
 #include "peer/PeerItemRecords.h"
 #include "support/LogCapture.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 class ItemRecordRoundTrip : public testing::Test {
 protected:
+    // Loaded before any log is captured: loading logs lines of its own.
+    void SetUp() override { StuffRepository::Instance()->FindStuffPrototype(100); }
+
     ItemPrototypes prototypes;
 };
 
@@ -42,7 +46,8 @@ std::vector<ItemCase> ItemCases()
 {
     return {
         {"armour", WithState(PeerStuffItem::Armor(0x0102030405060708, 100, {1, 28, 42}), 3, 61)},
-        {"weapon", WithState(PeerStuffItem::Weapon(-7, 200, {0x0101, 0x0202, 0x0303, 0x0404, 0x0505}, {3, 5, 9}), 4, 77)},
+        {"weapon",
+         WithState(PeerStuffItem::Weapon(-7, 200, {0x0101, 0x0202, 0x0303, 0x0404, 0x0505}, {3, 5, 9}), 4, 77)},
         {"medikit", WithState(PeerStuffItem::Plain(11, 300, PeerMedikit), 5, -5)},
         {"supply", WithState(PeerStuffItem::Plain(12, 400, PeerSupply), 90, -6)},
         {"trap", WithState(PeerStuffItem::Plain(13, 500, PeerTrap), 2, -7)},
@@ -73,10 +78,8 @@ TEST_F(ItemRecordRoundTrip, EveryKindOfItemArrivesWithItsTail)
 {
     for (const ItemCase& c : ItemCases()) {
         PeerBytes bytes = PeerEncode(c.sent);
-        IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
         StuffItem item;
-        ASSERT_TRUE(item.Read(*payload)) << c.name;
-        EXPECT_EQ(payload->GetPosition(), long(bytes.size())) << c.name << ": the record ends with its tail";
+        ASSERT_TRUE(ReadsWhole(bytes, [&item](BaseFile& file) { return item.Read(file); })) << c.name;
         ExpectItem(item, c.sent, c.name);
     }
 }
@@ -97,8 +100,10 @@ TEST_F(ItemRecordRoundTrip, ItemsCutShortOrOfUnknownPrototypesAreRefused)
         PeerBytes bytes = PeerEncode(c.sent);
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
             StuffItem item;
+            LogCapture log;
             EXPECT_FALSE(item.Read(*PayloadOf(PeerBytes(bytes.begin(), bytes.begin() + long(cut)))))
                 << c.name << " cut at " << cut;
+            EXPECT_EQ(log.Messages().size(), 1u) << c.name << " cut at " << cut;
         }
     }
     StuffItem unknown;
@@ -114,10 +119,8 @@ TEST_F(ItemRecordRoundTrip, AContainerArrivesWithItemsOfEveryKindInOrder)
     for (const ItemCase& c : cases)
         sent.items.push_back(c.sent);
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     GameContainer container;
-    ASSERT_TRUE(container.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&container](BaseFile& file) { return container.Read(file); }));
     EXPECT_EQ(container.GetId(), sent.id);
     EXPECT_EQ(container.GetCapacity(), sent.capacity);
     ASSERT_EQ(container.GetCount(), int32_t(sent.items.size()));
@@ -147,8 +150,10 @@ TEST_F(ItemRecordRoundTrip, ContainerCountsAreCheckedAgainstTheirBytes)
     PeerBytes bytes = PeerEncode(sent);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         GameContainer cutShort;
+        LogCapture cutLog;
         EXPECT_FALSE(cutShort.Read(*PayloadOf(PeerBytes(bytes.begin(), bytes.begin() + long(cut)))))
             << "cut at " << cut;
+        EXPECT_EQ(cutLog.Messages().size(), 1u) << "cut at " << cut;
     }
 }
 
@@ -157,10 +162,8 @@ TEST_F(ItemRecordRoundTrip, AbilitiesArriveWithSignedTypesAndTheLastValueOfATwic
     PeerAbilitySet sent;
     sent.entries = {{-2, 0x0304}, {30, 5}, {3, 10}, {127, -1}, {3, 12}};
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     PlayerAbilitySet set;
-    ASSERT_TRUE(set.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&set](BaseFile& file) { return set.Read(file); }));
     std::map<int32_t, int16_t> expected = {{-2, 0x0304}, {3, 12}, {30, 5}, {127, -1}};
     EXPECT_EQ(set.GetValues(), expected);
 
@@ -232,10 +235,8 @@ TEST_F(ItemRecordRoundTrip, AProfileArrivesFieldByFieldWithItsDonationMark)
     PeerProfile sent = DistinctProfile();
     sent.donationMark = 27;
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     PlayerProfile profile(-4, "", 1);
-    ASSERT_TRUE(profile.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&profile](BaseFile& file) { return profile.Read(file); }));
     ExpectProfile(profile, sent);
     EXPECT_EQ(profile.donationMark, 27);
     EXPECT_EQ(profile.extraValue, -4) << "last flag 0: no extra value";
@@ -248,11 +249,9 @@ TEST_F(ItemRecordRoundTrip, AProfileWithItsLastFlagSetCarriesTheExtraValueInstea
     sent.extraValue = 0x7060504030201000;
     sent.donationMark = 27;
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     PlayerProfile profile(0, "", 1);
     profile.donationMark = 5;
-    ASSERT_TRUE(profile.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&profile](BaseFile& file) { return profile.Read(file); }));
     ExpectProfile(profile, sent);
     EXPECT_EQ(profile.extraValue, sent.extraValue);
     EXPECT_EQ(profile.donationMark, 5) << "the donation mark does not travel with the extra value";

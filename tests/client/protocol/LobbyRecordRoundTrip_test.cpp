@@ -16,6 +16,7 @@
 #include "client/units/PlayerList.h"
 #include "client/units/TeamSlotTable.h"
 #include "client/WireBytes.h"
+#include "client/PeerRoundTrip.h"
 #include "peer/PeerLobbyRecords.h"
 #include "support/ManualClock.h"
 
@@ -84,10 +85,8 @@ TEST_F(LobbyRecordRoundTrip, TheAccountArrivesFieldByField)
     sent.hash = "5e55";
     sent.last = "end";
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     UserAccount account;
-    ASSERT_TRUE(account.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&account](BaseFile& file) { return account.Read(file); }));
     EXPECT_EQ(account.first, 9);
     EXPECT_EQ(account.cash, sent.cash);
     EXPECT_EQ(account.shopEnabled, 2);
@@ -109,10 +108,10 @@ TEST_F(LobbyRecordRoundTrip, PlayerEntriesArriveInBothForms)
         for (bool shortForm : {false, true}) {
             PeerWriter writer;
             sent.Write(writer, shortForm);
-            IntrusivePtr<MemoryFile> payload = PayloadOf(writer.Get());
             PlayerInfo entry;
-            ASSERT_TRUE(entry.Read(*payload, shortForm));
-            EXPECT_EQ(payload->GetPosition(), long(writer.Get().size())) << sent.name << " short " << shortForm;
+            ASSERT_TRUE(ReadsWhole(writer.Get(),
+                                   [&entry, shortForm](BaseFile& file) { return entry.Read(file, shortForm); }))
+                << sent.name << " short " << shortForm;
             ExpectPlayer(entry, sent, shortForm);
         }
     }
@@ -125,10 +124,8 @@ TEST_F(LobbyRecordRoundTrip, APlayerListKeepsItsOrderInEitherForm)
         sent.shortForm = shortForm;
         sent.entries = {DistinctPlayer("Zed", 1), DistinctPlayer("Ann", 2), DistinctPlayer("Moe", 3)};
         PeerBytes bytes = PeerEncode(sent);
-        IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
         PlayerList list;
-        ASSERT_TRUE(list.Read(*payload));
-        EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+        ASSERT_TRUE(ReadsWhole(bytes, [&list](BaseFile& file) { return list.Read(file); }));
         ASSERT_EQ(list.GetCount(), 3);
         for (int32_t i = 0; i < 3; ++i)
             ExpectPlayer(*list.GetAt(i), sent.entries[size_t(i)], shortForm != 0);
@@ -146,10 +143,8 @@ TEST_F(LobbyRecordRoundTrip, ALocationListHoldsEveryEntryInItsOwnOrder)
     sent.entries = {DistinctPlayer("Zed", 0), DistinctPlayer("ann", 5), DistinctPlayer("Moe", 4),
                     DistinctPlayer("Kai", 1)};
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     LocationPlayerList list;
-    ASSERT_TRUE(list.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&list](BaseFile& file) { return list.Read(file); }));
     ASSERT_EQ(list.GetCount(), 4);
     for (const PeerPlayerInfo& entry : sent.entries) {
         IntrusivePtr<PlayerInfo> found = list.FindByName(entry.name);
@@ -197,10 +192,8 @@ TEST_F(ClanRoundTrip, AClanArrivesWithItsFeaturesAndAbilities)
     sent.features.perks = {2, 1};
     sent.abilities.entries = {{30, 4}, {-1, 300}};
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     ClanRecord clan(0, "");
-    ASSERT_TRUE(clan.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&clan](BaseFile& file) { return clan.Read(file); }));
     EXPECT_EQ(clan.id, -5);
     EXPECT_EQ(clan.experience, sent.experience);
     EXPECT_EQ(clan.level, 0xF003);
@@ -217,10 +210,8 @@ TEST_F(LobbyRecordRoundTrip, ClanLinesArriveInOrderAndCountsOfZeroOrBelowHoldNon
     PeerClanBriefList sent;
     sent.entries = {{7, 200, "Owls"}, {-3, 0, ""}, {9, 1, "Hawks"}};
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     ClanBriefList list;
-    ASSERT_TRUE(list.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&list](BaseFile& file) { return list.Read(file); }));
     ASSERT_EQ(list.GetEntries().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(list.GetEntries()[i]->id, sent.entries[i].id);
@@ -243,10 +234,8 @@ TEST_F(LobbyRecordRoundTrip, AnApprovalRequestArrivesWithItsKindAfterTheText)
     sent.kind = 2;
     sent.timeout = 45000;
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     ApprovalRequest request(0, 0, -1);
-    ASSERT_TRUE(request.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&request](BaseFile& file) { return request.Read(file); }));
     EXPECT_EQ(request.number, sent.number);
     EXPECT_EQ(request.id, sent.id);
     EXPECT_EQ(request.text, "Ann");
@@ -293,18 +282,14 @@ TEST_F(LobbyRecordRoundTrip, GamesArriveInTheBaseAndTheWholeForm)
     PeerGameInfo sent = DistinctGame();
     PeerWriter base;
     sent.WriteBase(base);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(base.Get());
     GameInfo game;
-    ASSERT_TRUE(game.ReadBase(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(base.Get().size()));
+    ASSERT_TRUE(ReadsWhole(base.Get(), [&game](BaseFile& file) { return game.ReadBase(file); }));
     ExpectGameBase(game, sent);
     EXPECT_EQ(game.password, "") << "the base form carries no password";
 
     PeerBytes whole = PeerEncode(sent);
-    payload = PayloadOf(whole);
     GameInfo full;
-    ASSERT_TRUE(full.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(whole.size()));
+    ASSERT_TRUE(ReadsWhole(whole, [&full](BaseFile& file) { return full.Read(file); }));
     ExpectGameBase(full, sent);
     EXPECT_EQ(full.password, "pw");
     EXPECT_EQ(full.mapSettingId, 0xF001);
@@ -316,23 +301,15 @@ TEST_F(LobbyRecordRoundTrip, TheClientsGamesReadBackOnThePeer)
     GameInfo game;
     ASSERT_TRUE(game.Read(*PayloadOf(PeerEncode(DistinctGame()))));
 
-    IntrusivePtr<MemoryFile> base(new MemoryFile());
-    game.WriteBase(*base);
-    PeerBytes baseBytes = BytesOf(base);
-    PeerReader baseReader(baseBytes);
+    PeerBytes base = WrittenBy([&game](BaseFile& file) { game.WriteBase(file); });
     PeerGameInfo read;
     read.password = "untouched";
-    ASSERT_TRUE(read.ReadBase(baseReader));
-    EXPECT_EQ(baseReader.Left(), 0u);
+    ASSERT_TRUE(PeerReadsWhole(base, [&read](PeerReader& reader) { return read.ReadBase(reader); }));
     ExpectGameBase(game, read);
     EXPECT_EQ(read.password, "untouched");
 
-    IntrusivePtr<MemoryFile> whole(new MemoryFile());
-    game.Write(*whole);
-    PeerBytes wholeBytes = BytesOf(whole);
-    PeerReader wholeReader(wholeBytes);
-    ASSERT_TRUE(read.Read(wholeReader));
-    EXPECT_EQ(wholeReader.Left(), 0u);
+    PeerBytes whole = WrittenBy([&game](BaseFile& file) { game.Write(file); });
+    ASSERT_TRUE(PeerReadsWhole(whole, [&read](PeerReader& reader) { return read.Read(reader); }));
     EXPECT_EQ(PeerEncode(read), PeerEncode(DistinctGame()));
 }
 
@@ -346,10 +323,8 @@ TEST_F(LobbyRecordRoundTrip, TheSlotTableCarriesOccupantsOnlyInOccupiedSlots)
     sent.slots[9] = {1, DistinctPlayer("Cy", 4)};
     sent.teamSizes = {3, 3, 2, 2, 0, 0, 0, 0, 0, -1};
     PeerBytes bytes = PeerEncode(sent);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
     TeamSlotTable table;
-    ASSERT_TRUE(table.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&table](BaseFile& file) { return table.Read(file); }));
     for (size_t slot = 0; slot < PeerTeamSlotTable::kSlots; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(table.slots[slot], sent.slots[slot].state);
@@ -376,13 +351,9 @@ TEST_F(LobbyRecordRoundTrip, TheClientsNewTeamReadsBackOnThePeer)
             team.faces[unit].expiry[slot] = int64_t(unit + 1) << (slot + 30);
         }
     }
-    IntrusivePtr<MemoryFile> file(new MemoryFile());
-    team.Write(*file);
-    PeerBytes bytes = BytesOf(file);
-    PeerReader reader(bytes);
+    PeerBytes bytes = WrittenBy([&team](BaseFile& file) { team.Write(file); });
     PeerGameTeam read;
-    ASSERT_TRUE(read.Read(reader));
-    EXPECT_EQ(reader.Left(), 0u);
+    ASSERT_TRUE(PeerReadsWhole(bytes, [&read](PeerReader& reader) { return read.Read(reader); }));
     EXPECT_EQ(read.name, "Wolves");
     for (size_t unit = 0; unit < PeerGameTeam::kUnits; ++unit) {
         EXPECT_EQ(read.unitNames[unit], names[unit]);

@@ -10,6 +10,7 @@
 #include "client/units/UnitFace.h"
 #include "client/units/UnitStats.h"
 #include "client/WireBytes.h"
+#include "client/PeerRoundTrip.h"
 #include "peer/PeerItemRecords.h"
 
 // The test peer's unit records, written from the wire layouts, read by the
@@ -37,18 +38,6 @@ private:
     std::string m_folder;
 };
 
-// Every payload shorter than the whole record is refused and leaves the
-// record as describe () showed it. These readers leave the log line to the
-// command that carries them.
-template <class Read, class Describe>
-void ExpectCutsRefused(const PeerBytes& whole, Read read, Describe describe)
-{
-    for (size_t cut = 0; cut < whole.size(); ++cut) {
-        std::string before = describe();
-        EXPECT_FALSE(read(*PayloadOf(whole, cut))) << "cut at " << cut;
-        EXPECT_EQ(describe(), before) << "cut at " << cut;
-    }
-}
 
 PeerUnitStats DistinctStats(std::vector<uint16_t> perks)
 {
@@ -120,9 +109,7 @@ TEST_F(UnitRecordRoundTrip, UnitStatsKeepEveryKnownPerkOfTheirKind)
     PeerBytes bytes = PeerEncode(sent);
 
     UnitStats unit(0);
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-    ASSERT_TRUE(unit.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&unit](BaseFile& file) { return unit.Read(file); }));
     ExpectStats(unit, sent, {1, 2, 3});
 
     UnitStats clan(1);
@@ -136,24 +123,18 @@ TEST_F(UnitRecordRoundTrip, TheClientsUnitStatsReadBackOnThePeer)
         UnitStats stats(kind);
         PeerUnitStats sent = DistinctStats({2, 1, 3});
         ASSERT_TRUE(stats.Read(*PayloadOf(PeerEncode(sent))));
-        IntrusivePtr<MemoryFile> written(new MemoryFile());
-        stats.Write(*written);
-        PeerBytes bytes = BytesOf(written);
-        PeerReader reader(bytes);
+        PeerBytes bytes = WrittenBy([&stats](BaseFile& file) { stats.Write(file); });
         PeerUnitStats read;
-        ASSERT_TRUE(read.Read(reader)) << "kind " << kind;
-        EXPECT_EQ(reader.Left(), 0u);
+        ASSERT_TRUE(PeerReadsWhole(bytes, [&read](PeerReader& reader) { return read.Read(reader); }))
+            << "kind " << kind;
         EXPECT_EQ(read.skills, sent.skills);
         EXPECT_EQ(read.perks, kind == 0 ? std::vector<uint16_t>({1, 2, 3}) : std::vector<uint16_t>({1}))
             << "ascending, known perks only";
     }
     UnitStats fresh(0);
-    IntrusivePtr<MemoryFile> written(new MemoryFile());
-    fresh.Write(*written);
-    PeerBytes bytes = BytesOf(written);
-    PeerReader reader(bytes);
+    PeerBytes bytes = WrittenBy([&fresh](BaseFile& file) { fresh.Write(file); });
     PeerUnitStats read;
-    ASSERT_TRUE(read.Read(reader));
+    ASSERT_TRUE(PeerReadsWhole(bytes, [&read](PeerReader& reader) { return read.Read(reader); }));
     EXPECT_EQ(read.perks, std::vector<uint16_t>({0})) << "a fresh set holds its placeholder";
 }
 
@@ -161,7 +142,7 @@ TEST_F(UnitRecordRoundTrip, UnitStatsCutShortOrInflatedLeaveTheStatsAsTheyWere)
 {
     PeerUnitStats sent = DistinctStats({1, 2});
     UnitStats stats(0);
-    ExpectCutsRefused(PeerEncode(sent), [&stats](MemoryFile& file) { return stats.Read(file); },
+    ExpectEveryCutRefused(PeerEncode(sent), [&stats](MemoryFile& file) { return stats.Read(file); },
                       [&stats]() {
                           std::string text;
                           for (size_t s = 0; s < UnitStats::SkillCount; ++s)
@@ -179,22 +160,17 @@ TEST_F(UnitRecordRoundTrip, AFaceArrivesSlotBySlotAndTheClientWritesItBackTheSam
     PeerUnitFace sent = DistinctFace();
     PeerBytes bytes = PeerEncode(sent);
     UnitFace face;
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-    ASSERT_TRUE(face.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&face](BaseFile& file) { return face.Read(file); }));
     ExpectFace(face, sent);
-    ExpectCutsRefused(bytes, [&face](MemoryFile& file) { return face.Read(file); },
+    ExpectEveryCutRefused(bytes, [&face](MemoryFile& file) { return face.Read(file); },
                       [&face]() {
                           return std::to_string(face.base[0]) + "/" + std::to_string(face.overlay[12]) + "/" +
                                  std::to_string(face.expiry[12]);
                       });
 
-    IntrusivePtr<MemoryFile> written(new MemoryFile());
-    face.Write(*written);
-    PeerBytes back = BytesOf(written);
-    PeerReader reader(back);
+    PeerBytes back = WrittenBy([&face](BaseFile& file) { face.Write(file); });
     PeerUnitFace read;
-    ASSERT_TRUE(read.Read(reader));
+    ASSERT_TRUE(PeerReadsWhole(back, [&read](PeerReader& reader) { return read.Read(reader); }));
     EXPECT_EQ(PeerEncode(read), bytes);
 }
 
@@ -203,9 +179,7 @@ TEST_F(UnitRecordRoundTrip, AUnitWithItsStatsArrivesWhole)
     PeerUnit sent = DistinctUnit();
     PeerBytes bytes = PeerEncode(sent);
     Unit unit;
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-    ASSERT_TRUE(unit.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+    ASSERT_TRUE(ReadsWhole(bytes, [&unit](BaseFile& file) { return unit.Read(file); }));
     EXPECT_EQ(unit.GetOwnerId(), sent.ownerId);
     EXPECT_EQ(unit.GetUnitId(), sent.unitId);
     EXPECT_EQ(unit.GetName(), sent.name);
@@ -227,9 +201,7 @@ TEST_F(UnitRecordRoundTrip, AUnitWithoutStatsKeepsTheStatsItHad)
         sent.stats = DistinctStats({2});
         sent.stats.skills[0] = 5;
         PeerBytes bytes = PeerEncode(sent);
-        IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-        ASSERT_TRUE(unit.Read(*payload)) << "flag " << int(flag);
-        EXPECT_EQ(payload->GetPosition(), long(bytes.size()));
+        ASSERT_TRUE(ReadsWhole(bytes, [&unit](BaseFile& file) { return unit.Read(file); })) << "flag " << int(flag);
         EXPECT_EQ(unit.GetUnitId(), sent.unitId);
         EXPECT_EQ(unit.GetName(), "Ode");
         ExpectStats(*unit.GetStats(), DistinctUnit().stats, {1, 3});
@@ -244,7 +216,7 @@ TEST_F(UnitRecordRoundTrip, UnitsCutShortAreRefusedAndLeftAsTheyWere)
         PeerUnit sent;
         sent.statsOmitted = flag;
         sent.stats.perks = {2};
-        ExpectCutsRefused(PeerEncode(sent), [&unit](MemoryFile& file) { return unit.Read(file); },
+        ExpectEveryCutRefused(PeerEncode(sent), [&unit](MemoryFile& file) { return unit.Read(file); },
                           [&unit]() { return Describe(unit); });
     }
 }
@@ -259,9 +231,7 @@ TEST_F(UnitRecordRoundTrip, TheEquippedStuffBlockIsDecodedFieldByField)
     auto word = [&bytes](size_t offset) { return int16_t(bytes[offset] | (bytes[offset + 1] << 8)); };
 
     EquippedStuffInfo info;
-    IntrusivePtr<MemoryFile> payload = PayloadOf(bytes);
-    ASSERT_TRUE(info.Read(*payload));
-    EXPECT_EQ(payload->GetPosition(), long(PeerEquippedStuff::kSize));
+    ASSERT_TRUE(ReadsWhole(bytes, [&info](BaseFile& file) { return info.Read(file); }));
     for (size_t w = 0; w < 2; ++w) {
         const size_t entry = 15 * w;
         EXPECT_EQ(info.weapons[w].prototypeId, word(entry)) << "weapon " << w;
@@ -295,7 +265,7 @@ TEST_F(UnitRecordRoundTrip, TheEquippedStuffBlockOfThePeerArrivesWhole)
     for (size_t m = 0; m < 3; ++m)
         EXPECT_EQ(info.armorModifications[m], sent.armorModifications[m]);
 
-    ExpectCutsRefused(
+    ExpectEveryCutRefused(
         PeerEncode(PeerEquippedStuff()), [&info](MemoryFile& file) { return info.Read(file); },
         [&info]() { return std::to_string(info.weapons[1].upgradeIds[4]) + "/" + std::to_string(info.armorId); });
 }

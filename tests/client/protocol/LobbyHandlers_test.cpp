@@ -538,16 +538,7 @@ TEST_F(LobbyCommands, AMergedUpdateChangesOnlyTheStartedFlagTypeTeamsTurnTimeAnd
 
     IntrusivePtr<GameInfo> after = game.GetGameList().FindGame(5);
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(after->IsStarted());
-    EXPECT_EQ(after->gameType, 1);
-    EXPECT_EQ(after->teamCount, 4);
-    EXPECT_EQ(after->turnTime, 110);
-    EXPECT_EQ(after->extraByte, 9);
-    EXPECT_EQ(after->creator, "Host");
-    EXPECT_EQ(after->name, "Raid");
-    EXPECT_EQ(after->kind, 1);
-    EXPECT_EQ(after->extraValue, 300);
-    EXPECT_EQ(after->hasPassword, 0);
+    EXPECT_EQ(DescribeListedGame(*after), "5 1 1 4 110 9|Host|Raid|1 300 0 0");
 }
 
 TEST_F(LobbyCommands, AGameListWithBytesLeftKeepsWhatItAppliedButIsNotRedrawn)

@@ -132,17 +132,7 @@ TEST(GameList, AMergedKnownGameTakesOnlyTheChangingFieldsAndMovesWhenItStarts)
     // and among the started ones by id.
     EXPECT_EQ(ShownGames(list), (std::vector<std::string>{"2", "6", "3*", "4*", "9*"}));
     EXPECT_EQ(list.FindGame(4), listed);
-    EXPECT_TRUE(listed->IsStarted());
-    EXPECT_EQ(listed->gameType, 1);
-    EXPECT_EQ(listed->teamCount, 5);
-    EXPECT_EQ(listed->turnTime, 95);
-    EXPECT_EQ(listed->extraByte, 33);
-    EXPECT_EQ(listed->creator, "Host");
-    EXPECT_EQ(listed->name, "Raid");
-    EXPECT_EQ(listed->kind, 1);
-    EXPECT_EQ(listed->extraValue, 300);
-    EXPECT_EQ(listed->hasPassword, 1);
-    EXPECT_EQ(listed->localByte1, 8);
+    EXPECT_EQ(DescribeListedGame(*listed), "4 1 1 5 95 33|Host|Raid|1 300 1 8");
 
     // A game that stops being started moves back up.
     EXPECT_EQ(list.Merge(Game(4, 0)), GameList::MergeResult::Updated);

@@ -4,6 +4,7 @@
 
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/CombatHandlers.h"
+#include "client/protocol/LobbyHandlers.h"
 #include "client/items/SkillPreset.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -45,6 +46,7 @@ GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink(
     RegisterHandler(32, [](IntrusivePtr<Command>) { return false; });
     RegisterHandler(34, [this](IntrusivePtr<Command> command) { return OnCommandEnterGameServer(*this, command); });
     RegisterCombatHandlers(*this);
+    RegisterLobbyHandlers(*this);
 }
 
 GameClient::~GameClient()

@@ -11,6 +11,7 @@
 #include "client/protocol/CombatLink.h"
 #include "client/protocol/GuiLink.h"
 #include "client/protocol/UserAccount.h"
+#include "client/units/GameList.h"
 #include "client/units/LocationPlayerList.h"
 #include "core/IntrusivePtr.h"
 #include "core/ServerTime.h"
@@ -109,6 +110,10 @@ public:
     // The entry of exactly that name in the list of that kind, or null.
     IntrusivePtr<PlayerInfo> FindInPlayerList(const std::string& name, int32_t kind) const;
 
+    // Lobby: the location's games, which the game list command edits while
+    // the location screen is open.
+    GameList& GetGameList() const { return *m_gameList; }
+
     UserAccountHolder& GetLoginRecord() { return m_login; }
     const std::string& GetAccountName() const { return m_accountName; }
     void SetAccountName(const std::string& name) { m_accountName = name; }
@@ -150,6 +155,7 @@ private:
     CommandRecorder m_recorder;
     IntrusivePtr<LocationPlayerList> m_playerLists[PlayerListKindCount];
     bool m_playerListChanged[PlayerListKindCount] = {};
+    IntrusivePtr<GameList> m_gameList{new GameList()};
     // Its last-input time decides the away status.
     InputManager& m_input;
     IntrusivePtr<GuiLink> m_gui;

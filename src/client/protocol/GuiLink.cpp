@@ -15,4 +15,21 @@ void GuiLink::ShowMessageBox(const std::string& text, bool log, bool)
         LogLine(LogLevel::Warning) << text;
 }
 
+std::string GuiLink::GetTopScreenName()
+{
+    return std::string();
+}
+
+void GuiLink::ShowClanInfo() {}
+
+void GuiLink::ShowClanCard(IntrusivePtr<ClanRecord>, IntrusivePtr<PlayerList>) {}
+
+void GuiLink::ShowWorldList(int32_t) {}
+
+void GuiLink::UpdateGameList() {}
+
+void GuiLink::ShowPreGameSettings(const GameInfo&, const TeamSlotTable&) {}
+
+void GuiLink::OpenPreGameScreen(const GameInfo&, const TeamSlotTable&) {}
+
 void GuiLink::MarkScreenDirty(const std::string&) {}

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "client/items/GameContainer.h"
+#include "client/units/ClanRecord.h"
+#include "client/units/GameInfo.h"
+#include "client/units/PlayerList.h"
+#include "client/units/TeamSlotTable.h"
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 
@@ -20,6 +24,22 @@ public:
     // one button; with relaunch, closing the box shuts the client down and
     // starts the loader again.
     virtual void ShowMessageBox(const std::string& text, bool log, bool relaunch);
+
+    // Lobby: clans, the world map, the game list and the game room.
+    // The name of the screen on top; empty when none is open.
+    virtual std::string GetTopScreenName();
+    // Fills the location screen's clan page from the own clan record.
+    virtual void ShowClanInfo();
+    // Fills the clan card, opening it first when it is not open.
+    virtual void ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members);
+    // Fills the location screen's list of worlds and areas.
+    virtual void ShowWorldList(int32_t world);
+    // Redraws the location screen's game list from the game client's.
+    virtual void UpdateGameList();
+    // Fills the open game room's settings and slots.
+    virtual void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots);
+    // Opens the game room through a transition, with copies of both.
+    virtual void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots);
 
     // Screen refresh: a handler that changed the model marks the open
     // screens of that name, which refresh themselves at their next update.

@@ -18,6 +18,12 @@ void ScreenGuiLink::ShowMessageBox(const std::string& text, bool log, bool relau
     ::ShowMessageBox(text, log, relaunch);
 }
 
+std::string ScreenGuiLink::GetTopScreenName()
+{
+    IntrusivePtr<ScreenBase> top = ScreenManager::Instance()->GetTopScreen();
+    return top ? top->GetName() : std::string();
+}
+
 void ScreenGuiLink::MarkScreenDirty(const std::string& name)
 {
     for (const IntrusivePtr<ScreenBase>& open : ScreenManager::Instance()->GetScreens()) {

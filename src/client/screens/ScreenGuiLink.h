@@ -9,5 +9,6 @@ public:
     bool IsScreenOpen(const std::string& name) override;
     void RemoveAllScreens() override;
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
+    std::string GetTopScreenName() override;
     void MarkScreenDirty(const std::string& name) override;
 };

@@ -90,11 +90,3 @@ bool GameInfo::Read(BaseFile& file)
     *this = read;
     return true;
 }
-
-IntrusivePtr<GameInfo> GameList::FindGame(uint64_t gameId) const
-{
-    for (const IntrusivePtr<GameInfo>& game : games)
-        if (game->gameId == gameId)
-            return game;
-    return nullptr;
-}

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
@@ -55,8 +54,11 @@ struct GameInfo : public RefCounted {
     void Write(BaseFile& file) const;
     bool Read(BaseFile& file);
 
+    // Not 0 once the game has started: such a game is entered only through
+    // the chat command "/entergame ".
+    bool IsStarted() const { return entryFlag != 0; }
+
     uint64_t gameId = 0;
-    // Such a game is joined through the chat command "/entergame ".
     uint8_t entryFlag = 0;
     uint8_t kind = 0;
     int32_t gameType = 0;
@@ -66,6 +68,8 @@ struct GameInfo : public RefCounted {
     std::string name;
     uint8_t extraByte = 0;
     int16_t extraValue = -1;
+    // The byte that follows each game of the game list.
+    uint8_t hasPassword = 0;
     // Kept for the screens; never on the wire.
     uint8_t localByte1 = 0;
     uint8_t localByte2 = 1;
@@ -77,12 +81,4 @@ struct GameInfo : public RefCounted {
 
 private:
     void ReadBaseFields(RecordReader& reader);
-};
-
-// The games of the lobby's game list, replaced whenever the list arrives.
-struct GameList : public RefCounted {
-    // The first game with that id, or null.
-    IntrusivePtr<GameInfo> FindGame(uint64_t gameId) const;
-
-    std::vector<IntrusivePtr<GameInfo>> games;
 };

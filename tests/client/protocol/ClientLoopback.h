@@ -33,7 +33,7 @@ public:
 
     bool IsScreenOpen(const std::string& name) override
     {
-        return (name == "PopupScreen" && !boxes.empty()) || openScreens.count(name) > 0;
+        return (name == "PopupScreen" && !boxes.empty()) || openScreens.count(name) != 0;
     }
     void RemoveAllScreens() override { ++removals; }
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override
@@ -42,6 +42,34 @@ public:
     }
     // Screen refresh.
     void MarkScreenDirty(const std::string& name) override { steps.push_back("MarkScreenDirty " + name); }
+
+    // Lobby: clans, the world map, the game list and the game room. The
+    // last card and room shown are kept whole.
+    std::string GetTopScreenName() override { return topScreen; }
+    void ShowClanInfo() override { steps.push_back("ShowClanInfo"); }
+    void ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members) override
+    {
+        shownClan = clan;
+        shownMembers = members;
+        steps.push_back("ShowClanCard " + std::to_string(clan->id) + " " + std::to_string(members->GetCount()));
+    }
+    void ShowWorldList(int32_t world) override { steps.push_back("ShowWorldList " + std::to_string(world)); }
+    void UpdateGameList() override { steps.push_back("UpdateGameList"); }
+    void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots) override
+    {
+        KeepRoom(game, slots);
+        steps.push_back("ShowPreGameSettings " + std::to_string(game.gameId));
+    }
+    void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots) override
+    {
+        KeepRoom(game, slots);
+        steps.push_back("OpenPreGameScreen " + std::to_string(game.gameId));
+    }
+    void KeepRoom(const GameInfo& game, const TeamSlotTable& slots)
+    {
+        shownGame = new GameInfo(game);
+        shownSlots = slots;
+    }
 
     // Combat commands
     void BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container) override
@@ -53,9 +81,14 @@ public:
 
     std::vector<Box> boxes;
     std::vector<std::string> steps;
-    // Screens a test has opened, by name.
-    std::set<std::string> openScreens;
     int removals = 0;
+    // Lobby: screens open besides the boxes, and the one on top.
+    std::set<std::string> openScreens;
+    std::string topScreen;
+    IntrusivePtr<ClanRecord> shownClan;
+    IntrusivePtr<PlayerList> shownMembers;
+    IntrusivePtr<GameInfo> shownGame;
+    TeamSlotTable shownSlots;
 };
 
 // A battle that only records what the game client hands it: queued ids,

@@ -159,15 +159,3 @@ TEST(GameInfo, TheProgramsSourceDiffersFromStartToStart)
         same += one.Next() == two.Next() ? 1 : 0;
     EXPECT_LT(same, 20);
 }
-
-TEST(GameList, FindsAGameById)
-{
-    GameList list;
-    for (uint64_t id : {5u, 7u, 7u}) {
-        list.games.emplace_back(new GameInfo);
-        list.games.back()->gameId = id;
-    }
-    EXPECT_EQ(list.FindGame(7), list.games[1]);
-    EXPECT_EQ(list.FindGame(5), list.games[0]);
-    EXPECT_EQ(list.FindGame(6), nullptr);
-}

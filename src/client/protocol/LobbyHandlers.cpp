@@ -1,0 +1,217 @@
+#include "client/protocol/LobbyHandlers.h"
+
+#include <cstdint>
+#include <string>
+
+#include "client/levelgen/LocationManager.h"
+#include "client/protocol/ApprovalQueue.h"
+#include "client/protocol/ChatLog.h"
+#include "client/protocol/GameClient.h"
+#include "client/protocol/UserConfig.h"
+#include "client/units/ApprovalRequest.h"
+#include "client/units/ClanRecord.h"
+#include "client/units/GameInfo.h"
+#include "client/units/GameList.h"
+#include "client/units/PlayerList.h"
+#include "client/units/TeamSlotTable.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "net/Command.h"
+#include "net/RecordReader.h"
+
+namespace {
+
+// The screens over which another clan's card is not shown.
+bool HidesClanCard(const std::string& topScreen)
+{
+    return topScreen == "ApproveScreen" || topScreen == "PopupScreen" || topScreen == "PlayerInfoScreen";
+}
+
+// A world-map entry: uint16 area id, int16 online count, uint16 clan id.
+constexpr long kWorldEntrySize = 6;
+
+// A game of the game list: the base form with two empty texts, then the
+// password byte.
+constexpr long kSmallestListedGame = 8 + 1 + 1 + 1 + 1 + 2 + 2 + 2 + 1 + 2 + 1;
+
+// A new game is announced unless it has started, or its creator is ignored
+// while the player ignores games made by ignored players.
+bool AnnouncesNewGame(GameClient& client, const GameInfo& game)
+{
+    if (game.IsStarted())
+        return false;
+    return !(client.FindInPlayerList(game.creator, GameClient::Ignored) &&
+             UserConfig::Instance()->GetSettings().IsOn(UserSettings::IgnoreGameCreate));
+}
+
+} // namespace
+
+void RegisterLobbyHandlers(GameClient& client)
+{
+    struct Entry {
+        int16_t id;
+        bool (*handler)(GameClient&, IntrusivePtr<Command>);
+    };
+    static const Entry entries[] = {
+        {42, OnCommandClanRecord},          {45, OnCommandClanInfo},        {54, OnCommandChatMessage},
+        {55, Proceed_World_Info},           {59, OnCommandApprovalRequest}, {102, OnCommandGameList},
+        {103, OnCommandPreGameSettings},
+    };
+    for (const Entry& entry : entries) {
+        auto handler = entry.handler;
+        client.RegisterHandler(entry.id, [&client, handler](IntrusivePtr<Command> command) {
+            return handler(client, command);
+        });
+    }
+}
+
+bool OnCommandClanRecord(GameClient& client, IntrusivePtr<Command> command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    if (!payload)
+        return false;
+    LobbyData& lobby = client.GetLobbyData();
+    // Read in place: a message cut short leaves the record as it was, and a
+    // first record is kept only once it was read whole.
+    IntrusivePtr<ClanRecord> clan = lobby.clan ? lobby.clan : new ClanRecord(0, std::string());
+    if (!clan->Read(*payload))
+        return false;
+    lobby.clan = clan;
+    if (!client.GetCombatLink().IsInCombat() && client.GetGuiLink().IsScreenOpen("LocationScreen"))
+        client.GetGuiLink().ShowClanInfo();
+    return true;
+}
+
+bool OnCommandClanInfo(GameClient& client, IntrusivePtr<Command> command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    if (!payload)
+        return false;
+    IntrusivePtr<ClanRecord> clan(new ClanRecord(0, std::string()));
+    IntrusivePtr<PlayerList> members(new PlayerList());
+    if (!clan->Read(*payload) || !members->Read(*payload) || !CheckUnprocessedData(*payload))
+        return false;
+    GuiLink& gui = client.GetGuiLink();
+    if (HidesClanCard(gui.GetTopScreenName()))
+        return false;
+    gui.ShowClanCard(clan, members);
+    return true;
+}
+
+bool OnCommandChatMessage(GameClient&, IntrusivePtr<Command> command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    if (!payload)
+        return false;
+    std::string sender;
+    std::string recipient;
+    std::string text;
+    RecordReader reader(*payload, "ChatMessage");
+    reader.ReadText(sender);
+    reader.ReadText(recipient);
+    reader.ReadText(text);
+    if (!reader.IsOk() || !CheckUnprocessedData(*payload))
+        return false;
+    ChatLog::Instance()->Add(ChatMessage(sender, recipient, text));
+    return true;
+}
+
+bool Proceed_World_Info(GameClient& client, IntrusivePtr<Command> command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    if (!payload)
+        return false;
+    RecordReader reader(*payload, "WorldInfo");
+    int16_t count = 0;
+    // The whole message is checked before the areas start from nothing.
+    if (!reader.Read(count) || (count > 0 && !reader.CheckCount(count, kWorldEntrySize)))
+        return false;
+    LocationManager* locations = LocationManager::Instance();
+    locations->ClearWorldInfo();
+    for (int16_t entry = 0; entry < count; ++entry) {
+        uint16_t areaId = 0;
+        int16_t online = 0;
+        uint16_t clanId = 0;
+        reader.Read(areaId);
+        reader.Read(online);
+        reader.Read(clanId);
+        IntrusivePtr<LocationArea> area = locations->FindArea(areaId);
+        if (!area) {
+            LogLine(LogLevel::Warning) << "Proceed_World_Info(): Unknown area ID: " << areaId;
+            continue;
+        }
+        area->onlineCount = online;
+        area->controllingClan = int16_t(clanId);
+    }
+    if (!CheckUnprocessedData(*payload))
+        return false;
+    if (client.GetGuiLink().IsScreenOpen("LocationScreen"))
+        client.GetGuiLink().ShowWorldList(0);
+    return true;
+}
+
+bool OnCommandApprovalRequest(GameClient& client, IntrusivePtr<Command> command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    if (!payload)
+        return false;
+    IntrusivePtr<ApprovalRequest> request(new ApprovalRequest(0, 0, -1));
+    if (!request->Read(*payload) || !CheckUnprocessedData(*payload))
+        return false;
+    request->created = Core::Instance()->GetSystemTimer()->GetTime();
+    IntrusivePtr<PlayerProfile> profile = client.GetLobbyData().profile;
+    request->value = profile ? profile->playerId : 0;
+    return ApprovalQueue::Instance()->Push(request);
+}
+
+bool OnCommandGameList(GameClient& client, IntrusivePtr<Command> command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    GuiLink& gui = client.GetGuiLink();
+    if (!payload || !gui.IsScreenOpen("LocationScreen")) {
+        LogLine(LogLevel::Warning) << "Recieved game list unprocessed";
+        return false;
+    }
+    RecordReader reader(*payload, "GameList");
+    uint8_t replace = 0;
+    uint16_t count = 0;
+    if (!reader.Read(replace) || !reader.Read(count) || !reader.CheckCount(count, kSmallestListedGame))
+        return false;
+    GameList& games = client.GetGameList();
+    if (replace != 0)
+        games.Clear();
+    for (uint16_t entry = 0; entry < count; ++entry) {
+        IntrusivePtr<GameInfo> game(new GameInfo);
+        // What came before a game cut short stays applied.
+        reader.Nested([&](BaseFile& file) { return game->ReadBase(file); });
+        if (!reader.Read(game->hasPassword))
+            return false;
+        if (replace != 0) {
+            games.Insert(game);
+            continue;
+        }
+        if (games.Merge(game) == GameList::MergeResult::Added && AnnouncesNewGame(client, *game))
+            ChatLog::Instance()->Add(ChatMessage("", "", "$msg.newgame|" + game->creator + "|" + game->name));
+    }
+    if (!CheckUnprocessedData(*payload))
+        return false;
+    gui.UpdateGameList();
+    return true;
+}
+
+bool OnCommandPreGameSettings(GameClient& client, IntrusivePtr<Command> command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    if (!payload)
+        return false;
+    GameInfo game;
+    TeamSlotTable slots;
+    if (!game.ReadBase(*payload) || !slots.Read(*payload))
+        return false;
+    GuiLink& gui = client.GetGuiLink();
+    if (gui.IsScreenOpen("PreGameScreen"))
+        gui.ShowPreGameSettings(game, slots);
+    else
+        gui.OpenPreGameScreen(game, slots);
+    return true;
+}

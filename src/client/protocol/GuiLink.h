@@ -17,4 +17,8 @@ public:
     // one button; with relaunch, closing the box shuts the client down and
     // starts the loader again.
     virtual void ShowMessageBox(const std::string& text, bool log, bool relaunch);
+
+    // Screen steps of the requests.
+    // Redraws the open location screen's panel of the own player's stats.
+    virtual void ShowPlayerStats() {}
 };

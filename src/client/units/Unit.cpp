@@ -17,6 +17,12 @@ uint64_t Unit::GetEquippedStuffId(int32_t slot) const
     return slot >= 0 && slot < EquipSlotCount ? m_equippedStuffIds[slot] : 0;
 }
 
+void Unit::SetEquippedStuffId(int32_t slot, uint64_t id)
+{
+    if (slot >= 0 && slot < EquipSlotCount)
+        m_equippedStuffIds[slot] = id;
+}
+
 bool Unit::Read(BaseFile& file)
 {
     uint64_t ownerId = 0;

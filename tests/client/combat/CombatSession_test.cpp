@@ -18,6 +18,13 @@ protected:
 
     int64_t Now() const { return Core::Instance()->GetSystemTimer()->GetTime(); }
 
+    // The timers read the clock when the tasks run.
+    void Advance(int64_t milliseconds)
+    {
+        clock.Advance(milliseconds);
+        Core::Instance()->GetTaskManager()->Update();
+    }
+
     ManualClock clock;
 };
 
@@ -30,9 +37,9 @@ TEST_F(CombatSessionTest, BusyTimesRunOnTheSystemTimer)
     EXPECT_FALSE(session->IsBusy());
     session->SetBusyFor(1000);
     EXPECT_EQ(session->GetBusyUntil(), Now() + 1000);
-    clock.Advance(999);
+    Advance(999);
     EXPECT_TRUE(session->IsBusy());
-    clock.Advance(1);
+    Advance(1);
     EXPECT_FALSE(session->IsBusy());
     // A shorter time replaces a longer one.
     session->SetBusyFor(7000);
@@ -61,7 +68,7 @@ TEST_F(CombatSessionTest, TheRequestsOfTheBattleGoThroughTheSession)
     EXPECT_EQ(session->GetBusyUntil(), Now() + 7000);
 
     // No battle units yet: no unit has the points for a step.
-    clock.Advance(7000);
+    Advance(7000);
     EXPECT_FALSE(game.SendMoveStep(11, Point16(1, 1)));
     EXPECT_FALSE(session->IsBusy());
 

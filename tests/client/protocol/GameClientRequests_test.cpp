@@ -132,7 +132,6 @@ PeerBytes Fields(const std::function<void(PeerWriter&)>& write)
 // bytes come from the peer's own writers.
 TEST_F(Requests, EveryRequestArrivesWithItsFieldsInOrder)
 {
-    combat->inCombat = true;
     combat->stepUnits = {OwnUnits[0]};
     combat->turnPlayerId = OwnPlayer;
     LobbyData& lobby = game->GetLobbyData();
@@ -157,21 +156,21 @@ TEST_F(Requests, EveryRequestArrivesWithItsFieldsInOrder)
         }
     }
 
-    GameInfo game;
-    PeerGameInfo peerGame;
-    game.gameId = peerGame.gameId = 0x1122334455667788ULL;
-    game.entryFlag = peerGame.entryFlag = 1;
-    game.kind = peerGame.kind = GameInfo::kClanWar;
-    game.gameType = peerGame.gameType = 1;
-    game.teamCount = peerGame.teamCount = 4;
-    game.turnTime = peerGame.turnTime = 90;
-    game.creator = peerGame.creator = OwnName;
-    game.name = peerGame.name = "Evening";
-    game.extraByte = peerGame.extraByte = 7;
-    game.extraValue = peerGame.extraValue = 300;
-    game.password = peerGame.password = "secret";
-    game.mapSettingId = peerGame.mapSettingId = 3;
-    game.seed = peerGame.seed = 12345;
+    GameInfo newGame;
+    PeerGameInfo peerNewGame;
+    newGame.gameId = peerNewGame.gameId = 0x1122334455667788ULL;
+    newGame.entryFlag = peerNewGame.entryFlag = 1;
+    newGame.kind = peerNewGame.kind = GameInfo::kClanWar;
+    newGame.gameType = peerNewGame.gameType = 1;
+    newGame.teamCount = peerNewGame.teamCount = 4;
+    newGame.turnTime = peerNewGame.turnTime = 90;
+    newGame.creator = peerNewGame.creator = OwnName;
+    newGame.name = peerNewGame.name = "Evening";
+    newGame.extraByte = peerNewGame.extraByte = 7;
+    newGame.extraValue = peerNewGame.extraValue = 300;
+    newGame.password = peerNewGame.password = "secret";
+    newGame.mapSettingId = peerNewGame.mapSettingId = 3;
+    newGame.seed = peerNewGame.seed = 12345;
 
     IntrusivePtr<GameContainer> offer = Container(60, 31, 32);
     IntrusivePtr<GameContainer> other = Container(61, 33, 34);
@@ -205,11 +204,11 @@ TEST_F(Requests, EveryRequestArrivesWithItsFieldsInOrder)
          Fields([](PeerWriter& w) { w.Int(int64_t(-65)); })},
         {"TradeProposal", [&](GameClient& c) { return c.SendTradeProposal(*offer); }, 85,
          Fields([](PeerWriter& w) { w.Int(int16_t(2)).Int(int64_t(31)).Int(int64_t(32)); })},
-        {"CreateGame", [&](GameClient& c) { return c.SendCreateGame(game); }, 101, PeerEncode(peerGame)},
+        {"CreateGame", [&](GameClient& c) { return c.SendCreateGame(newGame); }, 101, PeerEncode(peerNewGame)},
         {"JoinGame", [](GameClient& c) { return c.SendJoinGame(8, "pass"); }, 104,
          Fields([](PeerWriter& w) { w.Int(int64_t(8)).String("pass"); })},
-        {"GameSettings", [&](GameClient& c) { return c.SendGameSettings(game); }, 105,
-         Fields([&](PeerWriter& w) { peerGame.WriteBase(w); })},
+        {"GameSettings", [&](GameClient& c) { return c.SendGameSettings(newGame); }, 105,
+         Fields([&](PeerWriter& w) { peerNewGame.WriteBase(w); })},
         {"Kick", [](GameClient& c) { return c.SendKickPlayer("Ann", false); }, 106,
          Fields([](PeerWriter& w) { w.String("Ann").Int(uint8_t(0)); })},
         {"Ban", [](GameClient& c) { return c.SendKickPlayer("Ann", true); }, 106,
@@ -253,8 +252,12 @@ TEST_F(Requests, EveryRequestArrivesWithItsFieldsInOrder)
          Fields([&](PeerWriter& w) { w.Int(unit).Int(int64_t(6)); })},
     };
 
-    for (const Request& request : requests)
+    // The battle's requests are those from 200 on; the transfer of stuff
+    // needs the lobby.
+    for (const Request& request : requests) {
+        combat->inCombat = request.id >= 200;
         EXPECT_TRUE(request.send(*game)) << request.name;
+    }
     std::vector<PeerCommand> received = Received(requests.size());
     ASSERT_EQ(received.size(), requests.size());
     for (size_t i = 0; i < requests.size(); ++i) {

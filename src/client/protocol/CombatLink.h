@@ -97,9 +97,20 @@ public:
     }
     virtual void AddLogMessage(const std::string& /*text*/) {}
     virtual void ShowCenterMessage(const std::string& /*text*/) {}
-    // Holds the queued combat commands and refuses clicks for that long.
-    virtual void SetBusyFor(int32_t /*milliseconds*/) {}
+
+    // What the requests need of the battle; without one there is nothing to
+    // wait for, no turn and no popup.
+    // The battle holds its queued commands and ignores clicks for n ms of
+    // the system timer, while the server answers.
+    virtual void SetBusyFor(int32_t) {}
+    // The player whose turn runs, 0 for none.
+    virtual int64_t GetTurnPlayerId() { return 0; }
+    virtual void SetTurnPlayerId(int64_t) {}
+    // Removes the battle's popup screens.
     virtual void ClosePopups() {}
+    // Whether the unit is in the battle with the action points one step
+    // costs.
+    virtual bool HasStepPoints(int64_t) { return false; }
 
 private:
     LobbyData m_lobby;

@@ -54,4 +54,7 @@ public:
     }
     // The open inventory screen sorts and packs the unit it shows.
     virtual void SortAndPackInventory() {}
+    // Screen steps of the requests.
+    // Redraws the open location screen's panel of the own player's stats.
+    virtual void ShowPlayerStats() {}
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -78,6 +79,8 @@ public:
                         std::to_string(container ? container->GetId() : 0));
     }
     void SortAndPackInventory() override { steps.push_back("SortAndPackInventory"); }
+    // Screen steps of the requests.
+    void ShowPlayerStats() override { steps.push_back("ShowPlayerStats"); }
 
     std::vector<Box> boxes;
     std::vector<std::string> steps;
@@ -179,6 +182,16 @@ public:
         steps.push_back(step);
         return true;
     }
+    // What the requests ask of the battle: the turn is turnPlayerId's, and
+    // the units in stepUnits have the points for a step.
+    int64_t GetTurnPlayerId() override { return turnPlayerId; }
+    void SetTurnPlayerId(int64_t id) override { turnPlayerId = id; }
+    bool HasStepPoints(int64_t unitId) override
+    {
+        return std::find(stepUnits.begin(), stepUnits.end(), unitId) != stepUnits.end();
+    }
+    int64_t turnPlayerId = 0;
+    std::vector<int64_t> stepUnits;
 
     bool inCombat = false;
     std::vector<int16_t> queued;

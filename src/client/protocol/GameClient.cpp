@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "client/protocol/AccountHandlers.h"
+#include "client/protocol/ShopHandlers.h"
 #include "client/items/SkillPreset.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -43,6 +44,8 @@ GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink(
     // Sent back by the server to the profile choice; nothing to do.
     RegisterHandler(32, [](IntrusivePtr<Command>) { return false; });
     RegisterHandler(34, [this](IntrusivePtr<Command> command) { return OnCommandEnterGameServer(*this, command); });
+    // Shop and trade.
+    RegisterShopHandlers(*this);
 }
 
 GameClient::~GameClient()

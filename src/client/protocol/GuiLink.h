@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "client/items/GameContainer.h"
+#include "client/units/PlayerInfo.h"
+#include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 
 // What the protocol clients need of the screens: whether one of a name is
@@ -17,4 +21,25 @@ public:
     // one button; with relaunch, closing the box shuts the client down and
     // starts the loader again.
     virtual void ShowMessageBox(const std::string& text, bool log, bool relaunch);
+
+    // Shop and trade: the steps of the shop and trade screens; without those
+    // screens each does nothing.
+    // The open shop screen recomputes the cash left after the cart.
+    virtual void UpdateShopCash() {}
+    // Opens the shop or the trade screen through a transition.
+    virtual void ShowShop() {}
+    virtual void ShowTrade() {}
+    // The trade screen's state: 0 put your stuff in, 1 waiting for the
+    // partner, 2 waiting for the partner's agreement, 3 the deal offered.
+    virtual int32_t GetTradeState() { return 0; }
+    virtual void SetTradeState(int32_t) {}
+    // Hands the own offered container to the trade screen; whether the
+    // screen took it.
+    virtual bool SetOwnTradeContainer(const IntrusivePtr<GameContainer>&) { return false; }
+    // The partner's offer with the value that came with it.
+    virtual void ShowTradeProposal(const IntrusivePtr<PlayerInfo>&, const IntrusivePtr<GameContainer>&, int16_t) {}
+    // A line of the trade screen's message list, as its text key.
+    virtual void AddTradeMessage(const std::string&) {}
+    // An interface sound, by its resource path.
+    virtual void PlaySound(const std::string&) {}
 };

@@ -2,6 +2,7 @@
 
 #include "client/screens/MessageBoxes.h"
 #include "gui/ScreenManager.h"
+#include "sound/SoundRepository.h"
 
 bool ScreenGuiLink::IsScreenOpen(const std::string& name)
 {
@@ -16,4 +17,9 @@ void ScreenGuiLink::RemoveAllScreens()
 void ScreenGuiLink::ShowMessageBox(const std::string& text, bool log, bool relaunch)
 {
     ::ShowMessageBox(text, log, relaunch);
+}
+
+void ScreenGuiLink::PlaySound(const std::string& name)
+{
+    SoundRepository::Instance()->Play(name);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,53 @@ public:
         bool relaunch;
     };
 
-    bool IsScreenOpen(const std::string& name) override { return name == "PopupScreen" && !boxes.empty(); }
+    bool IsScreenOpen(const std::string& name) override
+    {
+        return (name == "PopupScreen" && !boxes.empty()) || openScreens.count(name) > 0;
+    }
     void RemoveAllScreens() override { ++removals; }
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override
     {
         boxes.push_back(Box{text, log, relaunch});
     }
 
+    // Shop and trade: the trade state and the containers and partner handed
+    // over are kept besides the steps.
+    void UpdateShopCash() override { steps.push_back("UpdateShopCash"); }
+    void ShowShop() override { steps.push_back("ShowShop"); }
+    void ShowTrade() override { steps.push_back("ShowTrade"); }
+    int32_t GetTradeState() override { return tradeState; }
+    void SetTradeState(int32_t state) override
+    {
+        tradeState = state;
+        steps.push_back("SetTradeState " + std::to_string(state));
+    }
+    bool SetOwnTradeContainer(const IntrusivePtr<GameContainer>& container) override
+    {
+        ownTradeContainer = container;
+        steps.push_back("SetOwnTradeContainer " + std::to_string(container->GetId()));
+        return true;
+    }
+    void ShowTradeProposal(const IntrusivePtr<PlayerInfo>& partner, const IntrusivePtr<GameContainer>& offer,
+                           int16_t value) override
+    {
+        tradePartner = partner;
+        tradeOffer = offer;
+        steps.push_back("ShowTradeProposal " + partner->name + " " + std::to_string(offer->GetId()) + " " +
+                        std::to_string(value));
+    }
+    void AddTradeMessage(const std::string& key) override { steps.push_back("AddTradeMessage " + key); }
+    void PlaySound(const std::string& name) override { steps.push_back("PlaySound " + name); }
+
     std::vector<Box> boxes;
     std::vector<std::string> steps;
     int removals = 0;
+    // Screens besides the boxes that count as open.
+    std::set<std::string> openScreens;
+    int32_t tradeState = 0;
+    IntrusivePtr<GameContainer> ownTradeContainer;
+    IntrusivePtr<PlayerInfo> tradePartner;
+    IntrusivePtr<GameContainer> tradeOffer;
 };
 
 // A battle that only records what the game client hands it: queued ids,

@@ -19,11 +19,11 @@ bool IsSlot(int32_t slot)
     return slot >= 0 && slot < FaceSlotCount;
 }
 
-// The face slot an element stands in; -1 for a category outside the slots,
-// which no slot array may be indexed with.
-int32_t SlotOf(const UnitFaceElement& element)
+// The face slot an element stands in; -1 for no element and for a category
+// outside the slots, which no slot array may be indexed with.
+int32_t SlotOf(const IntrusivePtr<UnitFaceElement>& element)
 {
-    return IsSlot(element.GetCategory()) ? element.GetCategory() : -1;
+    return element && IsSlot(element->GetCategory()) ? element->GetCategory() : -1;
 }
 
 IntrusivePtr<UnitFaceElement> FindElement(int32_t id)
@@ -128,8 +128,7 @@ bool ShopOrder::AddEntry(int32_t kind, int32_t id, int32_t unit)
     }
     if (kind != FaceEntry)
         return true;
-    IntrusivePtr<UnitFaceElement> element = FindElement(id);
-    const int32_t slot = element ? SlotOf(*element) : -1;
+    const int32_t slot = SlotOf(FindElement(id));
     if (slot < 0 || !IsUnit(unit)) {
         LogLine(LogLevel::Warning) << "Invalid face element id: " << id;
         return false;
@@ -149,8 +148,7 @@ bool ShopOrder::RemoveEntry(int32_t kind, int32_t id, int32_t unit)
     }
     if (kind != FaceEntry)
         return false;
-    IntrusivePtr<UnitFaceElement> element = FindElement(id);
-    const int32_t slot = element ? SlotOf(*element) : -1;
+    const int32_t slot = SlotOf(FindElement(id));
     if (slot < 0 || !IsUnit(unit))
         return false;
     m_chosenFaceIds[unit][slot] = 0;
@@ -245,7 +243,7 @@ bool ShopOrder::ChooseFaceElement(int32_t group, int32_t color, int32_t unit)
 {
     UnitFaceRepository& faces = *UnitFaceRepository::Instance();
     IntrusivePtr<UnitFaceElement> element = faces.FindByGroupColor(group, color);
-    const int32_t slot = element ? SlotOf(*element) : -1;
+    const int32_t slot = SlotOf(element);
     if (slot < 0 || !IsUnit(unit))
         return false;
     IntrusivePtr<UnitFaceElement> reference = ChosenElement(unit, slot);
@@ -266,7 +264,7 @@ bool ShopOrder::RevertFaceChoice(int32_t group, int32_t color, int32_t unit)
 {
     UnitFaceRepository& faces = *UnitFaceRepository::Instance();
     IntrusivePtr<UnitFaceElement> element = faces.FindByGroupColor(group, color);
-    const int32_t slot = element ? SlotOf(*element) : -1;
+    const int32_t slot = SlotOf(element);
     if (slot < 0 || !IsUnit(unit))
         return false;
     IntrusivePtr<UnitFaceElement> chosen = ChosenElement(unit, slot);

@@ -32,6 +32,14 @@ IntrusivePtr<GameContainer>* FindOwnContainer(LobbyData& lobby, int64_t id)
     return nullptr;
 }
 
+// The fields of a command that must carry a record: one that came without
+// any reads as cut short, so its drop is logged like any other.
+IntrusivePtr<MemoryFile> RecordPayload(const IntrusivePtr<Command>& command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    return payload ? payload : IntrusivePtr<MemoryFile>(new MemoryFile());
+}
+
 } // namespace
 
 bool OnCommandShopData(GameClient& client, IntrusivePtr<Command> command)
@@ -76,9 +84,9 @@ bool OnCommandOpenTrade(GameClient& client, IntrusivePtr<Command>)
 
 bool OnCommandTradeUpdate(GameClient& client, IntrusivePtr<Command> command)
 {
-    IntrusivePtr<MemoryFile> payload = command->GetPayload();
-    if (!IsTradeOpen(client) || !payload)
+    if (!IsTradeOpen(client))
         return false;
+    IntrusivePtr<MemoryFile> payload = RecordPayload(command);
     IntrusivePtr<GameContainer> container(new GameContainer());
     if (!container->Read(*payload))
         return false;
@@ -111,9 +119,9 @@ bool OnCommandTradeResult(GameClient& client, IntrusivePtr<Command>, bool exchan
 
 bool OnCommandTradeProposal(GameClient& client, IntrusivePtr<Command> command)
 {
-    IntrusivePtr<MemoryFile> payload = command->GetPayload();
-    if (!IsTradeOpen(client) || !payload)
+    if (!IsTradeOpen(client))
         return false;
+    IntrusivePtr<MemoryFile> payload = RecordPayload(command);
     IntrusivePtr<PlayerInfo> partner(new PlayerInfo());
     IntrusivePtr<GameContainer> offer(new GameContainer());
     int16_t value = 0;

@@ -246,7 +246,7 @@ TEST_F(ShopHandlerTest, ATradeUpdateCutShortOrCountingTooManyItemsChangesNothing
     forged.count = 4000;
     PeerBytes cut = PeerEncode(ContainerOf(12));
     cut.pop_back();
-    for (const PeerBytes& payload : {PeerEncode(forged), cut}) {
+    for (const PeerBytes& payload : {PeerEncode(forged), cut, PeerBytes()}) {
         IntrusivePtr<GameContainer> before = game.GetLobbyData().unitContainers[2];
         LogCapture log;
         EXPECT_FALSE(game.HandleCommand(Arrived(PeerTradeUpdate(payload))));
@@ -376,7 +376,7 @@ TEST_F(ShopHandlerTest, EveryCutOfAProposalIsDroppedWithALogLine)
 {
     gui->openScreens.insert("TradeScreen");
     const PeerBytes whole = Proposal().payload;
-    for (size_t cut = 1; cut < whole.size(); ++cut) {
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
         LogCapture log;
         EXPECT_FALSE(game.HandleCommand(
             Arrived(PeerCommand{PeerTradeProposalId, PeerBytes(whole.begin(), whole.begin() + long(cut))})))

@@ -22,6 +22,10 @@ public:
     // starts the loader again.
     virtual void ShowMessageBox(const std::string& text, bool log, bool relaunch);
 
+    // Screen refresh: a handler that changed the model marks the open
+    // screens of that name, which refresh themselves at their next update.
+    virtual void MarkScreenDirty(const std::string& name);
+
     // Shop and trade: the steps of the shop and trade screens; without those
     // screens each does nothing.
     // The open shop screen recomputes the cash left after the cart.

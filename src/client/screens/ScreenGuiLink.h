@@ -9,6 +9,7 @@ public:
     bool IsScreenOpen(const std::string& name) override;
     void RemoveAllScreens() override;
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
+    void MarkScreenDirty(const std::string& name) override;
 
     // Shop and trade: only the sounds until those screens exist.
     void PlaySound(const std::string& name) override;

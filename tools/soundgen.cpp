@@ -1,5 +1,5 @@
 // Writes the sample sounds below <data folder>/sound: the interface sounds and
-// the entry chime and the menu music, synthesised here from sine and square waves.
+// the entry chime, the trade results and the menu music, synthesised here from sine and square waves.
 //
 //   talvik-soundgen data
 #include "platform/AudioFile.h"
@@ -106,6 +106,25 @@ Signal CounterTicks()
     return out;
 }
 
+// A rising major arpeggio: a trade went through.
+Signal ExchangeComplete()
+{
+    Signal out;
+    const int notes[] = {72, 76, 79, 84};
+    for (size_t i = 0; i < std::size(notes); ++i)
+        MixInto(out, i * 0.08, Tone(MidiHz(notes[i]), MidiHz(notes[i]), 0.2, 9.0, 3), 0.5);
+    return out;
+}
+
+// Two falling notes over a low glide: a trade was refused.
+Signal ExchangeFailed()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(MidiHz(67), MidiHz(67), 0.18, 8.0, 3), 0.6);
+    MixInto(out, 0.14, Tone(MidiHz(61), MidiHz(58), 0.3, 6.0, 3), 0.6);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -147,6 +166,8 @@ int main(int argc, char** argv)
         {"sound/mouseover.ogg", AudioFileFormat::OggVorbis, over},
         {"sound/player_enter_game.ogg", AudioFileFormat::OggVorbis, EnterChime},
         {"sound/counter.ogg", AudioFileFormat::OggVorbis, CounterTicks},
+        {"sound/exchange_complete.ogg", AudioFileFormat::OggVorbis, ExchangeComplete},
+        {"sound/exchange_failed.ogg", AudioFileFormat::OggVorbis, ExchangeFailed},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
     };
     const std::filesystem::path root = argv[1];

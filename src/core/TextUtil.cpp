@@ -73,6 +73,11 @@ int16_t StringToInt16(const std::string& text)
     return int16_t(uint16_t(uint32_t(StringToLong(text)) & 0xFFFFu));
 }
 
+uint8_t StringToByte(const std::string& text)
+{
+    return uint8_t(uint32_t(StringToLong(text)) & 0xFFu);
+}
+
 uint32_t StringToUnsigned(const std::string& text)
 {
     return uint32_t(std::strtoul(text.c_str(), nullptr, 0));

@@ -18,9 +18,10 @@ float StringToFloat(const std::string& text);
 
 // Leading white space, an optional sign and the digits up to the first other
 // character; no digits give 0. Out-of-range values stop at the type's limit
-// before StringToInt16 keeps the low 16 bits.
+// before StringToInt16 and StringToByte keep the low 16 or 8 bits.
 int32_t StringToLong(const std::string& text);
 int16_t StringToInt16(const std::string& text);
+uint8_t StringToByte(const std::string& text);
 // The number as data and mark-up write it: "0x" starts hexadecimal, a leading
 // "0" octal; a negative number wraps, and the value keeps its low 32 bits.
 uint32_t StringToUnsigned(const std::string& text);

@@ -37,14 +37,16 @@ TEST(Numbers, FromText)
         const char* text;
         int32_t value;
         int16_t low;
+        uint8_t byte;
     } cases[] = {
-        {" 42abc", 42, 42},     {"abc", 0, 0},       {"70000", 70000, 4464}, {"-7", -7, -7},
-        {"\t+15", 15, 15},      {"", 0, 0},          {"- 5", 0, 0},          {"32768", 32768, -32768},
-        {"99999999999", INT32_MAX, -1}, {"-99999999999", INT32_MIN, 0},
+        {" 42abc", 42, 42, 42},  {"abc", 0, 0, 0},       {"70000", 70000, 4464, 112}, {"-7", -7, -7, 249},
+        {"\t+15", 15, 15, 15},   {"", 0, 0, 0},          {"- 5", 0, 0, 0},            {"32768", 32768, -32768, 0},
+        {"258", 258, 258, 2},    {"99999999999", INT32_MAX, -1, 255}, {"-99999999999", INT32_MIN, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StringToLong(c.text), c.value) << c.text;
         EXPECT_EQ(StringToInt16(c.text), c.low) << c.text;
+        EXPECT_EQ(StringToByte(c.text), c.byte) << c.text;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/CombatHandlers.h"
 #include "client/protocol/LobbyHandlers.h"
+#include "client/protocol/ShopHandlers.h"
 #include "client/items/SkillPreset.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -47,6 +48,8 @@ GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink(
     RegisterHandler(34, [this](IntrusivePtr<Command> command) { return OnCommandEnterGameServer(*this, command); });
     RegisterCombatHandlers(*this);
     RegisterLobbyHandlers(*this);
+    // Shop and trade.
+    RegisterShopHandlers(*this);
 }
 
 GameClient::~GameClient()

@@ -8,6 +8,7 @@
 #include "client/units/GameInfo.h"
 #include "client/units/PlayerList.h"
 #include "client/units/TeamSlotTable.h"
+#include "client/units/PlayerInfo.h"
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 
@@ -57,4 +58,24 @@ public:
     // Screen steps of the requests.
     // Redraws the open location screen's panel of the own player's stats.
     virtual void ShowPlayerStats() {}
+    // Shop and trade: the steps of the shop and trade screens; without those
+    // screens each does nothing.
+    // The open shop screen recomputes the cash left after the cart.
+    virtual void UpdateShopCash() {}
+    // Opens the shop or the trade screen through a transition.
+    virtual void ShowShop() {}
+    virtual void ShowTrade() {}
+    // The trade screen's state: 0 put your stuff in, 1 waiting for the
+    // partner, 2 waiting for the partner's agreement, 3 the deal offered.
+    virtual int32_t GetTradeState() { return 0; }
+    virtual void SetTradeState(int32_t) {}
+    // Hands the own offered container to the trade screen; whether the
+    // screen took it.
+    virtual bool SetOwnTradeContainer(const IntrusivePtr<GameContainer>&) { return false; }
+    // The partner's offer with the value that came with it.
+    virtual void ShowTradeProposal(const IntrusivePtr<PlayerInfo>&, const IntrusivePtr<GameContainer>&, int16_t) {}
+    // A line of the trade screen's message list, as its text key.
+    virtual void AddTradeMessage(const std::string&) {}
+    // An interface sound, by its resource path.
+    virtual void PlaySound(const std::string&) {}
 };

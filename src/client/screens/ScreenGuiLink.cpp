@@ -2,6 +2,7 @@
 
 #include "client/screens/MessageBoxes.h"
 #include "gui/ScreenManager.h"
+#include "sound/SoundRepository.h"
 
 bool ScreenGuiLink::IsScreenOpen(const std::string& name)
 {
@@ -31,4 +32,9 @@ void ScreenGuiLink::MarkScreenDirty(const std::string& name)
         if (screen != nullptr && screen->GetName() == name)
             screen->MarkDirty();
     }
+}
+
+void ScreenGuiLink::PlaySound(const std::string& name)
+{
+    SoundRepository::Instance()->Play(name);
 }

@@ -11,4 +11,7 @@ public:
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
     std::string GetTopScreenName() override;
     void MarkScreenDirty(const std::string& name) override;
+
+    // Shop and trade: only the sounds until those screens exist.
+    void PlaySound(const std::string& name) override;
 };

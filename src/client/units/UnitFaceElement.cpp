@@ -27,7 +27,7 @@ UnitFaceElement::UnitFaceElement(const XMLElement& element)
         else if (name == "group")
             m_group = StringToLong(text);
         else if (name == "color")
-            m_color = uint8_t(StringToLong(text));
+            m_color = StringToByte(text);
         else if (name == "remover")
             m_remover = true;
         else if (name == "part")

@@ -81,6 +81,33 @@ public:
     void SortAndPackInventory() override { steps.push_back("SortAndPackInventory"); }
     // Screen steps of the requests.
     void ShowPlayerStats() override { steps.push_back("ShowPlayerStats"); }
+    // Shop and trade: the trade state and the containers and partner handed
+    // over are kept besides the steps.
+    void UpdateShopCash() override { steps.push_back("UpdateShopCash"); }
+    void ShowShop() override { steps.push_back("ShowShop"); }
+    void ShowTrade() override { steps.push_back("ShowTrade"); }
+    int32_t GetTradeState() override { return tradeState; }
+    void SetTradeState(int32_t state) override
+    {
+        tradeState = state;
+        steps.push_back("SetTradeState " + std::to_string(state));
+    }
+    bool SetOwnTradeContainer(const IntrusivePtr<GameContainer>& container) override
+    {
+        ownTradeContainer = container;
+        steps.push_back("SetOwnTradeContainer " + std::to_string(container->GetId()));
+        return true;
+    }
+    void ShowTradeProposal(const IntrusivePtr<PlayerInfo>& partner, const IntrusivePtr<GameContainer>& offer,
+                           int16_t value) override
+    {
+        tradePartner = partner;
+        tradeOffer = offer;
+        steps.push_back("ShowTradeProposal " + partner->name + " " + std::to_string(offer->GetId()) + " " +
+                        std::to_string(value));
+    }
+    void AddTradeMessage(const std::string& key) override { steps.push_back("AddTradeMessage " + key); }
+    void PlaySound(const std::string& name) override { steps.push_back("PlaySound " + name); }
 
     std::vector<Box> boxes;
     std::vector<std::string> steps;
@@ -92,6 +119,10 @@ public:
     IntrusivePtr<PlayerList> shownMembers;
     IntrusivePtr<GameInfo> shownGame;
     TeamSlotTable shownSlots;
+    int32_t tradeState = 0;
+    IntrusivePtr<GameContainer> ownTradeContainer;
+    IntrusivePtr<PlayerInfo> tradePartner;
+    IntrusivePtr<GameContainer> tradeOffer;
 };
 
 // A battle that only records what the game client hands it: queued ids,

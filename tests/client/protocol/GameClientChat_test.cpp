@@ -13,6 +13,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/ServerTime.h"
+#include "core/util/xml/XMLLoader.h"
 #include "peer/PeerPayload.h"
 #include "support/LogCapture.h"
 
@@ -224,4 +225,20 @@ TEST_F(Chat, TheLinesReachTheServerAsCommand54)
         EXPECT_EQ(received[i].command.payload, rows[i].payload) << i;
     }
     EXPECT_TRUE(TakeLines().empty());
+}
+
+TEST(ChatTexts, TheSampleLanguagesWordEverySystemLineOfTheSender)
+{
+    for (const char* file : {"data/language/english.xml", "data/language/russian1251.xml"}) {
+        IntrusivePtr<XMLElement> root = XMLLoader(file).Execute(true, false, 0);
+        ASSERT_TRUE(root && root->FindChild("hierarchy")) << file;
+        const IntrusivePtr<XMLElement> texts = root->FindChild("hierarchy");
+        for (const char* key : {"msg.yousilenced", "msg.antiflood", "msg.antibrutal", "msg.noonetoreply"}) {
+            const IntrusivePtr<XMLElement> text = texts->GetByPath(key);
+            ASSERT_TRUE(text && !text->GetText().empty()) << file << ": " << key;
+            // Only the silence carries an argument, the minutes.
+            const bool argument = text->GetText().find("%s") != std::string::npos;
+            EXPECT_EQ(argument, std::string(key) == "msg.yousilenced") << file << ": " << key;
+        }
+    }
 }

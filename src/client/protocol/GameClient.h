@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "client/protocol/ClientTask.h"
 #include "client/protocol/CombatLink.h"
@@ -72,6 +73,11 @@ public:
 
     // Replaces the handler of an id.
     void RegisterHandler(int16_t id, CommandHandler handler);
+
+    // Screen tests and the GUI demo: with a recorder, SendCommand hands it
+    // every command instead of a connection, and succeeds.
+    using CommandRecorder = std::function<void(const Command& command)>;
+    void SetCommandRecorder(CommandRecorder recorder) { m_recorder = std::move(recorder); }
     // Starts flashing the window (every 1100 ms or a little more) or stops
     // it; asking again for what runs keeps its rhythm.
     void SetWindowAlert(bool on);
@@ -159,6 +165,7 @@ private:
     // The interval counts only once a line went.
     bool m_chatSent = false;
     std::map<int16_t, CommandHandler> m_handlers;
+    CommandRecorder m_recorder;
     IntrusivePtr<LocationPlayerList> m_playerLists[PlayerListKindCount];
     bool m_playerListChanged[PlayerListKindCount] = {};
     // Its last-input time decides the away status.

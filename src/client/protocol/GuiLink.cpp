@@ -14,3 +14,5 @@ void GuiLink::ShowMessageBox(const std::string& text, bool log, bool)
     if (log)
         LogLine(LogLevel::Warning) << text;
 }
+
+void GuiLink::MarkScreenDirty(const std::string&) {}

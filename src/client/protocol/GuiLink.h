@@ -17,4 +17,8 @@ public:
     // one button; with relaunch, closing the box shuts the client down and
     // starts the loader again.
     virtual void ShowMessageBox(const std::string& text, bool log, bool relaunch);
+
+    // Screen refresh: a handler that changed the model marks the open
+    // screens of that name, which refresh themselves at their next update.
+    virtual void MarkScreenDirty(const std::string& name);
 };

@@ -17,3 +17,12 @@ void ScreenGuiLink::ShowMessageBox(const std::string& text, bool log, bool relau
 {
     ::ShowMessageBox(text, log, relaunch);
 }
+
+void ScreenGuiLink::MarkScreenDirty(const std::string& name)
+{
+    for (const IntrusivePtr<ScreenBase>& open : ScreenManager::Instance()->GetScreens()) {
+        Screen* screen = dynamic_cast<Screen*>(open.Get());
+        if (screen != nullptr && screen->GetName() == name)
+            screen->MarkDirty();
+    }
+}

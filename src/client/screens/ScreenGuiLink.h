@@ -9,4 +9,5 @@ public:
     bool IsScreenOpen(const std::string& name) override;
     void RemoveAllScreens() override;
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
+    void MarkScreenDirty(const std::string& name) override;
 };

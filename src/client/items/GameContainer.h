@@ -33,6 +33,7 @@ public:
 
     int64_t GetId() const { return m_id; }
     int16_t GetCapacity() const { return m_capacity; }
+    void SetCapacity(int16_t capacity) { m_capacity = capacity; }
     int32_t GetCount() const { return int32_t(m_items.size()); }
     bool HasRoom() const { return GetCount() < m_capacity; }
     void Clear() { m_items.clear(); }

@@ -24,8 +24,8 @@ public:
     // Reads itself from the stream (its result shows in the log only).
     explicit GameContainer(BaseFile& file) { Read(file); }
 
-    // Replaces the items with the record's; false when the stream ran out or
-    // an item cannot be framed, keeping the items read before it.
+    // Replaces the items with the record's; false, logged, when the stream
+    // ran out or an item cannot be framed, keeping the items read before it.
     bool Read(BaseFile& file);
     void Write(BaseFile& file) const;
     // A copy with new item objects, made through the record.

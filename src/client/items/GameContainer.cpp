@@ -34,13 +34,8 @@ bool GameContainer::Read(BaseFile& file)
     }
     for (int32_t i = 0; i < count; ++i) {
         IntrusivePtr<StuffItem> item(new StuffItem());
-        if (!item->Read(file)) {
-            // Reading past the end was logged by the file.
-            if (!file.IsReadPastEnd())
-                LogLine(LogLevel::Warning) << "GameContainer: item " << i << " has an unknown prototype: "
-                                           << item->GetPrototypeId();
+        if (!item->Read(file))
             return false;
-        }
         m_items.push_back(item);
     }
     ValidContainer(*this);

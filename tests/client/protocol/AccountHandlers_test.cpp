@@ -29,35 +29,6 @@ std::vector<std::string> Listed()
     return listed;
 }
 
-PeerUnit UnitOf(uint64_t unitId, std::vector<uint16_t> perks = {})
-{
-    PeerUnit unit;
-    unit.ownerId = 5;
-    unit.unitId = unitId;
-    unit.name = "Unit" + std::to_string(unitId);
-    unit.stats.perks = perks;
-    return unit;
-}
-
-// The own player's data: profile "Me" of the level, storage 40, units 11 to
-// 13 with containers 41 to 43.
-PeerPlayerStats StatsOf(int16_t level)
-{
-    PeerPlayerStats stats;
-    stats.profile.playerId = 5;
-    stats.profile.name = "Me";
-    stats.profile.level = level;
-    stats.profile.abilities.entries = {{3, int16_t(level)}};
-    stats.storage.id = 40;
-    stats.storage.capacity = 200;
-    for (size_t slot = 0; slot < 3; ++slot) {
-        stats.units[slot] = UnitOf(11 + slot);
-        stats.containers[slot].id = int64_t(41 + slot);
-        stats.containers[slot].capacity = int16_t(10 + slot);
-    }
-    return stats;
-}
-
 // "storage 40/200 units 11:41/10 12:42/11 13:43/12" of the lobby data.
 std::string Held(const LobbyData& lobby)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/items/NameTables.h"
@@ -17,6 +18,55 @@
 #include "peer/PeerAccountCommands.h"
 #include "support/LogCapture.h"
 #include "support/MemoryBytes.h"
+
+// A long-form entry; area -1 and no game unless given.
+inline PeerPlayerInfo Player(const std::string& name, uint8_t level = 5, uint8_t status = 0, int16_t area = -1,
+                             const std::string& game = "")
+{
+    PeerPlayerInfo player = PeerPlayerInfo::Named(name);
+    player.level = level;
+    player.status = status;
+    player.areaId = area;
+    player.gameName = game;
+    return player;
+}
+
+inline PeerLocationPlayerList ListOf(std::vector<PeerPlayerInfo> players)
+{
+    PeerLocationPlayerList list;
+    list.entries = std::move(players);
+    return list;
+}
+
+inline PeerUnit UnitOf(uint64_t unitId, std::vector<uint16_t> perks = {})
+{
+    PeerUnit unit;
+    unit.ownerId = 5;
+    unit.unitId = unitId;
+    unit.name = "Unit" + std::to_string(unitId);
+    unit.stats.perks = perks;
+    return unit;
+}
+
+// The own player's data: profile "Me" of the level (ability 3 of that value
+// too), storage 40 of capacity 200, units 11 to 13 with containers 41 to 43
+// of capacities 10 to 12.
+inline PeerPlayerStats StatsOf(int16_t level)
+{
+    PeerPlayerStats stats;
+    stats.profile.playerId = 5;
+    stats.profile.name = "Me";
+    stats.profile.level = level;
+    stats.profile.abilities.entries = {{3, level}};
+    stats.storage.id = 40;
+    stats.storage.capacity = 200;
+    for (size_t slot = 0; slot < 3; ++slot) {
+        stats.units[slot] = UnitOf(11 + slot);
+        stats.containers[slot].id = int64_t(41 + slot);
+        stats.containers[slot].capacity = int16_t(10 + slot);
+    }
+    return stats;
+}
 
 // A game client that is not connected, with recording screens and battle,
 // user settings and a chat log of the test's own; commands go straight to

@@ -13,25 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A long-form entry; area -1 and no game unless given.
-PeerPlayerInfo Player(const std::string& name, uint8_t level = 5, uint8_t status = 0, int16_t area = -1,
-                      const std::string& game = "")
-{
-    PeerPlayerInfo player = PeerPlayerInfo::Named(name);
-    player.level = level;
-    player.status = status;
-    player.areaId = area;
-    player.gameName = game;
-    return player;
-}
-
-PeerLocationPlayerList ListOf(std::vector<PeerPlayerInfo> players)
-{
-    PeerLocationPlayerList list;
-    list.entries = std::move(players);
-    return list;
-}
-
 // The names of a list in its order; "none" for no list.
 std::vector<std::string> Names(const IntrusivePtr<LocationPlayerList>& list)
 {

@@ -7,6 +7,16 @@ PeerCommand CommandOf(int16_t id, const PeerWriter& writer)
     return PeerCommand{id, writer.Get()};
 }
 
+// A leading field, then a location's players.
+template <class Field>
+PeerCommand FieldAndPlayers(int16_t id, Field field, const PeerLocationPlayerList& players)
+{
+    PeerWriter writer;
+    writer.Int(field);
+    players.Write(writer);
+    return CommandOf(id, writer);
+}
+
 } // namespace
 
 PeerCommand PeerProfileListCommand(const std::vector<PeerProfileEntry>& profiles, std::optional<int16_t> count)
@@ -89,10 +99,7 @@ PeerCommand PeerClanRankPageCommand(const PeerClanBriefList& clans, int64_t upda
 
 PeerCommand PeerLocationInfoCommand(int16_t areaId, const PeerLocationPlayerList& players)
 {
-    PeerWriter writer;
-    writer.Int(areaId);
-    players.Write(writer);
-    return CommandOf(51, writer);
+    return FieldAndPlayers(51, areaId, players);
 }
 
 PeerCommand PeerPlayerEnteredCommand(const PeerPlayerInfo& player)
@@ -111,8 +118,5 @@ PeerCommand PeerPlayerLeftCommand(const std::string& name)
 
 PeerCommand PeerSocialEventCommand(uint8_t kind, const PeerLocationPlayerList& players)
 {
-    PeerWriter writer;
-    writer.Int(kind);
-    players.Write(writer);
-    return CommandOf(58, writer);
+    return FieldAndPlayers(58, kind, players);
 }

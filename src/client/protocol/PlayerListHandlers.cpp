@@ -11,11 +11,16 @@
 
 namespace {
 
-// Reads a location's player list as a field of the command.
-bool ReadPlayerList(RecordReader& reader, IntrusivePtr<LocationPlayerList>& list)
+// A leading field, then a location's player list; false, logged once, when
+// the command is cut short.
+template <class Field>
+bool ReadFieldAndPlayers(BaseFile& payload, const char* handler, Field& field,
+                         IntrusivePtr<LocationPlayerList>& players)
 {
-    list = new LocationPlayerList;
-    return reader.Nested([&list](BaseFile& file) { return list->Read(file); });
+    RecordReader reader(payload, handler);
+    reader.Read(field);
+    players = new LocationPlayerList;
+    return reader.Nested([&players](BaseFile& file) { return players->Read(file); });
 }
 
 } // namespace
@@ -66,9 +71,7 @@ bool OnCommandLocationInfo(GameClient& client, IntrusivePtr<Command> command)
         return false;
     int16_t areaId = 0;
     IntrusivePtr<LocationPlayerList> players;
-    RecordReader reader(*payload, "OnCommandLocationInfo");
-    reader.Read(areaId);
-    if (!ReadPlayerList(reader, players))
+    if (!ReadFieldAndPlayers(*payload, "OnCommandLocationInfo", areaId, players))
         return false;
     if (const IntrusivePtr<PlayerProfile>& own = client.GetLobbyData().profile)
         own->areaId = areaId;
@@ -127,9 +130,7 @@ bool OnCommandSocialEvent(GameClient& client, IntrusivePtr<Command> command)
         return false;
     uint8_t kind = 0;
     IntrusivePtr<LocationPlayerList> players;
-    RecordReader reader(*payload, "OnCommandSocialEvent");
-    reader.Read(kind);
-    if (!ReadPlayerList(reader, players) || !CheckUnprocessedData(*payload))
+    if (!ReadFieldAndPlayers(*payload, "OnCommandSocialEvent", kind, players) || !CheckUnprocessedData(*payload))
         return false;
     if (!client.OnSocialEvent(kind, players)) {
         LogLine(LogLevel::Warning) << "OnCommandSocialEvent: unknown list kind " << int32_t(kind);

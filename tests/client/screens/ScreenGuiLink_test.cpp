@@ -6,22 +6,14 @@
 #include <vector>
 
 #include "client/protocol/GameClient.h"
+#include "client/screens/RecordedStarts.h"
 #include "core/Startup.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
-#include "platform/PlatformProcess.h"
 
 namespace {
 
 const char kScreen[] = "tests/client/fixtures/intro/first.xml";
-
-std::vector<std::string> started;
-int RecordStart(const std::string& path, const std::vector<std::string>&, int& processId)
-{
-    started.push_back(path);
-    processId = 4242;
-    return 0;
-}
 
 // The program's screen link over a screen manager of the test's own, with
 // the game client the box's actions reach; programs and web pages are
@@ -30,12 +22,9 @@ class ScreenGuiLinkTest : public ScreenTest {
 protected:
     ScreenGuiLinkTest()
     {
-        started.clear();
-        StartProcess = RecordStart;
         game.SetAccountName("Ann");
         game.GetAccount().hash = "f00d";
     }
-    ~ScreenGuiLinkTest() override { StartProcess = PlatformStartProcess; }
 
     IntrusivePtr<MessageBoxScreen> Box() const
     {
@@ -54,6 +43,8 @@ protected:
 
     GameClient game{input};
     ScreenGuiLink link;
+    RecordedStarts starts;
+    const std::vector<std::string>& started = RecordedStarts::Programs();
 };
 
 TEST_F(ScreenGuiLinkTest, TheTopScreenIsTheLastOneOpened)

@@ -1,23 +1,30 @@
-// Opens the GUI test screen of the sample data in a window: a button with a
-// hint that asks for a line of text in an input box and shows it in a
-// notice, an edit box, a list with a scroll bar, and a quit button (Escape).
-// Closing the window ends it too.
+// Opens a screen of the game in a window: by default the GUI test screen (a
+// button with a hint that asks for a line of text in an input box, an edit
+// box, a list with a scroll bar, and a quit button, Escape), or any screen
+// the demo registers, on canned data. Closing the window ends it too.
 //
-//     talvik-guidemo [--storage <folder>/] [--seconds <n>]
+//     talvik-guidemo [--storage <folder>/] [--seconds <n>] [--screen <name>] [--shot <file.png>]
 //
 // The storage folder (default "build/demo/") receives log.txt and
-// config.xml; with --seconds the demo ends by itself after that time.
+// config.xml; with --seconds the demo ends by itself after that time. With
+// --shot the first frame after the screen's create pictures played out is
+// saved as that picture and the demo ends. An unknown screen name lists
+// the registered ones.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "client/screens/ScreenGuiLink.h"
 #include "core/Core.h"
 #include "core/DebuggerLogTarget.h"
 #include "core/Log.h"
 #include "core/TextFileLogTarget.h"
+#include "demo/DemoScreens.h"
+#include "gui/InputManager.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenManager.h"
-#include "gui/TestScreen.h"
 #include "scene/EngineApplication.h"
 
 namespace {
@@ -29,11 +36,47 @@ public:
     void Update() override { Core::Instance()->Shutdown(0); }
 };
 
+// Once the screen shows with every create picture played out, asks for the
+// next frame as a picture; the run after that frame ends the demo.
+class ShotTask : public Task {
+public:
+    ShotTask(IntrusivePtr<Screen> screen, std::string path) : m_screen(std::move(screen)), m_path(std::move(path))
+    {
+        SetName("DemoShot");
+    }
+    void Update() override
+    {
+        if (m_asked) {
+            LogLine(LogLevel::Hint) << "Screenshot of " << m_screen->GetName() << ": " << m_path;
+            Core::Instance()->Shutdown(0);
+            return;
+        }
+        if (!m_screen->IsShown() || m_screen->HasPicturesPlaying())
+            return;
+        EngineApplication::Instance()->GetGraphics().SaveScreenshot(m_path);
+        m_asked = true;
+    }
+
+private:
+    IntrusivePtr<Screen> m_screen;
+    std::string m_path;
+    bool m_asked = false;
+};
+
+void ListScreens(const std::string& name)
+{
+    std::fprintf(stderr, "unknown screen \"%s\"; the demo opens:\n", name.c_str());
+    for (const DemoScreen& screen : DemoScreens())
+        std::fprintf(stderr, "  %s\n", screen.name.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string storage = "build/demo/";
+    std::string screenName = "TestScreen";
+    std::string shot;
     int seconds = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--storage") == 0) {
@@ -42,7 +85,16 @@ int main(int argc, char** argv)
                 storage += '/';
         } else if (std::strcmp(argv[i], "--seconds") == 0) {
             seconds = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--screen") == 0) {
+            screenName = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--shot") == 0) {
+            shot = argv[i + 1];
         }
+    }
+    const DemoScreen* entry = FindDemoScreen(screenName);
+    if (entry == nullptr) {
+        ListScreens(screenName);
+        return 2;
     }
     IntrusivePtr<LogStream> stream = Log::Instance()->GetStream();
     stream->AddTarget(new TextFileLogTarget(storage + "log.txt"));
@@ -57,7 +109,12 @@ int main(int argc, char** argv)
     app->focusPause = false;
     // Its fonts and icons load their textures through the application.
     LanguageManager::Instance();
-    ScreenManager::Instance()->AddScreen(new TestScreen(), 0);
+    DemoWorld world(*InputManager::Instance());
+    world.client.SetGuiLink(new ScreenGuiLink());
+    IntrusivePtr<Screen> screen = entry->open(world);
+    ScreenManager::Instance()->AddScreen(screen, 0);
+    if (!shot.empty())
+        core->GetTaskManager()->AddTask(new ShotTask(screen, shot), 0);
     if (seconds > 0)
         core->GetTaskManager()->AddTask(new StopTask(), int64_t(seconds) * 1000);
     app->Run();

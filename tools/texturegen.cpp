@@ -197,6 +197,24 @@ std::vector<Layer> ScrollArrow(std::uint32_t fill, std::uint32_t border, std::ui
             {Polygon({{16, 9}, {25, 21}, {7, 21}}), mark, mark, 0}};
 }
 
+// The options' step buttons, 32 x 32: an arrow pointing left or right.
+std::vector<Layer> StepArrow(bool right, std::uint32_t fill, std::uint32_t border, std::uint32_t mark)
+{
+    const Shape arrow = right ? Polygon({{11, 7}, {23, 16}, {11, 25}}) : Polygon({{21, 7}, {21, 25}, {9, 16}});
+    return {Frame(kScrollPart, kScrollPart, 5, fill, border, 1), {arrow, mark, mark, 0}};
+}
+
+// The level-up gift box, 128 x 128: a ribbon-tied parcel on a round plate.
+std::vector<Layer> GiftBox()
+{
+    return {{Box(4, 4, 124, 124, 60), 0xC0203A52, 0xFF7FA2C6, 2},
+            {Box(30, 46, 98, 106, 4), 0xFFB8862E, 0xFF6A4A14, 2},
+            {Box(26, 36, 102, 50, 3), 0xFFD8A040, 0xFF6A4A14, 2},
+            {Box(58, 36, 70, 106, 1), 0xFFC83A3A, 0xFF7A1A1A, 1},
+            {Polygon({{64, 36}, {44, 22}, {42, 34}}), 0xFFC83A3A, 0xFF7A1A1A, 1},
+            {Polygon({{64, 36}, {84, 22}, {86, 34}}), 0xFFC83A3A, 0xFF7A1A1A, 1}};
+}
+
 std::vector<Layer> ScrollThumb(std::uint32_t fill, std::uint32_t border, std::uint32_t grip)
 {
     std::vector<Layer> layers = {Frame(kScrollPart, kScrollPart, 4, fill, border, 1)};
@@ -467,6 +485,11 @@ std::vector<Picture> Pictures()
          ScrollThumb(0xFF4A6E94, 0xFF9CBCDC, 0xFF2E4A68)},
         {"/texture/gui/scrollbar-cursor-hl.png", kScrollPart, kScrollPart,
          ScrollThumb(0xFF5E88B4, 0xFFCFE2F4, 0xFF2E4A68)},
+        {"/texture/gui/step-left.png", kScrollPart, kScrollPart, StepArrow(false, 0xFF2E4A68, 0xFF7FA2C6, 0xFFD8E4F0)},
+        {"/texture/gui/step-left-hl.png", kScrollPart, kScrollPart, StepArrow(false, 0xFF3E6590, 0xFFB8D4F0, kWhite)},
+        {"/texture/gui/step-right.png", kScrollPart, kScrollPart, StepArrow(true, 0xFF2E4A68, 0xFF7FA2C6, 0xFFD8E4F0)},
+        {"/texture/gui/step-right-hl.png", kScrollPart, kScrollPart, StepArrow(true, 0xFF3E6590, 0xFFB8D4F0, kWhite)},
+        {"/texture/gui/levelup-gift.png", 128, 128, GiftBox()},
         {"/texture/gui/intro/loader.png", kScreenWidth, kScreenTexture, LoaderPicture()},
         {"/texture/gui/intro/intro1.png", kScreenWidth, kScreenTexture, IntroDisc()},
         {"/texture/gui/intro/intro2.png", kScreenWidth, kScreenTexture, IntroTriangle()},

@@ -21,11 +21,6 @@ const char* LayoutOf(int32_t type)
     }
 }
 
-MessageBoxScreen* BoxOf(const IntrusivePtr<GUIComponent>& component)
-{
-    return dynamic_cast<MessageBoxScreen*>(component->GetScreen());
-}
-
 } // namespace
 
 MessageBoxScreen::MessageBoxScreen(int32_t type, const std::string& text) : m_result(text)
@@ -34,8 +29,15 @@ MessageBoxScreen::MessageBoxScreen(int32_t type, const std::string& text) : m_re
     Core::Instance()->GetGameTimer()->SetRunning(false);
     if (Load(LayoutOf(type))) {
         SetHandler("yesbutton", kEventClick, &MessageBoxScreen::OnYes);
-        SetHandler("nobutton", kEventClick, &MessageBoxScreen::OnNo);
+        // The information box has no second button.
+        if (IntrusivePtr<GUIComponent> no = GetRoot()->FindComponent("nobutton"))
+            no->SetHandler(kEventClick, &MessageBoxScreen::OnNo);
     }
+}
+
+int32_t MessageBoxScreen::GetOpenCount()
+{
+    return g_openBoxes;
 }
 
 MessageBoxScreen::~MessageBoxScreen()
@@ -79,17 +81,18 @@ void MessageBoxScreen::SetNoCaption(const std::string& text)
 
 void MessageBoxScreen::OnYes(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
 {
-    MessageBoxScreen* box = BoxOf(component);
+    MessageBoxScreen* box = ScreenOf<MessageBoxScreen>(component);
     if (box == nullptr)
         return;
-    IntrusivePtr<GUIComponent> edit = box->GetComponent("editbox");
+    // Only the input box has one.
+    IntrusivePtr<GUIComponent> edit = box->GetRoot()->FindComponent("editbox");
     box->m_result = edit != nullptr && edit->GetVisibleFlag() ? edit->GetCaption() : "";
     box->Close(box->m_yesCallback);
 }
 
 void MessageBoxScreen::OnNo(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
 {
-    MessageBoxScreen* box = BoxOf(component);
+    MessageBoxScreen* box = ScreenOf<MessageBoxScreen>(component);
     if (box == nullptr)
         return;
     box->m_result = "";

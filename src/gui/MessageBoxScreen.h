@@ -33,6 +33,8 @@ public:
     void SetNoCallback(ScreenCallback callback) { m_noCallback = callback; }
 
     const std::string& GetResult() const { return m_result; }
+    // Boxes that exist now; while any does, the game clock stays stopped.
+    static int32_t GetOpenCount();
     const std::string& GetYesCaption() const { return m_yesCaption; }
     const std::string& GetNoCaption() const { return m_noCaption; }
 

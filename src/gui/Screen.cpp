@@ -1,5 +1,7 @@
 #include "gui/Screen.h"
 
+#include <vector>
+
 #include "core/Config.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -63,6 +65,10 @@ void Screen::Update()
             ShowPointerHint("");
         Show();
     }
+    if (m_dirty) {
+        m_dirty = false;
+        Refresh();
+    }
     if (!m_root->IsNodeAlive()) {
         ScreenManager::Instance()->RemoveScreen(self);
         if (GameMouse* mouse = GameMouse::Current())
@@ -87,6 +93,24 @@ void Screen::Show()
 {
     m_shown = true;
     m_root->ShowTree(true);
+}
+
+bool Screen::HasPicturesPlaying() const
+{
+    std::vector<const HierarchyNode*> pending;
+    if (m_root->GetNode())
+        pending.push_back(m_root->GetNode().Get());
+    while (!pending.empty()) {
+        const HierarchyNode* node = pending.back();
+        pending.pop_back();
+        if (const SceneNode* scene = dynamic_cast<const SceneNode*>(node); scene != nullptr && scene->HasPendingKeys())
+            return true;
+        if (node->GetChildren()) {
+            for (const IntrusivePtr<HierarchyNode>& child : node->GetChildren()->nodes)
+                pending.push_back(child.Get());
+        }
+    }
+    return false;
 }
 
 bool Screen::SetHandler(const std::string& name, int32_t index, GUIHandler handler)

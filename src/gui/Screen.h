@@ -36,6 +36,9 @@ public:
 };
 
 class Screen;
+// The screen of that class a component belongs to; null for none or another class.
+template <class T>
+T* ScreenOf(const IntrusivePtr<GUIComponent>& component);
 // Runs once a closed screen has gone: it is out of the manager's list by then.
 using ScreenCallback = void (*)(IntrusivePtr<Screen> screen);
 
@@ -71,6 +74,15 @@ public:
     // Marks the screen shown and shows the root's tree (the screen's first update).
     void Show();
 
+    // The one way a model change reaches a screen: it is marked, and the
+    // screen's update refreshes it at most once a frame, once it shows.
+    void MarkDirty() { m_dirty = true; }
+    bool IsDirty() const { return m_dirty; }
+
+    // Whether a picture of the tree still has keys to play (the create
+    // pictures fading or moving in).
+    bool HasPicturesPlaying() const;
+
     // False, with a warning, for a name no component below the root has.
     bool SetHandler(const std::string& name, int32_t index, GUIHandler handler);
     IntrusivePtr<GUIComponent> GetComponent(const std::string& name) const;
@@ -104,7 +116,13 @@ public:
     // System clock milliseconds of the last update, 0 before the first.
     int64_t GetLastUpdateTime() const { return m_lastUpdateTime; }
 
+protected:
+    // Sets everything the screen shows from its model, so a repeat is
+    // harmless; derived screens call it at the end of their constructor.
+    virtual void Refresh() {}
+
 private:
+    bool m_dirty = false;
     bool m_ignoreCaptionScale = false;
     bool m_loaded = false;
     std::string m_layoutPath;
@@ -130,3 +148,9 @@ private:
     ScreenCallback m_completion = nullptr;
     int64_t m_lastInputStep = 0;
 };
+
+template <class T>
+T* ScreenOf(const IntrusivePtr<GUIComponent>& component)
+{
+    return component ? dynamic_cast<T*>(component->GetScreen()) : nullptr;
+}

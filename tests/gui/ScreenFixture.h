@@ -40,6 +40,17 @@ protected:
     // The mouse in view coordinates (from the centre).
     void MoveMouse(float x, float y) { graphics->SetMousePos(x + 400.0f, y + 300.0f); }
 
+    // Clicks the component through the input step of its screen.
+    void Click(const IntrusivePtr<GUIComponent>& component)
+    {
+        const Vector3 at = component->GetWorldPosition();
+        MoveMouse(at.x, at.y);
+        Frame();
+        Screen* screen = component->GetScreen();
+        screen->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, 0, 0, true, false);
+        screen->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, 0, 0, false, false);
+    }
+
     // A screen on the layout, added on top.
     template <class T = Screen>
     IntrusivePtr<T> Open(const std::string& layout)

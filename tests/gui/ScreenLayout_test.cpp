@@ -42,6 +42,14 @@ TEST_F(LayoutTest, EveryLayoutAndComponentFileOfTheSampleDataLoadsCleanly)
         {"/gui/infoscreen.xml", {"PopupScreen", {"messagetext", "yesbutton"}}},
         {"/gui/inputscreen.xml", {"PopupScreen", {"messagetext", "yesbutton", "nobutton", "editbox"}}},
         {"/gui/testscreen.xml", {"TestScreen", {"testbutton", "editbox", "quitbutton"}}},
+        {"/gui/optionsscreen.xml",
+         {"OptionsScreen",
+          {"okbutton", "cancelbutton", "creditsbutton", "valuetext1", "decbutton1", "incbutton1", "valuetext2",
+           "decbutton2", "incbutton2", "valuetext3", "decbutton3", "incbutton3", "valuetext4", "decbutton4",
+           "incbutton4", "valuetext5", "decbutton5", "incbutton5"}}},
+        {"/gui/creditsscreen.xml", {"CreditsScreen", {"okbutton", "cancelbutton"}}},
+        {"/gui/levelupscreen.xml",
+         {"LevelupScreen", {"okbutton", "levelmessage", "gift1", "gift2", "gift3", "gift4", "giftcenter"}}},
     };
     std::list<std::string> files;
     ListFiles("data/gui", ".xml", files, true);
@@ -79,6 +87,15 @@ TEST_F(LayoutTest, EveryLayoutAndComponentFileOfTheSampleDataLoadsCleanly)
                 EXPECT_EQ(screen->GetName(), names->second.first) << path;
                 for (const std::string& name : names->second.second)
                     EXPECT_NE(screen->GetRoot()->FindComponent(name), nullptr) << path << ": " << name;
+            }
+            // A row's step buttons carry its number, negative for the step down.
+            for (int32_t row = 1; path == "/gui/optionsscreen.xml" && row <= 5; ++row) {
+                EXPECT_EQ(screen->GetRoot()->FindComponent("decbutton" + std::to_string(row))->GetTag(), -row);
+                EXPECT_EQ(screen->GetRoot()->FindComponent("incbutton" + std::to_string(row))->GetTag(), row);
+            }
+            for (int32_t gift = 1; path == "/gui/levelupscreen.xml" && gift <= 4; ++gift) {
+                IntrusivePtr<GUIComponent> box = screen->GetRoot()->FindComponent("gift" + std::to_string(gift));
+                EXPECT_NE(box->FindComponent("gifttitle"), nullptr) << gift;
             }
         }
         EXPECT_EQ(ErrorLines(log), 0u) << path << ": " << testing::PrintToString(log.Messages());

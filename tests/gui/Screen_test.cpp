@@ -285,17 +285,6 @@ protected:
         return box;
     }
 
-    // Clicks the component through the input step of the top screen.
-    void Click(const IntrusivePtr<GUIComponent>& component)
-    {
-        const Vector3 at = component->GetWorldPosition();
-        MoveMouse(at.x, at.y);
-        Frame();
-        Screen* screen = component->GetScreen();
-        screen->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, 0, 0, true, false);
-        screen->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, 0, 0, false, false);
-    }
-
     // Runs frames until the box's destroy picture has gone.
     void Finish() { Frames(int(kDestroyTime / 16) + 2); }
 };
@@ -344,14 +333,15 @@ TEST_F(MessageBoxTest, InputBoxAnswersWithTheEditBoxText)
     EXPECT_EQ(g_result, "") << "a hidden edit box gives nothing";
 }
 
-TEST_F(MessageBoxTest, InfoBoxHasOneButtonAndNoEditBox)
+TEST_F(MessageBoxTest, InfoBoxHasOneButtonAndNoEditBoxAndSaysNothingOfThem)
 {
+    log.Clear();
     IntrusivePtr<MessageBoxScreen> box = OpenBox(kMessageBoxInfo, "Done.");
     EXPECT_EQ(box->GetName(), "PopupScreen");
-    log.Clear();
+    EXPECT_EQ(box->GetRoot()->FindComponent("nobutton"), nullptr);
     Click(box->GetComponent("yesbutton"));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "/gui/infoscreen.xml: component not found: editbox"));
     Finish();
+    EXPECT_EQ(log.CountFrom(LogLevel::Warning), 0u) << testing::PrintToString(log.Messages());
     EXPECT_EQ(g_answered, &Yes);
     EXPECT_EQ(g_result, "");
 }

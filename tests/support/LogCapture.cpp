@@ -42,6 +42,17 @@ size_t LogCapture::Count(const LogLevel& level, const std::string& message) cons
     return count;
 }
 
+size_t LogCapture::CountFrom(const LogLevel& level) const
+{
+    size_t count = 0;
+    for (const Line& line : m_target->lines) {
+        if (line.level >= level.GetValue() && line.level != kBannerLevel) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 std::vector<std::string> LogCapture::Messages() const
 {
     std::vector<std::string> messages;

@@ -38,6 +38,8 @@ public:
     // How many lines of that level carry exactly that message.
     size_t Count(const LogLevel& level, const std::string& message) const;
     bool Has(const LogLevel& level, const std::string& message) const { return Count(level, message) > 0; }
+    // How many lines of that level or a graver one there are.
+    size_t CountFrom(const LogLevel& level) const;
     // The messages of the lines that are not banners, in order.
     std::vector<std::string> Messages() const;
     void Clear();

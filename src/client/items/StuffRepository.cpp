@@ -171,6 +171,15 @@ const StuffRepository::PerkList* StuffRepository::GetPerkList(int32_t kind) cons
     }
 }
 
+const StuffRepository::PerkList* StuffRepository::LoadPerkList(int32_t kind)
+{
+    if (kind != UnitPerks && kind != ClanPerks) {
+        return nullptr;
+    }
+    EnsurePerks(kind);
+    return GetPerkList(kind);
+}
+
 std::vector<int16_t> StuffRepository::GetPrototypeIdsOfKind(int32_t kind)
 {
     EnsureStuff();

@@ -38,6 +38,8 @@ public:
 
     // Null for a kind other than unit or clan perks; does not load.
     const PerkList* GetPerkList(int32_t kind) const;
+    // The same, loading the list when it is still empty.
+    const PerkList* LoadPerkList(int32_t kind);
     // Loads the stuff list when it is empty.
     std::vector<int16_t> GetPrototypeIdsOfKind(int32_t kind);
     // The weapons of the type, and the upgrades that carry one built in;

@@ -2,6 +2,7 @@
 
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserAccount.h"
+#include "client/protocol/UserConfig.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Md5.h"
@@ -87,6 +88,7 @@ bool AutorizationClient::SendCommand(IntrusivePtr<Command> command)
 
 bool AutorizationClient::Login(const std::string& account, const std::string& secret)
 {
+    UserConfig::Instance()->GetSettings().lastUserName = account;
     IntrusivePtr<MemoryFile> fields(new MemoryFile(0));
     WriteString(*fields, account);
     WriteString(*fields, secret);

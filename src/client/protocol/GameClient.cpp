@@ -159,6 +159,10 @@ void GameClient::Disconnect()
 
 bool GameClient::SendCommand(IntrusivePtr<Command> command)
 {
+    if (m_recorder && command) {
+        m_recorder(*command);
+        return true;
+    }
     if (!IsConnected()) {
         LogLine(LogLevel::Warning) << "Cannot send data: game is not connected to server";
         return false;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "client/protocol/ClientTask.h"
 #include "client/protocol/CombatLink.h"
@@ -81,6 +82,11 @@ public:
         ClientHandler handler;
     };
     void RegisterHandlers(std::initializer_list<HandlerEntry> handlers);
+
+    // Screen tests and the GUI demo: with a recorder, SendCommand hands it
+    // every command instead of a connection, and succeeds.
+    using CommandRecorder = std::function<void(const Command& command)>;
+    void SetCommandRecorder(CommandRecorder recorder) { m_recorder = std::move(recorder); }
     // Starts flashing the window (every 1100 ms or a little more) or stops
     // it; asking again for what runs keeps its rhythm.
     void SetWindowAlert(bool on);
@@ -170,6 +176,7 @@ private:
     // last flash.
     int64_t m_windowAlertTime = 0;
     std::map<int16_t, CommandHandler> m_handlers;
+    CommandRecorder m_recorder;
     IntrusivePtr<LocationPlayerList> m_playerLists[PlayerListKindCount];
     bool m_playerListChanged[PlayerListKindCount] = {};
     RankTable m_rankTables[RankTableCount];

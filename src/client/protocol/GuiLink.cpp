@@ -37,3 +37,5 @@ void GuiLink::ShowPlayer(IntrusivePtr<PlayerCard>) {}
 void GuiLink::SelectUnit(int32_t) {}
 
 void GuiLink::UpdateCash() {}
+
+void GuiLink::MarkScreenDirty(const std::string&) {}

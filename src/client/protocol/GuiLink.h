@@ -43,4 +43,7 @@ public:
     virtual void SelectUnit(int32_t slot);
     // The shop recomputes the money left after the cart.
     virtual void UpdateCash();
+    // Screen refresh: a handler that changed the model marks the open
+    // screens of that name, which refresh themselves at their next update.
+    virtual void MarkScreenDirty(const std::string& name);
 };

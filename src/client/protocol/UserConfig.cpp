@@ -80,9 +80,9 @@ bool UserConfig::Load()
         const std::string& tag = child.first;
         const std::string& text = child.second->GetText();
         if (tag == "lastusername") {
-            m_settings.lastUserName = text;
+            m_settings.lastUserName = Utf8ToCodePage(text);
         } else if (tag == "gametitle") {
-            m_settings.gameTitle = text;
+            m_settings.gameTitle = Utf8ToCodePage(text);
         } else if (tag == "gametype") {
             m_settings.gameType = StringToLong(text);
         } else if (tag == "timeout") {

@@ -54,3 +54,12 @@ std::string ScreenGuiLink::GetTopScreenName()
     IntrusivePtr<ScreenBase> top = ScreenManager::Instance()->GetTopScreen();
     return top ? top->GetName() : "";
 }
+
+void ScreenGuiLink::MarkScreenDirty(const std::string& name)
+{
+    for (const IntrusivePtr<ScreenBase>& open : ScreenManager::Instance()->GetScreens()) {
+        Screen* screen = dynamic_cast<Screen*>(open.Get());
+        if (screen != nullptr && screen->GetName() == name)
+            screen->MarkDirty();
+    }
+}

@@ -11,4 +11,5 @@ public:
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
     void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override;
     std::string GetTopScreenName() override;
+    void MarkScreenDirty(const std::string& name) override;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "client/items/StuffRepository.h"
 #include "client/items/SkillPreset.h"
@@ -98,4 +100,68 @@ void UnitStats::Apply(StatBlock& block, int16_t level) const
         block.features[FeatureHp] += float(levels.hp);
         block.features[FeatureMaxStuffWeight] += float(levels.force);
     }
+}
+
+bool UnitStats::CanTakePerk(int16_t id, int16_t level, bool levelOnly) const
+{
+    IntrusivePtr<Perk> perk = StuffRepository::Instance()->FindPerk(m_kind, id);
+    if (!perk || level < perk->GetRequiredLevel())
+        return false;
+    if (levelOnly)
+        return true;
+    for (int16_t required : perk->GetRequiredPerks()) {
+        if (!HasPerk(uint16_t(required)))
+            return false;
+    }
+    StatBlock block;
+    Apply(block, level);
+    const StatBlock& needed = perk->GetRequirements();
+    for (size_t feature = 0; feature < StatBlock::FeatureCount; ++feature) {
+        if (block.features[feature] < needed.features[feature])
+            return false;
+    }
+    for (size_t skill = 0; skill < StatBlock::SkillCount; ++skill) {
+        if (block.skills[skill] < needed.skills[skill])
+            return false;
+    }
+    return true;
+}
+
+std::set<uint16_t> UnitStats::GetAvailablePerks(int16_t level) const
+{
+    std::set<uint16_t> available;
+    const StuffRepository::PerkList* perks = StuffRepository::Instance()->LoadPerkList(m_kind);
+    if (perks == nullptr)
+        return available;
+    std::vector<const Perk*> candidates;
+    std::set<std::string> lines;
+    for (const IntrusivePtr<Perk>& perk : *perks) {
+        if (HasPerk(uint16_t(perk->GetId())) || perk->IsImplantant() || level < perk->GetRequiredLevel())
+            continue;
+        candidates.push_back(perk.Get());
+        lines.insert(perk->GetNameKey());
+    }
+    for (const std::string& line : lines) {
+        std::vector<const Perk*> takeable;
+        std::vector<const Perk*> pending;
+        for (const Perk* perk : candidates) {
+            if (perk->GetNameKey() == line)
+                (CanTakePerk(perk->GetId(), level, false) ? takeable : pending).push_back(perk);
+        }
+        for (const Perk* perk : takeable)
+            available.insert(uint16_t(perk->GetId()));
+        if (!takeable.empty())
+            continue;
+        // The lowest step of the line: it needs no other pending step.
+        for (const Perk* perk : pending) {
+            const bool needsAnother = std::any_of(pending.begin(), pending.end(), [perk](const Perk* other) {
+                return other != perk && perk->GetRequiredPerks().count(other->GetId()) != 0;
+            });
+            if (pending.size() == 1 || !needsAnother) {
+                available.insert(uint16_t(perk->GetId()));
+                break;
+            }
+        }
+    }
+    return available;
 }

@@ -39,6 +39,18 @@ public:
     // unit, what levels 2 to level add to hit points and carrying weight.
     void Apply(StatBlock& block, int16_t level) const;
 
+    // Whether the record may take the perk at the level: a known perk whose
+    // required level the level reaches and, unless levelOnly, whose
+    // required perks the record holds and whose required values its
+    // effective values meet. Whether it is taken already is not asked.
+    // Level 1000 stands for any level.
+    bool CanTakePerk(int16_t id, int16_t level, bool levelOnly) const;
+    // The perks offered at the level: those of the record's kind it lacks,
+    // not given by implants, whose level is reached; of each perk line
+    // (perks sharing a name) those it can take now, or when it can take
+    // none of them only the line's lowest step.
+    std::set<uint16_t> GetAvailablePerks(int16_t level) const;
+
     int32_t GetKind() const { return m_kind; }
     int16_t GetSkill(size_t skill) const { return skill < SkillCount ? m_skills[skill] : 0; }
     const std::set<uint16_t>& GetPerks() const { return m_perks; }

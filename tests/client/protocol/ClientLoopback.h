@@ -9,12 +9,14 @@
 #include "client/protocol/CombatLink.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/GuiLink.h"
+#include "client/protocol/UserConfig.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/InputManager.h"
 #include "net/Command.h"
 #include "net/Loopback.h"
 #include "peer/PeerLogin.h"
 #include "support/NullGraphicsScope.h"
+#include "support/TempFolder.h"
 
 // The screens as a test sees them: every box is recorded, and a box once
 // shown counts as the open "PopupScreen", as the GUI's boxes are named.
@@ -37,6 +39,8 @@ public:
     {
         boxes.push_back(Box{text, log, relaunch});
     }
+    // Screen refresh.
+    void MarkScreenDirty(const std::string& name) override { steps.push_back("MarkScreenDirty " + name); }
 
     // Account, profile and player-list steps.
     void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override
@@ -132,6 +136,9 @@ protected:
     }
 
     NullGraphicsScope graphics;
+    // The log-in writes the player's settings: into the test's own folder.
+    TempFolder userFolder;
+    UserConfig userConfig{userFolder.Path() + "/"};
     InputManager input{*Core::Instance()};
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};
     std::unique_ptr<GameClient> game;

@@ -58,7 +58,9 @@ protected:
 TEST_F(LoginSession, AKnownPasswordLogsInAndEntersTheFirstGameServer)
 {
     ScriptLogin(peer, login);
+    EXPECT_NE(userConfig.GetSettings().lastUserName, "tester");
     LogIn();
+    EXPECT_EQ(userConfig.GetSettings().lastUserName, "tester") << "the player's settings keep the account";
 
     // The request: account, the secret as upper-case MD5, flag 1, two empty strings.
     const TestPeer::Received& request = peer.GetReceived().at(0);

@@ -1,0 +1,108 @@
+#include "demo/DemoScreens.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <set>
+
+#include "client/items/NameTables.h"
+#include "client/items/StuffRepository.h"
+#include "client/screens/ScreenGuiLink.h"
+#include "core/util/file/Directory.h"
+#include "core/util/file/MemoryFile.h"
+#include "core/util/xml/XMLLoader.h"
+#include "gui/ScreenFixture.h"
+#include "net/Command.h"
+
+namespace {
+
+// The names the layouts under data/gui give their screens.
+std::set<std::string> LayoutScreenNames()
+{
+    std::set<std::string> names;
+    std::list<std::string> files;
+    ListFiles("data/gui", ".xml", files, true);
+    for (const std::string& file : files) {
+        IntrusivePtr<XMLElement> document = XMLLoader(file.substr(4)).Execute(true, false, 0);
+        if (!document || document->GetChildren().empty() || document->GetChildren().front().first != "screen")
+            continue;
+        if (IntrusivePtr<XMLElement> name = document->GetChildren().front().second->FindChild("name"))
+            names.insert(name->GetText());
+    }
+    return names;
+}
+
+class DemoScreensTest : public ScreenTest {
+protected:
+    DemoScreensTest() : folder(StuffRepository::Instance()->GetFolder())
+    {
+        StuffRepository::Instance()->SetFolder(PrototypeFolder);
+        world.client.SetGuiLink(new ScreenGuiLink());
+    }
+    ~DemoScreensTest() override { StuffRepository::Instance()->SetFolder(folder); }
+
+    std::string folder;
+    DemoWorld world{input};
+};
+
+TEST_F(DemoScreensTest, EveryLayoutsScreenIsRegisteredOrOmittedWithAReason)
+{
+    std::set<std::string> known;
+    for (const DemoScreen& screen : DemoScreens())
+        EXPECT_TRUE(known.insert(screen.name).second) << "twice: " << screen.name;
+    for (const auto& omitted : OmittedDemoScreens()) {
+        EXPECT_FALSE(omitted.second.empty()) << omitted.first;
+        EXPECT_TRUE(known.insert(omitted.first).second) << "registered and omitted: " << omitted.first;
+    }
+    const std::set<std::string> layouts = LayoutScreenNames();
+    ASSERT_FALSE(layouts.empty());
+    for (const std::string& name : layouts)
+        EXPECT_EQ(known.count(name), 1u) << name << " has a layout but no demo entry";
+    EXPECT_EQ(FindDemoScreen("NoSuchScreen"), nullptr);
+}
+
+TEST_F(DemoScreensTest, EveryRegisteredScreenOpensOnItsCannedDataWithoutALookupOrHandlerError)
+{
+    for (const DemoScreen& entry : DemoScreens()) {
+        log.Clear();
+        IntrusivePtr<Screen> screen = entry.open(world);
+        ASSERT_NE(screen, nullptr) << entry.name;
+        screens->AddScreen(screen, 0);
+        Frames(30);
+        EXPECT_TRUE(screen->IsLoaded()) << entry.name;
+        EXPECT_TRUE(screen->IsShown()) << entry.name;
+        EXPECT_EQ(screen->GetName(), entry.name);
+        for (const LogCapture::Line& line : log.Lines()) {
+            EXPECT_EQ(line.message.find("cannot set handler"), std::string::npos) << entry.name << ": " << line.message;
+            EXPECT_EQ(line.message.find("component not found"), std::string::npos) << entry.name << ": " << line.message;
+            EXPECT_EQ(line.message.find("Local resources not found"), std::string::npos)
+                << entry.name << ": " << line.message;
+        }
+        EXPECT_EQ(log.CountFrom(LogLevel::Error), 0u) << entry.name << ": " << testing::PrintToString(log.Messages());
+        EXPECT_TRUE(world.client.GetSent().empty()) << entry.name << " sent a command by opening";
+        screens->RemoveAll();
+        Frame();
+    }
+}
+
+TEST_F(DemoScreensTest, TheRecordingClientKeepsWhatItWouldSendAndHandsOnWhatItReceives)
+{
+    EXPECT_TRUE(world.client.SendAwayStatus(true));
+    ASSERT_EQ(world.client.GetSent().size(), 1u);
+    EXPECT_EQ(world.client.GetSent()[0].id, 41);
+    EXPECT_EQ(world.client.GetSent()[0].payload, std::vector<uint8_t>{1});
+
+    std::vector<uint8_t> received;
+    world.client.RegisterHandler(500, [&](IntrusivePtr<Command> command) {
+        const IntrusivePtr<MemoryFile> payload = command->GetPayload();
+        received.assign(payload->GetBuffer(), payload->GetBuffer() + payload->GetSize());
+        return true;
+    });
+    EXPECT_TRUE(world.client.Receive(500, {7, 8, 9}));
+    EXPECT_EQ(received, (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_FALSE(world.client.Receive(501, {}));
+    world.client.ClearSent();
+    EXPECT_TRUE(world.client.GetSent().empty());
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "demo/DemoScreens.h"
+
+#include "client/items/NameTables.h"
+#include "client/screens/lobby/CreditsScreen.h"
+#include "client/screens/lobby/IntroScreen.h"
+#include "client/screens/lobby/LevelupScreen.h"
+#include "client/screens/lobby/OptionsScreen.h"
+#include "gui/LanguageManager.h"
+#include "gui/MessageBoxScreen.h"
+#include "gui/TestScreen.h"
+
+namespace {
+
+// A rise over several levels, so that every gift shows and an area and
+// perks are new.
+const int16_t kCannedOldLevel = 2;
+const int16_t kCannedNewLevel = 12;
+
+std::vector<DemoScreen> MakeDemoScreens()
+{
+    return {
+        {"TestScreen", [](DemoWorld&) -> IntrusivePtr<Screen> { return new TestScreen(); }},
+        {PopupScreenName,
+         [](DemoWorld&) -> IntrusivePtr<Screen> {
+             IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
+             box->SetText(LanguageManager::Instance()->GetLocalText("gui.options.title"), 1, 0);
+             return box;
+         }},
+        {"IntroScreen", [](DemoWorld&) -> IntrusivePtr<Screen> { return new IntroScreen(0); }},
+        {OptionsScreenName, [](DemoWorld&) -> IntrusivePtr<Screen> { return new OptionsScreen(); }},
+        {CreditsScreenName, [](DemoWorld&) -> IntrusivePtr<Screen> { return new CreditsScreen(); }},
+        {LevelupScreenName,
+         [](DemoWorld&) -> IntrusivePtr<Screen> { return new LevelupScreen(kCannedOldLevel, kCannedNewLevel); }},
+    };
+}
+
+} // namespace
+
+const std::vector<DemoScreen>& DemoScreens()
+{
+    static const std::vector<DemoScreen> screens = MakeDemoScreens();
+    return screens;
+}
+
+const DemoScreen* FindDemoScreen(const std::string& name)
+{
+    for (const DemoScreen& screen : DemoScreens()) {
+        if (screen.name == name)
+            return &screen;
+    }
+    return nullptr;
+}
+
+const std::vector<std::pair<std::string, std::string>>& OmittedDemoScreens()
+{
+    static const std::vector<std::pair<std::string, std::string>> omitted = {
+        {"LoaderScreen", "it runs start-up: the preload, the log-in and the entry"},
+    };
+    return omitted;
+}

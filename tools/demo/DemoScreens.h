@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/IntrusivePtr.h"
+#include "demo/RecordingGameClient.h"
+#include "gui/Screen.h"
+
+class InputManager;
+
+// What the demo's screens open on: a game client that records what they
+// would send (it is the game client's instance while it lives) and the
+// canned model they show. The prototypes, preset and locations are the
+// sample data's.
+class DemoWorld {
+public:
+    explicit DemoWorld(InputManager& input) : client(input) {}
+
+    RecordingGameClient client;
+};
+
+using DemoScreenFactory = std::function<IntrusivePtr<Screen>(DemoWorld& world)>;
+
+struct DemoScreen {
+    // The name its layout gives it.
+    std::string name;
+    DemoScreenFactory open;
+};
+
+// Every screen the demo opens, by name; a new screen adds its entry here.
+const std::vector<DemoScreen>& DemoScreens();
+// Null for a name without an entry.
+const DemoScreen* FindDemoScreen(const std::string& name);
+// The layouts' screen names that have no entry, and why.
+const std::vector<std::pair<std::string, std::string>>& OmittedDemoScreens();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -11,8 +12,10 @@
 #include "client/protocol/ClientTask.h"
 #include "client/protocol/CombatLink.h"
 #include "client/protocol/GuiLink.h"
+#include "client/protocol/RankTable.h"
 #include "client/protocol/UserAccount.h"
 #include "client/units/GameList.h"
+#include "client/units/ClanBrief.h"
 #include "client/units/LocationPlayerList.h"
 #include "core/IntrusivePtr.h"
 #include "core/ServerTime.h"
@@ -81,6 +84,13 @@ public:
     void RegisterHandler(int16_t id, CommandHandler handler);
     // The ids with a handler, ascending.
     std::vector<int16_t> GetHandlerIds() const;
+    // A handler of the protocol's own, given this client with each command.
+    using ClientHandler = bool (*)(GameClient& client, IntrusivePtr<Command> command);
+    struct HandlerEntry {
+        int16_t id;
+        ClientHandler handler;
+    };
+    void RegisterHandlers(std::initializer_list<HandlerEntry> handlers);
 
     // Screen tests and the GUI demo: with a recorder, SendCommand hands it
     // every command instead of a connection, and succeeds.
@@ -217,6 +227,25 @@ public:
     // Lobby: the location's games, which the game list command edits while
     // the location screen is open.
     GameList& GetGameList() const { return *m_gameList; }
+    // Account, profiles and player lists.
+    // 1 when the name is on the friend list, else 2 when it is on the ignore
+    // list, else 0.
+    int32_t GetPlayerListKind(const std::string& name) const;
+    // Merges a received list into the list of its kind and writes what
+    // changed for friends, ignored players and the clan into the chat log as
+    // system lines; the first list of a kind is taken as it is, silently.
+    // False, touching nothing, for a kind outside 0 to 3.
+    bool OnSocialEvent(int32_t kind, IntrusivePtr<LocationPlayerList> received);
+    enum RankTableIndex { PlayersByExperience, PlayersByRank, ClansByRank, RankTableCount };
+    RankTable& GetRankTable(RankTableIndex index) { return m_rankTables[index]; }
+    // The clans' ranking and the names of clans by id; null until a page came.
+    IntrusivePtr<ClanBriefList> GetClanBriefList() const { return m_clanBriefs; }
+    void SetClanBriefList(IntrusivePtr<ClanBriefList> list) { m_clanBriefs = list; }
+    // The server's clock now, in 100-ns steps; until the server sent its
+    // time the local clock stands in.
+    int64_t GetServerNow() const;
+    // A time on the server's clock as a time on the local clock.
+    int64_t ToLocalTime(int64_t serverTime) const;
 
     UserAccountHolder& GetLoginRecord() { return m_login; }
     const std::string& GetAccountName() const { return m_accountName; }
@@ -263,6 +292,8 @@ private:
     IntrusivePtr<LocationPlayerList> m_playerLists[PlayerListKindCount];
     bool m_playerListChanged[PlayerListKindCount] = {};
     IntrusivePtr<GameList> m_gameList{new GameList()};
+    RankTable m_rankTables[RankTableCount];
+    IntrusivePtr<ClanBriefList> m_clanBriefs;
     // Its last-input time decides the away status.
     InputManager& m_input;
     IntrusivePtr<GuiLink> m_gui;

@@ -31,5 +31,16 @@ void GuiLink::UpdateGameList() {}
 void GuiLink::ShowPreGameSettings(const GameInfo&, const TeamSlotTable&) {}
 
 void GuiLink::OpenPreGameScreen(const GameInfo&, const TeamSlotTable&) {}
+void GuiLink::ShowQuestionBox(const std::string&, BoxAction, BoxAction) {}
+
+void GuiLink::ShowMainMenu() {}
+
+void GuiLink::OpenLocationScreen() {}
+
+void GuiLink::ShowRankPage() {}
+
+void GuiLink::ShowPlayer(IntrusivePtr<PlayerCard>) {}
+
+void GuiLink::SelectUnit(int32_t) {}
 
 void GuiLink::MarkScreenDirty(const std::string&) {}

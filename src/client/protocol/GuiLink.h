@@ -9,6 +9,7 @@
 #include "client/units/PlayerList.h"
 #include "client/units/TeamSlotTable.h"
 #include "client/units/PlayerInfo.h"
+#include "client/units/PlayerCard.h"
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 
@@ -42,6 +43,22 @@ public:
     // Opens the game room through a transition, with copies of both.
     virtual void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots);
 
+    // Account, profile and player-list steps.
+    // What a button of a question box does once the box has closed.
+    enum class BoxAction { Nothing, Relaunch, OpenLiftBanPage };
+    // A box with the text and a yes and a no button.
+    virtual void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no);
+    // Through a transition, dispatch paused until the menu is ready.
+    virtual void ShowMainMenu();
+    // Through a transition, dispatch paused until the screen is ready.
+    virtual void OpenLocationScreen();
+    // The location screen's rank page, redrawn from the model.
+    virtual void ShowRankPage();
+    // Opens the player card screen unless it is open, and shows the card.
+    virtual void ShowPlayer(IntrusivePtr<PlayerCard> card);
+    // The unit screen shows the unit of the slot anew when that slot is its
+    // current one.
+    virtual void SelectUnit(int32_t slot);
     // Screen refresh: a handler that changed the model marks the open
     // screens of that name, which refresh themselves at their next update.
     virtual void MarkScreenDirty(const std::string& name);

@@ -108,6 +108,25 @@ public:
     }
     void AddTradeMessage(const std::string& key) override { steps.push_back("AddTradeMessage " + key); }
     void PlaySound(const std::string& name) override { steps.push_back("PlaySound " + name); }
+    // Account, profile and player-list steps.
+    void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override
+    {
+        questions.push_back(Question{text, yes, no});
+    }
+    void ShowMainMenu() override { steps.push_back("ShowMainMenu"); }
+    void OpenLocationScreen() override { steps.push_back("OpenLocationScreen"); }
+    void ShowRankPage() override { steps.push_back("ShowRankPage"); }
+    void ShowPlayer(IntrusivePtr<PlayerCard> card) override
+    {
+        steps.push_back("ShowPlayer " + card->profile->name);
+    }
+    void SelectUnit(int32_t slot) override { steps.push_back("SelectUnit " + std::to_string(slot)); }
+
+    struct Question {
+        std::string text;
+        BoxAction yes;
+        BoxAction no;
+    };
 
     std::vector<Box> boxes;
     std::vector<std::string> steps;
@@ -123,6 +142,7 @@ public:
     IntrusivePtr<GameContainer> ownTradeContainer;
     IntrusivePtr<PlayerInfo> tradePartner;
     IntrusivePtr<GameContainer> tradeOffer;
+    std::vector<Question> questions;
 };
 
 // A battle that only records what the game client hands it: queued ids,

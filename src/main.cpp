@@ -5,6 +5,7 @@
 // Started any other way, it starts the loader beside it and ends.
 #include <string>
 
+#include "client/combat/CombatSession.h"
 #include "client/items/NameTables.h"
 #include "client/protocol/AutorizationClient.h"
 #include "client/protocol/GameClient.h"
@@ -171,6 +172,7 @@ int main(int argc, char** argv)
     LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
     core->quitCallback = OnCoreQuit;
     GameClient::Instance()->SetGuiLink(new ScreenGuiLink());
+    GameClient::Instance()->SetCombatLink(CombatSession::Instance());
     if (coreLock.IsAcquired())
         core->GetTaskManager()->AddTask(new RestoreRequestPoll(coreLock), 0);
 

@@ -1,5 +1,6 @@
 #include "peer/PeerLogin.h"
 
+#include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
 
@@ -52,10 +53,17 @@ PeerCommand PeerLoginRefusal(uint8_t code)
 
 PeerCommand PeerEntryReply(const PeerLogin& login)
 {
+    PeerUserAccount account;
+    account.first = 0;
+    account.cash = login.cash;
+    account.shopEnabled = login.shopEnabled;
+    account.shopAccess = login.shopAccess;
+    account.affiliate = login.affiliate;
+    account.ref = login.ref;
+    account.hash = login.hash;
     PeerWriter fields;
     fields.Int(uint8_t(1));
-    fields.Int(uint8_t(0)).Int(login.cash).Int(login.shopEnabled).Int(uint8_t(0)).Int(uint8_t(0)).Int(login.shopAccess);
-    fields.String(login.affiliate).String(login.ref).String(login.hash).String("");
+    account.Write(fields);
     fields.Int(login.serverTime);
     return PeerCommand{34, fields.Get()};
 }

@@ -12,6 +12,7 @@
 #include "client/items/WeaponPrototype.h"
 #include "gui/LanguageManager.h"
 #include "net/CommandFields.h"
+#include "net/RecordReader.h"
 
 namespace {
 
@@ -58,28 +59,32 @@ int16_t ClampToInt16(int32_t value)
 
 bool StuffItem::Read(BaseFile& file)
 {
+    // Stops at the first field that is not there: one log line for a record
+    // cut short, however many fields are missing.
+    RecordReader reader(file, "StuffItem");
     uint16_t prototypeId = 0;
-    if (!ReadField(file, m_id) || !ReadField(file, prototypeId))
+    if (!reader.Read(m_id) || !reader.Read(prototypeId))
         return false;
     SetPrototype(prototypeId);
     // Without the kind the record's length is unknown: the caller stops here.
     if (!m_prototype)
         return false;
-    if (!ReadField(file, m_count) || !ReadField(file, m_attrition))
-        return false;
-    bool whole = true;
+    reader.Read(m_count);
+    reader.Read(m_attrition);
+    auto readModification = [this, &reader]() {
+        reader.Nested([this](BaseFile& tail) { return m_modification.Read(tail); });
+    };
     switch (GetKind()) {
     case StuffWeapon:
         for (uint16_t& id : m_upgradeIds)
-            whole = ReadField(file, id) && whole;
-        whole = m_modification.Read(file) && whole;
+            reader.Read(id);
+        readModification();
         break;
     case StuffArmor:
-        whole = m_modification.Read(file);
+        readModification();
         break;
     case StuffNote:
-        ReadString(file, m_note);
-        whole = !file.IsReadPastEnd();
+        reader.ReadText(m_note);
         break;
     default:
         break;
@@ -87,7 +92,7 @@ bool StuffItem::Read(BaseFile& file)
     const int16_t maximum = GetMaxAttrition();
     if (m_attrition > maximum)
         m_attrition = maximum;
-    return whole;
+    return reader.IsOk();
 }
 
 void StuffItem::Write(BaseFile& file) const

@@ -57,10 +57,12 @@ void StuffModification::SetId(int32_t slot, uint8_t id)
 
 bool StuffModification::Read(BaseFile& file)
 {
-    bool whole = true;
-    for (uint8_t& id : m_ids)
-        whole = ReadField(file, id) && whole;
-    return whole;
+    // Stops at the first byte that is not there, which the file logs once.
+    for (uint8_t& id : m_ids) {
+        if (!ReadField(file, id))
+            return false;
+    }
+    return true;
 }
 
 void StuffModification::Write(BaseFile& file) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "client/protocol/LobbyData.h"
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
@@ -24,6 +26,20 @@ public:
     // Runs on every step of the game client: compares the generated map's
     // check value with the server's.
     virtual void CheckMapCrc() {}
+
+    // What the requests need of the battle; without one there is nothing to
+    // wait for, no turn and no popup.
+    // The battle ignores clicks for n ms of the system timer, while the
+    // server answers a request.
+    virtual void SetBusyFor(int32_t) {}
+    // The player whose turn runs, 0 for none.
+    virtual int64_t GetTurnPlayerId() { return 0; }
+    virtual void SetTurnPlayerId(int64_t) {}
+    // Removes the battle's popup screens.
+    virtual void ClosePopups() {}
+    // Whether the unit is in the battle with the action points one step
+    // costs.
+    virtual bool HasStepPoints(int64_t) { return false; }
 
 private:
     LobbyData m_lobby;

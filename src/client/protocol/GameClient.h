@@ -14,10 +14,14 @@
 #include "core/IntrusivePtr.h"
 #include "core/ServerTime.h"
 #include "core/Singleton.h"
+#include "core/Vector.h"
 
 class ClientSocket;
 class Command;
+class GameContainer;
 class InputManager;
+struct GameInfo;
+struct GameTeam;
 
 // The connection to the game server and the hub of the protocol: it enters
 // the game server with the login record's ticket, sends every outgoing
@@ -88,6 +92,89 @@ public:
     void SendLogout();
     // Command 41: uint8 1 away, 0 back.
     bool SendAwayStatus(bool away);
+
+    // Requests of the lobby, the shop, trading, the game room and the battle
+    // (GameClientRequests.cpp). Each returns whether the command was queued:
+    // false when its condition fails (nothing sent) or the client is not
+    // connected. A battle request for a unit that is not one of the own
+    // three's fails; one that makes the battle busy does so before sending,
+    // even when the send then fails.
+    // 30: the new team.
+    bool SendMakeTeam(const GameTeam& team);
+    // 32: int64 profile id.
+    bool SendSelectProfile(int64_t profileId);
+    // 38: int32 version of the shop assortment held, 0 for none.
+    bool SendShopRequest();
+    // 43: the own clan's features; fails without an own clan.
+    bool SendUnitStats();
+    // 51: int16 area id (-1 after a shop order).
+    bool SendEnterLocation(int16_t areaId);
+    // 57: the storage, then per team slot the unit's three equipped ids and
+    // its container. Fails in a battle and before the own data arrived.
+    // Equipped ids whose item is not in the unit's container, or does not
+    // fit the slot, are set to 0 in the unit first; the location screen's
+    // stats are then redrawn.
+    bool SendStuffTransfer();
+    // 59: int32 request id, int32 answer.
+    bool SendApprovalAnswer(int32_t requestId, int32_t answer);
+    // 76: string name; fails for the own name (exact bytes).
+    bool SendTradeRequest(const std::string& name);
+    // 80, without fields.
+    bool SendTradeCancel();
+    // 81: int64 stuff id thrown into the offer.
+    bool SendTradeAddStuff(int64_t stuffId);
+    // 82: int64 money offered.
+    bool SendTradeMoney(int64_t sum);
+    // 83 to agree, 84 to refuse: int64 sum of the stuff ids of both offers.
+    bool SendTradeAnswer(bool agree, int64_t checkValue);
+    // 85: int16 item count, then each item's int64 stuff id in order.
+    bool SendTradeProposal(const GameContainer& offer);
+    // 101: the whole game.
+    bool SendCreateGame(const GameInfo& game);
+    // 104: int64 game id, string password.
+    bool SendJoinGame(int64_t gameId, const std::string& password);
+    // 105: the game's common fields.
+    bool SendGameSettings(const GameInfo& game);
+    // 106: string name, uint8 1 ban, 0 kick.
+    bool SendKickPlayer(const std::string& name, bool ban);
+    // 107: uint8 source slot, uint8 target slot.
+    bool SendMoveToSlot(uint8_t from, uint8_t to);
+    // 108: uint8 slot, uint8 flag.
+    bool SendSlotState(uint8_t slot, uint8_t flag);
+    // 109: uint8 ready.
+    bool SendReady(bool ready);
+    // 110 and 201, without fields.
+    bool SendStartGame();
+    bool SendLeaveGame();
+    // 208: int64 unit, cell; the unit needs the points for a step. Busy
+    // 1000 ms.
+    bool SendMoveStep(int64_t unitId, Point16 cell);
+    // 212, without fields: ends the own turn once; fails when the turn is
+    // not the own player's. Closes the battle's popups.
+    bool SendMapReady();
+    // 213: int64 unit, cell. Busy 1000 ms.
+    bool SendCellAction(int64_t unitId, Point16 cell);
+    // 214: int64 unit, int64 container object or other unit; only in a
+    // battle. Busy 7000 ms.
+    bool SendExchangeRequest(int64_t unitId, int64_t targetId);
+    // 215: int64 unit, both containers; only in a battle.
+    bool SendStuffExchange(int64_t unitId, const GameContainer& a, const GameContainer& b);
+    // 217: int64 unit, its three equipped ids, both containers; only in a
+    // battle, for any unit.
+    bool SendInventoryChange(int64_t unitId, const uint64_t (&equippedIds)[Unit::EquipSlotCount], const GameContainer& a,
+                             const GameContainer& b);
+    // 218: int64 unit.
+    bool SendSwitchWeapon(int64_t unitId);
+    // 219: int64 unit, target cell, uint16 weapon prototype. Busy 500 ms.
+    bool SendAttack(int64_t unitId, Point16 cell, uint16_t prototypeId);
+    // 220: int64 unit, target cell, uint16 item prototype.
+    bool SendUseItem(int64_t unitId, Point16 cell, uint16_t prototypeId);
+    // 221: int64 unit, int64 target unit, int64 stuff id.
+    bool SendApplyStuff(int64_t unitId, int64_t targetUnitId, int64_t stuffId);
+    // 222: int64 unit, int32 action index.
+    bool SendSpecialAction(int64_t unitId, int32_t index);
+    // 223: int64 unit, int64 stuff id of the trap.
+    bool SendPlantTrap(int64_t unitId, int64_t stuffId);
 
     void SetGuiLink(IntrusivePtr<GuiLink> link);
     GuiLink& GetGuiLink() const { return *m_gui; }

@@ -21,4 +21,8 @@ public:
     // Screen refresh: a handler that changed the model marks the open
     // screens of that name, which refresh themselves at their next update.
     virtual void MarkScreenDirty(const std::string& name);
+
+    // Screen steps of the requests.
+    // Redraws the open location screen's panel of the own player's stats.
+    virtual void ShowPlayerStats() {}
 };

@@ -4,8 +4,7 @@
 #include <iterator>
 
 #include "client/items/StuffRepository.h"
-#include "core/util/file/BaseFile.h"
-#include "net/CommandFields.h"
+#include "net/RecordReader.h"
 
 Unit::Unit(uint64_t ownerId, uint64_t unitId)
     : m_ownerId(ownerId), m_unitId(unitId), m_stats(new UnitStats(UnitPerks))
@@ -17,6 +16,12 @@ uint64_t Unit::GetEquippedStuffId(int32_t slot) const
     return slot >= 0 && slot < EquipSlotCount ? m_equippedStuffIds[slot] : 0;
 }
 
+void Unit::SetEquippedStuffId(int32_t slot, uint64_t id)
+{
+    if (slot >= 0 && slot < EquipSlotCount)
+        m_equippedStuffIds[slot] = id;
+}
+
 bool Unit::Read(BaseFile& file)
 {
     uint64_t ownerId = 0;
@@ -25,15 +30,18 @@ bool Unit::Read(BaseFile& file)
     uint64_t equipped[EquipSlotCount] = {};
     UnitFace face;
     uint8_t statsOmitted = 0;
-    ReadField(file, ownerId);
-    ReadField(file, unitId);
-    ReadString(file, name);
+    RecordReader reader(file, "Unit");
+    reader.Read(ownerId);
+    reader.Read(unitId);
+    reader.ReadText(name);
     for (uint64_t& id : equipped)
-        ReadField(file, id);
-    if (file.IsReadPastEnd() || !face.Read(file) || !ReadField(file, statsOmitted))
-        return false;
+        reader.Read(id);
+    reader.Nested([&face](BaseFile& record) { return face.Read(record); });
+    reader.Read(statsOmitted);
     // The stats come last and take nothing of a payload they do not fit.
-    if (statsOmitted == 0 && !m_stats->Read(file))
+    if (statsOmitted == 0)
+        reader.Nested([this](BaseFile& record) { return m_stats->Read(record); });
+    if (!reader.IsOk())
         return false;
     m_ownerId = ownerId;
     m_unitId = unitId;

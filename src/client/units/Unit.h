@@ -30,6 +30,8 @@ public:
     const std::string& GetName() const { return m_name; }
     // 0 for an empty slot or a slot outside 0..2.
     uint64_t GetEquippedStuffId(int32_t slot) const;
+    // A slot outside 0..2 is left alone.
+    void SetEquippedStuffId(int32_t slot, uint64_t id);
     const UnitFace& GetFace() const { return m_face; }
     // Always present; replaced in place by each read.
     const IntrusivePtr<UnitStats>& GetStats() const { return m_stats; }

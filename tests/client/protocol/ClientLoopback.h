@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // Screen refresh.
     void MarkScreenDirty(const std::string& name) override { steps.push_back("MarkScreenDirty " + name); }
 
+    // Screen steps of the requests.
+    void ShowPlayerStats() override { steps.push_back("ShowPlayerStats"); }
+
     std::vector<Box> boxes;
     std::vector<std::string> steps;
     int removals = 0;
@@ -51,6 +55,19 @@ public:
     void QueueDatagram(IntrusivePtr<Command> command) override { queued.push_back(command->GetId()); }
     void Clear() override { ++clears; }
     void CheckMapCrc() override { ++checks; }
+
+    // What the requests ask of the battle: the turn is turnPlayerId's, and
+    // the units in stepUnits have the points for a step.
+    void SetBusyFor(int32_t milliseconds) override { steps.push_back("SetBusyFor " + std::to_string(milliseconds)); }
+    int64_t GetTurnPlayerId() override { return turnPlayerId; }
+    void SetTurnPlayerId(int64_t id) override { turnPlayerId = id; }
+    void ClosePopups() override { steps.push_back("ClosePopups"); }
+    bool HasStepPoints(int64_t unitId) override
+    {
+        return std::find(stepUnits.begin(), stepUnits.end(), unitId) != stepUnits.end();
+    }
+    int64_t turnPlayerId = 0;
+    std::vector<int64_t> stepUnits;
 
     bool inCombat = false;
     std::vector<int16_t> queued;

@@ -1,0 +1,34 @@
+#include "client/combat/CombatSession.h"
+
+#include "core/Core.h"
+#include "core/Singleton.h"
+
+namespace {
+
+// The program's session as a handle, so the game client may hold it too:
+// whichever lets go last deletes it.
+struct SessionHolder : Singleton<SessionHolder> {
+    IntrusivePtr<CombatSession> session{new CombatSession()};
+};
+
+int64_t SystemNow()
+{
+    return Core::Instance()->GetSystemTimer()->GetTime();
+}
+
+} // namespace
+
+CombatSession* CombatSession::Instance()
+{
+    return SessionHolder::Instance()->session.Get();
+}
+
+void CombatSession::SetBusyFor(int32_t milliseconds)
+{
+    m_busyUntil = SystemNow() + milliseconds;
+}
+
+bool CombatSession::IsBusy() const
+{
+    return m_busyUntil > SystemNow();
+}

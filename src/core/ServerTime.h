@@ -11,6 +11,9 @@ public:
     explicit ServerTime(int64_t serverTime);
 
     int64_t Now() const;
+    // From now until a server time (negative once it has passed). Both
+    // come from the server, so the difference saturates instead of wrapping.
+    int64_t Until(int64_t serverTime) const;
 
 private:
     int64_t m_serverTime;

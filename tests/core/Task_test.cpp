@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,27 @@ TEST(ServerTime, ContinuesTheServerClockWithTheLocalClock)
     EXPECT_EQ(time.Now(), 5000000000LL);
     clock.Advance(1234);
     EXPECT_EQ(time.Now(), 5000000000LL + 12340000LL);
+}
+
+TEST(ServerTime, TimesFromTheServerSaturateInsteadOfWrapping)
+{
+    const int64_t max = std::numeric_limits<int64_t>::max();
+    const int64_t min = std::numeric_limits<int64_t>::min();
+    ManualClock clock;
+    ServerTime time(5000000000LL);
+    clock.Advance(1);
+    EXPECT_EQ(time.Until(5000000000LL + 10000LL + 7), 7);
+    EXPECT_EQ(time.Until(5000000000LL), -10000);
+    EXPECT_EQ(time.Until(max), max - 5000010000LL);
+
+    ServerTime late(max - 5);
+    EXPECT_EQ(late.Until(min), min);
+    clock.Advance(1);
+    EXPECT_EQ(late.Now(), max);
+    EXPECT_EQ(late.Until(max), 0);
+
+    ServerTime early(min + 5);
+    EXPECT_EQ(early.Until(max), max);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -176,6 +177,23 @@ public:
     // 223: int64 unit, int64 stuff id of the trap.
     bool SendPlantTrap(int64_t unitId, int64_t stuffId);
 
+    // Chat: command 54, string recipient and string text.
+    static constexpr size_t MaxChatLength = 250;
+    // Chat lines, commands too, go at most one per this many milliseconds.
+    static constexpr int64_t ChatInterval = 500;
+    // Sends a line to everybody (recipient ""), the own team ("$") or a
+    // player. Refusals go to the chat log as system lines: silenced, too
+    // fast, a forbidden word (true, with refused set), "?" (nobody to reply
+    // to). A text beginning with "/" is a command for the server: it passes
+    // the silence and the word filter, not the interval.
+    bool SendChat(const std::string& recipient, const std::string& text, bool& refused);
+    // The chat command "/whois " + name; an empty name sends nothing.
+    bool SendWhois(const std::string& name);
+    // The chat command "/claninfo " + id; clan 0 sends nothing.
+    bool SendClanInfo(uint16_t clanId);
+    // The system time the last chat line went, 0 before the first.
+    int64_t GetLastChatTime() const { return m_lastChatTime; }
+
     void SetGuiLink(IntrusivePtr<GuiLink> link);
     GuiLink& GetGuiLink() const { return *m_gui; }
     // Null installs the base link: lobby data, no battle.
@@ -230,6 +248,9 @@ private:
     // 0: no flashing; 1: requested, not flashed yet; else the time of the
     // last flash.
     int64_t m_windowAlertTime = 0;
+    int64_t m_lastChatTime = 0;
+    // The interval counts only once a line went.
+    bool m_chatSent = false;
     std::map<int16_t, CommandHandler> m_handlers;
     CommandRecorder m_recorder;
     IntrusivePtr<LocationPlayerList> m_playerLists[PlayerListKindCount];

@@ -46,7 +46,7 @@ std::string NameColour(const PlayerInfo& entry, int32_t colourMode)
 
 int64_t GetSilenceRemaining(const PlayerInfo& entry, const ServerTime* serverTime)
 {
-    return serverTime != nullptr ? entry.silencedUntil - serverTime->Now() : 0;
+    return serverTime != nullptr ? serverTime->Until(entry.silencedUntil) : 0;
 }
 
 bool IsSilenced(const PlayerInfo& entry, const ServerTime* serverTime)

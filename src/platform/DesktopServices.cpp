@@ -82,6 +82,35 @@ bool DesktopServices::OpenFolder(const std::string& path, std::string& error)
     return true;
 }
 
+bool DesktopServices::OpenURL(const std::string& url, std::string& error)
+{
+    if (!IsWebAddress(url)) {
+        error = "not a web address";
+        return false;
+    }
+    return LaunchURL(url, error);
+}
+
+bool DesktopServices::LaunchURL(const std::string& url, std::string& error)
+{
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool IsWebAddress(const std::string& url)
+{
+    for (const char* scheme : {"http://", "https://"}) {
+        const size_t length = std::strlen(scheme);
+        if (url.size() > length && SDL_strncasecmp(url.c_str(), scheme, length) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 DesktopServices& DesktopServices::Current()
 {
     return *g_current;

@@ -7,9 +7,10 @@ enum class MessageBoxIcon { Error, Information };
 // NotShown: there was no display to show the box on.
 enum class MessageBoxAnswer { NotShown, Ok, Yes, No };
 
-// What the program asks of the desktop outside its window: message boxes and
-// showing a folder in the file manager. The base class talks to the desktop;
-// tests install one of their own that records and answers.
+// What the program asks of the desktop outside its window: message boxes,
+// showing a folder in the file manager and opening a web page. The base class
+// talks to the desktop; tests install one of their own that records and
+// answers.
 class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
@@ -20,12 +21,24 @@ public:
                                             MessageBoxButtons buttons, MessageBoxIcon icon);
     // False with a text in error when the desktop refuses.
     virtual bool OpenFolder(const std::string& path, std::string& error);
+    // Opens a web page in the desktop's browser, never through a command
+    // line. Only http and https addresses are opened: anything else could
+    // start a program or open a file. False with a text in error when the
+    // address is refused or the desktop fails.
+    bool OpenURL(const std::string& url, std::string& error);
 
     static DesktopServices& Current();
     // Makes services current; null brings back the desktop's own. The caller
     // keeps ownership.
     static void Install(DesktopServices* services);
+
+protected:
+    // Hands a checked web address to the desktop.
+    virtual bool LaunchURL(const std::string& url, std::string& error);
 };
+
+// Whether the address begins with "http://" or "https://", in any case.
+bool IsWebAddress(const std::string& url);
 
 // Text for a URL: ASCII letters and digits and the characters of kept stay,
 // every other byte becomes %XX.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RecordingDesktop.h"
+
 namespace {
 class AnsweringDesktop : public DesktopServices {
 public:
@@ -38,4 +40,29 @@ TEST(PercentEncode, KeepsLettersDigitsAndTheGivenCharactersOnly)
     EXPECT_EQ(PercentEncode("a b&c/d", "-"), "a%20b%26c%2Fd");
     EXPECT_EQ(PercentEncode("/x", "/"), "/x");
     EXPECT_EQ(PercentEncode(std::string("\xC0\xFF\0z", 4), ""), "%C0%FF%00z");
+}
+
+TEST(DesktopServicesTest, OnlyWebAddressesReachTheDesktop)
+{
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"http://www.talvik.example/a?b=c", true},
+        {"HTTPS://www.talvik.example/", true},
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {" http://www.talvik.example/", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        RecordingDesktop desktop;
+        std::string error;
+        EXPECT_EQ(DesktopServices::Current().OpenURL(c.url, error), c.opened) << c.url;
+        EXPECT_EQ(desktop.pages.size(), c.opened ? 1u : 0u) << c.url;
+        EXPECT_EQ(error.empty(), c.opened) << c.url;
+    }
 }

@@ -5,7 +5,8 @@
 
 #include "platform/DesktopServices.h"
 
-// Message boxes answered by the test, folders recorded instead of opened.
+// Message boxes answered by the test, folders and web pages recorded instead
+// of opened.
 class RecordingDesktop : public DesktopServices {
 public:
     struct Box {
@@ -35,4 +36,13 @@ public:
     MessageBoxAnswer answer = MessageBoxAnswer::No;
     std::vector<Box> boxes;
     std::vector<std::string> folders;
+    // The web addresses that passed the check.
+    std::vector<std::string> pages;
+
+protected:
+    bool LaunchURL(const std::string& url, std::string&) override
+    {
+        pages.push_back(url);
+        return true;
+    }
 };

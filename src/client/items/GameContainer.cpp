@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
 #include "net/CommandFields.h"
+#include "net/RecordReader.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ bool GameContainer::Read(BaseFile& file)
 {
     m_items.clear();
     int16_t count = 0;
-    if (!ReadField(file, m_id) || !ReadField(file, m_capacity) || !ReadField(file, count))
+    RecordReader reader(file, "GameContainer");
+    reader.Read(m_id);
+    reader.Read(m_capacity);
+    if (!reader.Read(count))
         return false;
     // The count comes from the network: it must fit in the bytes that are left.
     const long left = file.GetSize() - file.GetPosition();

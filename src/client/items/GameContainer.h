@@ -24,8 +24,8 @@ public:
     // Reads itself from the stream (its result shows in the log only).
     explicit GameContainer(BaseFile& file) { Read(file); }
 
-    // Replaces the items with the record's; false when the stream ran out or
-    // an item cannot be framed, keeping the items read before it.
+    // Replaces the items with the record's; false, logged, when the stream
+    // ran out or an item cannot be framed, keeping the items read before it.
     bool Read(BaseFile& file);
     void Write(BaseFile& file) const;
     // A copy with new item objects, made through the record.
@@ -33,6 +33,7 @@ public:
 
     int64_t GetId() const { return m_id; }
     int16_t GetCapacity() const { return m_capacity; }
+    void SetCapacity(int16_t capacity) { m_capacity = capacity; }
     int32_t GetCount() const { return int32_t(m_items.size()); }
     bool HasRoom() const { return GetCount() < m_capacity; }
     void Clear() { m_items.clear(); }

@@ -45,11 +45,17 @@ bool PlayerProfile::Read(BaseFile& file)
         reader.Read(next.donationMark);
     if (!reader.IsOk())
         return false;
-    // The set is refilled in place: whoever holds it sees the new abilities.
-    IntrusivePtr<PlayerAbilitySet> kept = abilities;
-    *this = next;
-    *kept = *readAbilities;
+    next.abilities = readAbilities;
+    Assign(next);
     return true;
+}
+
+void PlayerProfile::Assign(const PlayerProfile& other)
+{
+    IntrusivePtr<PlayerAbilitySet> kept = abilities;
+    *this = other;
+    *kept = *other.abilities;
+    abilities = kept;
 }
 
 bool PlayerProfile::FindTeamUnit(int64_t unitId, int32_t& slot) const

@@ -25,6 +25,9 @@ public:
     // away flag stays. False, logged once, with the profile unchanged, when
     // the message is cut short.
     bool Read(BaseFile& file);
+    // Takes every field of other; the ability set is refilled in place, so
+    // whoever holds it sees the new abilities.
+    void Assign(const PlayerProfile& other);
 
     // Whether the unit is one of the team's three, and its slot (the first).
     bool FindTeamUnit(int64_t unitId, int32_t& slot) const;

@@ -27,6 +27,7 @@ struct StatBlock {
 // Feature indices of UnitStatNames that other code reads by name.
 enum StatFeature : int32_t {
     FeatureMaxStuffWeight = 0,
+    FeatureMaxStuffCount = 1,
     FeatureHp = 2,
     FeatureMaxMembers = 17
 };

@@ -4,10 +4,16 @@
 
 #include "client/protocol/AccountHandlers.h"
 #include "client/items/SkillPreset.h"
+#include "client/levelgen/LocationManager.h"
+#include "client/protocol/ChatLog.h"
+#include "client/protocol/PlayerListHandlers.h"
+#include "client/protocol/UserConfig.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/TextUtil.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/GUIComponent.h"
+#include "gui/LanguageManager.h"
 #include "gui/InputManager.h"
 #include "net/ClientSocket.h"
 #include "net/Command.h"
@@ -34,6 +40,51 @@ bool IsCombatCommand(int16_t id)
     return id >= 200 && id <= 225;
 }
 
+// The server's social events become system lines of a key and arguments.
+void AddSystemLine(const std::string& text)
+{
+    ChatLog::Instance()->Add(ChatMessage("", "", text));
+}
+
+// By list kind: the line of a player added to or removed from the list;
+// none for the location.
+const char* const AddedLines[GameClient::PlayerListKindCount] = {nullptr, "$msg.friendlist_add|",
+                                                                 "$msg.ignorelist_add|", "$msg.event_clan_join|"};
+const char* const RemovedLines[GameClient::PlayerListKindCount] = {nullptr, "$msg.friendlist_del|",
+                                                                   "$msg.ignorelist_del|", "$msg.event_clan_leave|"};
+
+void AddListLine(const char* const lines[], int32_t kind, const std::string& name)
+{
+    if (lines[kind])
+        AddSystemLine(lines[kind] + name);
+}
+
+// At most one line of where a friend is now, then one of a new level; the
+// player's settings choose which changes are told.
+void AddFriendLines(const PlayerInfo& before, const PlayerInfo& now, const UserSettings& settings)
+{
+    const std::string& name = now.name;
+    const bool online = settings.IsOn(UserSettings::NotifyFriendOnlineStatus);
+    const bool combat = settings.IsOn(UserSettings::NotifyFriendCombatStatus);
+    if (online && now.status == StatusOffline) {
+        AddSystemLine("$msg.event_offline|" + name);
+    } else if (online && before.status == StatusOffline) {
+        AddSystemLine("$msg.event_online|" + name);
+    } else if (now.areaId != before.areaId && now.areaId >= 0 &&
+               settings.IsOn(UserSettings::NotifyFriendChangeLocation)) {
+        // An area this client does not know tells nothing, not even the game.
+        if (IntrusivePtr<LocationArea> area = LocationManager::Instance()->FindArea(uint16_t(now.areaId)))
+            AddSystemLine("$msg.event_location|" + name + "|" +
+                          LanguageManager::Instance()->GetLocalText(area->hintReference));
+    } else if (combat && before.gameName.empty() && !now.gameName.empty()) {
+        AddSystemLine("$msg.event_ingame|" + name + "|" + now.gameName);
+    } else if (combat && !before.gameName.empty() && now.gameName.empty()) {
+        AddSystemLine("$msg.event_outgame|" + name + "|" + before.gameName);
+    }
+    if (now.level != before.level && now.level >= 2 && settings.IsOn(UserSettings::NotifyFriendLevelUp))
+        AddSystemLine("$msg.event_levelup|" + name + "|" + std::to_string(now.level));
+}
+
 } // namespace
 
 GameClient::GameClient() : GameClient(*InputManager::Instance()) {}
@@ -42,7 +93,8 @@ GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink(
 {
     // Sent back by the server to the profile choice; nothing to do.
     RegisterHandler(32, [](IntrusivePtr<Command>) { return false; });
-    RegisterHandler(34, [this](IntrusivePtr<Command> command) { return OnCommandEnterGameServer(*this, command); });
+    RegisterAccountHandlers(*this);
+    RegisterPlayerListHandlers(*this);
 }
 
 GameClient::~GameClient()
@@ -173,6 +225,14 @@ void GameClient::RegisterHandler(int16_t id, CommandHandler handler)
     m_handlers[id] = std::move(handler);
 }
 
+void GameClient::RegisterHandlers(std::initializer_list<HandlerEntry> handlers)
+{
+    for (const HandlerEntry& entry : handlers) {
+        ClientHandler handler = entry.handler;
+        RegisterHandler(entry.id, [this, handler](IntrusivePtr<Command> command) { return handler(*this, command); });
+    }
+}
+
 void GameClient::SetWindowAlert(bool on)
 {
     if (on != (m_windowAlertTime > 0))
@@ -190,6 +250,13 @@ bool GameClient::SendAwayStatus(bool away)
     IntrusivePtr<MemoryFile> fields(new MemoryFile(0));
     WriteField(*fields, uint8_t(away ? 1 : 0));
     return SendCommand(new Command(41, fields));
+}
+
+bool GameClient::SendSelectProfile(int64_t profileId)
+{
+    IntrusivePtr<MemoryFile> fields(new MemoryFile(0));
+    WriteField(*fields, profileId);
+    return SendCommand(new Command(32, fields));
 }
 
 void GameClient::SetGuiLink(IntrusivePtr<GuiLink> link)
@@ -275,4 +342,74 @@ void GameClient::DispatchOne()
         return;
     AddBytes(m_receivedBytes, datagram->payload ? datagram->payload->GetSize() : 0);
     HandleCommand(UnpackCommand(datagram->payload));
+}
+
+int32_t GameClient::GetPlayerListKind(const std::string& name) const
+{
+    if (FindInPlayerList(name, Friends))
+        return Friends;
+    return FindInPlayerList(name, Ignored) ? Ignored : 0;
+}
+
+bool GameClient::OnSocialEvent(int32_t kind, IntrusivePtr<LocationPlayerList> received)
+{
+    // The kind indexes the flags and the lists: nothing is touched for any other.
+    if (!IsPlayerListKind(kind))
+        return false;
+    m_playerListChanged[kind] = true;
+    LobbyData& lobby = GetLobbyData();
+    const IntrusivePtr<PlayerProfile>& own = lobby.profile;
+    if (received && own) {
+        if (IntrusivePtr<PlayerInfo> entry = received->FindByName(own->name)) {
+            own->flags = entry->flags;
+            own->clanId = int16_t(entry->clanId);
+            if (own->clanId == 0)
+                lobby.clan.Reset();
+        }
+    }
+    IntrusivePtr<LocationPlayerList>& list = m_playerLists[kind];
+    if (!list) {
+        list = received;
+        return true;
+    }
+    if (!received || received == list)
+        return true;
+    const UserSettings& settings = UserConfig::Instance()->GetSettings();
+    bool ownLeftClan = false;
+    for (int32_t index = 0; index < received->GetCount(); ++index) {
+        IntrusivePtr<PlayerInfo> entry = received->GetAt(index);
+        IntrusivePtr<PlayerInfo> before = list->FindByName(entry->name);
+        if (!before) {
+            // Level 0 asks for a removal only of a listed player.
+            list->Add(entry);
+            AddListLine(AddedLines, kind, entry->name);
+            m_playerListChanged[LocationPlayers] = true;
+        } else if (entry->level == 0) {
+            list->RemoveByName(entry->name);
+            AddListLine(RemovedLines, kind, entry->name);
+            if (kind == ClanMembers && own && entry->name == own->name)
+                ownLeftClan = true;
+            m_playerListChanged[LocationPlayers] = true;
+        } else {
+            list->Add(entry);
+            if (kind == Friends)
+                AddFriendLines(*before, *entry, settings);
+            else if (kind == ClanMembers && entry->IsClanLeader() && !before->IsClanLeader())
+                AddSystemLine("$msg.event_clan_leader|" + entry->name);
+        }
+    }
+    if (ownLeftClan)
+        m_playerLists[ClanMembers].Reset();
+    return true;
+}
+
+int64_t GameClient::GetServerNow() const
+{
+    return m_serverTime ? m_serverTime->Now() : int64_t(GetTimeStamp(true));
+}
+
+int64_t GameClient::ToLocalTime(int64_t serverTime) const
+{
+    // Wraps rather than overflows for times far from now.
+    return int64_t(GetTimeStamp(true) + (uint64_t(serverTime) - uint64_t(GetServerNow())));
 }

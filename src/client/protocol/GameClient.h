@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -10,7 +11,9 @@
 #include "client/protocol/ClientTask.h"
 #include "client/protocol/CombatLink.h"
 #include "client/protocol/GuiLink.h"
+#include "client/protocol/RankTable.h"
 #include "client/protocol/UserAccount.h"
+#include "client/units/ClanBrief.h"
 #include "client/units/LocationPlayerList.h"
 #include "core/IntrusivePtr.h"
 #include "core/ServerTime.h"
@@ -82,6 +85,14 @@ public:
     // every command instead of a connection, and succeeds.
     using CommandRecorder = std::function<void(const Command& command)>;
     void SetCommandRecorder(CommandRecorder recorder) { m_recorder = std::move(recorder); }
+
+    // A handler of the protocol's own, given this client with each command.
+    using ClientHandler = bool (*)(GameClient& client, IntrusivePtr<Command> command);
+    struct HandlerEntry {
+        int16_t id;
+        ClientHandler handler;
+    };
+    void RegisterHandlers(std::initializer_list<HandlerEntry> handlers);
     // Starts flashing the window (every 1100 ms or a little more) or stops
     // it; asking again for what runs keeps its rhythm.
     void SetWindowAlert(bool on);
@@ -93,6 +104,8 @@ public:
     void SendLogout();
     // Command 41: uint8 1 away, 0 back.
     bool SendAwayStatus(bool away);
+    // Command 32: int64 id of the squad to play.
+    bool SendSelectProfile(int64_t profileId);
 
     // Requests of the lobby, the shop, trading, the game room and the battle
     // (GameClientRequests.cpp). Each returns whether the command was queued:
@@ -211,6 +224,26 @@ public:
     // The entry of exactly that name in the list of that kind, or null.
     IntrusivePtr<PlayerInfo> FindInPlayerList(const std::string& name, int32_t kind) const;
 
+    // Account, profiles and player lists.
+    // 1 when the name is on the friend list, else 2 when it is on the ignore
+    // list, else 0.
+    int32_t GetPlayerListKind(const std::string& name) const;
+    // Merges a received list into the list of its kind and writes what
+    // changed for friends, ignored players and the clan into the chat log as
+    // system lines; the first list of a kind is taken as it is, silently.
+    // False, touching nothing, for a kind outside 0 to 3.
+    bool OnSocialEvent(int32_t kind, IntrusivePtr<LocationPlayerList> received);
+    enum RankTableIndex { PlayersByExperience, PlayersByRank, ClansByRank, RankTableCount };
+    RankTable& GetRankTable(RankTableIndex index) { return m_rankTables[index]; }
+    // The clans' ranking and the names of clans by id; null until a page came.
+    IntrusivePtr<ClanBriefList> GetClanBriefList() const { return m_clanBriefs; }
+    void SetClanBriefList(IntrusivePtr<ClanBriefList> list) { m_clanBriefs = list; }
+    // The server's clock now, in 100-ns steps; until the server sent its
+    // time the local clock stands in.
+    int64_t GetServerNow() const;
+    // A time on the server's clock as a time on the local clock.
+    int64_t ToLocalTime(int64_t serverTime) const;
+
     UserAccountHolder& GetLoginRecord() { return m_login; }
     const std::string& GetAccountName() const { return m_accountName; }
     void SetAccountName(const std::string& name) { m_accountName = name; }
@@ -255,6 +288,8 @@ private:
     CommandRecorder m_recorder;
     IntrusivePtr<LocationPlayerList> m_playerLists[PlayerListKindCount];
     bool m_playerListChanged[PlayerListKindCount] = {};
+    RankTable m_rankTables[RankTableCount];
+    IntrusivePtr<ClanBriefList> m_clanBriefs;
     // Its last-input time decides the away status.
     InputManager& m_input;
     IntrusivePtr<GuiLink> m_gui;

@@ -16,3 +16,26 @@ void GuiLink::ShowMessageBox(const std::string& text, bool log, bool)
 }
 
 void GuiLink::MarkScreenDirty(const std::string&) {}
+
+void GuiLink::ShowQuestionBox(const std::string&, BoxAction, BoxAction) {}
+
+std::string GuiLink::GetTopScreenName()
+{
+    return "";
+}
+
+void GuiLink::ShowMainMenu() {}
+
+void GuiLink::OpenLocationScreen() {}
+
+void GuiLink::ShowPlayerStats() {}
+
+void GuiLink::ShowRankPage() {}
+
+void GuiLink::ShowClanInfo() {}
+
+void GuiLink::ShowPlayer(IntrusivePtr<PlayerCard>) {}
+
+void GuiLink::SelectUnit(int32_t) {}
+
+void GuiLink::UpdateCash() {}

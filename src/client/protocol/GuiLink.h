@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "client/units/PlayerCard.h"
+#include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 
 // What the protocol clients need of the screens: whether one of a name is
@@ -22,7 +25,26 @@ public:
     // screens of that name, which refresh themselves at their next update.
     virtual void MarkScreenDirty(const std::string& name);
 
-    // Screen steps of the requests.
-    // Redraws the open location screen's panel of the own player's stats.
-    virtual void ShowPlayerStats() {}
+    // Account, profile and player-list steps.
+    // What a button of a question box does once the box has closed.
+    enum class BoxAction { Nothing, Relaunch, OpenLiftBanPage };
+    // A box with the text and a yes and a no button.
+    virtual void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no);
+    // The name of the screen on top; empty when none is open.
+    virtual std::string GetTopScreenName();
+    // Through a transition, dispatch paused until the menu is ready.
+    virtual void ShowMainMenu();
+    // Through a transition, dispatch paused until the screen is ready.
+    virtual void OpenLocationScreen();
+    // The location screen's panels, redrawn from the model.
+    virtual void ShowPlayerStats();
+    virtual void ShowRankPage();
+    virtual void ShowClanInfo();
+    // Opens the player card screen unless it is open, and shows the card.
+    virtual void ShowPlayer(IntrusivePtr<PlayerCard> card);
+    // The unit screen shows the unit of the slot anew when that slot is its
+    // current one.
+    virtual void SelectUnit(int32_t slot);
+    // The shop recomputes the money left after the cart.
+    virtual void UpdateCash();
 };

@@ -1,7 +1,29 @@
 #include "client/screens/ScreenGuiLink.h"
 
+#include "client/protocol/AccountHandlers.h"
+#include "client/protocol/GameClient.h"
 #include "client/screens/MessageBoxes.h"
+#include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
+
+namespace {
+
+void OpenLiftBanPageOnClose(IntrusivePtr<Screen>)
+{
+    OpenLiftBanPage(*GameClient::Instance());
+}
+
+ScreenCallback CallbackOf(GuiLink::BoxAction action)
+{
+    switch (action) {
+    case GuiLink::BoxAction::Relaunch: return RelaunchOnClose;
+    case GuiLink::BoxAction::OpenLiftBanPage: return OpenLiftBanPageOnClose;
+    case GuiLink::BoxAction::Nothing: break;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 bool ScreenGuiLink::IsScreenOpen(const std::string& name)
 {
@@ -25,4 +47,19 @@ void ScreenGuiLink::MarkScreenDirty(const std::string& name)
         if (screen != nullptr && screen->GetName() == name)
             screen->MarkDirty();
     }
+}
+
+void ScreenGuiLink::ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no)
+{
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
+    box->SetText(text, 1, 0);
+    box->SetYesCallback(CallbackOf(yes));
+    box->SetNoCallback(CallbackOf(no));
+    ScreenManager::Instance()->AddScreen(box, 0);
+}
+
+std::string ScreenGuiLink::GetTopScreenName()
+{
+    IntrusivePtr<ScreenBase> top = ScreenManager::Instance()->GetTopScreen();
+    return top ? top->GetName() : "";
 }

@@ -3,11 +3,14 @@
 #include "client/protocol/GuiLink.h"
 
 // The game client's link to the program's screens: the screen manager and
-// the message boxes.
+// the message boxes. Steps of screens not built yet do nothing.
 class ScreenGuiLink : public GuiLink {
 public:
     bool IsScreenOpen(const std::string& name) override;
     void RemoveAllScreens() override;
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
     void MarkScreenDirty(const std::string& name) override;
+
+    void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override;
+    std::string GetTopScreenName() override;
 };

@@ -77,7 +77,7 @@ IntrusivePtr<PlayerInfo> EntryAt(const PlayerEntries& entries, int32_t index)
 IntrusivePtr<PlayerInfo> FindClanLeader(const PlayerEntries& entries)
 {
     for (const IntrusivePtr<PlayerInfo>& entry : entries)
-        if (entry->IsClanLeader())
+        if (entry && entry->IsClanLeader())
             return entry;
     return nullptr;
 }

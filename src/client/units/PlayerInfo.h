@@ -62,5 +62,5 @@ using PlayerEntries = std::vector<IntrusivePtr<PlayerInfo>>;
 bool ReadPlayerEntries(BaseFile& file, const char* list, int64_t count, bool shortForm, PlayerEntries& entries);
 // The entry at the index, or none outside the list.
 IntrusivePtr<PlayerInfo> EntryAt(const PlayerEntries& entries, int32_t index);
-// The first clan leader of the list, or none.
+// The first clan leader of the list, or none; null entries (gaps) are passed.
 IntrusivePtr<PlayerInfo> FindClanLeader(const PlayerEntries& entries);

@@ -14,6 +14,9 @@ public:
     // count, then the entries. False, logged once, with the list unchanged,
     // when the message is cut short or its count cannot fit in its bytes.
     bool Read(BaseFile& file);
+    // A null entry stands for a gap in a ranking.
+    void Append(const IntrusivePtr<PlayerInfo>& entry) { m_entries.push_back(entry); }
+    // Null for a gap, as for an index outside the list.
     IntrusivePtr<PlayerInfo> GetAt(int32_t index) const;
     IntrusivePtr<PlayerInfo> FindClanLeader() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ public:
         bool relaunch;
     };
 
-    bool IsScreenOpen(const std::string& name) override { return name == "PopupScreen" && !boxes.empty(); }
+    bool IsScreenOpen(const std::string& name) override
+    {
+        return open.count(name) != 0 || (name == "PopupScreen" && !boxes.empty());
+    }
     void RemoveAllScreens() override { ++removals; }
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override
     {
@@ -42,9 +46,37 @@ public:
     // Screen steps of the requests.
     void ShowPlayerStats() override { steps.push_back("ShowPlayerStats"); }
 
+    // Account, profile and player-list steps.
+    void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override
+    {
+        questions.push_back(Question{text, yes, no});
+    }
+    std::string GetTopScreenName() override { return top; }
+    void ShowMainMenu() override { steps.push_back("ShowMainMenu"); }
+    void OpenLocationScreen() override { steps.push_back("OpenLocationScreen"); }
+    void ShowPlayerStats() override { steps.push_back("ShowPlayerStats"); }
+    void ShowRankPage() override { steps.push_back("ShowRankPage"); }
+    void ShowClanInfo() override { steps.push_back("ShowClanInfo"); }
+    void ShowPlayer(IntrusivePtr<PlayerCard> card) override
+    {
+        steps.push_back("ShowPlayer " + card->profile->name);
+    }
+    void SelectUnit(int32_t slot) override { steps.push_back("SelectUnit " + std::to_string(slot)); }
+    void UpdateCash() override { steps.push_back("UpdateCash"); }
+
+    struct Question {
+        std::string text;
+        BoxAction yes;
+        BoxAction no;
+    };
+
     std::vector<Box> boxes;
     std::vector<std::string> steps;
     int removals = 0;
+    // The screens a test declares open, and the name of the one on top.
+    std::set<std::string> open;
+    std::string top;
+    std::vector<Question> questions;
 };
 
 // A battle that only records what the game client hands it: queued ids,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/screens/MessageBoxes.h"
+#include "client/screens/RecordedStarts.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "core/Startup.h"
@@ -19,17 +20,6 @@ namespace {
 
 const char kScreen[] = "tests/client/fixtures/intro/first.xml";
 
-// What would have started, instead of starting it.
-std::vector<std::string> started;
-int RecordStart(const std::string& path, const std::vector<std::string>& arguments, int& processId)
-{
-    started.push_back(path);
-    for (const std::string& argument : arguments)
-        started.push_back(argument);
-    processId = 4242;
-    return 0;
-}
-
 // A game client linked to the program's screens (a manager of the test's own)
 // connected to the scripted peer; frames are 50 ms of the test's clock.
 class ConnectionLoss : public ScreenTest {
@@ -41,12 +31,9 @@ protected:
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         EXPECT_TRUE(game.Init("127.0.0.1", peer.GetPort()));
         EXPECT_TRUE(peer.PollUntil([&] { return peer.GetConnectionCount() == 1; }));
-        started.clear();
-        StartProcess = RecordStart;
     }
     ~ConnectionLoss() override
     {
-        StartProcess = PlatformStartProcess;
         game.Disconnect();
         DatagramManager::Instance()->CloseChannel(GameClient::Channel);
     }
@@ -91,6 +78,8 @@ protected:
 
     TestPeer peer;
     GameClient game{input};
+    RecordedStarts starts;
+    std::vector<std::string>& started = RecordedStarts::Programs();
 };
 
 TEST_F(ConnectionLoss, WithoutABoxOpenTheScreensCloseAndOneBoxTellsOfIt)

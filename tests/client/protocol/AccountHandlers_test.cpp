@@ -1,0 +1,464 @@
+#include "client/protocol/AccountHandlers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/protocol/HandlerFixture.h"
+#include "core/FormatText.h"
+#include "core/ServerTime.h"
+#include "gui/LanguageManager.h"
+
+namespace {
+
+constexpr int64_t kMinute = 600000000LL;
+
+std::string Text(const std::string& key)
+{
+    return LanguageManager::Instance()->GetLocalText(key);
+}
+
+// "id name level" of every listed squad.
+std::vector<std::string> Listed()
+{
+    std::vector<std::string> listed;
+    for (const IntrusivePtr<PlayerProfile>& profile : AccountProfiles)
+        listed.push_back(std::to_string(profile->playerId) + " " + profile->name + " " + std::to_string(profile->level));
+    return listed;
+}
+
+// "storage 40/200 units 11:41/10 12:42/11 13:43/12" of the lobby data.
+std::string Held(const LobbyData& lobby)
+{
+    if (!lobby.storage)
+        return "nothing";
+    std::string text = "storage " + std::to_string(lobby.storage->GetId()) + "/" +
+                       std::to_string(lobby.storage->GetCapacity()) + " units";
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
+        text += " " + std::to_string(lobby.units[slot]->GetUnitId()) + ":" +
+                std::to_string(lobby.unitContainers[slot]->GetId()) + "/" +
+                std::to_string(lobby.unitContainers[slot]->GetCapacity());
+    return text;
+}
+
+class AccountHandlers : public HandlerTest {
+protected:
+    AccountHandlers()
+    {
+        AccountProfiles.clear();
+        PendingTeamName.clear();
+    }
+    ~AccountHandlers() override
+    {
+        AccountProfiles.clear();
+        PendingTeamName.clear();
+    }
+
+};
+
+TEST_F(AccountHandlers, ProfileListChoosesThePendingSquadOrOpensTheMainMenu)
+{
+    struct Case {
+        const char* name;
+        std::vector<PeerProfileEntry> profiles;
+        std::string pending;
+        std::vector<std::string> listed;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"nothing listed", {}, "New", {}, false},
+        {"no squad of that name", {{1, "Alpha", 3}, {2, "Beta", 4}}, "New", {"1 Alpha 3", "2 Beta 4"}, false},
+        {"the new squad", {{1, "Alpha", 3}, {2, "New", 1}}, "New", {"1 Alpha 3", "2 New 1"}, true},
+        {"a name that differs in case", {{2, "new", 1}}, "New", {"2 new 1"}, false},
+        {"an empty name matches none given", {{6, "", 2}}, "", {"6  2"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountProfiles.assign(1, new PlayerProfile(0, "Old", 1));
+        PendingTeamName = c.pending;
+        gui->steps.clear();
+        game.SetDispatchPaused(true);
+        EXPECT_TRUE(Handle(PeerProfileListCommand(c.profiles)));
+        EXPECT_EQ(Listed(), c.listed);
+        EXPECT_EQ(game.IsDispatchPaused(), !c.chosen);
+        EXPECT_EQ(gui->steps, c.chosen ? std::vector<std::string>{} : std::vector<std::string>{"ShowMainMenu"});
+    }
+}
+
+TEST_F(AccountHandlers, ProfileListWithANegativeCountOpensTheMainMenu)
+{
+    AccountProfiles.assign(1, new PlayerProfile(0, "Old", 1));
+    EXPECT_TRUE(Handle(PeerProfileListCommand({}, -3)));
+    EXPECT_TRUE(AccountProfiles.empty());
+    EXPECT_EQ(gui->steps, std::vector<std::string>{"ShowMainMenu"});
+}
+
+TEST_F(AccountHandlers, BrokenProfileListsChangeNothing)
+{
+    const PeerCommand whole = PeerProfileListCommand({{1, "Alpha", 3}, {2, "New", 1}});
+    const PeerCommand cases[] = {
+        PeerProfileListCommand({{1, "Alpha", 3}, {2, "New", 1}}, 3),
+        PeerProfileListCommand({{1, "Alpha", 3}}, 30000),
+        Cut(whole, 1),
+        Cut(whole, whole.payload.size() - 1),
+    };
+    PendingTeamName = "New";
+    for (const PeerCommand& command : cases) {
+        AccountProfiles.assign(1, new PlayerProfile(0, "Old", 1));
+        log.Clear();
+        game.SetDispatchPaused(true);
+        EXPECT_FALSE(Handle(command));
+        EXPECT_EQ(Listed(), std::vector<std::string>{"0 Old 1"});
+        EXPECT_TRUE(game.IsDispatchPaused());
+        EXPECT_TRUE(gui->steps.empty());
+        EXPECT_EQ(Refusals(), 1u);
+    }
+}
+
+TEST_F(AccountHandlers, CashIsStoredAndAnOpenShopRecountsUnlessBytesAreLeft)
+{
+    struct Case {
+        const char* name;
+        PeerCommand command;
+        bool shopOpen;
+        bool applied;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"shop open", PeerCashCommand(2500, 0), true, true, {"UpdateCash"}},
+        {"shop closed", PeerCashCommand(2500, 0), false, true, {}},
+        {"one extra byte", Padded(PeerCashCommand(2500, 0), 1), true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.GetAccount() = UserAccount();
+        gui->steps.clear();
+        gui->open.clear();
+        if (c.shopOpen)
+            gui->open.insert("ShopScreen");
+        log.Clear();
+        EXPECT_EQ(Handle(c.command), c.applied);
+        EXPECT_EQ(game.GetAccount().cash, 2500);
+        EXPECT_EQ(game.GetAccount().shopAccess, 0);
+        EXPECT_EQ(gui->steps, c.steps);
+        EXPECT_EQ(log.Has(LogLevel::Warning, "---->>>  Stream has unprocessed data: 1"), !c.applied);
+    }
+}
+
+TEST_F(AccountHandlers, CashCutShortKeepsTheAccount)
+{
+    game.GetAccount().cash = 77;
+    EXPECT_FALSE(Handle(Cut(PeerCashCommand(2500, 0), 1)));
+    EXPECT_EQ(game.GetAccount().cash, 77);
+    EXPECT_EQ(game.GetAccount().shopAccess, 1);
+    EXPECT_EQ(Refusals(), 1u);
+}
+
+TEST_F(AccountHandlers, PlayerStatsFillTheLobbyAndKeepTheLevelLastGreeted)
+{
+    gui->open.insert("LocationScreen");
+    ASSERT_TRUE(Handle(PeerPlayerStatsCommand(StatsOf(5))));
+    IntrusivePtr<PlayerProfile> profile = Lobby().profile;
+    ASSERT_TRUE(profile);
+    IntrusivePtr<PlayerAbilitySet> abilities = profile->abilities;
+    EXPECT_EQ(profile->name, "Me");
+    EXPECT_EQ(Lobby().lastShownLevel, 5);
+    EXPECT_EQ(Held(Lobby()), "storage 40/200 units 11:41/10 12:42/11 13:43/12");
+    EXPECT_EQ(gui->steps, std::vector<std::string>{"ShowPlayerStats"});
+
+    // No screen took the level-up between the two: the first level stays.
+    PeerPlayerStats second = StatsOf(7);
+    second.storage.id = 50;
+    ASSERT_TRUE(Handle(PeerPlayerStatsCommand(second)));
+    EXPECT_EQ(Lobby().lastShownLevel, 5);
+    EXPECT_EQ(Lobby().profile, profile) << "the profile is updated in place";
+    EXPECT_EQ(profile->level, 7);
+    EXPECT_EQ(Lobby().profile->abilities, abilities) << "so is its ability set";
+    EXPECT_EQ(abilities->GetValues(), (std::map<int32_t, int16_t>{{3, 7}}));
+    EXPECT_EQ(Held(Lobby()), "storage 50/200 units 11:41/10 12:42/11 13:43/12");
+
+    ASSERT_TRUE(Handle(PeerPlayerStatsCommand(StatsOf(9))));
+    EXPECT_EQ(Lobby().lastShownLevel, 7);
+}
+
+TEST_F(AccountHandlers, PlayerStatsInABattleRedrawNothing)
+{
+    gui->open.insert("LocationScreen");
+    combat->inCombat = true;
+    ASSERT_TRUE(Handle(PeerPlayerStatsCommand(StatsOf(5))));
+    EXPECT_EQ(Held(Lobby()), "storage 40/200 units 11:41/10 12:42/11 13:43/12");
+    EXPECT_TRUE(gui->steps.empty());
+}
+
+TEST_F(AccountHandlers, PlayerStatsCutShortAnywhereChangeNothing)
+{
+    ASSERT_TRUE(Handle(PeerPlayerStatsCommand(StatsOf(5))));
+    PeerPlayerStats inflated = StatsOf(8);
+    inflated.containers[2].count = 30000;
+    PeerPlayerStats manyAbilities = StatsOf(8);
+    manyAbilities.profile.abilities.count = 20000;
+    const PeerCommand whole = PeerPlayerStatsCommand(StatsOf(8));
+    const PeerCommand cases[] = {
+        Cut(whole, 1),
+        Cut(whole, whole.payload.size() / 2),
+        PeerPlayerStatsCommand(inflated),
+        PeerPlayerStatsCommand(manyAbilities),
+    };
+    for (const PeerCommand& command : cases) {
+        log.Clear();
+        gui->steps.clear();
+        EXPECT_FALSE(Handle(command));
+        EXPECT_EQ(Lobby().profile->level, 5);
+        EXPECT_EQ(Lobby().profile->abilities->GetValues(), (std::map<int32_t, int16_t>{{3, 5}}));
+        EXPECT_EQ(Lobby().lastShownLevel, 5);
+        EXPECT_EQ(Held(Lobby()), "storage 40/200 units 11:41/10 12:42/11 13:43/12");
+        EXPECT_EQ(Refusals(), 1u) << testing::PrintToString(log.Messages());
+    }
+}
+
+TEST_F(AccountHandlers, ForcedExitTellsWhyAndShutsDownOnlyForReasonZero)
+{
+    struct Case {
+        uint8_t reason;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, Text("msg.exit_secondclient")}, {3, Text("msg.exit_srvrestarted")}, {4, Text("msg.exit_locked")},
+        {5, Text("msg.exit_must")},         {7, Text("msg.exit_must")},         {255, Text("msg.exit_must")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.reason));
+        ASSERT_FALSE(c.text.empty());
+        gui->boxes.clear();
+        EXPECT_TRUE(Handle(PeerForcedExitCommand(c.reason)));
+        ASSERT_EQ(gui->boxes.size(), 1u);
+        EXPECT_EQ(gui->boxes[0].text, c.text);
+        EXPECT_TRUE(gui->boxes[0].log);
+        EXPECT_TRUE(gui->boxes[0].relaunch);
+    }
+    EXPECT_EQ(shutdowns, 0);
+    EXPECT_TRUE(gui->questions.empty());
+
+    gui->boxes.clear();
+    EXPECT_TRUE(Handle(PeerForcedExitCommand(0)));
+    EXPECT_TRUE(Handle(PeerCommand{35, {}})) << "no payload reads as reason 0";
+    EXPECT_EQ(shutdowns, 2);
+    EXPECT_TRUE(gui->boxes.empty());
+}
+
+TEST_F(AccountHandlers, ABanAsksWhetherToOpenTheLiftBanPage)
+{
+    const int64_t now = int64_t(ManualClock::kDefaultFileTime);
+    struct Case {
+        const char* name;
+        bool serverClock;
+        int64_t banEnd;
+        std::string period;
+    };
+    const Case cases[] = {
+        {"for ever", true, -1, Text("playerlocationstatus.bannedforever")},
+        {"90 minutes ahead", true, now + 1000 + 90 * kMinute,
+         FormatText(Text("playerlocationstatus.bannedfor"), 1, 30)},
+        {"without the server's clock", false, now + 90 * kMinute + 5,
+         FormatText(Text("playerlocationstatus.bannedfor"), 1, 30)},
+        {"a day and a minute ahead", true, now + 1000 + 1441 * kMinute,
+         FormatText(Text("playerlocationstatus.bannedfor"), 24, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The server's clock runs a little ahead of the local one.
+        game.SetServerTime(c.serverClock ? new ServerTime(now + 1000) : nullptr);
+        gui->questions.clear();
+        EXPECT_TRUE(Handle(PeerBanCommand(c.banEnd)));
+        ASSERT_EQ(gui->questions.size(), 1u);
+        EXPECT_EQ(gui->questions[0].text, Text("msg.exit_cannotplay") + c.period + Text("msg.paid_unblock_ask"));
+        EXPECT_EQ(gui->questions[0].yes, GuiLink::BoxAction::OpenLiftBanPage);
+        EXPECT_EQ(gui->questions[0].no, GuiLink::BoxAction::Relaunch);
+    }
+    EXPECT_NE(gui->questions[0].text.find("24 h 1 min"), std::string::npos) << gui->questions[0].text;
+    EXPECT_TRUE(gui->boxes.empty());
+    EXPECT_EQ(shutdowns, 0) << "the client runs until the player answers";
+}
+
+TEST_F(AccountHandlers, ABanWithoutItsEndIsDropped)
+{
+    EXPECT_FALSE(Handle(Cut(PeerBanCommand(-1), 1)));
+    EXPECT_TRUE(gui->questions.empty());
+    EXPECT_EQ(Refusals(), 1u);
+}
+
+TEST_F(AccountHandlers, TheLiftBanPageOpensInTheBrowserWithItsFieldsEncoded)
+{
+    game.SetAccountName("Ann Lee");
+    game.GetAccount().hash = "a&b=c";
+    OpenLiftBanPage(game);
+    EXPECT_EQ(desktop.pages,
+              std::vector<std::string>{"https://www.talvik.example/shop/liftban.php?login=Ann%20Lee&hash=a%26b%3Dc"});
+    EXPECT_EQ(shutdowns, 1);
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.find("a&b=c"), std::string::npos) << message;
+}
+
+TEST_F(AccountHandlers, APlayerCardShowsUnlessARequestABoxOrAClanCardIsOnTop)
+{
+    PeerCard card;
+    card.profile.name = "Bob";
+    struct Case {
+        std::string top;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"", true}, {"LocationScreen", true}, {"PlayerInfoScreen", true},
+        {"ApproveScreen", false}, {"PopupScreen", false}, {"ClanInfoScreen", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        gui->top = c.top;
+        gui->steps.clear();
+        EXPECT_EQ(Handle(PeerPlayerCardCommand(card)), c.shown);
+        EXPECT_EQ(gui->steps, c.shown ? std::vector<std::string>{"ShowPlayer Bob"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(AccountHandlers, ABrokenPlayerCardIsNotShown)
+{
+    PeerCard card;
+    const PeerCommand whole = PeerPlayerCardCommand(card);
+    for (const PeerCommand& command : {Cut(whole, 1), Cut(whole, 40), Padded(whole, 2)}) {
+        log.Clear();
+        EXPECT_FALSE(Handle(command));
+        EXPECT_EQ(Refusals(), 1u);
+    }
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "---->>>  Stream has unprocessed data: 2"));
+    EXPECT_TRUE(gui->steps.empty());
+}
+
+TEST_F(AccountHandlers, AnUpdatedUnitReplacesItsSlotAndSetsItsContainersCapacity)
+{
+    struct Case {
+        uint16_t perk;
+        int16_t capacity;
+    };
+    const Case cases[] = {{21, 12}, {22, 8}, {23, 32767}, {24, -32768}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.perk);
+        ASSERT_TRUE(Handle(PeerPlayerStatsCommand(StatsOf(5))));
+        IntrusivePtr<Unit> first = Lobby().units[0];
+        IntrusivePtr<Unit> second = Lobby().units[1];
+        EXPECT_TRUE(Handle(PeerPlayerUnitCommand(UnitOf(13, {c.perk}))));
+        EXPECT_EQ(Lobby().units[0], first);
+        EXPECT_EQ(Lobby().units[1], second);
+        EXPECT_EQ(Lobby().units[2]->GetName(), "Unit13");
+        EXPECT_TRUE(Lobby().units[2]->GetStats()->HasPerk(c.perk));
+        EXPECT_EQ(Lobby().unitContainers[2]->GetCapacity(), c.capacity);
+        EXPECT_EQ(Lobby().unitContainers[1]->GetCapacity(), 11);
+    }
+}
+
+TEST_F(AccountHandlers, AnUpdatedUnitRedrawsTheOpenScreensOutsideABattle)
+{
+    ASSERT_TRUE(Handle(PeerPlayerStatsCommand(StatsOf(5))));
+    gui->open = {"LocationScreen", "UnitPercScreen"};
+    gui->steps.clear();
+    EXPECT_TRUE(Handle(PeerPlayerUnitCommand(UnitOf(12))));
+    EXPECT_EQ(gui->steps, (std::vector<std::string>{"ShowPlayerStats", "SelectUnit 1"}));
+
+    gui->steps.clear();
+    combat->inCombat = true;
+    EXPECT_TRUE(Handle(PeerPlayerUnitCommand(UnitOf(12))));
+    EXPECT_TRUE(gui->steps.empty());
+}
+
+TEST_F(AccountHandlers, AUnitThatIsNotOwnOrIsCutShortChangesNothing)
+{
+    ASSERT_TRUE(Handle(PeerPlayerStatsCommand(StatsOf(5))));
+    const std::string held = Held(Lobby());
+    EXPECT_FALSE(Handle(PeerPlayerUnitCommand(UnitOf(99, {23}))));
+    log.Clear();
+    EXPECT_FALSE(Handle(Cut(PeerPlayerUnitCommand(UnitOf(13, {23})), 1)));
+    EXPECT_EQ(Refusals(), 1u);
+    EXPECT_EQ(Held(Lobby()), held);
+    EXPECT_EQ(Lobby().units[2]->GetName(), "Unit13");
+    EXPECT_FALSE(Lobby().units[2]->GetStats()->HasPerk(23));
+}
+
+TEST_F(AccountHandlers, AnUpdatedUnitBeforeAnyPlayerDataIsNotOwn)
+{
+    EXPECT_FALSE(Handle(PeerPlayerUnitCommand(UnitOf(0))));
+    EXPECT_FALSE(Lobby().units[0]);
+}
+
+// Names of a ranking's entries, "..." for a gap.
+std::vector<std::string> Names(const IntrusivePtr<PlayerList>& list)
+{
+    std::vector<std::string> names;
+    for (int32_t index = 0; list && index < list->GetCount(); ++index)
+        names.push_back(list->GetAt(index) ? list->GetAt(index)->name : "...");
+    return names;
+}
+
+PeerRankPages PagesOf(int32_t ownByExperience, int32_t ownByRank)
+{
+    PeerRankPages pages;
+    pages.byExperience.entries = {PeerPlayerInfo::Named("Ann"), PeerPlayerInfo::Named("Bob")};
+    pages.byRank.entries = {PeerPlayerInfo::Named("Cid"), PeerPlayerInfo::Named("Dan")};
+    pages.updateTime = int64_t(ManualClock::kDefaultFileTime) - 3000;
+    pages.ownByExperience = ownByExperience;
+    pages.ownByRank = ownByRank;
+    return pages;
+}
+
+TEST_F(AccountHandlers, ARankPageEndsWithTheOwnEntryAfterAGapBeyondTheFirstHundred)
+{
+    ASSERT_TRUE(Handle(PeerPlayerStatsCommand(StatsOf(5))));
+    gui->open.insert("LocationScreen");
+    gui->steps.clear();
+    // The server's clock runs 1000 steps ahead: the page is 4000 steps old.
+    game.SetServerTime(new ServerTime(int64_t(ManualClock::kDefaultFileTime) + 1000));
+    for (GameClient::RankTableIndex index : {GameClient::PlayersByExperience, GameClient::PlayersByRank})
+        game.GetRankTable(index).needsRefresh = false;
+    ASSERT_TRUE(Handle(PeerPlayerRankPageCommand(PagesOf(5, 120))));
+
+    const RankTable& byExperience = game.GetRankTable(GameClient::PlayersByExperience);
+    const RankTable& byRank = game.GetRankTable(GameClient::PlayersByRank);
+    EXPECT_EQ(Names(byExperience.entries), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(Names(byRank.entries), (std::vector<std::string>{"Cid", "Dan", "...", "Me"}));
+    EXPECT_EQ(byExperience.ownPosition, 5);
+    EXPECT_EQ(byRank.ownPosition, 120);
+    for (const RankTable* table : {&byExperience, &byRank}) {
+        EXPECT_TRUE(table->needsRefresh);
+        EXPECT_EQ(table->updateTime, int64_t(ManualClock::kDefaultFileTime) - 4000);
+    }
+    EXPECT_EQ(gui->steps, std::vector<std::string>{"ShowRankPage"});
+}
+
+TEST_F(AccountHandlers, ARankPageWithoutTheOwnProfileHasNoOwnEntry)
+{
+    ASSERT_TRUE(Handle(PeerPlayerRankPageCommand(PagesOf(100, 100))));
+    EXPECT_EQ(Names(game.GetRankTable(GameClient::PlayersByExperience).entries),
+              (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(Names(game.GetRankTable(GameClient::PlayersByRank).entries), (std::vector<std::string>{"Cid", "Dan"}));
+    EXPECT_EQ(game.GetRankTable(GameClient::PlayersByRank).updateTime, int64_t(ManualClock::kDefaultFileTime) - 3000)
+        << "the local clock stands in for the server's";
+}
+
+TEST_F(AccountHandlers, ABrokenRankPageKeepsTheTables)
+{
+    ASSERT_TRUE(Handle(PeerPlayerRankPageCommand(PagesOf(1, 2))));
+    PeerRankPages inflated = PagesOf(3, 4);
+    inflated.byRank.count = 40000;
+    const PeerCommand cases[] = {Cut(PeerPlayerRankPageCommand(PagesOf(3, 4)), 1), PeerPlayerRankPageCommand(inflated)};
+    for (const PeerCommand& command : cases) {
+        log.Clear();
+        EXPECT_FALSE(Handle(command));
+        EXPECT_EQ(Refusals(), 1u);
+        EXPECT_EQ(game.GetRankTable(GameClient::PlayersByExperience).ownPosition, 1);
+        EXPECT_EQ(game.GetRankTable(GameClient::PlayersByRank).ownPosition, 2);
+        EXPECT_EQ(Names(game.GetRankTable(GameClient::PlayersByRank).entries),
+                  (std::vector<std::string>{"Cid", "Dan"}));
+    }
+}
+
+} // namespace

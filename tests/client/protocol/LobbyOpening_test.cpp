@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/protocol/AccountHandlers.h"
+#include "client/protocol/ClientLoopback.h"
+#include "client/protocol/HandlerFixture.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// The game server's opening of the lobby, sent over the loopback connection
+// to a game client with recording screens.
+class LobbyOpening : public ClientLoopback {
+protected:
+    void SetUp() override
+    {
+        ClientLoopback::SetUp();
+        ASSERT_TRUE(game->Init("127.0.0.1", peer.GetPort()));
+        ASSERT_TRUE(peer.PollUntil([&] { return peer.GetConnectionCount() == 1; }));
+    }
+    void TearDown() override
+    {
+        PendingTeamName.clear();
+        AccountProfiles.clear();
+        ClientLoopback::TearDown();
+    }
+
+    // The commands of the id that the peer received, in order.
+    std::vector<PeerCommand> ReceivedOf(int16_t id) const
+    {
+        std::vector<PeerCommand> commands;
+        for (const TestPeer::Received& received : peer.GetReceived())
+            if (received.command.id == id)
+                commands.push_back(received.command);
+        return commands;
+    }
+
+    TempFolder folder;
+    UserConfig config{folder.Path() + "/"};
+    ChatLog chat;
+};
+
+TEST_F(LobbyOpening, TheModelHoldsWhatThePeerSent)
+{
+    PeerRankPages pages;
+    pages.byExperience.entries = {Player("Ann"), Player("Bob")};
+    pages.byRank.entries = {Player("Cid")};
+    pages.ownByExperience = 0;
+    pages.ownByRank = 250;
+    PeerClanBriefList clans;
+    clans.entries.resize(2);
+    clans.entries[1].id = 7;
+    clans.entries[1].name = "Owls";
+
+    peer.Send(0, PeerPlayerStatsCommand(StatsOf(4)));
+    peer.Send(0, PeerLocationInfoCommand(12, ListOf({Player("Me"), Player("Zed")})));
+    peer.Send(0, PeerSocialEventCommand(1, ListOf({Player("Ann", 3, 4)})));
+    peer.Send(0, PeerSocialEventCommand(2, ListOf({Player("Troll")})));
+    peer.Send(0, PeerSocialEventCommand(3, ListOf({Player("Me"), Player("Bob")})));
+    peer.Send(0, PeerPlayerRankPageCommand(pages));
+    peer.Send(0, PeerClanRankPageCommand(clans, 0));
+    ASSERT_TRUE(StepUntil([&] { return bool(game->GetClanBriefList()); }));
+
+    const LobbyData& lobby = game->GetLobbyData();
+    ASSERT_TRUE(lobby.profile);
+    EXPECT_EQ(lobby.profile->name, "Me");
+    EXPECT_EQ(lobby.profile->areaId, 12);
+    EXPECT_EQ(lobby.lastShownLevel, 4);
+    EXPECT_EQ(lobby.unitContainers[2]->GetId(), 43);
+    EXPECT_EQ(game->GetPlayerList(GameClient::LocationPlayers)->GetCount(), 2);
+    EXPECT_TRUE(game->FindInPlayerList("Ann", GameClient::Friends));
+    EXPECT_EQ(game->GetPlayerListKind("Troll"), 2);
+    EXPECT_TRUE(game->FindInPlayerList("Bob", GameClient::ClanMembers));
+    const RankTable& byRank = game->GetRankTable(GameClient::PlayersByRank);
+    ASSERT_TRUE(byRank.entries);
+    EXPECT_EQ(byRank.entries->GetCount(), 3) << "Cid, the gap and the own entry";
+    EXPECT_EQ(byRank.entries->GetAt(2)->name, "Me");
+    EXPECT_EQ(byRank.ownPosition, 250);
+    EXPECT_EQ(game->GetClanBriefList()->Find(7)->name, "Owls");
+    EXPECT_EQ(gui->steps, std::vector<std::string>{"OpenLocationScreen"});
+    EXPECT_EQ(chat.GetCount(), 0u) << "first lists are taken silently";
+}
+
+TEST_F(LobbyOpening, TheNewSquadOfAProfileListIsChosenAtOnce)
+{
+    PendingTeamName = "New";
+    peer.Send(0, PeerProfileListCommand({{1, "Alpha", 3}, {7, "New", 1}, {9, "New", 2}}));
+    ASSERT_TRUE(StepUntil([&] { return !ReceivedOf(32).empty(); }));
+    // The last squad of that name.
+    EXPECT_EQ(ReceivedOf(32)[0].payload, (PeerBytes{9, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(AccountProfiles.size(), 3u);
+    EXPECT_TRUE(gui->steps.empty());
+}
+
+} // namespace

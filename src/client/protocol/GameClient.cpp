@@ -252,13 +252,6 @@ bool GameClient::SendAwayStatus(bool away)
     return SendCommand(new Command(41, fields));
 }
 
-bool GameClient::SendSelectProfile(int64_t profileId)
-{
-    IntrusivePtr<MemoryFile> fields(new MemoryFile(0));
-    WriteField(*fields, profileId);
-    return SendCommand(new Command(32, fields));
-}
-
 void GameClient::SetGuiLink(IntrusivePtr<GuiLink> link)
 {
     m_gui = link ? link : IntrusivePtr<GuiLink>(new GuiLink());

@@ -104,8 +104,6 @@ public:
     void SendLogout();
     // Command 41: uint8 1 away, 0 back.
     bool SendAwayStatus(bool away);
-    // Command 32: int64 id of the squad to play.
-    bool SendSelectProfile(int64_t profileId);
 
     // Requests of the lobby, the shop, trading, the game room and the battle
     // (GameClientRequests.cpp). Each returns whether the command was queued:

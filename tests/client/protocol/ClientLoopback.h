@@ -43,9 +43,6 @@ public:
     // Screen refresh.
     void MarkScreenDirty(const std::string& name) override { steps.push_back("MarkScreenDirty " + name); }
 
-    // Screen steps of the requests.
-    void ShowPlayerStats() override { steps.push_back("ShowPlayerStats"); }
-
     // Account, profile and player-list steps.
     void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override
     {

@@ -4,7 +4,7 @@
 
 #include "client/units/GameTeam.h"
 #include "support/LogCapture.h"
-#include "units/FaceFixtures.h"
+#include "client/units/FaceFixtures.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ RandomDraw Sequence(std::vector<int32_t> numbers)
 TEST(MakeTeamRules, HairStylesAreTheFirstThreeIdsEndingInOne)
 {
     EXPECT_EQ(HairStyleChoices({611, 612, 621, 631, 641, 651}), (std::vector<int32_t>{611, 621, 631}));
-    EXPECT_EQ(HairStyleChoices({612, 701, 22}), std::vector<int32_t>{});
+    EXPECT_EQ(HairStyleChoices({612, 702, 22}), std::vector<int32_t>{});
     EXPECT_EQ(HairStyleChoices({602, 601}), std::vector<int32_t>{601});
 }
 
@@ -136,7 +136,10 @@ TEST(MakeTeamRules, ARandomNameIsDrawnAmongTheAcceptableOnes)
     EXPECT_EQ(PickRandomName(presets, team, 1, Sequence({0})), "Sigvar");
     EXPECT_EQ(PickRandomName(presets, team, 1, Sequence({1})), "Tove");
     EXPECT_EQ(PickRandomName(presets, team, 1, Sequence({7})), "Tove");
-    EXPECT_EQ(PickRandomName(presets, team, 0, Sequence({0})), "Orm") << "the unit's own old name is not compared";
+    EXPECT_EQ(PickRandomName(presets, team, 0, Sequence({0})), "Sigvar") << "the unit's own stored name is compared";
+    GameTeam later;
+    later.unitNames[1] = "Sigvar";
+    EXPECT_EQ(PickRandomName(presets, later, 0, Sequence({1})), "Sigvar") << "later units' names are not";
 }
 
 TEST(MakeTeamRules, WithNoAcceptableNameTheDrawEndsEmptyWithOneLogLine)

@@ -5,13 +5,14 @@
 #include "client/items/NameTables.h"
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/WordFilter.h"
+#include "core/util/file/BaseFile.h"
 #include "demo/DemoScreens.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "peer/PeerLobbyRecords.h"
-#include "protocol/ClientLoopback.h"
-#include "units/FaceFixtures.h"
+#include "client/protocol/ClientLoopback.h"
+#include "client/units/FaceFixtures.h"
 
 namespace {
 
@@ -20,14 +21,20 @@ const char kFaces[] = "tests/client/fixtures/maketeam/faces";
 const char kPresets[] = "tests/client/fixtures/maketeam/names/three.xml";
 
 // Team creation over the fixture faces and names, with the demo's recording
-// client (named "Haldor") and a screen link that records its steps. Every
+// client (named "Haldor") and a screen link that records its steps; strings
+// travel with 16-bit lengths, as start-up sets. Every
 // random draw is 0 unless a test says otherwise: the first choice of each
 // switcher and the first acceptable name.
 class MakeTeam : public ScreenTest {
 protected:
-    MakeTeam() { world.client.SetGuiLink(gui); }
+    MakeTeam() : shortStrings(ShortStringLengths)
+    {
+        ShortStringLengths = true;
+        world.client.SetGuiLink(gui);
+    }
     ~MakeTeam() override
     {
+        ShortStringLengths = shortStrings;
         PendingTeamName.clear();
         UseFaceFolder(FaceFixtureFolder);
     }
@@ -71,6 +78,7 @@ protected:
 
     static std::string Local(const char* key) { return LanguageManager::Instance()->GetLocalText(key); }
 
+    bool shortStrings;
     UnitFaceRepository& faces = UseFaceFolder(kFaces);
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
     DemoWorld world{input};

@@ -155,11 +155,12 @@ TEST_F(TestScreenRender, TheStretchedPanelDrawsItsRightBorderAndCornersAsItsLeft
     const std::vector<uint32_t> shot = Save("testscreen_panel.png");
     // The panel picture is symmetric and stretched to 600 x 400 around the
     // middle of the view: columns 100 to 699, rows 100 to 499. Its border
-    // and rounded corners lie in the outer 24 pixels, where no part of the
-    // screen reaches; each pixel there must match its mirror image.
+    // and rounded corners lie in the outer 18 pixels, where no part of the
+    // screen reaches (the list's bar begins 20 pixels in); each pixel there
+    // must match its mirror image.
     const int left = 100;
     const int right = 699;
-    const int band = 24;
+    const int band = 18;
     int differing = 0;
     std::string first;
     for (int y = 96; y < 504; ++y) {

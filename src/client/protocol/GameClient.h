@@ -108,9 +108,9 @@ public:
     // Requests of the lobby, the shop, trading, the game room and the battle
     // (GameClientRequests.cpp). Each returns whether the command was queued:
     // false when its condition fails (nothing sent) or the client is not
-    // connected. A battle request for a unit that is not one of the own
-    // three's fails; one that makes the battle busy does so before sending,
-    // even when the send then fails.
+    // connected. The battle's requests for a unit fail for a unit that is not
+    // one of the own team's three (217 alone takes any); those that make the
+    // battle busy do so before sending, even when the send then fails.
     // 30: the new team.
     bool SendMakeTeam(const GameTeam& team);
     // 32: int64 profile id.
@@ -173,8 +173,8 @@ public:
     bool SendStuffExchange(int64_t unitId, const GameContainer& a, const GameContainer& b);
     // 217: int64 unit, its three equipped ids, both containers; only in a
     // battle, for any unit.
-    bool SendInventoryChange(int64_t unitId, const uint64_t (&equippedIds)[Unit::EquipSlotCount], const GameContainer& a,
-                             const GameContainer& b);
+    bool SendInventoryChange(int64_t unitId, const uint64_t (&equippedIds)[Unit::EquipSlotCount],
+                             const GameContainer& a, const GameContainer& b);
     // 218: int64 unit.
     bool SendSwitchWeapon(int64_t unitId);
     // 219: int64 unit, target cell, uint16 weapon prototype. Busy 500 ms.

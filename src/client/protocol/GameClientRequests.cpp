@@ -281,8 +281,8 @@ bool GameClient::SendStuffExchange(int64_t unitId, const GameContainer& a, const
     return SendCommand(FieldCommand(215, unitId, a, b));
 }
 
-bool GameClient::SendInventoryChange(int64_t unitId, const uint64_t (&equippedIds)[Unit::EquipSlotCount], const GameContainer& a,
-                                     const GameContainer& b)
+bool GameClient::SendInventoryChange(int64_t unitId, const uint64_t (&equippedIds)[Unit::EquipSlotCount],
+                                     const GameContainer& a, const GameContainer& b)
 {
     if (!m_combat->IsInCombat())
         return false;

@@ -80,12 +80,6 @@ public:
 
     // Replaces the handler of an id.
     void RegisterHandler(int16_t id, CommandHandler handler);
-
-    // Screen tests and the GUI demo: with a recorder, SendCommand hands it
-    // every command instead of a connection, and succeeds.
-    using CommandRecorder = std::function<void(const Command& command)>;
-    void SetCommandRecorder(CommandRecorder recorder) { m_recorder = std::move(recorder); }
-
     // A handler of the protocol's own, given this client with each command.
     using ClientHandler = bool (*)(GameClient& client, IntrusivePtr<Command> command);
     struct HandlerEntry {
@@ -93,6 +87,11 @@ public:
         ClientHandler handler;
     };
     void RegisterHandlers(std::initializer_list<HandlerEntry> handlers);
+
+    // Screen tests and the GUI demo: with a recorder, SendCommand hands it
+    // every command instead of a connection, and succeeds.
+    using CommandRecorder = std::function<void(const Command& command)>;
+    void SetCommandRecorder(CommandRecorder recorder) { m_recorder = std::move(recorder); }
     // Starts flashing the window (every 1100 ms or a little more) or stops
     // it; asking again for what runs keeps its rhythm.
     void SetWindowAlert(bool on);

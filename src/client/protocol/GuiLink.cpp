@@ -15,8 +15,6 @@ void GuiLink::ShowMessageBox(const std::string& text, bool log, bool)
         LogLine(LogLevel::Warning) << text;
 }
 
-void GuiLink::MarkScreenDirty(const std::string&) {}
-
 void GuiLink::ShowQuestionBox(const std::string&, BoxAction, BoxAction) {}
 
 std::string GuiLink::GetTopScreenName()
@@ -39,3 +37,5 @@ void GuiLink::ShowPlayer(IntrusivePtr<PlayerCard>) {}
 void GuiLink::SelectUnit(int32_t) {}
 
 void GuiLink::UpdateCash() {}
+
+void GuiLink::MarkScreenDirty(const std::string&) {}

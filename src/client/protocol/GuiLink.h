@@ -21,10 +21,6 @@ public:
     // starts the loader again.
     virtual void ShowMessageBox(const std::string& text, bool log, bool relaunch);
 
-    // Screen refresh: a handler that changed the model marks the open
-    // screens of that name, which refresh themselves at their next update.
-    virtual void MarkScreenDirty(const std::string& name);
-
     // Account, profile and player-list steps.
     // What a button of a question box does once the box has closed.
     enum class BoxAction { Nothing, Relaunch, OpenLiftBanPage };
@@ -47,4 +43,7 @@ public:
     virtual void SelectUnit(int32_t slot);
     // The shop recomputes the money left after the cart.
     virtual void UpdateCash();
+    // Screen refresh: a handler that changed the model marks the open
+    // screens of that name, which refresh themselves at their next update.
+    virtual void MarkScreenDirty(const std::string& name);
 };

@@ -40,15 +40,6 @@ void ScreenGuiLink::ShowMessageBox(const std::string& text, bool log, bool relau
     ::ShowMessageBox(text, log, relaunch);
 }
 
-void ScreenGuiLink::MarkScreenDirty(const std::string& name)
-{
-    for (const IntrusivePtr<ScreenBase>& open : ScreenManager::Instance()->GetScreens()) {
-        Screen* screen = dynamic_cast<Screen*>(open.Get());
-        if (screen != nullptr && screen->GetName() == name)
-            screen->MarkDirty();
-    }
-}
-
 void ScreenGuiLink::ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no)
 {
     IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
@@ -62,4 +53,13 @@ std::string ScreenGuiLink::GetTopScreenName()
 {
     IntrusivePtr<ScreenBase> top = ScreenManager::Instance()->GetTopScreen();
     return top ? top->GetName() : "";
+}
+
+void ScreenGuiLink::MarkScreenDirty(const std::string& name)
+{
+    for (const IntrusivePtr<ScreenBase>& open : ScreenManager::Instance()->GetScreens()) {
+        Screen* screen = dynamic_cast<Screen*>(open.Get());
+        if (screen != nullptr && screen->GetName() == name)
+            screen->MarkDirty();
+    }
 }

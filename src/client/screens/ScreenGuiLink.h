@@ -9,8 +9,7 @@ public:
     bool IsScreenOpen(const std::string& name) override;
     void RemoveAllScreens() override;
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
-    void MarkScreenDirty(const std::string& name) override;
-
     void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override;
     std::string GetTopScreenName() override;
+    void MarkScreenDirty(const std::string& name) override;
 };

@@ -65,25 +65,36 @@ TEST_F(AccountHandlers, ProfileListChoosesThePendingSquadOrOpensTheMainMenu)
         std::vector<PeerProfileEntry> profiles;
         std::string pending;
         std::vector<std::string> listed;
-        bool chosen;
+        // The squad chosen; 0 for none.
+        int64_t chosen;
     };
     const Case cases[] = {
-        {"nothing listed", {}, "New", {}, false},
-        {"no squad of that name", {{1, "Alpha", 3}, {2, "Beta", 4}}, "New", {"1 Alpha 3", "2 Beta 4"}, false},
-        {"the new squad", {{1, "Alpha", 3}, {2, "New", 1}}, "New", {"1 Alpha 3", "2 New 1"}, true},
-        {"a name that differs in case", {{2, "new", 1}}, "New", {"2 new 1"}, false},
-        {"an empty name matches none given", {{6, "", 2}}, "", {"6  2"}, true},
+        {"nothing listed", {}, "New", {}, 0},
+        {"no squad of that name", {{1, "Alpha", 3}, {2, "Beta", 4}}, "New", {"1 Alpha 3", "2 Beta 4"}, 0},
+        {"the new squad", {{1, "Alpha", 3}, {2, "New", 1}}, "New", {"1 Alpha 3", "2 New 1"}, 2},
+        {"the last of that name", {{3, "New", 1}, {1, "Alpha", 3}, {0x0102030405060708, "New", 1}}, "New",
+         {"3 New 1", "1 Alpha 3", "72623859790382856 New 1"}, 0x0102030405060708},
+        {"a name that differs in case", {{2, "new", 1}}, "New", {"2 new 1"}, 0},
+        {"an empty name matches none given", {{6, "", 2}}, "", {"6  2"}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AccountProfiles.assign(1, new PlayerProfile(0, "Old", 1));
         PendingTeamName = c.pending;
         gui->steps.clear();
+        sent.clear();
         game.SetDispatchPaused(true);
         EXPECT_TRUE(Handle(PeerProfileListCommand(c.profiles)));
         EXPECT_EQ(Listed(), c.listed);
-        EXPECT_EQ(game.IsDispatchPaused(), !c.chosen);
+        EXPECT_EQ(game.IsDispatchPaused(), c.chosen == 0);
         EXPECT_EQ(gui->steps, c.chosen ? std::vector<std::string>{} : std::vector<std::string>{"ShowMainMenu"});
+        if (c.chosen == 0) {
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].id, 32);
+        EXPECT_EQ(sent[0].payload, PeerWriter().Int(c.chosen).Get());
     }
 }
 
@@ -113,6 +124,7 @@ TEST_F(AccountHandlers, BrokenProfileListsChangeNothing)
         EXPECT_EQ(Listed(), std::vector<std::string>{"0 Old 1"});
         EXPECT_TRUE(game.IsDispatchPaused());
         EXPECT_TRUE(gui->steps.empty());
+        EXPECT_TRUE(sent.empty());
         EXPECT_EQ(Refusals(), 1u);
     }
 }

@@ -70,7 +70,7 @@ inline PeerPlayerStats StatsOf(int16_t level)
 
 // A game client that is not connected, with recording screens and battle,
 // user settings and a chat log of the test's own; commands go straight to
-// its dispatch. A shutdown is asked of the Core but refused, and counted.
+// its dispatch, and what it sends is recorded. A shutdown is asked of the Core but refused, and counted.
 // Language texts come from the sample data, their icons from the fixture's
 // application; web pages are recorded by the fixture's desktop.
 // The perks are those of tests/client/fixtures/account: unit perks 21 to 24
@@ -83,6 +83,10 @@ protected:
         StuffRepository::Instance()->SetFolder("tests/client/fixtures/account");
         game.SetGuiLink(gui);
         game.SetCombatLink(combat);
+        game.SetCommandRecorder([this](const Command& command) {
+            IntrusivePtr<MemoryFile> payload = command.GetPayload();
+            sent.push_back(PeerCommand{command.GetId(), payload ? BytesOf(payload) : PeerBytes{}});
+        });
         shutdowns = 0;
         Core::Instance()->quitCallback = RefuseQuit;
         log.Clear();
@@ -143,4 +147,6 @@ protected:
     UserConfig config{folder.Path() + "/"};
     ChatLog chat;
     LogCapture log;
+    // What the client sent, in order.
+    std::vector<PeerCommand> sent;
 };

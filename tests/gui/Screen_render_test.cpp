@@ -146,4 +146,37 @@ TEST_F(TestScreenRender, TopScreenWatchSavesTheNewTopScreenAsThePlayerSeesIt)
     EXPECT_EQ(shot[size_t((300 - 40) * 800 + 400 + 200)] & 0xFFFFFF, 0xE04040u);
 }
 
+TEST_F(TestScreenRender, TheStretchedPanelDrawsItsRightBorderAndCornersAsItsLeftOnes)
+{
+    ASSERT_TRUE(app->IsStarted()) << app->GetGraphics().GetErrorMessage();
+    screens->AddScreen(new TestScreen(), 0);
+    app->GetGraphics().SetMousePos(790.0f, 590.0f);
+    Frames(20);
+    const std::vector<uint32_t> shot = Save("testscreen_panel.png");
+    // The panel picture is symmetric and stretched to 600 x 400 around the
+    // middle of the view: columns 100 to 699, rows 100 to 499. Its border
+    // and rounded corners lie in the outer 18 pixels, where no part of the
+    // screen reaches (the list's bar begins 20 pixels in); each pixel there
+    // must match its mirror image.
+    const int left = 100;
+    const int right = 699;
+    const int band = 18;
+    int differing = 0;
+    std::string first;
+    for (int y = 96; y < 504; ++y) {
+        for (int i = -4; i < band; ++i) {
+            const uint32_t a = shot[size_t(y * 800 + left + i)];
+            const uint32_t b = shot[size_t(y * 800 + right - i)];
+            if (a == b)
+                continue;
+            if (differing++ == 0)
+                first = "row " + std::to_string(y) + ", " + std::to_string(i) + " from the edge";
+        }
+    }
+    EXPECT_EQ(differing, 0) << "first at " << first;
+    // The border stands out of the fill: the mirror test sees a border.
+    EXPECT_NE(shot[size_t(300 * 800 + left + 1)], shot[size_t(300 * 800 + left + 12)]);
+    EXPECT_NE(shot[size_t(300 * 800 + left + 1)], shot[size_t(300 * 800 + left - 3)]);
+}
+
 } // namespace

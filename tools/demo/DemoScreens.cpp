@@ -1,9 +1,11 @@
 #include "demo/DemoScreens.h"
 
 #include "client/items/NameTables.h"
+#include "client/units/UnitFaceRepository.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
+#include "client/screens/lobby/MakeTeamScreen.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
@@ -15,6 +17,13 @@ namespace {
 // perks are new.
 const int16_t kCannedOldLevel = 2;
 const int16_t kCannedNewLevel = 12;
+
+// Counts up, so that the canned squad's looks and names are the same on
+// every start.
+RandomDraw CountingDraw()
+{
+    return [next = 0]() mutable { return next++; };
+}
 
 std::vector<DemoScreen> MakeDemoScreens()
 {
@@ -31,6 +40,10 @@ std::vector<DemoScreen> MakeDemoScreens()
         {CreditsScreenName, [](DemoWorld&) -> IntrusivePtr<Screen> { return new CreditsScreen(); }},
         {LevelupScreenName,
          [](DemoWorld&) -> IntrusivePtr<Screen> { return new LevelupScreen(kCannedOldLevel, kCannedNewLevel); }},
+        {MakeTeamScreenName,
+         [](DemoWorld&) -> IntrusivePtr<Screen> {
+             return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
+         }},
     };
 }
 

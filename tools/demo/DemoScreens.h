@@ -16,7 +16,9 @@ class InputManager;
 // sample data's.
 class DemoWorld {
 public:
-    explicit DemoWorld(InputManager& input) : client(input) {}
+    explicit DemoWorld(InputManager& input) : client(input) { client.SetAccountName(CannedAccountName); }
+
+    static constexpr const char* CannedAccountName = "Haldor";
 
     RecordingGameClient client;
 };

@@ -1,0 +1,264 @@
+#include "client/screens/lobby/MakeTeamScreen.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "client/items/NameTables.h"
+#include "client/protocol/AccountHandlers.h"
+#include "client/protocol/GameClient.h"
+#include "client/protocol/WordFilter.h"
+#include "client/units/UnitFaceRepository.h"
+#include "gui/LanguageManager.h"
+#include "gui/MessageBoxScreen.h"
+#include "gui/ScreenManager.h"
+#include "scene/NodeFactory.h"
+#include "scene/SpriteNode.h"
+
+namespace {
+
+const char kLayout[] = "/gui/maketeamscreen.xml";
+const float kRowHeight = 35.0f;
+const float kArrowDistance = 110.0f;
+const uint32_t kValueColour = 0xffffff00;
+const uint32_t kNameColour = 0xffffffff;
+const uint32_t kShadowColour = 0xff000000;
+
+std::string LocalText(const std::string& key)
+{
+    return LanguageManager::Instance()->GetLocalText(key);
+}
+
+std::string Numbered(const char* name, int32_t number)
+{
+    return name + std::to_string(number);
+}
+
+IntrusivePtr<SceneNode> Picture(const char* file)
+{
+    IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file);
+    return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
+}
+
+void ShowInfoBox(const std::string& key)
+{
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "");
+    box->SetText(LocalText(key), 1, 0);
+    ScreenManager::Instance()->AddScreen(box, 0);
+}
+
+} // namespace
+
+MakeTeamScreen::MakeTeamScreen(bool male)
+    : MakeTeamScreen(male, *UnitFaceRepository::Instance(), NamePresetFile(male ? 1 : 2), [] { return std::rand(); })
+{
+}
+
+MakeTeamScreen::MakeTeamScreen(bool male, UnitFaceRepository& faces, const std::string& presetFile, RandomDraw draw)
+    : m_faces(faces), m_draw(std::move(draw)), m_gender(male ? 1 : 2)
+{
+    if (!Load(kLayout))
+        return;
+    LoadNamePresets(presetFile, m_namePresets);
+    if (IntrusivePtr<GUIComponent> teamName = GetComponent("teamname")) {
+        teamName->allowedChars = NameAlphabet;
+        teamName->SetCaption(GameClient::Instance()->GetAccountName());
+        teamName->SetVisible(false);
+    }
+    m_unitNameEdit = GetComponent("editunitname");
+    if (m_unitNameEdit)
+        m_unitNameEdit->allowedChars = NameAlphabet;
+
+    m_switcherValues = BuildSwitcherValues(m_faces, m_gender);
+    int32_t row = 0;
+    for (int32_t s = 0; s < FaceSwitcherCount; ++s) {
+        if (!m_switcherValues[size_t(s)].empty())
+            AddSwitcherRow(s, row++);
+    }
+    m_arrowMarker = GetComponent("arrow");
+    SetHandler("okbutton", kEventClick, &MakeTeamScreen::OnOkButton);
+    SetHandler("exitbutton", kEventClick, &MakeTeamScreen::OnExitButton);
+    SetHandler("randomnamebutton", kEventClick, &MakeTeamScreen::OnRandomName);
+    SetHandler("randomfacebutton", kEventClick, &MakeTeamScreen::OnRandomFace);
+    BeginUnit();
+}
+
+void MakeTeamScreen::AddSwitcherRow(int32_t switcher, int32_t row)
+{
+    IntrusivePtr<GUIComponent> root = GetComponent("switchroot");
+    if (!root)
+        return;
+    IntrusivePtr<GUIComponent> value = new GUIComponent(root.Get(), nullptr, kComponentLabel);
+    value->SetName(Numbered("switchvalue", switcher));
+    value->SetWidth(160);
+    value->SetHeight(24);
+    value->SetFontIndex(1);
+    value->SetPosition(20.0f, kRowHeight * float(row), -0.5f);
+    value->SetCaptionColour(kValueColour, false);
+    value->SetCaptionShadow(0, kShadowColour, false);
+    m_switcherLabels[size_t(switcher)] = value;
+
+    AddStepButton(value, switcher, false);
+    AddStepButton(value, switcher, true);
+
+    IntrusivePtr<GUIComponent> name = new GUIComponent(value.Get(), nullptr, kComponentLabel);
+    name->SetName(Numbered("switchname", switcher));
+    name->SetWidth(140);
+    name->SetHeight(24);
+    name->SetFontIndex(1);
+    name->SetAlignment(kAlignRight, kAlignCentre);
+    // The caption's right edge stays clear of the left step button.
+    name->SetPosition(-220.0f, 0.0f, -1.0f);
+    name->SetCaptionColour(kNameColour, false);
+    name->SetCaptionShadow(0, kShadowColour, false);
+    name->SetCaption(LocalText(Numbered("Screen.MakeTeam.switcher", switcher)));
+}
+
+IntrusivePtr<GUIComponent> MakeTeamScreen::AddStepButton(const IntrusivePtr<GUIComponent>& label, int32_t switcher,
+                                                        bool right)
+{
+    IntrusivePtr<SceneNode> normal =
+        Picture(right ? "/gui/component/btn-stepright-create.xml" : "/gui/component/btn-stepleft-create.xml");
+    IntrusivePtr<SceneNode> hover =
+        Picture(right ? "/gui/component/btn-stepright-mousein.xml" : "/gui/component/btn-stepleft-mousein.xml");
+    IntrusivePtr<GUIComponent> button = new GUIComponent(label.Get(), normal, kComponentButton);
+    button->SetName(Numbered(right ? "switchright" : "switchleft", switcher));
+    button->SetPosition(right ? kArrowDistance : -kArrowDistance, 0.0f, -0.5f);
+    button->SetWidth(32);
+    button->SetHeight(32);
+    button->SetTag(right ? switcher + 1 : -(switcher + 1));
+    button->SetEventAction(kEventMouseIn, new EventAction(nullptr, nullptr, hover));
+    button->SetEventAction(kEventMouseOut, new EventAction(nullptr, nullptr, normal));
+    button->SetHandler(kEventClick, &MakeTeamScreen::OnSwitchButton);
+    return button;
+}
+
+void MakeTeamScreen::BeginUnit()
+{
+    m_switcherIndex.fill(0);
+    if (m_unitNameEdit)
+        m_unitNameEdit->SetCaption("");
+    IntrusivePtr<GUIComponent> unit = GetComponent(Numbered("unit", m_currentUnit + 1));
+    if (m_arrowMarker && unit) {
+        const Vector3 at = unit->GetPosition();
+        m_arrowMarker->SetPosition(at.x - 90.0f, at.y, at.z - 1.0f);
+    }
+    m_team.faces[m_currentUnit] = UnitFace();
+    m_team.ValidateUnitFace(m_currentUnit, m_gender == 1);
+    ApplySwitchers();
+    RandomizeFace();
+    PickRandomName();
+}
+
+void MakeTeamScreen::ApplySwitchers()
+{
+    UnitFace& face = m_team.faces[m_currentUnit];
+    for (int32_t s = 0; s < FaceSwitcherCount; ++s) {
+        const IntrusivePtr<GUIComponent>& label = m_switcherLabels[size_t(s)];
+        if (!label)
+            continue;
+        if (s == HairColorSwitcher) {
+            label->SetCaption(LocalText("Screen.MakeTeam.haircolor") + std::to_string(m_switcherIndex[s] + 1));
+            continue;
+        }
+        // An id the catalogue does not know leaves the face and the label.
+        IntrusivePtr<UnitFaceElement> element = m_faces.Find(SwitcherElement(m_switcherValues, m_switcherIndex, s));
+        if (element && face.PutElement(element->GetId(), 0))
+            label->SetCaption(element->BuildText());
+    }
+}
+
+void MakeTeamScreen::StepSwitcher(int32_t tag)
+{
+    const int32_t s = std::abs(tag) - 1;
+    if (s < 0 || s >= FaceSwitcherCount || m_switcherValues[size_t(s)].empty())
+        return;
+    m_switcherIndex[size_t(s)] =
+        StepSwitcherIndex(m_switcherIndex[size_t(s)], int32_t(m_switcherValues[size_t(s)].size()), tag);
+    ApplySwitchers();
+}
+
+void MakeTeamScreen::RandomizeFace()
+{
+    for (int32_t s = 0; s < FaceSwitcherCount; ++s) {
+        const size_t size = m_switcherValues[size_t(s)].size();
+        const int32_t drawn = m_draw();
+        m_switcherIndex[size_t(s)] = size == 0 || drawn < 0 ? 0 : int32_t(size_t(drawn) % size);
+    }
+    ApplySwitchers();
+}
+
+void MakeTeamScreen::PickRandomName()
+{
+    if (m_unitNameEdit)
+        m_unitNameEdit->SetCaption(::PickRandomName(m_namePresets, m_team, m_currentUnit, m_draw));
+}
+
+void MakeTeamScreen::SubmitTeam()
+{
+    const std::string name = m_unitNameEdit ? m_unitNameEdit->GetCaption() : "";
+    if (!IsNameAcceptable(name, m_team, m_currentUnit)) {
+        ShowInfoBox("Screen.MakeTeam.nexterror");
+        return;
+    }
+    if (WordFilter::Instance()->IsBadText(name)) {
+        ShowInfoBox("Screen.MakeTeam.badnameerr");
+        return;
+    }
+    m_team.unitNames[m_currentUnit] = name;
+    if (IntrusivePtr<GUIComponent> unit = GetComponent(Numbered("unit", m_currentUnit + 1)))
+        unit->SetCaption(name);
+    if (m_currentUnit + 1 < GameTeam::UnitCount) {
+        ++m_currentUnit;
+        BeginUnit();
+        return;
+    }
+    GameClient* client = GameClient::Instance();
+    m_team.name = client->GetAccountName();
+    PendingTeamName = m_team.name;
+    client->SendMakeTeam(m_team);
+}
+
+void MakeTeamScreen::OnOkButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (MakeTeamScreen* screen = ScreenOf<MakeTeamScreen>(component))
+        screen->SubmitTeam();
+}
+
+void MakeTeamScreen::OnExitButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (ScreenOf<MakeTeamScreen>(component) != nullptr)
+        GameClient::Instance()->GetGuiLink().ShowMainMenu();
+}
+
+void MakeTeamScreen::OnRandomName(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (MakeTeamScreen* screen = ScreenOf<MakeTeamScreen>(component))
+        screen->PickRandomName();
+}
+
+void MakeTeamScreen::OnRandomFace(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (MakeTeamScreen* screen = ScreenOf<MakeTeamScreen>(component))
+        screen->RandomizeFace();
+}
+
+void MakeTeamScreen::OnSwitchButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (MakeTeamScreen* screen = ScreenOf<MakeTeamScreen>(component))
+        screen->StepSwitcher(component->GetTag());
+}
+
+void ShowMakeTeam()
+{
+    GameClient::Instance()->SetDispatchPaused(true);
+    IntrusivePtr<TransitionScreen> transition = new TransitionScreen();
+    transition->SetAction(std::make_unique<OpenMakeTeamAction>());
+    ScreenManager::Instance()->AddScreen(transition, 0);
+}
+
+void OpenMakeTeamAction::Run()
+{
+    GameClient* client = GameClient::Instance();
+    ScreenManager::Instance()->AddScreen(new MakeTeamScreen(client->GetAccount().first != 0), 0);
+    client->SetDispatchPaused(false);
+}

@@ -137,6 +137,8 @@ bool Config::Load()
 
 void Config::Save()
 {
+    if (g_storagePath.empty())
+        return;
     std::string text = "<config>\n";
     for (const auto& field : kFields) {
         std::string value = std::visit([&](auto member) { return WriteValue(m_settings, member); }, field.second);

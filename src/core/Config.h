@@ -26,9 +26,10 @@ struct Settings {
 // and when the program ends.
 class Config : public Singleton<Config> {
 public:
-    // The folder that holds "config.xml", ending in a path separator; empty
-    // (the default) is the working folder. Start-up sets it before the first
-    // Instance; Save writes to the folder set at the time.
+    // The folder that holds "config.xml", ending in a path separator. Start-up
+    // sets it before the first Instance; Save writes to the folder set at the
+    // time. Until one is set (a tool, a test) the working folder's copy is
+    // read and nothing is written, so no run leaves a file where it started.
     static void SetStoragePath(const std::string& path);
 
     // Callers read and change the fields in place.

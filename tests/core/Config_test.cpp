@@ -207,3 +207,13 @@ TEST_F(ConfigFile, TheRecordIsSavedWhenTheProgramEnds)
 }
 
 } // namespace
+
+TEST_F(ConfigFile, WithoutAStorageFolderNothingIsWrittenWhereTheProgramRuns)
+{
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    Config::SetStoragePath("");
+    config->Save();
+    std::filesystem::current_path(started);
+    EXPECT_FALSE(std::filesystem::exists(File()));
+}

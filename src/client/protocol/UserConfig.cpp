@@ -97,6 +97,10 @@ bool UserConfig::Load()
 
 void UserConfig::Save() const
 {
+    // Without a storage folder there is only the delivered copy, which is
+    // never written.
+    if (m_folder.empty())
+        return;
     std::string text = "<userconfig>\n";
     text += "    <lastusername>" + FileText(m_settings.lastUserName) + "</lastusername>\n";
     text += "    <gametitle>" + FileText(m_settings.gameTitle) + "</gametitle>\n";

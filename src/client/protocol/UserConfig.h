@@ -46,8 +46,8 @@ public:
     // The file's option name of each switch, in flag order.
     static const char* const FlagNames[UserSettings::FlagCount];
 
-    // The storage folder, ending in a path separator; empty is the working
-    // folder.
+    // The storage folder, ending in a path separator; with none (empty)
+    // only the working folder's copy is read and nothing is written.
     explicit UserConfig(const std::string& folder);
     // Over the core's storage folder.
     UserConfig();

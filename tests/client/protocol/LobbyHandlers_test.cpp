@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/WireBytes.h"
+#include "client/items/StuffRepository.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/protocol/ApprovalQueue.h"
 #include "client/protocol/ChatLog.h"
@@ -63,7 +64,7 @@ void ExpectEveryCutDropped(const PeerCommand& command, Handle handle, Unchanged 
     for (size_t cut = 0; cut < command.payload.size(); ++cut) {
         LogCapture log;
         EXPECT_FALSE(handle(CommandOf(command, cut))) << "cut at " << cut;
-        EXPECT_EQ(log.Messages().size(), 1u) << "cut at " << cut;
+        EXPECT_EQ(log.Messages().size(), 1u) << "cut at " << cut << ": " << (log.Messages().empty() ? std::string() : log.Messages().front());
         unchanged(cut);
     }
 }
@@ -77,6 +78,10 @@ protected:
         WireTest::SetUp();
         game.SetGuiLink(gui);
         game.SetCombatLink(combat);
+        // A clan's features reach the item repository, whose creation is
+        // logged: made here, so a test alone counts the lines its command
+        // logs and nothing else.
+        StuffRepository::Instance();
     }
 
     // Through the dispatch, as the client's step hands it on.
@@ -635,7 +640,7 @@ TEST_F(LobbyCommands, AGameRoomCutShortIsNeitherFilledNorOpened)
 
 namespace {
 
-class LobbyOpening : public ClientLoopback {
+class LobbyWorldOpening : public ClientLoopback {
 protected:
     void SetUp() override
     {
@@ -657,7 +662,7 @@ protected:
 
 } // namespace
 
-TEST_F(LobbyOpening, ThePeersWorldMapOwnClanAndGameListReachTheModel)
+TEST_F(LobbyWorldOpening, ThePeersWorldMapOwnClanAndGameListReachTheModel)
 {
     gui->openScreens.insert("LocationScreen");
     SetInfo(11, 50, 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -125,6 +126,20 @@ TEST_F(UserConfigFile, WithoutAFileTheDefaultsStayAndNothingIsWrittenUntilItGoes
         EXPECT_TRUE(folder.Names().empty());
     }
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"user.cfg"});
+}
+
+TEST_F(UserConfigFile, WithoutAStorageFolderTheDeliveredCopyIsReadAndNeverWritten)
+{
+    Write("<userconfig><gametitle>delivered</gametitle></userconfig>");
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    {
+        UserConfig config("");
+        EXPECT_EQ(config.GetSettings().gameTitle, "delivered");
+        config.GetSettings().gameTitle = "changed";
+    }
+    std::filesystem::current_path(started);
+    EXPECT_EQ(Read(), "<userconfig><gametitle>delivered</gametitle></userconfig>");
 }
 
 } // namespace

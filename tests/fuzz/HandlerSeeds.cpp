@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "peer/PeerAccountCommands.h"
 #include "peer/PeerCombatCommands.h"
+#include "peer/PeerLobbyCommands.h"
+#include "peer/PeerShopCommands.h"
+#include "peer/PeerShopRecords.h"
 
 namespace {
 
@@ -22,6 +26,17 @@ std::vector<std::pair<std::string, PeerCommand>> Seeds()
     unit.kind = 4;
     PeerContainer box;
     box.items.push_back(PeerStuffItem::Plain(5, 300, PeerMedikit));
+    PeerPlayerStats stats;
+    PeerRankPages ranks;
+    PeerPlayerInfo player;
+    PeerLocationPlayerList players;
+    players.entries.push_back(player);
+    PeerWorldInfo world;
+    world.areas.push_back(PeerWorldArea{11, 3, 0});
+    PeerGameList games;
+    games.replace = 1;
+    games.games.push_back(PeerListedGame());
+    PeerShopAssortment assortment;
     return {
         {"player-quit", PeerPlayerQuit(2)},
         {"game-finished", PeerGameFinished(PeerGameResult())},
@@ -41,6 +56,32 @@ std::vector<std::pair<std::string, PeerCommand>> Seeds()
         {"stuff-removed", PeerStuffRemoved(1, 5)},
         {"trap-placed", PeerTrapPlaced(1, 1, 300, 6, 0)},
         {"game-over", PeerGameOver({PeerFlagEntry(), PeerFlagEntry()})},
+        {"profile-list", PeerProfileListCommand({PeerProfileEntry()})},
+        {"cash", PeerCashCommand(500, 1)},
+        {"player-stats", PeerPlayerStatsCommand(stats)},
+        {"forced-exit", PeerForcedExitCommand(1)},
+        {"ban", PeerBanCommand(-1)},
+        {"player-card", PeerPlayerCardCommand(PeerCard())},
+        {"player-unit", PeerPlayerUnitCommand(PeerUnit())},
+        {"player-rank-page", PeerPlayerRankPageCommand(ranks)},
+        {"clan-rank-page", PeerClanRankPageCommand(PeerClanBriefList(), 0)},
+        {"location-info", PeerLocationInfoCommand(11, players)},
+        {"player-entered", PeerPlayerEnteredCommand(player)},
+        {"player-left", PeerPlayerLeftCommand("Player")},
+        {"social-event", PeerSocialEventCommand(1, players)},
+        {"clan-record", PeerClanRecordCommand(PeerClanRecord())},
+        {"clan-info", PeerClanInfoCommand(PeerClanRecord(), PeerPlayerList())},
+        {"chat-message", PeerChatMessageCommand("Player", "", "hello")},
+        {"world-info", PeerWorldInfoCommand(world)},
+        {"approval-request", PeerApprovalRequestCommand(PeerApprovalRequest())},
+        {"game-list", PeerGameListCommand(games)},
+        {"pre-game-settings", PeerPreGameSettingsCommand(PeerGameInfo(), PeerTeamSlotTable())},
+        {"shop-data", PeerShopData(500, &assortment)},
+        {"open-trade", PeerOpenTrade()},
+        {"trade-refresh", PeerTradeRefresh()},
+        {"trade-update", PeerTradeUpdate(PeerEncode(box))},
+        {"trade-result", PeerTradeResult(true)},
+        {"trade-proposal", PeerTradeProposal(PeerEncode(player), 0, PeerEncode(box))},
     };
 }
 

@@ -133,6 +133,12 @@ void RegisterCombatHandlers(GameClient& client)
     client.RegisterHandler(204, [&client](IntrusivePtr<Command> command) {
         return OnCommandGameStarted(client, command);
     });
+    for (const HandlerEntry& entry : kQueuedHandlers) {
+        CombatHandler handler = entry.handler;
+        client.RegisterHandler(entry.id, [&client, handler](IntrusivePtr<Command> command) {
+            return handler(client, command);
+        });
+    }
 }
 
 bool OnCommandPlayerQuit(GameClient& client, IntrusivePtr<Command> command)

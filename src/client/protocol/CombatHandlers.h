@@ -20,8 +20,10 @@ using CombatHandler = bool (*)(GameClient& client, IntrusivePtr<Command> command
 // The handler of a queued combat command, or null for ids without one (the
 // game start among them).
 CombatHandler FindCombatHandler(int16_t id);
-// Registers the one combat handler of the lobby's dispatch, the game start.
-// The others are the battle's: outside a battle their ids stay unknown.
+// Registers every combat handler on the game client too: the game start
+// comes through the lobby's dispatch, and a combat command that arrives
+// outside a battle meets its handler's guard (most drop it unread; an
+// inventory update still updates the own unit).
 void RegisterCombatHandlers(GameClient& client);
 
 // 201: int64 player id.

@@ -85,6 +85,8 @@ struct CombatCase {
     bool queued;
     bool pauses;
     bool handled;
+    // No handler at all: logged as an unknown command.
+    bool unknown;
 };
 
 // Names the case in test listings.
@@ -115,18 +117,18 @@ TEST_P(CombatDispatch, CombatCommandsGoToTheBattleWhileOneRuns)
     EXPECT_EQ(combat->queued.size(), test.queued ? 1u : 0u);
     EXPECT_EQ(game.IsDispatchPaused(), test.pauses);
     EXPECT_EQ(handled.size(), test.handled ? 1u : 0u);
-    bool unknown = !test.queued && !test.handled;
-    EXPECT_EQ(log.Has(LogLevel::Warning, "Client: unknown command: " + std::to_string(test.id)), unknown);
+    EXPECT_EQ(log.Has(LogLevel::Warning, "Client: unknown command: " + std::to_string(test.id)), test.unknown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, CombatDispatch,
-                         ::testing::Values(CombatCase{"GameEndInBattle", true, 202, true, true, false},
-                                           CombatCase{"GameStartInBattle", true, 204, true, false, false},
-                                           CombatCase{"FirstCombatId", true, 200, true, false, false},
-                                           CombatCase{"LastCombatId", true, 225, true, false, false},
-                                           CombatCase{"BeyondTheCombatIds", true, 226, false, false, false},
-                                           CombatCase{"GameStartInTheLobby", false, 204, false, false, true},
-                                           CombatCase{"GameEndInTheLobby", false, 202, false, false, false}),
+                         ::testing::Values(CombatCase{"GameEndInBattle", true, 202, true, true, false, false},
+                                           CombatCase{"GameStartInBattle", true, 204, true, false, false, false},
+                                           CombatCase{"FirstCombatId", true, 200, true, false, false, false},
+                                           CombatCase{"LastCombatId", true, 225, true, false, false, false},
+                                           CombatCase{"BeyondTheCombatIds", true, 226, false, false, false, true},
+                                           CombatCase{"GameStartInTheLobby", false, 204, false, false, true, false},
+                                           CombatCase{"GameEndInTheLobby", false, 202, false, false, false, false},
+                                           CombatCase{"InventoryInTheLobbyMeetsItsHandler", false, 217, false, false, false, false}),
                          [](const ::testing::TestParamInfo<CombatCase>& info) { return info.param.name; });
 
 TEST_F(ConnectedGameClient, EveryStepChecksTheMapAndFlushesWhatWasQueued)

@@ -30,6 +30,12 @@ IntrusivePtr<Command> UnpackCommand(IntrusivePtr<MemoryFile> file)
     return new Command(id, file->GetSize() > 2 ? file : nullptr);
 }
 
+IntrusivePtr<MemoryFile> PayloadOrEmpty(const IntrusivePtr<Command>& command)
+{
+    IntrusivePtr<MemoryFile> payload = command->GetPayload();
+    return payload ? payload : IntrusivePtr<MemoryFile>(new MemoryFile());
+}
+
 bool CheckUnprocessedData(BaseFile& payload)
 {
     long count = payload.GetSize() - payload.GetPosition();

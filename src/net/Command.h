@@ -30,6 +30,10 @@ IntrusivePtr<MemoryFile> PackCommand(IntrusivePtr<Command> command);
 // The command in a datagram payload; null when it holds fewer than 2 bytes.
 IntrusivePtr<Command> UnpackCommand(IntrusivePtr<MemoryFile> file);
 
+// The fields of a command; one that came without any reads as an empty
+// payload, so a handler's reader logs its drop like that of any cut record.
+IntrusivePtr<MemoryFile> PayloadOrEmpty(const IntrusivePtr<Command>& command);
+
 // Made by a handler after reading all its fields: false, with a warning,
 // when bytes remain unread.
 bool CheckUnprocessedData(BaseFile& payload);

@@ -290,11 +290,8 @@ bool OnCommandPlayerUnits(GameClient& client, IntrusivePtr<Command> command)
     if (!unit->Read(*payload))
         return false;
     LobbyData& lobby = client.GetLobbyData();
-    int32_t slot = 0;
-    while (slot < LobbyData::UnitCount &&
-           !(lobby.units[slot] && lobby.units[slot]->GetUnitId() == unit->GetUnitId()))
-        ++slot;
-    if (slot == LobbyData::UnitCount)
+    const int32_t slot = lobby.FindUnitSlot(int64_t(unit->GetUnitId()));
+    if (slot < 0)
         return false;
     lobby.units[slot] = unit;
     if (const IntrusivePtr<GameContainer>& container = lobby.unitContainers[slot]) {

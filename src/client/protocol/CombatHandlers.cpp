@@ -1,5 +1,6 @@
 #include "client/protocol/CombatHandlers.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,20 +31,13 @@ const uint32_t kTeamColours[] = {0xff00ff00, 0xff2c95fe, 0xffffcc00, 0xfffe7474,
                                  0xffff0099, 0xff709a96, 0xff2525fe, 0xffe3ff1e};
 const uint32_t kFallbackColour = 0xffffffff;
 
-// A command without fields reads as an empty payload.
-IntrusivePtr<MemoryFile> PayloadOf(const IntrusivePtr<Command>& command)
-{
-    IntrusivePtr<MemoryFile> payload = command->GetPayload();
-    return payload ? payload : IntrusivePtr<MemoryFile>(new MemoryFile());
-}
-
 // Reads the fields (reader) of the command and makes the leftover check:
 // false when a field was missing (logged once by the reader) or bytes are
 // left.
 template <class Fields>
 bool ReadCommand(const IntrusivePtr<Command>& command, const char* handler, Fields fields)
 {
-    IntrusivePtr<MemoryFile> payload = PayloadOf(command);
+    IntrusivePtr<MemoryFile> payload = PayloadOrEmpty(command);
     RecordReader reader(*payload, handler);
     fields(reader);
     return reader.IsOk() && CheckUnprocessedData(*payload);
@@ -54,17 +48,6 @@ template <class Record>
 void ReadNested(RecordReader& reader, Record& record)
 {
     reader.Nested([&](BaseFile& file) { return record.Read(file); });
-}
-
-// The slot (0 to 2) of the own unit with that id, or -1.
-int32_t FindOwnUnitSlot(GameClient& client, int64_t unitId)
-{
-    const LobbyData& lobby = client.GetLobbyData();
-    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot) {
-        if (lobby.units[slot] && int64_t(lobby.units[slot]->GetUnitId()) == unitId)
-            return slot;
-    }
-    return -1;
 }
 
 bool IsOwnPlayer(GameClient& client, int64_t playerId)
@@ -97,12 +80,7 @@ void AnnounceFlags(GameClient& client, int64_t playerId, const GamePlayer& playe
         combat.ShowCenterMessage(FormatText(LanguageManager::Instance()->GetLocalText("Screen.Game.win"), name));
 }
 
-struct HandlerEntry {
-    int16_t id;
-    CombatHandler handler;
-};
-
-const HandlerEntry kQueuedHandlers[] = {
+const GameClient::HandlerEntry kQueuedHandlers[] = {
     {201, OnCommandPlayerQuit},   {202, OnCommandGameFinished}, {203, OnCommandPlayerStatus},
     {205, OnCommandUnitState},    {206, OnCommandActionHint},   {207, OnCommandDamage},
     {209, OnCommandShotResult},   {210, OnCommandMapItems},     {211, OnCommandTurnChange},
@@ -121,7 +99,7 @@ uint32_t TeamColour(int32_t colourIndex)
 
 CombatHandler FindCombatHandler(int16_t id)
 {
-    for (const HandlerEntry& entry : kQueuedHandlers) {
+    for (const GameClient::HandlerEntry& entry : kQueuedHandlers) {
         if (entry.id == id)
             return entry.handler;
     }
@@ -130,15 +108,8 @@ CombatHandler FindCombatHandler(int16_t id)
 
 void RegisterCombatHandlers(GameClient& client)
 {
-    client.RegisterHandler(204, [&client](IntrusivePtr<Command> command) {
-        return OnCommandGameStarted(client, command);
-    });
-    for (const HandlerEntry& entry : kQueuedHandlers) {
-        CombatHandler handler = entry.handler;
-        client.RegisterHandler(entry.id, [&client, handler](IntrusivePtr<Command> command) {
-            return handler(client, command);
-        });
-    }
+    client.RegisterHandlers({{204, OnCommandGameStarted}});
+    client.RegisterHandlers(kQueuedHandlers, std::size(kQueuedHandlers));
 }
 
 bool OnCommandPlayerQuit(GameClient& client, IntrusivePtr<Command> command)
@@ -317,23 +288,23 @@ bool OnCommandStuffExchange(GameClient& client, IntrusivePtr<Command> command)
             ReadNested(reader, *container);
         }))
         return false;
-    const int32_t ownSlot = FindOwnUnitSlot(client, ownId);
+    const int32_t ownSlot = client.GetLobbyData().FindUnitSlot(ownId);
     if (ownSlot < 0 || !combat.IsActiveUnitAlive(ownId))
         return false;
     combat.SpendActionCost(ownId, kExchangeAction);
-    client.GetGuiLink().BuildContainerPanel(ownSlot, FindOwnUnitSlot(client, otherId), container);
+    client.GetGuiLink().BuildContainerPanel(ownSlot, client.GetLobbyData().FindUnitSlot(otherId), container);
     combat.SetBusyFor(kExchangeBusyTime);
     return true;
 }
 
 bool InventoryUpdate(GameClient& client, IntrusivePtr<Command> command)
 {
-    IntrusivePtr<MemoryFile> payload = PayloadOf(command);
+    IntrusivePtr<MemoryFile> payload = PayloadOrEmpty(command);
     RecordReader reader(*payload, "InventoryUpdate");
     int64_t unitId = 0;
     if (!reader.Read(unitId))
         return false;
-    const int32_t slot = FindOwnUnitSlot(client, unitId);
+    const int32_t slot = client.GetLobbyData().FindUnitSlot(unitId);
     if (slot < 0) {
         LogLine(LogLevel::Warning) << "InventoryUpdate: unknown own unit ID: " << unitId;
         return false;
@@ -433,7 +404,7 @@ bool OnCommandGameOver(GameClient& client, IntrusivePtr<Command> command)
     CombatLink& combat = client.GetCombatLink();
     if (!combat.IsInCombat())
         return false;
-    IntrusivePtr<MemoryFile> payload = PayloadOf(command);
+    IntrusivePtr<MemoryFile> payload = PayloadOrEmpty(command);
     RecordReader reader(*payload, "OnCommandGameOver");
     int16_t count = 0;
     // The entries are of one size: a count that fits leaves no entry cut.

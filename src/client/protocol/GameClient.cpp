@@ -241,9 +241,14 @@ std::vector<int16_t> GameClient::GetHandlerIds() const
 
 void GameClient::RegisterHandlers(std::initializer_list<HandlerEntry> handlers)
 {
-    for (const HandlerEntry& entry : handlers) {
-        ClientHandler handler = entry.handler;
-        RegisterHandler(entry.id, [this, handler](IntrusivePtr<Command> command) { return handler(*this, command); });
+    RegisterHandlers(handlers.begin(), handlers.size());
+}
+
+void GameClient::RegisterHandlers(const HandlerEntry* handlers, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        ClientHandler handler = handlers[i].handler;
+        RegisterHandler(handlers[i].id, [this, handler](IntrusivePtr<Command> command) { return handler(*this, command); });
     }
 }
 

@@ -91,6 +91,7 @@ public:
         ClientHandler handler;
     };
     void RegisterHandlers(std::initializer_list<HandlerEntry> handlers);
+    void RegisterHandlers(const HandlerEntry* handlers, size_t count);
 
     // Screen tests and the GUI demo: with a recorder, SendCommand hands it
     // every command instead of a connection, and succeeds.

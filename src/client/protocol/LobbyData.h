@@ -15,6 +15,16 @@
 struct LobbyData {
     static constexpr int32_t UnitCount = 3;
 
+    // The team slot of the own unit with that id, or -1.
+    int32_t FindUnitSlot(int64_t unitId) const
+    {
+        for (int32_t slot = 0; slot < UnitCount; ++slot) {
+            if (units[slot] && int64_t(units[slot]->GetUnitId()) == unitId)
+                return slot;
+        }
+        return -1;
+    }
+
     // Null until the first full player record arrived.
     IntrusivePtr<PlayerProfile> profile;
     IntrusivePtr<GameContainer> storage;

@@ -48,21 +48,11 @@ bool AnnouncesNewGame(GameClient& client, const GameInfo& game)
 
 void RegisterLobbyHandlers(GameClient& client)
 {
-    struct Entry {
-        int16_t id;
-        bool (*handler)(GameClient&, IntrusivePtr<Command>);
-    };
-    static const Entry entries[] = {
+    client.RegisterHandlers({
         {42, OnCommandClanRecord},          {45, OnCommandClanInfo},        {54, OnCommandChatMessage},
         {55, Proceed_World_Info},           {59, OnCommandApprovalRequest}, {102, OnCommandGameList},
         {103, OnCommandPreGameSettings},
-    };
-    for (const Entry& entry : entries) {
-        auto handler = entry.handler;
-        client.RegisterHandler(entry.id, [&client, handler](IntrusivePtr<Command> command) {
-            return handler(client, command);
-        });
-    }
+    });
 }
 
 bool OnCommandClanRecord(GameClient& client, IntrusivePtr<Command> command)

@@ -26,18 +26,8 @@ IntrusivePtr<GameContainer>* FindOwnContainer(LobbyData& lobby, int64_t id)
 {
     if (lobby.profile && lobby.profile->playerId == id)
         return &lobby.storage;
-    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
-        if (lobby.units[slot] && int64_t(lobby.units[slot]->GetUnitId()) == id)
-            return &lobby.unitContainers[slot];
-    return nullptr;
-}
-
-// The fields of a command that must carry a record: one that came without
-// any reads as cut short, so its drop is logged like any other.
-IntrusivePtr<MemoryFile> RecordPayload(const IntrusivePtr<Command>& command)
-{
-    IntrusivePtr<MemoryFile> payload = command->GetPayload();
-    return payload ? payload : IntrusivePtr<MemoryFile>(new MemoryFile());
+    const int32_t slot = lobby.FindUnitSlot(id);
+    return slot >= 0 ? &lobby.unitContainers[slot] : nullptr;
 }
 
 } // namespace
@@ -86,7 +76,7 @@ bool OnCommandTradeUpdate(GameClient& client, IntrusivePtr<Command> command)
 {
     if (!IsTradeOpen(client))
         return false;
-    IntrusivePtr<MemoryFile> payload = RecordPayload(command);
+    IntrusivePtr<MemoryFile> payload = PayloadOrEmpty(command);
     IntrusivePtr<GameContainer> container(new GameContainer());
     if (!container->Read(*payload))
         return false;
@@ -121,7 +111,7 @@ bool OnCommandTradeProposal(GameClient& client, IntrusivePtr<Command> command)
 {
     if (!IsTradeOpen(client))
         return false;
-    IntrusivePtr<MemoryFile> payload = RecordPayload(command);
+    IntrusivePtr<MemoryFile> payload = PayloadOrEmpty(command);
     IntrusivePtr<PlayerInfo> partner(new PlayerInfo());
     IntrusivePtr<GameContainer> offer(new GameContainer());
     int16_t value = 0;
@@ -137,14 +127,16 @@ bool OnCommandTradeProposal(GameClient& client, IntrusivePtr<Command> command)
 
 void RegisterShopHandlers(GameClient& client)
 {
+    client.RegisterHandlers({
+        {38, OnCommandShopData},
+        {77, OnCommandOpenTrade},
+        {78, OnCommandTradeUpdate},
+        {82, OnCommandTradeRefresh},
+        {85, OnCommandTradeProposal},
+    });
     GameClient* self = &client;
-    client.RegisterHandler(38, [self](IntrusivePtr<Command> command) { return OnCommandShopData(*self, command); });
-    client.RegisterHandler(77, [self](IntrusivePtr<Command> command) { return OnCommandOpenTrade(*self, command); });
-    client.RegisterHandler(78, [self](IntrusivePtr<Command> command) { return OnCommandTradeUpdate(*self, command); });
-    client.RegisterHandler(82, [self](IntrusivePtr<Command> command) { return OnCommandTradeRefresh(*self, command); });
     client.RegisterHandler(83,
                            [self](IntrusivePtr<Command> command) { return OnCommandTradeResult(*self, command, true); });
     client.RegisterHandler(84,
                            [self](IntrusivePtr<Command> command) { return OnCommandTradeResult(*self, command, false); });
-    client.RegisterHandler(85, [self](IntrusivePtr<Command> command) { return OnCommandTradeProposal(*self, command); });
 }

@@ -18,6 +18,21 @@
 class GameClient;
 struct UserSettings;
 
+// A row of the lobby's lists: besides its picture and hint, the game id of
+// a game list row or the player's position in the game client's list.
+class LocationRow : public ListItemData {
+public:
+    LocationRow(const IntrusivePtr<SceneNode>& node, const std::string& text, int64_t value)
+        : ListItemData(node, text), value(value)
+    {
+    }
+
+    // The value of the list's row at index; false when there is no such row.
+    static bool ValueAt(const ListWidget& list, int32_t index, int64_t& value);
+
+    int64_t value;
+};
+
 // The lobby of a location: its chat, the four player lists, six pages behind
 // tab buttons (game list, new game, units, clan, rating, location map) and the
 // buttons to the other screens of the lobby. A new one is built whenever the
@@ -30,6 +45,13 @@ public:
     static constexpr int32_t kGameTypeCount = 2;
     // How long a changed player list waits after its last redraw.
     static constexpr int64_t kListRefreshInterval = 2500;
+    enum Page { kGameListPage, kNewGamePage, kUnitsPage, kClanPage, kRatingPage, kLocationPage };
+    // The colour of the rows of the lobby's lists.
+    static constexpr uint32_t kListItemColour = 0xFF999999;
+    // Bits of the profile's flags that mark a moderator.
+    static constexpr uint8_t kModeratorFlags = 0xC0;
+    // The ability that lets a player without a clan found one.
+    static constexpr int32_t kClanFoundingAbility = 9;
 
     // On the program's game client, locations, user settings and seeds.
     LocationScreen();
@@ -123,6 +145,13 @@ public:
     // New game form.
     static void OnNewGameButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
     static void OnGameTypeButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnQuitConfirmed(IntrusivePtr<Screen> box);
+
+    // The screen a list of the lobby was built for (its user data).
+    static LocationScreen* ScreenOfList(const IntrusivePtr<ListWidget>& list);
+    // The looks every list of the lobby shares, with this screen as its
+    // user data.
+    void SetUpListLooks(ListWidget& list);
 
     // The localised captions and the icons of the six page tabs; the clan
     // tab's entries follow the own clan and outlive the screen.

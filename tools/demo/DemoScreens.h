@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/IntrusivePtr.h"
+#include "client/protocol/UserConfig.h"
 #include "demo/RecordingGameClient.h"
 #include "gui/Screen.h"
 
@@ -21,6 +22,8 @@ public:
     static constexpr const char* CannedAccountName = "Haldor";
 
     RecordingGameClient client;
+    // The player's settings, which the screens read and change.
+    UserSettings settings;
 };
 
 using DemoScreenFactory = std::function<IntrusivePtr<Screen>(DemoWorld& world)>;

@@ -17,6 +17,7 @@
 #include "client/units/GameTexts.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "gui/InputHistory.h"
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
@@ -645,4 +646,39 @@ void LocationScreen::OnGameTypeButton(IntrusivePtr<GUIComponent> component, int3
 LocationScreen* LocationScreen::ScreenOfList(const IntrusivePtr<ListWidget>& list)
 {
     return list ? static_cast<LocationScreen*>(list->GetUserData()) : nullptr;
+}
+
+void LocationScreen::ShowChatMessage()
+{
+    ChatMessage message("", "", "");
+    if (!ChatLog::Instance()->PopMessage(message) || !m_chatList)
+        return;
+    m_chatList->AddLine(message.text);
+}
+
+void LocationScreen::SayLine(bool reply)
+{
+    if (!m_inputBox)
+        return;
+    const std::string typed = reply ? "/r " + m_inputBox->GetCaption() : m_inputBox->GetCaption();
+    SendInputLine("", typed, typed);
+}
+
+void LocationScreen::WhisperLine()
+{
+    const IntrusivePtr<PlayerInfo> player = GetSelectedPlayer();
+    if (!player || !m_inputBox)
+        return;
+    const std::string typed = m_inputBox->GetCaption();
+    SendInputLine(player->name, typed, typed);
+}
+
+void LocationScreen::SendInputLine(const std::string& recipient, const std::string& text, const std::string& typed)
+{
+    bool refused = false;
+    if (!m_client.SendChat(recipient, text, refused))
+        return;
+    if (!refused && m_inputBox->GetInputHistory())
+        m_inputBox->GetInputHistory()->Add(typed);
+    m_inputBox->SetCaption("");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/IntrusivePtr.h"
+#include "client/protocol/ChatLog.h"
 #include "client/protocol/UserConfig.h"
 #include "demo/RecordingGameClient.h"
 #include "gui/Screen.h"
@@ -20,6 +21,9 @@ public:
     explicit DemoWorld(InputManager& input) : client(input) { client.SetAccountName(CannedAccountName); }
 
     static constexpr const char* CannedAccountName = "Haldor";
+
+    // The chat lines waiting for a chat window, unless a log exists already.
+    ChatLog chat;
 
     RecordingGameClient client;
     // The player's settings, which the screens read and change.

@@ -148,9 +148,9 @@ protected:
     LocationManager locations{kLocations};
     UserSettings settings;
     NewGameSeeds seeds{5};
-    ChatLog& chat = *ChatLog::Instance();
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
     DemoWorld world{input};
+    ChatLog& chat = *ChatLog::Instance();
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};
     IntrusivePtr<PlayerProfile> profile{new PlayerProfile(0, DemoWorld::CannedAccountName, 1)};
 };

@@ -95,5 +95,10 @@ uint16_t SumLevelSteps(int32_t level)
 
 std::string ClanIconMarkup(const ClanRecord& clan)
 {
-    return "#{clan" + std::to_string(clan.id) + "}";
+    return ClanIconMarkup(clan.id);
+}
+
+std::string ClanIconMarkup(int16_t clanId)
+{
+    return "#{clan" + std::to_string(clanId) + "}";
 }

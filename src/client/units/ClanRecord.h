@@ -77,3 +77,4 @@ private:
 uint16_t SumLevelSteps(int32_t level);
 // The clan's inline icon, "#{clan" + id + "}".
 std::string ClanIconMarkup(const ClanRecord& clan);
+std::string ClanIconMarkup(int16_t clanId);

@@ -68,7 +68,7 @@ void ReplaceGameList(benchmark::State& state)
             return;
         }
     }
-    benchmark::DoNotOptimize(lobby.client.GetGameList().GetCount());
+    benchmark::DoNotOptimize(lobby.client.GetGuiLink().GetLobbyGames().GetCount());
     state.counters["commands/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ReplaceGameList)->Arg(500)->Unit(benchmark::kMicrosecond);
@@ -92,7 +92,7 @@ void MergeGameList(benchmark::State& state)
         }
         next ^= 1;
     }
-    benchmark::DoNotOptimize(lobby.client.GetGameList().GetCount());
+    benchmark::DoNotOptimize(lobby.client.GetGuiLink().GetLobbyGames().GetCount());
     state.counters["commands/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(MergeGameList)->Arg(500)->Unit(benchmark::kMicrosecond);

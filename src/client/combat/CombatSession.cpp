@@ -32,3 +32,10 @@ bool CombatSession::IsBusy() const
 {
     return m_busyUntil > SystemNow();
 }
+
+void CombatSession::Clear()
+{
+    m_busyUntil = 0;
+    m_turnPlayerId = 0;
+    m_inCombat = false;
+}

@@ -16,6 +16,10 @@ public:
 
     CombatSession() = default;
 
+    // Forgets the battle: no battle runs, nothing is busy, no turn is known.
+    // The lobby data stays.
+    void Clear() override;
+
     bool IsInCombat() override { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
 

@@ -59,12 +59,22 @@ void AppendOptional(std::string& address, const char* key, const std::string& va
         address += std::string("&") + key + "=" + UrlEncode(value);
 }
 
+// A page of the web site for the account, its fields URL-encoded.
+std::string AccountPageAddress(const char* page, const std::string& accountName, const UserAccount& account)
+{
+    return std::string(ProductWebSite) + page + "?login=" + UrlEncode(accountName) + "&hash=" + UrlEncode(account.hash);
+}
+
 } // namespace
 
 std::string BuildLiftBanPageAddress(const std::string& accountName, const UserAccount& account)
 {
-    return std::string(ProductWebSite) + "/shop/liftban.php?login=" + UrlEncode(accountName) +
-           "&hash=" + UrlEncode(account.hash);
+    return AccountPageAddress("/shop/liftban.php", accountName, account);
+}
+
+std::string BuildClanCreationPageAddress(const std::string& accountName, const UserAccount& account)
+{
+    return AccountPageAddress("/features/clan/createform.php", accountName, account);
 }
 
 void OpenLiftBanPage(GameClient& client)
@@ -78,8 +88,7 @@ void OpenLiftBanPage(GameClient& client)
 
 std::string BuildChargePageAddress(const std::string& accountName, const UserAccount& account)
 {
-    std::string address = std::string(ProductWebSite) + "/shop/charge.php?login=" + UrlEncode(accountName) +
-                          "&hash=" + UrlEncode(account.hash);
+    std::string address = AccountPageAddress("/shop/charge.php", accountName, account);
     AppendOptional(address, "affiliate", account.affiliate);
     AppendOptional(address, "ref", account.ref);
     return "\"" + address + "\"";

@@ -64,6 +64,8 @@ bool OnCommandPlayerRankPage(GameClient& client, IntrusivePtr<Command> command);
 std::string BuildChargePageAddress(const std::string& accountName, const UserAccount& account);
 // The address of the page that lifts a ban, its fields URL-encoded.
 std::string BuildLiftBanPageAddress(const std::string& accountName, const UserAccount& account);
+// The address of the clan creation form, its fields URL-encoded.
+std::string BuildClanCreationPageAddress(const std::string& accountName, const UserAccount& account);
 // The yes of the ban box: shuts the client down and opens the lift-ban page
 // in the browser. The address carries the account's hash: it is never logged.
 void OpenLiftBanPage(GameClient& client);

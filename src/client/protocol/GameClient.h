@@ -14,7 +14,6 @@
 #include "client/protocol/GuiLink.h"
 #include "client/protocol/RankTable.h"
 #include "client/protocol/UserAccount.h"
-#include "client/units/GameList.h"
 #include "client/units/ClanBrief.h"
 #include "client/units/LocationPlayerList.h"
 #include "core/IntrusivePtr.h"
@@ -225,9 +224,6 @@ public:
     // The entry of exactly that name in the list of that kind, or null.
     IntrusivePtr<PlayerInfo> FindInPlayerList(const std::string& name, int32_t kind) const;
 
-    // Lobby: the location's games, which the game list command edits while
-    // the location screen is open.
-    GameList& GetGameList() const { return *m_gameList; }
     // Account, profiles and player lists.
     // 1 when the name is on the friend list, else 2 when it is on the ignore
     // list, else 0.
@@ -292,7 +288,6 @@ private:
     CommandRecorder m_recorder;
     IntrusivePtr<LocationPlayerList> m_playerLists[PlayerListKindCount];
     bool m_playerListChanged[PlayerListKindCount] = {};
-    IntrusivePtr<GameList> m_gameList{new GameList()};
     RankTable m_rankTables[RankTableCount];
     IntrusivePtr<ClanBriefList> m_clanBriefs;
     // Its last-input time decides the away status.

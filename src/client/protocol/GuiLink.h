@@ -6,6 +6,7 @@
 #include "client/items/GameContainer.h"
 #include "client/units/ClanRecord.h"
 #include "client/units/GameInfo.h"
+#include "client/units/GameList.h"
 #include "client/units/PlayerList.h"
 #include "client/units/TeamSlotTable.h"
 #include "client/units/PlayerInfo.h"
@@ -36,7 +37,7 @@ public:
     virtual void ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members);
     // Fills the location screen's list of worlds and areas.
     virtual void ShowWorldList(int32_t world);
-    // Redraws the location screen's game list from the game client's.
+    // Redraws the location screen's game list from its games.
     virtual void UpdateGameList();
     // Fills the open game room's settings and slots.
     virtual void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots);
@@ -95,4 +96,12 @@ public:
     virtual void AddTradeMessage(const std::string&) {}
     // An interface sound, by its resource path.
     virtual void PlaySound(const std::string&) {}
+
+    // Location screen: the games its game list shows, which the game list
+    // command edits while it is open; without screens, a list of the link's
+    // own.
+    virtual GameList& GetLobbyGames() { return *m_lobbyGames; }
+
+private:
+    IntrusivePtr<GameList> m_lobbyGames{new GameList()};
 };

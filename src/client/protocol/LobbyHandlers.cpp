@@ -168,7 +168,7 @@ bool OnCommandGameList(GameClient& client, IntrusivePtr<Command> command)
     uint16_t count = 0;
     if (!reader.Read(replace) || !reader.Read(count) || !reader.CheckCount(count, kSmallestListedGame))
         return false;
-    GameList& games = client.GetGameList();
+    GameList& games = gui.GetLobbyGames();
     if (replace != 0)
         games.Clear();
     for (uint16_t entry = 0; entry < count; ++entry) {

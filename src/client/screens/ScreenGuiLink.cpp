@@ -1,8 +1,10 @@
 #include "client/screens/ScreenGuiLink.h"
 
+#include "client/items/NameTables.h"
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/MessageBoxes.h"
+#include "client/screens/lobby/LocationScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -68,4 +70,54 @@ void ScreenGuiLink::MarkScreenDirty(const std::string& name)
 void ScreenGuiLink::PlaySound(const std::string& name)
 {
     SoundRepository::Instance()->Play(name);
+}
+
+namespace {
+
+LocationScreen* OpenLobby()
+{
+    return dynamic_cast<LocationScreen*>(ScreenManager::Instance()->FindScreen(LocationScreenName).Get());
+}
+
+} // namespace
+
+void ScreenGuiLink::OpenLocationScreen()
+{
+    ::OpenLocationScreen();
+}
+
+void ScreenGuiLink::UpdateGameList()
+{
+    if (LocationScreen* lobby = OpenLobby())
+        lobby->UpdateGameList();
+}
+
+void ScreenGuiLink::ShowWorldList(int32_t)
+{
+    if (LocationScreen* lobby = OpenLobby())
+        lobby->ShowWorldList(false);
+}
+
+void ScreenGuiLink::ShowRankPage()
+{
+    if (LocationScreen* lobby = OpenLobby())
+        lobby->ShowRankPage();
+}
+
+void ScreenGuiLink::ShowClanInfo()
+{
+    if (LocationScreen* lobby = OpenLobby())
+        lobby->ShowClanInfo();
+}
+
+void ScreenGuiLink::ShowPlayerStats()
+{
+    if (LocationScreen* lobby = OpenLobby())
+        lobby->ShowPlayerStats();
+}
+
+GameList& ScreenGuiLink::GetLobbyGames()
+{
+    LocationScreen* lobby = OpenLobby();
+    return lobby != nullptr ? lobby->GetGames() : GuiLink::GetLobbyGames();
 }

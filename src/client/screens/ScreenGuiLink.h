@@ -15,4 +15,14 @@ public:
 
     // Shop and trade: only the sounds until those screens exist.
     void PlaySound(const std::string& name) override;
+
+    // Location screen: the steps reach the open one; without it they do
+    // nothing.
+    void OpenLocationScreen() override;
+    void UpdateGameList() override;
+    void ShowWorldList(int32_t world) override;
+    void ShowRankPage() override;
+    void ShowClanInfo() override;
+    void ShowPlayerStats() override;
+    GameList& GetLobbyGames() override;
 };

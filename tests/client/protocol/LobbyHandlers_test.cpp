@@ -456,7 +456,7 @@ TEST_F(LobbyCommands, WithoutTheLocationScreenTheGameListIsNotProcessed)
         EXPECT_FALSE(OnCommandGameList(game, command));
         EXPECT_EQ(log.Messages(), std::vector<std::string>{"Recieved game list unprocessed"});
     }
-    EXPECT_EQ(ShownGames(game.GetGameList()), std::vector<std::string>{"5"});
+    EXPECT_EQ(ShownGames(gui->GetLobbyGames()), std::vector<std::string>{"5"});
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -469,8 +469,8 @@ TEST_F(LobbyCommands, AReplacingGameListIsShownWaitingGamesFirstEachByIdWithoutA
     list.games[2].game.turnTime = 95;
     list.games[2].game.extraByte = 6;
     EXPECT_TRUE(OnCommandGameList(game, CommandOf(PeerGameListCommand(list))));
-    EXPECT_EQ(ShownGames(game.GetGameList()), (std::vector<std::string>{"-4", "3", "2*", "9*"}));
-    IntrusivePtr<GameInfo> dawn = game.GetGameList().FindGame(3);
+    EXPECT_EQ(ShownGames(gui->GetLobbyGames()), (std::vector<std::string>{"-4", "3", "2*", "9*"}));
+    IntrusivePtr<GameInfo> dawn = gui->GetLobbyGames().FindGame(3);
     EXPECT_EQ(dawn->creator, "Eve");
     EXPECT_EQ(dawn->name, "Dawn");
     EXPECT_EQ(dawn->turnTime, 95);
@@ -518,7 +518,7 @@ TEST_F(LobbyCommands, AMergedGameListEditsTheListAndAnnouncesNewWaitingGames)
         PeerGameList list;
         list.games = {{row.received, 1}};
         EXPECT_TRUE(OnCommandGameList(game, CommandOf(PeerGameListCommand(list)))) << row.name;
-        EXPECT_EQ(ShownGames(game.GetGameList()), row.shown) << row.name;
+        EXPECT_EQ(ShownGames(gui->GetLobbyGames()), row.shown) << row.name;
         EXPECT_EQ(ChatTexts(chat), row.chat) << row.name;
         EXPECT_EQ(gui->steps, std::vector<std::string>{"UpdateGameList"}) << row.name;
     }
@@ -531,7 +531,7 @@ TEST_F(LobbyCommands, AMergedUpdateChangesOnlyTheStartedFlagTypeTeamsTurnTimeAnd
     listed.gameType = 0;
     listed.extraValue = 300;
     ListGames({listed});
-    IntrusivePtr<GameInfo> before = game.GetGameList().FindGame(5);
+    IntrusivePtr<GameInfo> before = gui->GetLobbyGames().FindGame(5);
 
     PeerGameInfo update = PeerGame(5, 1, "Other", "Renamed");
     update.kind = 2;
@@ -544,7 +544,7 @@ TEST_F(LobbyCommands, AMergedUpdateChangesOnlyTheStartedFlagTypeTeamsTurnTimeAnd
     list.games = {{update, 1}};
     EXPECT_TRUE(OnCommandGameList(game, CommandOf(PeerGameListCommand(list))));
 
-    IntrusivePtr<GameInfo> after = game.GetGameList().FindGame(5);
+    IntrusivePtr<GameInfo> after = gui->GetLobbyGames().FindGame(5);
     EXPECT_EQ(after, before);
     EXPECT_EQ(DescribeListedGame(*after), "5 1 1 4 110 9|Host|Raid|1 300 0 0");
 }
@@ -557,7 +557,7 @@ TEST_F(LobbyCommands, AGameListWithBytesLeftKeepsWhatItAppliedButIsNotRedrawn)
     LogCapture log;
     EXPECT_FALSE(OnCommandGameList(game, CommandOf(WithExtraByte(PeerGameListCommand(list)))));
     EXPECT_EQ(log.Messages(), std::vector<std::string>{Unprocessed + "1"});
-    EXPECT_EQ(ShownGames(game.GetGameList()), (std::vector<std::string>{"5", "6"}));
+    EXPECT_EQ(ShownGames(gui->GetLobbyGames()), (std::vector<std::string>{"5", "6"}));
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -581,7 +581,7 @@ TEST_F(LobbyCommands, AGameListCutShortKeepsTheGamesBeforeTheCutAndIsNotRedrawn)
             bool countFits = cut >= 3 + 2 * 22;
             std::vector<std::string> shown = countFits && cut >= firstEnd ? std::vector<std::string>{"5", "6"}
                                                                            : std::vector<std::string>{"5"};
-            EXPECT_EQ(ShownGames(game.GetGameList()), shown) << cut;
+            EXPECT_EQ(ShownGames(gui->GetLobbyGames()), shown) << cut;
             EXPECT_TRUE(gui->steps.empty()) << cut;
         });
 }
@@ -596,7 +596,7 @@ TEST_F(LobbyCommands, AGameListCountBeyondItsBytesChangesNothing)
     LogCapture log;
     EXPECT_FALSE(OnCommandGameList(game, CommandOf(PeerGameListCommand(list))));
     EXPECT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(ShownGames(game.GetGameList()), std::vector<std::string>{"5"});
+    EXPECT_EQ(ShownGames(gui->GetLobbyGames()), std::vector<std::string>{"5"});
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -690,6 +690,6 @@ TEST_F(LobbyWorldOpening, ThePeersWorldMapOwnClanAndGameListReachTheModel)
     EXPECT_EQ(InfoOf(21).online, 3);
     ASSERT_NE(game->GetLobbyData().clan, nullptr);
     EXPECT_EQ(game->GetLobbyData().clan->name, "Ravens");
-    EXPECT_EQ(ShownGames(game->GetGameList()), (std::vector<std::string>{"4", "9*"}));
-    EXPECT_EQ(game->GetGameList().FindGame(4)->hasPassword, 1);
+    EXPECT_EQ(ShownGames(gui->GetLobbyGames()), (std::vector<std::string>{"4", "9*"}));
+    EXPECT_EQ(gui->GetLobbyGames().FindGame(4)->hasPassword, 1);
 }

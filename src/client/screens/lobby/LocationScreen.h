@@ -1,0 +1,243 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/levelgen/LocationManager.h"
+#include "client/units/GameInfo.h"
+#include "client/units/GameList.h"
+#include "client/units/PlayerInfo.h"
+#include "core/IntrusivePtr.h"
+#include "gui/ListWidget.h"
+#include "gui/Screen.h"
+#include "gui/TextList.h"
+#include "gui/TransitionScreen.h"
+
+class GameClient;
+struct UserSettings;
+
+// A row of the lobby's lists: besides its picture and hint, the game id of
+// a game list row or the player's position in the game client's list.
+class LocationRow : public ListItemData {
+public:
+    LocationRow(const IntrusivePtr<SceneNode>& node, const std::string& text, int64_t value)
+        : ListItemData(node, text), value(value)
+    {
+    }
+
+    // The value of the list's row at index; false when there is no such row.
+    static bool ValueAt(const ListWidget& list, int32_t index, int64_t& value);
+
+    int64_t value;
+};
+
+// The lobby of a location: its chat, the four player lists, six pages behind
+// tab buttons (game list, new game, units, clan, rating, location map) and the
+// buttons to the other screens of the lobby. A new one is built whenever the
+// server confirms an area; it stays until another screen replaces it.
+class LocationScreen : public Screen {
+public:
+    static constexpr int32_t kPageCount = 6;
+    static constexpr int32_t kPlayerListCount = 4;
+    static constexpr int32_t kRatingListCount = 3;
+    static constexpr int32_t kGameTypeCount = 2;
+    // How long a changed player list waits after its last redraw.
+    static constexpr int64_t kListRefreshInterval = 2500;
+    enum Page { kGameListPage, kNewGamePage, kUnitsPage, kClanPage, kRatingPage, kLocationPage };
+    // The colour of the rows of the lobby's lists.
+    static constexpr uint32_t kListItemColour = 0xFF999999;
+    // Bits of the profile's flags that mark a moderator.
+    static constexpr uint8_t kModeratorFlags = 0xC0;
+    // The ability that lets a player without a clan found one.
+    static constexpr int32_t kClanFoundingAbility = 9;
+
+    // On the program's game client, locations, user settings and seeds.
+    LocationScreen();
+    LocationScreen(GameClient& client, const LocationManager& locations, UserSettings& settings,
+                   NewGameSeeds& seeds);
+    ~LocationScreen() override;
+
+    void Update() override;
+    void HandleInput() override;
+    // A dirty screen catches up without force.
+    void Refresh() override;
+    // Follows the game client's data: the area, the clan button and the
+    // player lists (all four with force, else each changed one at most once
+    // per kListRefreshInterval).
+    void Refresh(bool force);
+
+    // Shows one page; the tab of the page already shown changes nothing.
+    void SelectPage(int32_t page);
+    // Places the visible tab buttons, the selected one wide with its caption.
+    void LayoutPageTabs();
+    // Shows the game-type buttons the current area offers.
+    void ShowAreaGameTypes();
+
+    // New game form.
+    // Marks the selected game type's button and explains that type.
+    void ShowGameTypeHint();
+    // Checks the typed name and asks the server for a game of newGame.
+    void CreateGame();
+    void SelectGameType(int32_t gameType);
+
+    // Chat: the typed line to everybody (or as a reply with "/r "), or to
+    // the selected player.
+    void SayLine(bool reply);
+    void WhisperLine();
+
+    void OpenShop();
+    void OpenClanCreationPage();
+    // The selected game's join button and password note.
+    void ShowSelectedGame();
+
+    // Player lists and player buttons (LocationPlayerLists.cpp).
+    // Builds the four list widgets on "playerlistroot", hidden.
+    void BuildPlayerLists();
+    void FillPlayerList(int32_t list);
+    void UpdatePlayerListTabs();
+    void SelectPlayerList(int32_t list);
+    void UpdatePlayerButtons();
+    // The player the selected row of the current list shows, looked up again
+    // by name; null when nothing is selected or the player has gone.
+    IntrusivePtr<PlayerInfo> GetSelectedPlayer() const;
+    static void OnPlayerListTabButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnPlayerSelected(IntrusivePtr<ListWidget> list, int32_t index);
+    static void OnPlayerDoubleClick(IntrusivePtr<ListWidget> list, int32_t index);
+    static void OnPlayerRightClick(IntrusivePtr<ListWidget> list, int32_t index);
+    static void OnPlayerInfoButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnTradeButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+
+    // Game list and joining (LocationGameList.cpp).
+    void UpdateGameList();
+    std::string FormatGameListLine(const GameInfo& game, const LocationArea* area) const;
+    static void OnJoinGameButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnGameListRightClick(IntrusivePtr<ListWidget> list, int32_t index);
+
+    // Pages of later issues: statistics, ranks, the world list and the clan
+    // page are empty for now.
+    void ShowPlayerStats();
+    void ShowRankPage();
+    void ShowRankHeader(int32_t ratingList);
+    void FindInRankList(const std::string& text);
+    void ShowClanInfo();
+    void ShowWorldList(bool force);
+
+    // Handlers of the frame.
+    static void OnPageTabButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnRatingTabButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnSearchChanged(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnSayButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnPrivateSayButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnCreateClanButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnShopButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnOptionsButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnStorageButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnSkillsButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnChangeWorldButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnQuitButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnExperienceButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnClanExperienceButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnDelPerkButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnGameSelected(IntrusivePtr<ListWidget> list, int32_t index);
+    static void OnGameDoubleClick(IntrusivePtr<ListWidget> list, int32_t index);
+    // New game form.
+    static void OnNewGameButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnGameTypeButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnQuitConfirmed(IntrusivePtr<Screen> box);
+
+    // The screen a list of the lobby was built for (its user data).
+    static LocationScreen* ScreenOfList(const IntrusivePtr<ListWidget>& list);
+    // The looks every list of the lobby shares, with this screen as its
+    // user data.
+    void SetUpListLooks(ListWidget& list);
+
+    // The localised captions and the icons of the six page tabs; the clan
+    // tab's entries follow the own clan and outlive the screen.
+    static std::array<std::string, kPageCount>& PageCaptions();
+    static std::array<std::string, kPageCount>& PageIcons();
+    // Whether the welcome box was shown in this run of the program.
+    static bool& WelcomeShown();
+
+    int32_t GetCurrentPage() const { return m_currentPage; }
+    int32_t GetCurrentPlayerList() const { return m_currentPlayerList; }
+    int16_t GetShownAreaId() const { return m_shownAreaId; }
+    const IntrusivePtr<LocationArea>& GetCurrentArea() const { return m_currentArea; }
+    GameList& GetGames() const { return *m_games; }
+    const GameInfo& GetNewGame() const { return m_newGame; }
+    const IntrusivePtr<TextList>& GetChatList() const { return m_chatList; }
+    const IntrusivePtr<ListWidget>& GetPlayerList(int32_t list) const { return m_playerLists[size_t(list)]; }
+    const IntrusivePtr<ListWidget>& GetGameList() const { return m_gameList; }
+    const IntrusivePtr<GUIComponent>& GetPageButton(int32_t page) const { return m_pageButtons[size_t(page)]; }
+    const IntrusivePtr<GUIComponent>& GetGameTypeButton(int32_t type) const
+    {
+        return m_gameTypeButtons[size_t(type)];
+    }
+
+private:
+    void BuildGameTypeButtons();
+    // Looks a component up and binds its click.
+    IntrusivePtr<GUIComponent> BindClick(const std::string& name, GUIHandler handler);
+    // Shows one queued chat message.
+    void ShowChatMessage();
+    // Opens one level-up screen when the profile's level passed the last
+    // greeted one.
+    void CheckLevelUp();
+    // The area changed: a fresh chat with the area's top clan, and the game
+    // types it offers.
+    void EnterShownArea();
+    // Sends recipient and text as typed in the input box, clearing the box
+    // when the line went (or was filtered).
+    void SendInputLine(const std::string& recipient, const std::string& text, const std::string& typed);
+
+    GameClient& m_client;
+    const LocationManager& m_locations;
+    UserSettings& m_settings;
+
+    IntrusivePtr<TextList> m_chatList;
+    IntrusivePtr<GUIComponent> m_tabLine;
+    std::array<IntrusivePtr<GUIComponent>, kPlayerListCount> m_playerListTabs;
+    std::array<IntrusivePtr<ListWidget>, kPlayerListCount> m_playerLists;
+    IntrusivePtr<ListWidget> m_gameList;
+    int32_t m_currentRatingList = -1;
+    std::array<IntrusivePtr<GUIComponent>, kRatingListCount> m_ratingTabs;
+    // The names of each player list's rows, in row order, as last filled.
+    std::array<std::vector<std::string>, kPlayerListCount> m_shownPlayerNames;
+    IntrusivePtr<GUIComponent> m_inputBox;
+    IntrusivePtr<GUIComponent> m_joinGameButton;
+    IntrusivePtr<GUIComponent> m_joinGamePasswordMsg;
+    std::array<IntrusivePtr<GUIComponent>, kPageCount> m_pages;
+    std::array<IntrusivePtr<GUIComponent>, kPageCount> m_pageButtons;
+    std::array<IntrusivePtr<GUIComponent>, kGameTypeCount> m_gameTypeButtons;
+    IntrusivePtr<GUIComponent> m_changeWorldButton;
+    IntrusivePtr<GUIComponent> m_createClanButton;
+    IntrusivePtr<GUIComponent> m_playerInfoButton;
+    IntrusivePtr<GUIComponent> m_privateSayButton;
+    IntrusivePtr<GUIComponent> m_sayButton;
+    IntrusivePtr<GUIComponent> m_tradeButton;
+    IntrusivePtr<GUIComponent> m_onlineCounter;
+    IntrusivePtr<GUIComponent> m_areaTitle;
+    IntrusivePtr<GUIComponent> m_gameNameEditBox;
+    // The game this lobby offers to create; one seed for every game made here.
+    GameInfo m_newGame;
+    int16_t m_shownAreaId = -1;
+    IntrusivePtr<LocationArea> m_currentArea;
+    IntrusivePtr<GameList> m_games{new GameList()};
+    // System timer milliseconds of each player list's last redraw.
+    std::array<int64_t, kPlayerListCount> m_listRefreshTime = {};
+    int32_t m_currentPage = -1;
+    int32_t m_currentPlayerList = -1;
+    bool m_started = false;
+};
+
+// Opens the lobby behind a transition, with the command dispatch paused
+// until its first update.
+void OpenLocationScreen();
+
+// The transition's step: a clean battle state and a new lobby, refreshed
+// with force.
+class OpenLocationAction : public TransitionAction {
+public:
+    void Run() override;
+};

@@ -462,6 +462,34 @@ std::vector<Picture> ItemPictures()
     };
 }
 
+// The lobby's pictures: its frames, tabs, the game-type buttons and their
+// icons, and the inline icons of the page tabs.
+std::vector<Picture> LobbyPictures()
+{
+    return {
+        {"/texture/gui/screen/dot.png", 8, 2, {{Box(0, 0, 4, 2, 0), 0xFFA0B4C8, 0xFFA0B4C8, 0}}},
+        {"/texture/gui/screen/frame.png", 256, 256, {Frame(256, 256, 6, 0x90101820, 0xFF46607A, 1)}},
+        {"/texture/gui/screen/tab.png", kButtonWidth, kButtonHeight, Button(0xFF243A52, 0xFF5F82A6)},
+        {"/texture/gui/screen/tab-hover.png", kButtonWidth, kButtonHeight, Button(0xFF34557A, 0xFF9CBCDC)},
+        {"/texture/gui/screen/tab-selected.png", kButtonWidth, kButtonHeight, Button(0xFF3E6590, 0xFFE0C060)},
+        {"/texture/gui/screen/gametype.png", 128, 128, {Frame(128, 128, 12, 0xC0182634, 0xFF6F8FB0, 2)}},
+        {"/texture/gui/screen/gametype-hover.png", 128, 128, {Frame(128, 128, 12, 0xC02A4460, 0xFFB8D4F0, 2)}},
+        {"/texture/gui/screen/gametype-switch.png", 128, 128, {Frame(128, 128, 14, 0x00000000, 0xFFFFD040, 4)}},
+        {"/texture/status/gametype0.png", 64, 64,
+         {{Polygon({{10, 50}, {46, 14}, {50, 18}, {14, 54}}), 0xFFD8D8D8, 0xFF303030, 2},
+          {Polygon({{54, 50}, {18, 14}, {14, 18}, {50, 54}}), 0xFFD8D8D8, 0xFF303030, 2}}},
+        {"/texture/status/gametype1.png", 64, 64,
+         {{Box(14, 8, 19, 58, 1), 0xFF8A6A3A, 0xFF303030, 1},
+          {Polygon({{19, 10}, {54, 20}, {19, 32}}), 0xFFD03030, 0xFF303030, 2}}},
+        {"/texture/gui/icon/find.png", 32, 32, Badge(0xFF3A5A8A, Box(9, 9, 21, 21, 6))},
+        {"/texture/gui/icon/attack.png", 32, 32, Badge(0xFF8A3A3A, Polygon({{7, 24}, {22, 9}, {25, 12}, {10, 27}}))},
+        {"/texture/gui/icon/squad.png", 32, 32, Badge(0xFF3A7A4A, Box(10, 8, 22, 25, 6))},
+        {"/texture/gui/icon/shield.png", 32, 32, Badge(0xFF6A3A8A, Polygon({{9, 7}, {23, 7}, {23, 19}, {16, 26}, {9, 19}}))},
+        {"/texture/gui/icon/sort.png", 32, 32, Badge(0xFF7A6A2A, Polygon({{8, 24}, {16, 8}, {24, 24}}))},
+        {"/texture/gui/icon/map.png", 32, 32, Badge(0xFF2A6A7A, Polygon({{7, 10}, {14, 7}, {19, 10}, {25, 7}, {25, 23}, {19, 26}, {14, 23}, {7, 26}}))},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -540,6 +568,8 @@ std::vector<Picture> Pictures()
         {"/texture/status/modstuff.png", 16, 16, ModifiedMark()},
     };
     for (Picture& picture : ItemPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : LobbyPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -204,6 +204,22 @@ const char* const kPictures[] = {
     "/texture/status/upgrade_icon.png",
     "/texture/status/disabled.png",
     "/texture/status/modstuff.png",
+    "/texture/gui/screen/dot.png",
+    "/texture/gui/screen/frame.png",
+    "/texture/gui/screen/tab.png",
+    "/texture/gui/screen/tab-hover.png",
+    "/texture/gui/screen/tab-selected.png",
+    "/texture/gui/screen/gametype.png",
+    "/texture/gui/screen/gametype-hover.png",
+    "/texture/gui/screen/gametype-switch.png",
+    "/texture/status/gametype0.png",
+    "/texture/status/gametype1.png",
+    "/texture/gui/icon/find.png",
+    "/texture/gui/icon/attack.png",
+    "/texture/gui/icon/squad.png",
+    "/texture/gui/icon/shield.png",
+    "/texture/gui/icon/sort.png",
+    "/texture/gui/icon/map.png",
 };
 
 class SamplePicture : public testing::TestWithParam<const char*> {};

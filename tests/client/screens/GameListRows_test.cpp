@@ -8,6 +8,7 @@
 #include "client/screens/lobby/LocationListRow.h"
 #include "client/units/GameTexts.h"
 #include "client/units/PlayerRank.h"
+#include "client/units/PlayerTexts.h"
 #include "gui/RichText.h"
 
 namespace {
@@ -39,18 +40,15 @@ std::vector<bool> Lines(const std::vector<GameRow>& rows)
     return lines;
 }
 
-// What a laid-out line shows, glyph by glyph, lines joined by "\n".
+// What a one-line row shows, glyph by glyph.
 std::string Shown(const std::string& markup)
 {
     IntrusivePtr<SceneNode> row = BuildLocationListRow(markup, Vector3(0.0f, 0.0f, 0.0f), false, 0.0f, Vector2());
-    const SceneNode* text = NodeAs<SceneNode>(row->GetChildren()->nodes.front().Get());
-    std::string shown;
-    for (const IntrusivePtr<HierarchyNode>& line : text->GetChildren()->nodes) {
-        if (!shown.empty())
-            shown += "\n";
-        shown += Characters(Drawn(IntrusivePtr<SceneNode>(NodeAs<SceneNode>(line.Get()))));
-    }
-    return shown;
+    const SceneNode* text = NodeAs<SceneNode>(row->GetChildren()->nodes.begin()->Get());
+    if (text->GetChildren()->nodes.size() != 1)
+        return "not one line";
+    const IntrusivePtr<HierarchyNode>& line = *text->GetChildren()->nodes.begin();
+    return Characters(Drawn(IntrusivePtr<SceneNode>(NodeAs<SceneNode>(line.Get()))));
 }
 
 class GameListRows : public HandlerTest {
@@ -97,26 +95,6 @@ TEST_F(GameListRows, GamesOfIgnoredHostsAreHiddenButKept)
     EXPECT_EQ(Ids(BuildGameRows(games, game, false)), (std::vector<uint64_t>{1, 2}));
 }
 
-TEST(GameListRowRules, TheJoinButtonOffersWaitingGamesToAllAndStartedOnesToModerators)
-{
-    struct Case {
-        bool exists, started, password, moderator;
-        bool enabled, notice;
-    };
-    const Case cases[] = {
-        {false, false, false, true, false, false}, {true, false, false, false, true, false},
-        {true, false, true, false, true, true},    {true, true, false, false, false, false},
-        {true, true, true, true, true, false},     {true, false, true, true, true, true},
-    };
-    for (const Case& c : cases) {
-        IntrusivePtr<GameInfo> game = Game(1, c.started);
-        game->hasPassword = c.password ? 1 : 0;
-        const JoinButtonState state = DecideJoinButton(c.exists ? game.Get() : nullptr, c.moderator);
-        EXPECT_EQ(state.enabled, c.enabled) << c.exists << c.started << c.password << c.moderator;
-        EXPECT_EQ(state.passwordNotice, c.notice) << c.exists << c.started << c.password << c.moderator;
-    }
-}
-
 TEST_F(GameListRows, TheLineFillsTheFormatInOrderWithMinutesAndSeconds)
 {
     IntrusivePtr<GameInfo> waiting = Game(1, false, "Ann", "Duel");
@@ -130,8 +108,9 @@ TEST_F(GameListRows, TheLineFillsTheFormatInOrderWithMinutesAndSeconds)
 
     IntrusivePtr<GameInfo> started = Game(2, true, "Ann", "Duel");
     started->turnTime = 120;
-    const std::string line = BuildGameListLine("%s %d:%d", *started, "", 0);
-    EXPECT_EQ(line, "#{!0xFF639BBB}Duel 2:0");
+    EXPECT_EQ(BuildGameListLine(format, *started, "HOST", 0),
+              "#{!0xFF639BBB}Duel/" + FormatGameType(0) + "/" + FormatTeamCount(2, 0) + "/HOST/2:0/0")
+        << "started games are tinted";
 }
 
 TEST_F(GameListRows, ATitleShowsAsTypedWithQuestionMarksForPercentSigns)
@@ -149,25 +128,31 @@ TEST_F(GameListRows, ATitleShowsAsTypedWithQuestionMarksForPercentSigns)
     }
 }
 
-TEST_F(GameListRows, AWrongOrExtraConversionInTheFormatDoesNoHarm)
+TEST_F(GameListRows, AWrongOrExtraConversionInTheFormatStaysAsWritten)
 {
     IntrusivePtr<GameInfo> game = Game(1, false, "Ann", "Duel");
     game->turnTime = 90;
-    const std::string formats[] = {
-        "%d %s %s %s %s %s %s",   // types swapped
-        "%s %s %s %s %d %d %d %s %s %d", // more conversions than values
-        "%n%s%p",                 // never executed
-        "%s %.99999d",            // an absurd precision
-        "%",                      // cut short
+    game->extraByte = 4;
+    struct Case {
+        const char* format;
+        std::string line;
     };
-    for (const std::string& format : formats) {
+    const Case cases[] = {
+        {"%s", "Duel"},                 // values left over
+        {"%s %d", "Duel %d"},           // a text where a number goes
+        {"%s%n", "Duel%n"},             // never executed
+        {"%s %.99999s", "Duel %.99999s"}, // an absurd precision
+        {"%s %", "Duel %"},             // cut short
+    };
+    for (const Case& c : cases) {
         LogCapture capture;
-        const std::string line = BuildGameListLine(format, *game, "HOST", 10);
-        EXPECT_FALSE(line.empty()) << format;
-        EXPECT_EQ(line.find("%s %s %s %s %d %d %d"), std::string::npos) << format;
+        EXPECT_EQ(BuildGameListLine(c.format, *game, "HOST", 10), c.line) << c.format;
     }
-    EXPECT_EQ(BuildGameListLine("%s %s %s %s %d %d %d %s!", *game, "H", 10).substr(0, 5), "Duel ");
-    EXPECT_NE(BuildGameListLine("%s %s %s %s %d %d %d %s!", *game, "H", 10).find(" 1 30 0 %s!"), std::string::npos);
+    const std::string extra = BuildGameListLine("%s %s %s %s %d %d %d %d!", *game, "HOST", 10);
+    EXPECT_EQ(extra.substr(0, 5), "Duel ");
+    const std::string tail = "HOST 1 30 4 %d!";
+    ASSERT_GT(extra.size(), tail.size());
+    EXPECT_EQ(extra.substr(extra.size() - tail.size()), tail) << "one conversion more than values";
 }
 
 TEST_F(GameListRows, TheHostIsItsPlayerLineOrTheRankIconOfNoneOrTheBareName)
@@ -182,7 +167,7 @@ TEST_F(GameListRows, TheHostIsItsPlayerLineOrTheRankIconOfNoneOrTheBareName)
     game.SetPlayerList(GameClient::LocationPlayers, players);
     EXPECT_EQ(BuildGameHostText(game, "Ann"), FormatRankIcon(0) + "Ann");
     EXPECT_EQ(BuildGameHostText(game, "Bob"), BuildPlayerListLine(*bob, 0, 150.0f, PlayerColourNone, 0, nullptr));
-    EXPECT_EQ(Shown(BuildGameHostText(game, "#{afk}x")), std::string("*") + "#{afk}x")
+    EXPECT_EQ(BuildGameHostText(game, "#{afk}x"), FormatRankIcon(0) + EscapeMarkup("#{afk}x"))
         << "a rank icon, then the name as typed";
 }
 

@@ -40,16 +40,6 @@ int32_t FindGameRow(const std::vector<GameRow>& rows, uint64_t gameId)
     return -1;
 }
 
-JoinButtonState DecideJoinButton(const GameInfo* game, bool moderator)
-{
-    JoinButtonState state;
-    if (game == nullptr)
-        return state;
-    state.enabled = !game->IsStarted() || moderator;
-    state.passwordNotice = !game->IsStarted() && game->hasPassword != 0;
-    return state;
-}
-
 std::string BuildGameListLine(const std::string& format, const GameInfo& game, const std::string& hostText,
                               uint8_t maxPlayers)
 {

@@ -25,15 +25,6 @@ std::vector<GameRow> BuildGameRows(const GameList& games, const GameClient& clie
 // The row showing that game, or -1.
 int32_t FindGameRow(const std::vector<GameRow>& rows, uint64_t gameId);
 
-// What the join button offers for the selected game (none: null): a waiting
-// game to everybody, a started one to moderators only; the password notice
-// shows for a waiting game that has one.
-struct JoinButtonState {
-    bool enabled = false;
-    bool passwordNotice = false;
-};
-JoinButtonState DecideJoinButton(const GameInfo* game, bool moderator);
-
 // The row's mark-up line: the language's format filled, through the checked
 // formatter, with the title (shown as typed, "%" as "?"), the game type, the
 // team count against the area's limit, the host text, the turn time's

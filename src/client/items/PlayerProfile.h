@@ -34,6 +34,8 @@ public:
     // Adds a positive amount and sets the level it reaches; true when the
     // level changed. Amounts below 1 change nothing.
     bool AddExperience(int32_t amount);
+    // Either moderator bit (0x40, 0x80) is set.
+    bool IsModerator() const { return flags >= ModeratorFlags; }
 
     int64_t extraValue;
     int64_t playerId = 0;

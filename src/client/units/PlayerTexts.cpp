@@ -5,6 +5,7 @@
 #include "core/FormatText.h"
 #include "core/ServerTime.h"
 #include "gui/LanguageManager.h"
+#include "gui/RichText.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ std::string BuildPlayerListLine(const PlayerInfo& entry, int32_t fontIndex, floa
         prefix += "*";
     if (colourMode != PlayerColourNone && IsSilenced(entry, serverTime))
         prefix += "#{!0xFFFF5500}";
-    return prefix + name + levelText;
+    // Names come from other players: their mark-up shows as typed.
+    return prefix + EscapeMarkup(name) + levelText;
 }
 
 std::string BuildPlayerHint(const PlayerInfo& entry, const PlayerTextSources& sources)
@@ -102,12 +104,12 @@ std::string BuildPlayerHint(const PlayerInfo& entry, const PlayerTextSources& so
         std::string icon;
         std::string clanName;
         if (sources.findClan && sources.findClan(entry.clanId, icon, clanName))
-            rankText += "\n#[*0]" + icon + "#{!0xFF33FFFF} " + clanName;
+            rankText += "\n#[*0]" + icon + "#{!0xFF33FFFF} " + EscapeMarkup(clanName);
         if (entry.IsClanLeader())
             rankText += "#{!} (" + Text("playerhintclanleader") + ")";
     }
     // The language's text is the format; the server's texts are only ever arguments.
-    std::string hint = FormatText(Text("playerhint"), entry.name, int32_t(entry.level), rankText,
+    std::string hint = FormatText(Text("playerhint"), EscapeMarkup(entry.name), int32_t(entry.level), rankText,
                                   Text(entry.male != 0 ? "gendermale" : "genderfemale"));
     if (entry.IsModerator())
         hint += Text("playerhintmoderator");
@@ -121,7 +123,7 @@ std::string BuildPlayerHint(const PlayerInfo& entry, const PlayerTextSources& so
         if (sources.findArea && sources.findArea(entry.areaId, areaName))
             hint += FormatText(Text("playerlocationstatus.areaname"), areaName);
         if (!entry.gameName.empty())
-            hint += FormatText(Text("playerlocationstatus.combatname"), entry.gameName);
+            hint += FormatText(Text("playerlocationstatus.combatname"), EscapeMarkup(entry.gameName));
     }
     if (IsSilenced(entry, sources.serverTime))
         hint += FormatText(Text("playerlocationstatus.silencedfor"),

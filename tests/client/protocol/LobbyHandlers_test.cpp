@@ -15,6 +15,7 @@
 #include "client/protocol/UserConfig.h"
 #include "client/units/ShownGames.h"
 #include "core/Core.h"
+#include "gui/RichText.h"
 #include "peer/PeerLobbyCommands.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
@@ -498,6 +499,8 @@ TEST_F(LobbyCommands, AMergedGameListEditsTheListAndAnnouncesNewWaitingGames)
         {"IgnoredCreatorWithTheSettingOn", PeerGame(6, 0, "Eve", "Dawn"), true, true, {"5", "6", "7", "3*"}, {}},
         {"IgnoredCreatorWithTheSettingOff", PeerGame(6, 0, "Eve", "Dawn"), true, false, {"5", "6", "7", "3*"},
          {">:$msg.newgame|Eve|Dawn"}},
+        {"TypedMarkUpIsAnnouncedAsTyped", PeerGame(6, 0, "#{afk}Eve", "#[*2]Dawn"), false, true,
+         {"5", "6", "7", "3*"}, {">:$msg.newgame|" + EscapeMarkup("#{afk}Eve") + "|" + EscapeMarkup("#[*2]Dawn")}},
         {"StartedGameIsNeverAnnounced", PeerGame(1, 1, "Eve", "Dawn"), false, false, {"5", "7", "1*", "3*"}, {}},
         {"AGameThatStartsMovesDown", PeerGame(5, 1), false, true, {"7", "3*", "5*"}, {}},
     };

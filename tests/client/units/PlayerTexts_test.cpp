@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ServerTime.h"
+#include "gui/RichText.h"
 #include "gui/TextFixture.h"
 #include "support/ManualClock.h"
 
@@ -49,6 +50,7 @@ TEST_F(PlayerListLine, Rows)
     moderator.flags = 64;
     PlayerInfo noRank = Entry("Neg");
     noRank.rank = -1;
+    PlayerInfo typed = Entry("#{afk}#[*2]x");
     const std::string white = "#{!0xFFFFFFFF} [7]#{!}";
     const Case cases[] = {
         {"fits", plain, 200, 2, 0, "#{r3}#{!0xFFD9D9FB}Ann" + white},
@@ -66,6 +68,7 @@ TEST_F(PlayerListLine, Rows)
         {"not offline", inCombat, 200, 3, 3, "#{!0xFFD9D9FB}Bob [7]"},
         {"moderator", moderator, 200, 0, 0, "#{r3}*Mod [7]"},
         {"no rank", noRank, 200, 0, 0, "#{r-}Neg [7]"},
+        {"typed mark-up shows as typed", typed, 200, 0, 0, "#{r3}" + EscapeMarkup("#{afk}#[*2]x") + " [7]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildPlayerListLine(c.entry, 0, c.width, c.colourMode, c.listKind, nullptr), c.line) << c.what;
@@ -158,6 +161,11 @@ TEST_F(PlayerHint, Rows)
     PlayerInfo strange = Entry("%s%n%d", 7, 3);
     strange.status = 9;
     strange.afk = 1;
+    PlayerInfo typed = Entry("#{afk}Ann", 7, 3);
+    typed.clanId = 5;
+    typed.areaId = 2;
+    typed.status = StatusInCombat;
+    typed.gameName = "#{!0xFFFF0000}Duel";
     PlayerInfo silenced = Entry("Ann", 7, 3);
     silenced.silencedUntil = time.Now() + 1500000000;
     const Case cases[] = {
@@ -170,6 +178,9 @@ TEST_F(PlayerHint, Rows)
         {"away", away, "Ann, level 7\n#{r3} Rank 3\nMale\nAway\nGame: Brawl"},
         {"offline", offline, "Ann, level 7\n#{r3} Rank 3\nMale\nOffline"},
         {"server texts stay texts", strange, "%s%n%d, level 7\n#{r3} Rank 3\nMale"},
+        {"typed mark-up shows as typed", typed,
+         EscapeMarkup("#{afk}Ann") + ", level 7\n#{r3} Rank 3\n#[*0]#{clan5}#{!0xFF33FFFF} Wolves\nMale\nIn a battle\n"
+         "Area: North\nGame: " + EscapeMarkup("#{!0xFFFF0000}Duel")},
         {"silenced", silenced, "Ann, level 7\n#{r3} Rank 3\nMale\nSilenced for 2 min."},
     };
     for (const Case& c : cases)

@@ -102,6 +102,9 @@ public:
     // The player the selected row of the current list shows, looked up again
     // by name; null when nothing is selected or the player has gone.
     IntrusivePtr<PlayerInfo> GetSelectedPlayer() const;
+    // The player that row of that list shows, looked up again; null when
+    // there is no such row or the player has left the list.
+    IntrusivePtr<PlayerInfo> FindPlayerOfRow(int32_t list, int32_t row) const;
     static void OnPlayerListTabButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
     static void OnPlayerSelected(IntrusivePtr<ListWidget> list, int32_t index);
     static void OnPlayerDoubleClick(IntrusivePtr<ListWidget> list, int32_t index);
@@ -112,6 +115,8 @@ public:
     // Game list and joining (LocationGameList.cpp).
     void UpdateGameList();
     std::string FormatGameListLine(const GameInfo& game, const LocationArea* area) const;
+    // The game of the selected row, null when none is selected or it is gone.
+    IntrusivePtr<GameInfo> GetSelectedGame() const;
     static void OnJoinGameButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
     static void OnGameListRightClick(IntrusivePtr<ListWidget> list, int32_t index);
 

@@ -1,0 +1,388 @@
+#include "client/screens/lobby/LocationScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/items/FormatLocalText.h"
+#include "client/protocol/UserConfig.h"
+#include "client/units/GameTexts.h"
+#include "core/FormatText.h"
+#include "core/util/file/MemoryFile.h"
+#include "demo/DemoScreens.h"
+#include "gui/LanguageManager.h"
+#include "gui/RichText.h"
+#include "gui/ScreenFixture.h"
+#include "net/CommandFields.h"
+#include "peer/PeerPayload.h"
+
+namespace {
+
+const std::string kLocations = "tests/client/fixtures/locations/worlds.xml";
+
+struct Entry {
+    std::string name;
+    int32_t status;
+};
+
+IntrusivePtr<LocationPlayerList> ListOf(const std::vector<Entry>& entries)
+{
+    IntrusivePtr<LocationPlayerList> list(new LocationPlayerList());
+    for (const Entry& entry : entries) {
+        IntrusivePtr<PlayerInfo> player(new PlayerInfo());
+        player->name = entry.name;
+        player->status = entry.status;
+        list->Add(player);
+    }
+    return list;
+}
+
+IntrusivePtr<GameInfo> Game(uint64_t id, bool started, const std::string& title = "game")
+{
+    IntrusivePtr<GameInfo> game(new GameInfo());
+    game->gameId = id;
+    game->entryFlag = started ? 1 : 0;
+    game->creator = "Host";
+    game->name = title;
+    return game;
+}
+
+// The lobby on its layout over the demo's recording client, with settings,
+// worlds and seeds of the test's own; the own player "Me" stands in area 7.
+class LocationLists : public ScreenTest {
+protected:
+    LocationLists() : shortStrings(ShortStringLengths)
+    {
+        ShortStringLengths = true;
+        IntrusivePtr<PlayerProfile> profile(new PlayerProfile(0, "Me", 1));
+        profile->areaId = 7;
+        // Greeted before: no welcome box over the lobby.
+        profile->statisticD = 1;
+        world.client.GetLobbyData().profile = profile;
+    }
+    ~LocationLists() override { ShortStringLengths = shortStrings; }
+
+    IntrusivePtr<LocationScreen> OpenLobby()
+    {
+        IntrusivePtr<LocationScreen> screen = new LocationScreen(world.client, locations, settings, seeds);
+        screens->AddScreen(screen, 0);
+        screen->Refresh(true);
+        Frames(3);
+        return screen;
+    }
+
+    // The values of a list's rows: positions of players, ids of games.
+    static std::vector<int64_t> Values(const ListWidget& list)
+    {
+        std::vector<int64_t> values;
+        int64_t value = 0;
+        for (int32_t i = 0; LocationRow::ValueAt(list, i, value); ++i)
+            values.push_back(value);
+        return values;
+    }
+
+    // Chat lines and other commands sent, as "id:recipient|text" or "id:name".
+    std::vector<std::string> Sent()
+    {
+        std::vector<std::string> sent;
+        for (const RecordingGameClient::SentCommand& command : world.client.GetSent()) {
+            PeerBytes bytes(command.payload.begin(), command.payload.end());
+            PeerReader reader(bytes);
+            std::string first;
+            std::string second;
+            if (command.id == 54 && reader.String(first) && reader.String(second))
+                sent.push_back("54:" + first + "|" + second);
+            else if (command.id == 76 && reader.String(first))
+                sent.push_back("76:" + first);
+            else if (int64_t id = 0; command.id == 104 && reader.Int(id) && reader.String(second))
+                sent.push_back("104:" + std::to_string(id) + "|" + second);
+            else
+                sent.push_back(std::to_string(command.id) + ":?");
+        }
+        world.client.ClearSent();
+        return sent;
+    }
+
+    // Which rows of a list draw the dotted line along their top.
+    static std::vector<bool> Lines(const ListWidget& list)
+    {
+        std::vector<bool> lines;
+        for (int32_t i = 0; i < list.GetItemCount(); ++i) {
+            bool line = false;
+            for (const IntrusivePtr<HierarchyNode>& child : list.GetItem(i)->node->GetChildren()->nodes)
+                line = line || NodeAs<SceneNode>(child.Get())->GetTextureName() == "/texture/gui/screen/dot.png";
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    void SetModerator(bool moderator) { world.client.GetLobbyData().profile->flags = moderator ? 0x80 : 0; }
+
+    bool shortStrings;
+    DemoWorld world{input};
+    LocationManager locations{kLocations};
+    UserSettings settings;
+    NewGameSeeds seeds{1};
+};
+
+TEST_F(LocationLists, AFriendStaysSelectedWhenEveryListIsRefilled)
+{
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Cid", 0}, {"Dan", 0}, {"Eve", 4}}));
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    screen->SelectPlayerList(GameClient::Friends);
+    ListWidget& friends = *screen->GetPlayerList(GameClient::Friends);
+    friends.SetSelection(1);
+    ASSERT_EQ(screen->GetSelectedPlayer()->name, "Dan");
+
+    // Somebody comes before Dan, and the other lists are filled after his.
+    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Abe", 0}, {"Cid", 0}, {"Dan", 0}, {"Eve", 4}}));
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}}));
+    screen->Refresh(true);
+    EXPECT_EQ(friends.GetSelection(), 2);
+    EXPECT_EQ(screen->GetSelectedPlayer()->name, "Dan");
+
+    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Abe", 0}, {"Cid", 0}}));
+    screen->Refresh(true);
+    EXPECT_EQ(friends.GetSelection(), -1) << "Dan left";
+    EXPECT_FALSE(screen->GetSelectedPlayer());
+}
+
+TEST_F(LocationLists, IgnoredPlayersHaveNoRowButTheFollowingRowsStillCountThem)
+{
+    settings.flags[UserSettings::IgnorePlayerList] = 1;
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}, {"Cid", 0}}));
+    world.client.SetPlayerList(GameClient::Ignored, ListOf({{"Bob", 0}}));
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    ListWidget& all = *screen->GetPlayerList(GameClient::LocationPlayers);
+    EXPECT_EQ(Values(all), (std::vector<int64_t>{0, 2}));
+    all.SetSelection(1);
+    Click(screen->GetComponent("tradebutton"));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"76:Cid"});
+
+    settings.flags[UserSettings::IgnorePlayerList] = 0;
+    screen->Refresh(true);
+    EXPECT_EQ(Values(all), (std::vector<int64_t>{0, 1, 2}));
+}
+
+TEST_F(LocationLists, TheButtonsFollowTheSelectedPlayer)
+{
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Me", 0}, {"Bob", 1}}));
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    ListWidget& all = *screen->GetPlayerList(GameClient::LocationPlayers);
+    struct Case {
+        int32_t row;
+        bool info, whisper, trade;
+    };
+    const Case cases[] = {{-1, false, false, false}, {0, true, true, true}, {1, true, false, false},
+                          {2, true, true, false}};
+    for (const Case& c : cases) {
+        all.SetSelection(c.row);
+        EXPECT_EQ(screen->GetComponent("playerinfobutton")->GetVisibleFlag(), c.info) << c.row;
+        EXPECT_EQ(screen->GetComponent("privatesaybutton")->GetVisibleFlag(), c.whisper) << c.row;
+        EXPECT_EQ(screen->GetComponent("tradebutton")->GetVisibleFlag(), c.trade) << c.row;
+    }
+    all.SetSelection(2);
+    EXPECT_NE(screen->GetComponent("privatesaybutton")->GetHint().find("Bob"), std::string::npos);
+}
+
+TEST_F(LocationLists, ARowActsOnThePlayerItShowsEvenAfterTheListChanged)
+{
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}, {"Cid", 0}}));
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    ListWidget& all = *screen->GetPlayerList(GameClient::LocationPlayers);
+    all.SetSelection(1);
+
+    // Ann leaves; the rows are not redrawn yet, so Bob's row stays where it was.
+    world.client.GetPlayerList(GameClient::LocationPlayers)->RemoveByName("Ann");
+    Click(screen->GetComponent("tradebutton"));
+    clock.Advance(1000);
+    Click(screen->GetComponent("playerinfobutton"));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"76:Bob", "54:|/whois Bob"}));
+
+    // Bob leaves too: his row acts on nobody, not on Cid who stands there now.
+    world.client.GetPlayerList(GameClient::LocationPlayers)->RemoveByName("Bob");
+    clock.Advance(1000);
+    screen->OnTradeButton(screen->GetComponent("tradebutton"), 0, 0);
+    screen->OnPlayerInfoButton(screen->GetComponent("playerinfobutton"), 0, 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(LocationLists, ARightClickAppendsTheRowsPlayerToTheInput)
+{
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}}));
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    IntrusivePtr<GUIComponent> input = screen->GetComponent("inputbox");
+    input->SetCaption("hi");
+    LocationScreen::OnPlayerRightClick(screen->GetPlayerList(GameClient::LocationPlayers), 1);
+    EXPECT_EQ(input->GetCaption(), "hiBob ");
+    LocationScreen::OnPlayerRightClick(screen->GetPlayerList(GameClient::LocationPlayers), 5);
+    EXPECT_EQ(input->GetCaption(), "hiBob ") << "no row there";
+}
+
+TEST_F(LocationLists, TheFriendTabHintCountsFriendsAgainstTheLimit)
+{
+    // A friend list limit of 25: the stored value tops the base up.
+    PlayerAbilitySet& abilities = *world.client.GetLobbyData().profile->abilities;
+    IntrusivePtr<MemoryFile> stored(new MemoryFile);
+    WriteField(*stored, uint16_t(1));
+    WriteField(*stored, int8_t(PlayerAbilitySet::Friend));
+    WriteField(*stored, int16_t(25 - abilities.GetValue(PlayerAbilitySet::Friend)));
+    stored->Seek(0, BaseFile::SeekBegin);
+    ASSERT_TRUE(abilities.Read(*stored));
+    ASSERT_EQ(abilities.GetValue(PlayerAbilitySet::Friend), 25);
+    world.client.SetPlayerList(GameClient::Friends, ListOf({{"A", 0}, {"B", 0}, {"C", 4}}));
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    screen->UpdatePlayerListTabs();
+    IntrusivePtr<GUIComponent> tab = screen->GetComponent("playerlistfriend");
+    EXPECT_TRUE(tab->GetVisibleFlag());
+    EXPECT_EQ(tab->GetHint(), FormatText(LanguageManager::Instance()->GetLocalText("Screen.Main.playerlist_friend"), 3, 25));
+    EXPECT_TRUE(screen->GetComponent("playerlistall")->GetVisibleFlag());
+    EXPECT_FALSE(screen->GetComponent("playerlistignore")->GetVisibleFlag());
+}
+
+// Game list.
+
+TEST_F(LocationLists, TheSelectionFollowsTheGameAndTheJoinButtonItsState)
+{
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    GameList& games = screen->GetGames();
+    games.Insert(Game(7, false));
+    games.Insert(Game(3, true));
+    games.Insert(Game(5, false));
+    screen->UpdateGameList();
+    ListWidget& list = *screen->GetGameList();
+    EXPECT_EQ(Values(list), (std::vector<int64_t>{5, 7, 3}));
+    IntrusivePtr<GUIComponent> join = screen->GetComponent("joingamebutton");
+    list.SetSelection(1);
+    EXPECT_TRUE(join->IsEnabled());
+
+    games.Insert(Game(6, false));
+    screen->UpdateGameList();
+    EXPECT_EQ(list.GetSelection(), 2) << "game 7 moved down a row";
+    EXPECT_TRUE(join->IsEnabled());
+
+    games.Clear();
+    games.Insert(Game(7, true));
+    screen->UpdateGameList();
+    EXPECT_EQ(list.GetSelection(), 0);
+    EXPECT_FALSE(join->IsEnabled()) << "started, and nobody's moderator";
+
+    games.Clear();
+    games.Insert(Game(5, false));
+    screen->UpdateGameList();
+    EXPECT_EQ(list.GetSelection(), -1);
+    EXPECT_FALSE(join->IsEnabled());
+}
+
+TEST_F(LocationLists, FriendsOutOfTheGameArePartedByOneLineAndTheIgnoreListByNone)
+{
+    world.client.SetPlayerList(GameClient::Friends, ListOf({{"A", 0}, {"B", 0}, {"C", 4}, {"D", 4}}));
+    world.client.SetPlayerList(GameClient::Ignored, ListOf({{"E", 0}, {"F", 4}}));
+    world.client.SetPlayerList(GameClient::ClanMembers, ListOf({{"G", 4}, {"H", 4}}));
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    EXPECT_EQ(Lines(*screen->GetPlayerList(GameClient::Friends)), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(Lines(*screen->GetPlayerList(GameClient::Ignored)), (std::vector<bool>{false, false}));
+    EXPECT_EQ(Lines(*screen->GetPlayerList(GameClient::ClanMembers)), (std::vector<bool>{false, false}));
+}
+
+TEST_F(LocationLists, StartedGamesSitBelowALine)
+{
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    GameList& games = screen->GetGames();
+    games.Insert(Game(7, false));
+    games.Insert(Game(3, true));
+    games.Insert(Game(5, false));
+    screen->UpdateGameList();
+    EXPECT_EQ(Lines(*screen->GetGameList()), (std::vector<bool>{false, false, true}));
+    games.Clear();
+    games.Insert(Game(3, true));
+    games.Insert(Game(4, true));
+    screen->UpdateGameList();
+    EXPECT_EQ(Lines(*screen->GetGameList()), (std::vector<bool>{false, false}));
+}
+
+TEST_F(LocationLists, JoiningSendsTheWaitingGameWithItsPasswordAndEntersAStartedOneOnlyForModerators)
+{
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    GameList& games = screen->GetGames();
+    games.Insert(Game(5, false));
+    games.Insert(Game(9, true));
+    screen->UpdateGameList();
+    ListWidget& list = *screen->GetGameList();
+    IntrusivePtr<GUIComponent> join = screen->GetComponent("joingamebutton");
+
+    list.SetSelection(0);
+    screen->GetComponent("joingamepassword")->SetCaption("secret");
+    LocationScreen::OnJoinGameButton(join, 0, 0);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"104:5|secret"});
+
+    list.SetSelection(1);
+    EXPECT_FALSE(join->IsEnabled());
+    LocationScreen::OnJoinGameButton(join, 0, 0);
+    EXPECT_TRUE(Sent().empty()) << "nobody but a moderator enters a started game";
+
+    SetModerator(true);
+    list.SetSelection(-1);
+    list.SetSelection(1);
+    EXPECT_TRUE(join->IsEnabled());
+    LocationScreen::OnGameDoubleClick(screen->GetGameList(), 1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"54:|/entergame 9"});
+
+    // The selected game went meanwhile: nothing to join.
+    games.Clear();
+    LocationScreen::OnJoinGameButton(join, 0, 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(LocationLists, AModeratorsRightClickPutsTheGamesIdIntoTheInput)
+{
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    IntrusivePtr<GameInfo> big = Game(0x8000000000000005ull, false);
+    screen->GetGames().Insert(big);
+    screen->UpdateGameList();
+    IntrusivePtr<GUIComponent> input = screen->GetComponent("inputbox");
+    input->SetCaption("/kick ");
+
+    LocationScreen::OnGameListRightClick(screen->GetGameList(), 0);
+    EXPECT_EQ(input->GetCaption(), "/kick ") << "not a moderator";
+    SetModerator(true);
+    LocationScreen::OnGameListRightClick(screen->GetGameList(), 3);
+    EXPECT_EQ(input->GetCaption(), "/kick ") << "no such row";
+    LocationScreen::OnGameListRightClick(screen->GetGameList(), 0);
+    EXPECT_EQ(input->GetCaption(), "/kick 9223372036854775813 ");
+}
+
+TEST_F(LocationLists, IgnoredHostsGamesAreHiddenWhileTheSettingIsOn)
+{
+    world.client.SetPlayerList(GameClient::Ignored, ListOf({{"Host", 0}}));
+    settings.flags[UserSettings::IgnoreGameCreate] = 1;
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    screen->GetGames().Insert(Game(5, false));
+    screen->UpdateGameList();
+    EXPECT_EQ(screen->GetGameList()->GetItemCount(), 0);
+    EXPECT_TRUE(screen->GetGames().FindGame(5));
+    settings.flags[UserSettings::IgnoreGameCreate] = 0;
+    screen->UpdateGameList();
+    EXPECT_EQ(Values(*screen->GetGameList()), std::vector<int64_t>{5});
+}
+
+TEST_F(LocationLists, AWrongGameLineFormatDoesNoHarm)
+{
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    screen->GetGames().Insert(Game(5, false, "Duel"));
+    LanguageManager* languages = LanguageManager::Instance();
+    languages->LoadLanguageFile("tests/client/fixtures/lobby/language/wrongformat.xml");
+    log.Clear();
+    screen->UpdateGameList();
+    const std::string line = screen->FormatGameListLine(*screen->GetGames().FindGame(5), nullptr);
+    languages->LoadLanguage(LanguageName(languages->GetCurrentLanguage()));
+    EXPECT_EQ(screen->GetGameList()->GetItemCount(), 1);
+    EXPECT_EQ(line.substr(0, 3), "%d|") << "a conversion that does not fit stays as written";
+    EXPECT_NE(line.find("|%n|"), std::string::npos);
+    EXPECT_NE(line.find("|%x"), std::string::npos);
+    EXPECT_FALSE(log.Lines().empty()) << "the misfits are logged";
+}
+
+} // namespace

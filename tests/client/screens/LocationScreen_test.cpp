@@ -568,7 +568,9 @@ TEST_F(Lobby, TheDemoLobbyShowsItsCannedPlayersAndGames)
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->GetGames().GetCount(), 3u);
     EXPECT_EQ(lobby->GetGameList()->GetItemCount(), 3);
-    EXPECT_EQ(lobby->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 5);
+    // The ignored player is left out, as the settings start.
+    EXPECT_EQ(lobby->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 4);
+    EXPECT_EQ(lobby->GetPlayerList(GameClient::Friends)->GetItemCount(), 2);
 }
 
 } // namespace

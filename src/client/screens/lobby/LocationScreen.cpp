@@ -487,14 +487,11 @@ void LocationScreen::ShowSelectedGame()
         m_joinGameButton->SetEnabled(false);
     if (m_joinGamePasswordMsg)
         m_joinGamePasswordMsg->SetVisible(false);
-    int64_t gameId = 0;
-    if (!m_gameList || !LocationRow::ValueAt(*m_gameList, m_gameList->GetSelection(), gameId))
-        return;
-    const IntrusivePtr<GameInfo> game = m_games->FindGame(uint64_t(gameId));
+    const IntrusivePtr<GameInfo> game = GetSelectedGame();
     if (!game)
         return;
     const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
-    const bool moderator = profile && (profile->flags & kModeratorFlags) != 0;
+    const bool moderator = profile && profile->IsModerator();
     if (m_joinGameButton)
         m_joinGameButton->SetEnabled(!game->IsStarted() || moderator);
     if (m_joinGamePasswordMsg)

@@ -48,7 +48,7 @@ protected:
             ADD_FAILURE() << "not one line: " << line;
             return {};
         }
-        return Drawn(IntrusivePtr<SceneNode>(NodeAs<SceneNode>(parent->GetChildren()->nodes.front().Get())));
+        return Drawn(IntrusivePtr<SceneNode>(NodeAs<SceneNode>(parent->GetChildren()->nodes.begin()->Get())));
     }
 
     FixtureLanguage language{"tests/client/fixtures/chat/chat.xml"};

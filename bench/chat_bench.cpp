@@ -42,7 +42,8 @@ void FormatPlayerLine(benchmark::State& state)
         lines += formatted.size();
         benchmark::DoNotOptimize(formatted);
     }
-    state.counters["lines/ms"] = benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+    // Chat lines a second; a thousandth of it is lines a millisecond.
+    state.SetItemsProcessed(state.iterations());
     state.counters["rows"] = double(lines) / double(state.iterations());
 }
 BENCHMARK(FormatPlayerLine)->Unit(benchmark::kMicrosecond);

@@ -73,7 +73,7 @@ void AddFriendLines(const PlayerInfo& before, const PlayerInfo& now, const UserS
         // An area this client does not know tells nothing, not even the game.
         if (IntrusivePtr<LocationArea> area = LocationManager::Instance()->FindArea(uint16_t(now.areaId)))
             ChatLog::AddSystemLine("$msg.event_location|" + name + "|" +
-                          LanguageManager::Instance()->GetLocalText(area->hintReference));
+                                   LanguageManager::Instance()->GetLocalText(area->hintReference));
     } else if (combat && before.gameName.empty() && !now.gameName.empty()) {
         ChatLog::AddSystemLine("$msg.event_ingame|" + name + "|" + EscapeMarkup(now.gameName));
     } else if (combat && !before.gameName.empty() && now.gameName.empty()) {

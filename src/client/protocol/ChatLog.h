@@ -36,8 +36,14 @@ public:
     bool PopMessage(ChatMessage& message);
     size_t GetCount() const { return m_messages.size(); }
 
+    // The last player who wrote privately to the player and whose line a chat
+    // panel has shown; the reply command writes to that name. Never cleared.
+    const std::string& GetLastPrivateSender() const { return m_lastPrivateSender; }
+    void SetLastPrivateSender(const std::string& name) { m_lastPrivateSender = name; }
+
 private:
     std::deque<ChatMessage> m_messages;
+    std::string m_lastPrivateSender;
     // The overflow is logged once per run of dropped lines.
     bool m_overflowLogged = false;
 };

@@ -204,6 +204,9 @@ const char* const kPictures[] = {
     "/texture/status/upgrade_icon.png",
     "/texture/status/disabled.png",
     "/texture/status/modstuff.png",
+    "/texture/status/expbar.png",
+    "/texture/status/expbar-indicator.png",
+    "/texture/status/expbar-caret.png",
 };
 
 class SamplePicture : public testing::TestWithParam<const char*> {};

@@ -1,5 +1,7 @@
 #include "demo/DemoScreens.h"
 
+#include "demo/ChatWidgetsScreen.h"
+
 #include "client/items/NameTables.h"
 #include "client/units/UnitFaceRepository.h"
 #include "client/screens/lobby/CreditsScreen.h"
@@ -44,6 +46,7 @@ std::vector<DemoScreen> MakeDemoScreens()
          [](DemoWorld&) -> IntrusivePtr<Screen> {
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
+        {"ChatWidgets", [](DemoWorld&) -> IntrusivePtr<Screen> { return new ChatWidgetsScreen(); }},
     };
 }
 

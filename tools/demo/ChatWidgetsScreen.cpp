@@ -4,8 +4,8 @@ namespace {
 
 const int32_t kChatHeight = 220;
 const float kChatY = -120.0f;
-const float kFirstBarY = 60.0f;
-const float kBarSpacing = 80.0f;
+const float kFirstBarY = 50.0f;
+const float kBarSpacing = 90.0f;
 const int16_t kLevel = 7;
 const int64_t kLevelStart = 4000;
 const int64_t kLevelEnd = 6000;

@@ -13,7 +13,8 @@
 
 namespace {
 
-const uint32_t kValueColour = 0xFFFFFFFF;
+// Light on the dark panels of the sample layouts, like the value.
+const uint32_t kCaptionColour = 0xFFFFFFFF;
 const uint32_t kShadowColour = 0xFF000000;
 const int32_t kShadowType = 0;
 const float kLabelY = 25.0f;
@@ -76,7 +77,7 @@ void ExpBar::Build(GUIComponent* parent)
     m_fill->SetPosition(-0.5f * m_barWidth, 0.0f, kFillZ);
 
     m_valueLabel = MakeLabel(Picture(CaretFile));
-    m_valueLabel->SetCaptionColour(kValueColour, false);
+    m_valueLabel->SetCaptionColour(kCaptionColour, false);
     m_valueLabel->SetCaptionShadow(kShadowType, kShadowColour, false);
 
     m_startLabel = MakeCaption(1, -0.5f * m_barWidth, kLabelY);
@@ -97,6 +98,7 @@ IntrusivePtr<GUIComponent> ExpBar::MakeCaption(int32_t font, float x, float y)
     label->SetPosition(x, y, kCaptionZ);
     label->SetFontIndex(font);
     label->SetAlignment(kAlignCentre, kAlignTop);
+    label->SetCaptionColour(kCaptionColour, false);
     label->SetCaptionShadow(kShadowType, kShadowColour, false);
     return label;
 }

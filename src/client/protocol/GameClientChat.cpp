@@ -9,12 +9,9 @@
 
 namespace {
 
-const int16_t ChatCommand = 54;
+const int16_t ChatCommandId = 54;
 // Server time runs in 100-ns steps.
 const int64_t StepsPerMinute = 600000000;
-// Replies ("/r ") with nobody to reply to arrive with this recipient.
-const char* const NoReplyRecipient = "?";
-
 // The server interprets such a line itself.
 bool IsChatCommand(const std::string& text)
 {
@@ -49,7 +46,7 @@ bool GameClient::SendChat(const std::string& recipient, const std::string& text,
         refused = true;
         return true;
     }
-    if (recipient == NoReplyRecipient) {
+    if (recipient == ChatNoReplyRecipient) {
         ChatLog::AddSystemLine("$msg.noonetoreply");
         return false;
     }
@@ -58,21 +55,37 @@ bool GameClient::SendChat(const std::string& recipient, const std::string& text,
     IntrusivePtr<MemoryFile> fields(new MemoryFile(0));
     WriteString(*fields, recipient);
     WriteString(*fields, text);
-    return SendCommand(new Command(ChatCommand, fields));
+    return SendCommand(new Command(ChatCommandId, fields));
 }
 
 bool GameClient::SendWhois(const std::string& name)
 {
-    if (name.empty())
-        return false;
-    bool refused = false;
-    return SendChat("", "/whois " + name, refused);
+    return SendChatCommand(ChatCommand::Whois, name);
 }
 
 bool GameClient::SendClanInfo(uint16_t clanId)
 {
-    if (clanId == 0)
+    return SendChatCommand(ChatCommand::ClanInfo, "", clanId);
+}
+
+bool GameClient::SendTypedChat(const std::string& line, bool& refused)
+{
+    refused = false;
+    std::string recipient;
+    std::string text;
+    ParseChatInput(line, recipient, text);
+    // The parser has told the player already; the sender would say it again.
+    if (recipient == ChatNoReplyRecipient)
+        return false;
+    return SendChat(recipient, text, refused);
+}
+
+bool GameClient::SendChatCommand(ChatCommand command, const std::string& name, int64_t number,
+                                 const std::string& newName)
+{
+    const std::string line = ComposeChatCommand(command, name, number, newName);
+    if (line.empty())
         return false;
     bool refused = false;
-    return SendChat("", "/claninfo " + UInt16ToString(clanId), refused);
+    return SendChat(ChatToEverybody, line, refused);
 }

@@ -14,10 +14,10 @@ namespace {
 std::vector<std::string> TakeTexts(ChatLog& chat)
 {
     std::vector<std::string> texts;
-    ChatMessage message("", "", "");
-    while (chat.PopMessage(message)) {
-        EXPECT_TRUE(message.sender.empty() && message.recipient.empty()) << message.text;
-        texts.push_back(message.text);
+    // System lines are never dropped, so each call gives one.
+    while (IntrusivePtr<ChatMessage> message = chat.PopMessage()) {
+        EXPECT_TRUE(message->sender.empty() && message->recipient.empty()) << message->text;
+        texts.push_back(message->text);
     }
     return texts;
 }

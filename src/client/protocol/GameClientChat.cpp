@@ -12,15 +12,11 @@ namespace {
 const int16_t ChatCommandId = 54;
 // Server time runs in 100-ns steps.
 const int64_t StepsPerMinute = 600000000;
+
 // The server interprets such a line itself.
 bool IsChatCommand(const std::string& text)
 {
     return !text.empty() && text[0] == '/';
-}
-
-void AddSystemLine(const std::string& text)
-{
-    ChatLog::Instance()->Add(ChatMessage("", "", text));
 }
 
 } // namespace
@@ -37,22 +33,22 @@ bool GameClient::SendChat(const std::string& recipient, const std::string& text,
     if (!command && lobby.profile && m_serverTime) {
         const int64_t left = m_serverTime->Until(lobby.profile->silencedUntil);
         if (left > 0) {
-            AddSystemLine("$msg.yousilenced|" + Int64ToString(left / StepsPerMinute));
+            ChatLog::AddSystemLine("$msg.yousilenced|" + Int64ToString(left / StepsPerMinute));
             return false;
         }
     }
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
     if (m_chatSent && now - m_lastChatTime < ChatInterval) {
-        AddSystemLine("$msg.antiflood");
+        ChatLog::AddSystemLine("$msg.antiflood");
         return false;
     }
     if (!command && WordFilter::Instance()->IsBadText(text)) {
-        AddSystemLine("$msg.antibrutal");
+        ChatLog::AddSystemLine("$msg.antibrutal");
         refused = true;
         return true;
     }
     if (recipient == ChatNoReplyRecipient) {
-        AddSystemLine("$msg.noonetoreply");
+        ChatLog::AddSystemLine("$msg.noonetoreply");
         return false;
     }
     m_lastChatTime = now;

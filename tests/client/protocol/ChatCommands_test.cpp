@@ -14,10 +14,9 @@ namespace {
 std::vector<std::string> TakeTexts(ChatLog& chat)
 {
     std::vector<std::string> texts;
-    ChatMessage message("", "", "");
-    while (chat.PopMessage(message)) {
-        EXPECT_TRUE(message.sender.empty() && message.recipient.empty()) << message.text;
-        texts.push_back(message.text);
+    while (IntrusivePtr<ChatMessage> message = chat.PopMessage()) {
+        EXPECT_TRUE(message->sender.empty() && message->recipient.empty()) << message->text;
+        texts.push_back(message->text);
     }
     return texts;
 }

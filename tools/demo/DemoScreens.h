@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/protocol/ChatLog.h"
 #include "core/IntrusivePtr.h"
 #include "demo/RecordingGameClient.h"
 #include "gui/Screen.h"
@@ -11,8 +12,8 @@
 class InputManager;
 
 // What the demo's screens open on: a game client that records what they
-// would send (it is the game client's instance while it lives) and the
-// canned model they show. The prototypes, preset and locations are the
+// would send (it is the game client's instance while it lives), a chat log
+// and the canned model they show. The prototypes, preset and locations are the
 // sample data's.
 class DemoWorld {
 public:
@@ -21,6 +22,9 @@ public:
     static constexpr const char* CannedAccountName = "Haldor";
 
     RecordingGameClient client;
+    // The chat lines the screens show and take, the chat log's instance
+    // while the world lives.
+    ChatLog chat;
 };
 
 using DemoScreenFactory = std::function<IntrusivePtr<Screen>(DemoWorld& world)>;

@@ -58,9 +58,14 @@ function(talvik_tests folder)
     # property with several variables loses all but the first on its way
     # through test discovery.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${TALVIK_TEST_ENV})
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-      PROPERTIES LABELS ${kind}
-      DISCOVERY_TIMEOUT 60)
+    if(TALVIK_WHOLE_TEST_PROGRAMS)
+      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${target} PROPERTIES LABELS ${kind})
+    else()
+      gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        PROPERTIES LABELS ${kind}
+        DISCOVERY_TIMEOUT 60)
+    endif()
   endforeach()
 endfunction()

@@ -54,6 +54,11 @@ function(talvik_tests folder)
     add_executable(${target} ${files})
     target_link_libraries(${target} PRIVATE ${T_LIBS} talvik_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    if(TALVIK_SANITIZE)
+      # The table-driven tests are the slowest files to compile, and their
+      # run is short: under the sanitizers they are not optimised at all.
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
     # The test environment goes in front of the command line: an ENVIRONMENT
     # property with several variables loses all but the first on its way
     # through test discovery.

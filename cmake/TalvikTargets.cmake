@@ -54,13 +54,23 @@ function(talvik_tests folder)
     add_executable(${target} ${files})
     target_link_libraries(${target} PRIVATE ${T_LIBS} talvik_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    if(TALVIK_SANITIZE)
+      # The table-driven tests are the slowest files to compile, and their
+      # run is short: under the sanitizers they are not optimised at all.
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
     # The test environment goes in front of the command line: an ENVIRONMENT
     # property with several variables loses all but the first on its way
     # through test discovery.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${TALVIK_TEST_ENV})
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-      PROPERTIES LABELS ${kind}
-      DISCOVERY_TIMEOUT 60)
+    if(TALVIK_WHOLE_TEST_PROGRAMS)
+      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${target} PROPERTIES LABELS ${kind})
+    else()
+      gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        PROPERTIES LABELS ${kind}
+        DISCOVERY_TIMEOUT 60)
+    endif()
   endforeach()
 endfunction()

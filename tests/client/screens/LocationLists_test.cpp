@@ -7,6 +7,7 @@
 
 #include "client/items/FormatLocalText.h"
 #include "client/protocol/UserConfig.h"
+#include "client/units/ClanBrief.h"
 #include "client/units/GameTexts.h"
 #include "core/FormatText.h"
 #include "core/util/file/MemoryFile.h"
@@ -240,6 +241,49 @@ TEST_F(LocationLists, TheFriendTabHintCountsFriendsAgainstTheLimit)
     EXPECT_EQ(tab->GetHint(), FormatText(LanguageManager::Instance()->GetLocalText("Screen.Main.playerlist_friend"), 3, 25));
     EXPECT_TRUE(screen->GetComponent("playerlistall")->GetVisibleFlag());
     EXPECT_FALSE(screen->GetComponent("playerlistignore")->GetVisibleFlag());
+}
+
+TEST_F(LocationLists, ClanMatesShowTheClanTabAndTheClanPageWithTheClansSign)
+{
+    const auto icons = LocationScreen::PageIcons();
+    const auto captions = LocationScreen::PageCaptions();
+    world.client.GetLobbyData().profile->clanId = 12;
+    IntrusivePtr<MemoryFile> file(new MemoryFile);
+    WriteField(*file, int16_t(1));
+    WriteField(*file, int16_t(12));
+    WriteField(*file, uint8_t(3));
+    WriteString(*file, "#{afk}Wolves");
+    file->Seek(0, BaseFile::SeekBegin);
+    world.client.SetClanBriefList(new ClanBriefList(*file));
+    world.client.SetPlayerList(GameClient::ClanMembers, ListOf({{"Ann", 0}, {"Bob", 4}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Cid", 0}}));
+
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    IntrusivePtr<GUIComponent> clanTab = screen->GetComponent("playerlistclan");
+    EXPECT_TRUE(clanTab->GetVisibleFlag());
+    EXPECT_EQ(clanTab->GetCaption(), "#{clan12}");
+    EXPECT_EQ(clanTab->GetPosition().x, screen->GetComponent("playerlistall")->GetPosition().x + 62.0f)
+        << "two tabs of lists with members, 31 apart";
+    EXPECT_TRUE(screen->GetPageButton(LocationScreen::kClanPage)->GetVisibleFlag());
+    EXPECT_EQ(LocationScreen::PageIcons()[LocationScreen::kClanPage], "#{shield}#{^7}#{clan12}");
+    EXPECT_EQ(LocationScreen::PageCaptions()[LocationScreen::kClanPage], "  " + EscapeMarkup("#{afk}Wolves"));
+
+    // The clan mates go while their list is shown: both clan tabs hide, and
+    // the lobby shows everybody again.
+    screen->SelectPlayerList(GameClient::ClanMembers);
+    world.client.SetPlayerList(GameClient::ClanMembers, ListOf({}));
+    screen->Refresh(true);
+    EXPECT_FALSE(clanTab->GetVisibleFlag());
+    EXPECT_FALSE(screen->GetPageButton(LocationScreen::kClanPage)->GetVisibleFlag());
+    EXPECT_EQ(screen->GetCurrentPlayerList(), GameClient::LocationPlayers);
+    EXPECT_TRUE(screen->GetPlayerList(GameClient::LocationPlayers)->GetComponent()->GetVisibleFlag());
+
+    // Without friends, ignored players and clan mates no tab shows at all.
+    world.client.SetPlayerList(GameClient::Friends, ListOf({}));
+    screen->Refresh(true);
+    EXPECT_FALSE(screen->GetComponent("playerlistall")->GetVisibleFlag());
+    LocationScreen::PageIcons() = icons;
+    LocationScreen::PageCaptions() = captions;
 }
 
 // Game list.

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kClanPage = 3;
 // Tabs of lists that have members stand this far apart.
 constexpr float kTabSpacing = 31.0f;
 
@@ -105,14 +104,21 @@ void LocationScreen::UpdatePlayerListTabs()
 
     IntrusivePtr<LocationPlayerList> clanMates = m_client.GetPlayerList(GameClient::ClanMembers);
     const bool showClanPage = clanMates && clanMates->GetCount() > 0;
-    GUIComponent* clanButton = m_pageButtons[kClanPage].Get();
-    if (clanButton && clanButton->GetVisibleFlag() != showClanPage) {
+    if (GUIComponent* clanButton = m_pageButtons[kClanPage].Get()) {
+        // The clan page's tab carries the own clan's sign and name, whatever
+        // the layout showed before the first update.
+        bool changed = clanButton->GetVisibleFlag() != showClanPage;
         if (showClanPage && ownClan) {
-            PageIcons()[kClanPage] = "#{shield}#{^7}" + ClanIconMarkup(ownClan->id);
-            PageCaptions()[kClanPage] = "  " + EscapeMarkup(ownClan->name);
+            const std::string icon = "#{shield}#{^7}" + ClanIconMarkup(ownClan->id);
+            const std::string caption = "  " + EscapeMarkup(ownClan->name);
+            changed = changed || PageIcons()[kClanPage] != icon || PageCaptions()[kClanPage] != caption;
+            PageIcons()[kClanPage] = icon;
+            PageCaptions()[kClanPage] = caption;
         }
-        clanButton->SetVisible(showClanPage);
-        LayoutPageTabs();
+        if (changed) {
+            clanButton->SetVisible(showClanPage);
+            LayoutPageTabs();
+        }
     }
 
     if (m_currentPlayerList != -1 && m_playerListTabs[size_t(m_currentPlayerList)] &&

@@ -298,6 +298,7 @@ TEST_F(LocationLists, TheSelectionFollowsTheGameAndTheJoinButtonItsState)
     screen->UpdateGameList();
     ListWidget& list = *screen->GetGameList();
     EXPECT_EQ(Values(list), (std::vector<int64_t>{5, 7, 3}));
+    EXPECT_EQ(Lines(list), (std::vector<bool>{false, false, true})) << "a line above the started game";
     IntrusivePtr<GUIComponent> join = screen->GetComponent("joingamebutton");
     list.SetSelection(1);
     EXPECT_TRUE(join->IsEnabled());
@@ -331,16 +332,10 @@ TEST_F(LocationLists, FriendsOutOfTheGameArePartedByOneLineAndTheIgnoreListByNon
     EXPECT_EQ(Lines(*screen->GetPlayerList(GameClient::ClanMembers)), (std::vector<bool>{false, false}));
 }
 
-TEST_F(LocationLists, StartedGamesSitBelowALine)
+TEST_F(LocationLists, WhenEveryGameHasStartedNoRowCarriesTheLine)
 {
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     GameList& games = screen->GetGames();
-    games.Insert(Game(7, false));
-    games.Insert(Game(3, true));
-    games.Insert(Game(5, false));
-    screen->UpdateGameList();
-    EXPECT_EQ(Lines(*screen->GetGameList()), (std::vector<bool>{false, false, true}));
-    games.Clear();
     games.Insert(Game(3, true));
     games.Insert(Game(4, true));
     screen->UpdateGameList();

@@ -7,6 +7,8 @@
 #include "client/screens/lobby/LevelupScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
 #include "client/screens/lobby/OptionsScreen.h"
+#include "client/screens/lobby/LocationScreen.h"
+#include "demo/DemoLobby.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -44,6 +46,7 @@ std::vector<DemoScreen> MakeDemoScreens()
          [](DemoWorld&) -> IntrusivePtr<Screen> {
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
+        {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
     };
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/IntrusivePtr.h"
+#include "client/protocol/ChatLog.h"
+#include "client/protocol/UserConfig.h"
 #include "demo/RecordingGameClient.h"
 #include "gui/Screen.h"
 
@@ -20,7 +22,12 @@ public:
 
     static constexpr const char* CannedAccountName = "Haldor";
 
+    // The chat lines waiting for a chat window, unless a log exists already.
+    ChatLog chat;
+
     RecordingGameClient client;
+    // The player's settings, which the screens read and change.
+    UserSettings settings;
 };
 
 using DemoScreenFactory = std::function<IntrusivePtr<Screen>(DemoWorld& world)>;

@@ -17,6 +17,7 @@
 #include "client/units/GameTexts.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "gui/InputHistory.h"
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
@@ -486,14 +487,11 @@ void LocationScreen::ShowSelectedGame()
         m_joinGameButton->SetEnabled(false);
     if (m_joinGamePasswordMsg)
         m_joinGamePasswordMsg->SetVisible(false);
-    int64_t gameId = 0;
-    if (!m_gameList || !LocationRow::ValueAt(*m_gameList, m_gameList->GetSelection(), gameId))
-        return;
-    const IntrusivePtr<GameInfo> game = m_games->FindGame(uint64_t(gameId));
+    const IntrusivePtr<GameInfo> game = GetSelectedGame();
     if (!game)
         return;
     const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
-    const bool moderator = profile && (profile->flags & kModeratorFlags) != 0;
+    const bool moderator = profile && profile->IsModerator();
     if (m_joinGameButton)
         m_joinGameButton->SetEnabled(!game->IsStarted() || moderator);
     if (m_joinGamePasswordMsg)
@@ -645,4 +643,39 @@ void LocationScreen::OnGameTypeButton(IntrusivePtr<GUIComponent> component, int3
 LocationScreen* LocationScreen::ScreenOfList(const IntrusivePtr<ListWidget>& list)
 {
     return list ? static_cast<LocationScreen*>(list->GetUserData()) : nullptr;
+}
+
+void LocationScreen::ShowChatMessage()
+{
+    ChatMessage message("", "", "");
+    if (!ChatLog::Instance()->PopMessage(message) || !m_chatList)
+        return;
+    m_chatList->AddLine(message.text);
+}
+
+void LocationScreen::SayLine(bool reply)
+{
+    if (!m_inputBox)
+        return;
+    const std::string typed = reply ? "/r " + m_inputBox->GetCaption() : m_inputBox->GetCaption();
+    SendInputLine("", typed, typed);
+}
+
+void LocationScreen::WhisperLine()
+{
+    const IntrusivePtr<PlayerInfo> player = GetSelectedPlayer();
+    if (!player || !m_inputBox)
+        return;
+    const std::string typed = m_inputBox->GetCaption();
+    SendInputLine(player->name, typed, typed);
+}
+
+void LocationScreen::SendInputLine(const std::string& recipient, const std::string& text, const std::string& typed)
+{
+    bool refused = false;
+    if (!m_client.SendChat(recipient, text, refused))
+        return;
+    if (!refused && m_inputBox->GetInputHistory())
+        m_inputBox->GetInputHistory()->Add(typed);
+    m_inputBox->SetCaption("");
 }

@@ -48,8 +48,6 @@ public:
     enum Page { kGameListPage, kNewGamePage, kUnitsPage, kClanPage, kRatingPage, kLocationPage };
     // The colour of the rows of the lobby's lists.
     static constexpr uint32_t kListItemColour = 0xFF999999;
-    // Bits of the profile's flags that mark a moderator.
-    static constexpr uint8_t kModeratorFlags = 0xC0;
     // The ability that lets a player without a clan found one.
     static constexpr int32_t kClanFoundingAbility = 9;
 

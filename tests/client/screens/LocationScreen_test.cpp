@@ -1,0 +1,576 @@
+#include "client/screens/lobby/LocationScreen.h"
+
+#include <gtest/gtest.h>
+
+#include "client/items/NameTables.h"
+#include "client/protocol/ChatLog.h"
+#include "client/protocol/UserConfig.h"
+#include "client/protocol/WordFilter.h"
+#include "client/protocol/ClientLoopback.h"
+#include "client/units/ClanBrief.h"
+#include "client/units/LocationPlayerList.h"
+#include "core/util/file/BaseFile.h"
+#include "demo/DemoScreens.h"
+#include "gui/LanguageManager.h"
+#include "gui/MessageBoxScreen.h"
+#include "gui/ScreenFixture.h"
+#include "peer/PeerLobbyRecords.h"
+#include "peer/PeerPayload.h"
+#include "support/MemoryBytes.h"
+#include "support/RecordingDesktop.h"
+
+namespace {
+
+const char kLocations[] = "tests/client/fixtures/lobby/locations.xml";
+// Windows virtual keys.
+const int kReturnKey = 13;
+const int kShiftKey = 16;
+const int kControlKey = 17;
+
+IntrusivePtr<PlayerInfo> Player(const std::string& name, int32_t status = StatusInLocation)
+{
+    IntrusivePtr<PlayerInfo> player(new PlayerInfo());
+    player->name = name;
+    player->status = status;
+    return player;
+}
+
+// The lobby over the fixture locations with the demo's recording client
+// (named "Haldor", level 3, in area 21 with both game types), a screen link
+// that records its steps, a chat log and settings of the test's own;
+// strings travel with 16-bit lengths, as start-up sets.
+class Lobby : public ScreenTest {
+protected:
+    Lobby() : shortStrings(ShortStringLengths)
+    {
+        ShortStringLengths = true;
+        LocationScreen::WelcomeShown() = false;
+        TakeChatLines();
+        world.client.SetGuiLink(gui);
+        profile->level = 3;
+        profile->areaId = 21;
+        profile->statisticD = 1;
+        world.client.GetLobbyData().profile = profile;
+        world.client.GetLobbyData().lastShownLevel = 3;
+        SetPlayers(GameClient::LocationPlayers, {"Haldor", "Ann", "Orm"});
+    }
+    ~Lobby() override
+    {
+        ShortStringLengths = shortStrings;
+        LocationScreen::WelcomeShown() = false;
+        for (int key : {kReturnKey, kShiftKey, kControlKey})
+            graphics->Hold(key, false);
+    }
+
+    void SetPlayers(int32_t kind, std::initializer_list<const char*> names)
+    {
+        IntrusivePtr<LocationPlayerList> players(new LocationPlayerList());
+        for (const char* name : names)
+            players->Add(Player(name));
+        world.client.SetPlayerList(kind, players);
+    }
+
+    // Opened as the transition's step opens it; the first update has not run.
+    IntrusivePtr<LocationScreen> Open()
+    {
+        IntrusivePtr<LocationScreen> screen = new LocationScreen(world.client, locations, settings, seeds);
+        screens->AddScreen(screen, 0);
+        screen->Refresh(true);
+        return screen;
+    }
+    // Opened and through its first update, with nothing sent yet.
+    IntrusivePtr<LocationScreen> OpenRunning()
+    {
+        IntrusivePtr<LocationScreen> screen = Open();
+        Frame();
+        world.client.ClearSent();
+        return screen;
+    }
+
+    // The row of the player in the location's list (which keeps its own order).
+    int32_t RowOf(const std::string& name) const
+    {
+        IntrusivePtr<LocationPlayerList> players = world.client.GetPlayerList(GameClient::LocationPlayers);
+        for (int32_t row = 0; row < players->GetCount(); ++row) {
+            if (players->GetAt(row)->name == name)
+                return row;
+        }
+        return -1;
+    }
+
+    std::string BoxText() const
+    {
+        MessageBoxScreen* box = dynamic_cast<MessageBoxScreen*>(screens->GetTopScreen().Get());
+        return box != nullptr ? box->GetComponent("messagetext")->GetCaption() : "";
+    }
+    int32_t CountScreens(const std::string& name) const
+    {
+        int32_t count = 0;
+        for (const IntrusivePtr<ScreenBase>& open : screens->GetScreens())
+            count += open->GetName() == name ? 1 : 0;
+        return count;
+    }
+    // The ids of the commands sent so far.
+    std::vector<int16_t> SentIds() const
+    {
+        std::vector<int16_t> ids;
+        for (const RecordingGameClient::SentCommand& sent : world.client.GetSent())
+            ids.push_back(sent.id);
+        return ids;
+    }
+    // Recipient and text of each chat line sent.
+    std::vector<std::pair<std::string, std::string>> SentChat() const
+    {
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (const RecordingGameClient::SentCommand& sent : world.client.GetSent()) {
+            if (sent.id != 54)
+                continue;
+            PeerReader reader(sent.payload);
+            std::string recipient, text;
+            EXPECT_TRUE(reader.String(recipient) && reader.String(text));
+            lines.push_back({recipient, text});
+        }
+        return lines;
+    }
+    // The chat log's lines, oldest first; the log is empty afterwards.
+    std::vector<std::string> TakeChatLines()
+    {
+        std::vector<std::string> lines;
+        ChatMessage message("", "", "");
+        while (chat.PopMessage(message))
+            lines.push_back(message.text);
+        return lines;
+    }
+
+    static std::string Local(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
+
+    bool shortStrings;
+    LocationManager locations{kLocations};
+    UserSettings settings;
+    NewGameSeeds seeds{5};
+    WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
+    DemoWorld world{input};
+    ChatLog& chat = *ChatLog::Instance();
+    IntrusivePtr<RecordingGui> gui{new RecordingGui()};
+    IntrusivePtr<PlayerProfile> profile{new PlayerProfile(0, DemoWorld::CannedAccountName, 1)};
+};
+
+// Tabs.
+
+TEST_F(Lobby, TheLocationAndRatingTabsFollowTheLevelAndTheTabsLineUp)
+{
+    struct Case {
+        int16_t level;
+        bool rating;
+        bool location;
+        int32_t visible;
+    };
+    for (const Case c : {Case{1, false, false, 3}, Case{2, false, true, 4}, Case{3, true, true, 5}}) {
+        profile->level = c.level;
+        IntrusivePtr<LocationScreen> screen = Open();
+        Frame();
+        EXPECT_EQ(screen->GetPageButton(LocationScreen::kRatingPage)->GetVisibleFlag(), c.rating) << c.level;
+        EXPECT_EQ(screen->GetPageButton(LocationScreen::kLocationPage)->GetVisibleFlag(), c.location) << c.level;
+        // The clan tab waits for the clan mates.
+        EXPECT_FALSE(screen->GetPageButton(LocationScreen::kClanPage)->GetVisibleFlag()) << c.level;
+        // From -400: the selected tab 168 wide, every other visible one 54.
+        float right = -400.0f;
+        for (int32_t page = 0; page < LocationScreen::kPageCount; ++page) {
+            const IntrusivePtr<GUIComponent>& tab = screen->GetPageButton(page);
+            if (!tab->GetVisibleFlag())
+                continue;
+            const float width = page == 0 ? 168.0f : 54.0f;
+            EXPECT_FLOAT_EQ(tab->GetPosition().x, right + width / 2.0f) << c.level << ", tab " << page;
+            EXPECT_EQ(tab->IsEnabled(), page != 0) << c.level << ", tab " << page;
+            right += width;
+        }
+        EXPECT_FLOAT_EQ(screen->GetComponent("hline")->GetPosition().x, float(c.visible - 1) * 54.0f - 232.0f)
+            << c.level;
+        EXPECT_EQ(screen->GetPageButton(0)->GetCaption(), "#{btn_find}" + Local("Screen.Main.JoinGame"));
+        EXPECT_EQ(screen->GetPageButton(1)->GetCaption(), "#{btn_attack}");
+        screens->RemoveAll();
+        Frame();
+    }
+}
+
+TEST_F(Lobby, ATabShowsOnlyItsPageAndAHiddenCurrentTabGivesWayToTheFirstVisible)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    Click(screen->GetPageButton(LocationScreen::kNewGamePage));
+    EXPECT_EQ(screen->GetCurrentPage(), LocationScreen::kNewGamePage);
+    for (int32_t page = 0; page < LocationScreen::kPageCount; ++page) {
+        const std::string name = screen->GetPageButton(page)->GetName();
+        EXPECT_EQ(screen->GetComponent(std::vector<std::string>{"gamelistpage", "newgamepage", "unitspage", "clanpage",
+                                                                "ratingpage", "locationpage"}[size_t(page)])
+                      ->GetVisibleFlag(),
+                  page == LocationScreen::kNewGamePage)
+            << page;
+    }
+
+    const IntrusivePtr<GUIComponent>& clanTab = screen->GetPageButton(LocationScreen::kClanPage);
+    clanTab->SetVisible(true);
+    screen->SelectPage(LocationScreen::kClanPage);
+    EXPECT_EQ(screen->GetCurrentPage(), LocationScreen::kClanPage);
+    clanTab->SetVisible(false);
+    screen->LayoutPageTabs();
+    EXPECT_EQ(screen->GetCurrentPage(), LocationScreen::kGameListPage);
+    EXPECT_TRUE(screen->GetComponent("gamelistpage")->GetVisibleFlag());
+    EXPECT_FALSE(screen->GetComponent("clanpage")->GetVisibleFlag());
+}
+
+// First update.
+
+TEST_F(Lobby, TheFirstUpdateResumesTheDispatchAndSelectsTheFirstPageAndList)
+{
+    world.client.SetDispatchPaused(true);
+    IntrusivePtr<LocationScreen> screen = Open();
+    EXPECT_EQ(screen->GetCurrentPage(), -1);
+    EXPECT_EQ(screen->GetCurrentPlayerList(), -1);
+    EXPECT_TRUE(world.client.IsDispatchPaused());
+    Frame();
+    EXPECT_FALSE(world.client.IsDispatchPaused());
+    EXPECT_EQ(screen->GetCurrentPage(), LocationScreen::kGameListPage);
+    EXPECT_EQ(screen->GetCurrentPlayerList(), GameClient::LocationPlayers);
+}
+
+TEST_F(Lobby, TheWelcomeBoxShowsOnceARunAndItsUpdateTakesNoChatLineAndNoLevelUp)
+{
+    profile->statisticD = 0;
+    profile->level = 5;
+    chat.Add(ChatMessage("Ann", "", "hello"));
+    IntrusivePtr<LocationScreen> screen = Open();
+    Frame();
+    EXPECT_EQ(BoxText(), Local("gamehint.welcome"));
+    EXPECT_EQ(chat.GetCount(), 1u);
+    EXPECT_EQ(CountScreens("LevelupScreen"), 0);
+    EXPECT_EQ(world.client.GetLobbyData().lastShownLevel, 3);
+    EXPECT_EQ(screen->GetChatList()->GetLineCount(), 0);
+
+    screens->RemoveAll();
+    Frame();
+    profile->level = 3;
+    Open();
+    Frame();
+    EXPECT_EQ(CountScreens(PopupScreenName), 0);
+}
+
+TEST_F(Lobby, NoWelcomeBoxOnceTheProfileCountedAWelcome)
+{
+    profile->statisticD = 1;
+    Open();
+    Frame();
+    EXPECT_EQ(CountScreens(PopupScreenName), 0);
+}
+
+TEST_F(Lobby, ARiseOverLevelsOpensOneLevelUpAndStoresTheLevel)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    profile->level = 5;
+    Frame();
+    Frame();
+    EXPECT_EQ(CountScreens("LevelupScreen"), 1);
+    EXPECT_EQ(world.client.GetLobbyData().lastShownLevel, 5);
+}
+
+TEST_F(Lobby, NoLevelUpWhileNoLevelWasStored)
+{
+    world.client.GetLobbyData().lastShownLevel = 0;
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    profile->level = 5;
+    Frames(3);
+    EXPECT_EQ(CountScreens("LevelupScreen"), 0);
+    EXPECT_EQ(world.client.GetLobbyData().lastShownLevel, 0);
+}
+
+// Chat input.
+
+TEST_F(Lobby, HoldingEnterSendsTheLineOnce)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    IntrusivePtr<GUIComponent> box = screen->GetComponent("inputbox");
+    graphics->Hold(kReturnKey, true);
+    // Long enough for the anti-flood interval to pass many times over; the
+    // box is filled again before every step.
+    for (int step = 0; step < 8; ++step) {
+        box->SetCaption("hello all");
+        Frame(400);
+    }
+    graphics->Hold(kReturnKey, false);
+    Frame();
+    EXPECT_EQ(SentChat(), (std::vector<std::pair<std::string, std::string>>{{"", "hello all"}}));
+
+    box->SetCaption("again");
+    graphics->Hold(kReturnKey, true);
+    Frame();
+    EXPECT_EQ(SentChat().size(), 2u);
+    EXPECT_EQ(box->GetCaption(), "");
+}
+
+TEST_F(Lobby, ControlSendsTheLineToTheSelectedPlayer)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    screen->GetPlayerList(GameClient::LocationPlayers)->SetSelection(RowOf("Ann"));
+    screen->UpdatePlayerButtons();
+    screen->GetComponent("inputbox")->SetCaption("psst");
+    graphics->Hold(kControlKey, true);
+    screen->GetComponent("saybutton")->Click(true);
+    EXPECT_EQ(SentChat(), (std::vector<std::pair<std::string, std::string>>{{"Ann", "psst"}}));
+    EXPECT_EQ(screen->GetComponent("inputbox")->GetCaption(), "");
+}
+
+TEST_F(Lobby, AWhisperWithoutASelectedPlayerSendsNothing)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    screen->GetComponent("inputbox")->SetCaption("psst");
+    screen->GetComponent("privatesaybutton")->Click(true);
+    EXPECT_TRUE(SentChat().empty());
+    EXPECT_EQ(screen->GetComponent("inputbox")->GetCaption(), "psst");
+}
+
+TEST_F(Lobby, ARefusedLineStaysAndAFilteredOneGoes)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    IntrusivePtr<GUIComponent> box = screen->GetComponent("inputbox");
+    box->SetCaption(std::string(251, 'a'));
+    screen->GetComponent("saybutton")->Click(true);
+    EXPECT_EQ(box->GetCaption(), std::string(251, 'a'));
+
+    box->SetCaption("a blorp here");
+    screen->GetComponent("saybutton")->Click(true);
+    EXPECT_EQ(box->GetCaption(), "");
+    EXPECT_TRUE(SentChat().empty());
+    EXPECT_EQ(TakeChatLines(), std::vector<std::string>{"$msg.antibrutal"});
+}
+
+// Shop.
+
+TEST_F(Lobby, TheShopButtonExplainsADisabledOrLockedShopOrAsksForTheShop)
+{
+    struct Case {
+        uint8_t enabled;
+        uint8_t access;
+        const char* box;
+        std::vector<int16_t> sent;
+    };
+    const Case cases[] = {
+        {0, 1, "Screen.Main.ShopDisabled", {}},
+        {0, 0, "Screen.Main.ShopDisabled", {}},
+        {1, 0, "Screen.Main.ShopLocked", {}},
+        {1, 1, nullptr, {38}},
+    };
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    for (const Case& c : cases) {
+        world.client.GetAccount().shopEnabled = c.enabled;
+        world.client.GetAccount().shopAccess = c.access;
+        screen->GetComponent("shopbutton")->Click(true);
+        EXPECT_EQ(BoxText(), c.box ? Local(c.box) : "") << int(c.enabled) << int(c.access);
+        EXPECT_EQ(SentIds(), c.sent) << int(c.enabled) << int(c.access);
+        EXPECT_EQ(CountScreens("ShopScreen"), 0);
+        world.client.ClearSent();
+        while (CountScreens(PopupScreenName) != 0) {
+            screens->RemoveScreen(screens->GetTopScreen());
+            Frame();
+        }
+    }
+}
+
+// Refresh.
+
+TEST_F(Lobby, AListChangedSoonAfterItsRedrawIsRedrawnOnceOnTheFirstStepAfterTheInterval)
+{
+    IntrusivePtr<LocationScreen> screen = Open();
+    const int64_t drawn = Core::Instance()->GetSystemTimer()->GetTime();
+    Frame();
+    const IntrusivePtr<ListWidget>& rows = screen->GetPlayerList(GameClient::LocationPlayers);
+    ASSERT_EQ(rows->GetItemCount(), 3);
+
+    SetPlayers(GameClient::LocationPlayers, {"Haldor", "Ann", "Orm", "Tove"});
+    world.client.SetPlayerListChanged(GameClient::LocationPlayers, true);
+    while (Core::Instance()->GetSystemTimer()->GetTime() + 100 <= drawn + LocationScreen::kListRefreshInterval) {
+        Frame(100);
+        ASSERT_EQ(rows->GetItemCount(), 3);
+        SetPlayers(GameClient::LocationPlayers, {"Haldor", "Ann", "Orm", "Tove", "Sigvar"});
+        world.client.SetPlayerListChanged(GameClient::LocationPlayers, true);
+    }
+    Frame(100);
+    EXPECT_EQ(rows->GetItemCount(), 5);
+    EXPECT_FALSE(world.client.IsPlayerListChanged(GameClient::LocationPlayers));
+
+    // Unchanged lists are left alone.
+    SetPlayers(GameClient::LocationPlayers, {"Haldor"});
+    Frame(3000);
+    EXPECT_EQ(rows->GetItemCount(), 5);
+    // After a longer pause a change shows at the next step.
+    world.client.SetPlayerListChanged(GameClient::LocationPlayers, true);
+    Frame();
+    EXPECT_EQ(rows->GetItemCount(), 1);
+}
+
+TEST_F(Lobby, ANewAreaClearsTheChatAndQueuesItsTopClanOnce)
+{
+    PeerClanBriefList clans;
+    clans.entries = {{40, 1, "Ravens"}};
+    world.client.SetClanBriefList(new ClanBriefList(*FileOf(PeerEncode(clans))));
+    locations.FindArea(22)->controllingClan = 40;
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    EXPECT_EQ(screen->GetShownAreaId(), 21);
+    EXPECT_TRUE(TakeChatLines().empty());
+    screen->GetChatList()->AddLine("an old line");
+
+    profile->areaId = 22;
+    screen->Refresh(false);
+    EXPECT_EQ(screen->GetShownAreaId(), 22);
+    EXPECT_EQ(screen->GetChatList()->GetLineCount(), 0);
+    EXPECT_EQ(TakeChatLines(),
+              std::vector<std::string>{"$msg.location_top_clan|" + Local("location.area12") + "|#{clan40} Ravens"});
+
+    screen->GetChatList()->AddLine("a new line");
+    screen->Refresh(true);
+    EXPECT_EQ(screen->GetChatList()->GetLineCount(), 1);
+    EXPECT_TRUE(TakeChatLines().empty());
+}
+
+TEST_F(Lobby, AnUnknownAreaChangesNothingShown)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    screen->GetChatList()->AddLine("a line");
+    profile->areaId = 99;
+    screen->Refresh(false);
+    EXPECT_EQ(screen->GetCurrentArea(), nullptr);
+    EXPECT_EQ(screen->GetChatList()->GetLineCount(), 1);
+}
+
+// New game.
+
+TEST_F(Lobby, TheFormStartsFromTheSettingsAndTheAreaOffersItsGameTypes)
+{
+    settings.gameTitle = "Dawn";
+    settings.gameType = 0;
+    settings.timeout = 90;
+    profile->areaId = 22;
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    EXPECT_EQ(screen->GetComponent("gamenameeditbox")->GetCaption(), "Dawn");
+    EXPECT_EQ(screen->GetNewGame().turnTime, 90);
+    EXPECT_FALSE(screen->GetGameTypeButton(0)->GetVisibleFlag());
+    EXPECT_TRUE(screen->GetGameTypeButton(1)->GetVisibleFlag());
+    // Area 22 offers only type 1.
+    EXPECT_EQ(screen->GetNewGame().gameType, 1);
+    EXPECT_EQ(screen->GetGameTypeButton(1)->GetPosition().x, -140.0f);
+}
+
+TEST_F(Lobby, AGameTypeButtonTakesTheTypeAtOnceAndMovesTheMarkerAndTheHint)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    Click(screen->GetPageButton(LocationScreen::kNewGamePage));
+    ASSERT_TRUE(screen->GetGameTypeButton(0)->GetVisibleFlag());
+    ASSERT_TRUE(screen->GetGameTypeButton(1)->GetVisibleFlag());
+    EXPECT_FALSE(screen->GetGameTypeButton(0)->IsEnabled());
+
+    Click(screen->GetGameTypeButton(1));
+    EXPECT_EQ(settings.gameType, 1);
+    EXPECT_EQ(screen->GetNewGame().gameType, 1);
+    EXPECT_FALSE(screen->GetGameTypeButton(1)->IsEnabled());
+    EXPECT_TRUE(screen->GetGameTypeButton(0)->IsEnabled());
+    const Vector3 button = screen->GetGameTypeButton(1)->GetPosition();
+    const Vector3 marker = screen->GetComponent("gametypeswitch")->GetPosition();
+    EXPECT_FLOAT_EQ(marker.x, button.x);
+    EXPECT_FLOAT_EQ(marker.y, button.y);
+    EXPECT_EQ(screen->GetComponent("gametypehint")->GetCaption(), Local("Screen.NewGame.GameTypeHint1"));
+    EXPECT_TRUE(SentIds().empty());
+}
+
+TEST_F(Lobby, ANameIsRefusedWhenEmptyOrFiltered)
+{
+    struct Case {
+        const char* name;
+        const char* box;
+    };
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    screen->SelectPage(LocationScreen::kNewGamePage);
+    for (const Case& c : {Case{"   ", "Screen.Main.gamenamerequire"}, Case{"", "Screen.Main.gamenamerequire"},
+                          Case{" the blorp game ", "Screen.Main.gamenamereinvalid"}}) {
+        screen->GetComponent("gamenameeditbox")->SetCaption(c.name);
+        screen->GetComponent("newgamebutton")->Click(true);
+        EXPECT_EQ(BoxText(), Local(c.box)) << '"' << c.name << '"';
+        EXPECT_TRUE(SentIds().empty()) << '"' << c.name << '"';
+        EXPECT_EQ(settings.gameTitle, UserSettings().gameTitle) << '"' << c.name << '"';
+        screens->RemoveScreen(screens->GetTopScreen());
+        Frame();
+    }
+}
+
+TEST_F(Lobby, ANewGameStoresTheSettingsAndSendsTheWholeRecord)
+{
+    settings.timeout = 75;
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    screen->SelectPage(LocationScreen::kNewGamePage);
+    Click(screen->GetGameTypeButton(1));
+    screen->GetComponent("gamenameeditbox")->SetCaption("  Dawn  raid  ");
+    screen->GetComponent("passwordeditbox")->SetCaption(" pw ");
+    settings.gameType = 0;
+    screen->GetComponent("newgamebutton")->Click(true);
+
+    EXPECT_EQ(settings.gameTitle, "Dawn  raid");
+    EXPECT_EQ(settings.gameType, 1);
+    EXPECT_EQ(settings.timeout, 75);
+    EXPECT_EQ(screen->GetComponent("gamenameeditbox")->GetCaption(), "  Dawn  raid  ");
+    ASSERT_EQ(SentIds(), std::vector<int16_t>{101});
+    const uint32_t seed = NewGameSeeds(5).Next();
+    const std::vector<uint8_t> expected = {
+        0, 0, 0, 0, 0, 0, 0, 0,                    // game id: the server's to give
+        0,                                         // not started
+        0,                                         // kind
+        1,                                         // game type
+        2,                                         // teams
+        75, 0,                                     // turn time
+        0, 0,                                      // no creator
+        10, 0, 'D', 'a', 'w', 'n', ' ', ' ', 'r', 'a', 'i', 'd', // the trimmed name
+        0,                                         // list value
+        0xFF, 0xFF,                                // extra value -1
+        4, 0, ' ', 'p', 'w', ' ',                  // the password as typed
+        1, 0,                                      // map setting 1
+        uint8_t(seed), uint8_t(seed >> 8), uint8_t(seed >> 16), uint8_t(seed >> 24),
+    };
+    EXPECT_EQ(world.client.GetSent()[0].payload, expected);
+}
+
+// Clan creation.
+
+TEST_F(Lobby, TheClanFormOpensInTheBrowserWithItsFieldsEncodedAndTheHashUnlogged)
+{
+    RecordingDesktop desktop;
+    world.client.SetAccountName("Hal dor&x");
+    world.client.GetAccount().hash = "a+b/c=";
+    PeerAbilitySet abilities;
+    abilities.entries = {{int8_t(LocationScreen::kClanFoundingAbility), 1}};
+    ASSERT_TRUE(profile->abilities->Read(*FileOf(PeerEncode(abilities))));
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    ASSERT_TRUE(screen->GetComponent("createclanbutton")->GetVisibleFlag());
+    log.Clear();
+    screen->GetComponent("createclanbutton")->Click(true);
+    ASSERT_EQ(desktop.pages.size(), 1u);
+    const std::string& page = desktop.pages[0];
+    EXPECT_NE(page.find("/features/clan/createform.php?login=Hal%20dor%26x&hash=a%2Bb%2Fc%3D"), std::string::npos)
+        << page;
+    EXPECT_EQ(page.rfind("http", 0), 0u) << page;
+    for (const std::string& line : log.Messages())
+        EXPECT_EQ(line.find("a+b/c="), std::string::npos) << line;
+}
+
+// Demo.
+
+TEST_F(Lobby, TheDemoLobbyShowsItsCannedPlayersAndGames)
+{
+    const DemoScreen* entry = FindDemoScreen(LocationScreenName);
+    ASSERT_NE(entry, nullptr);
+    IntrusivePtr<Screen> screen = entry->open(world);
+    LocationScreen* lobby = dynamic_cast<LocationScreen*>(screen.Get());
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetGames().GetCount(), 3u);
+    EXPECT_EQ(lobby->GetGameList()->GetItemCount(), 3);
+    // The ignored player is left out, as the settings start.
+    EXPECT_EQ(lobby->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 4);
+    EXPECT_EQ(lobby->GetPlayerList(GameClient::Friends)->GetItemCount(), 2);
+}
+
+} // namespace

@@ -200,11 +200,13 @@ TEST_F(LocationLists, ARowActsOnThePlayerItShowsEvenAfterTheListChanged)
     Click(screen->GetComponent("tradebutton"));
     clock.Advance(1000);
     Click(screen->GetComponent("playerinfobutton"));
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"76:Bob", "54:|/whois Bob"}));
+    Frame(1000);
+    LocationScreen::OnPlayerDoubleClick(screen->GetPlayerList(GameClient::LocationPlayers), 1);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"76:Bob", "54:|/whois Bob", "54:|/whois Bob"}));
 
     // Bob leaves too: his row acts on nobody, not on Cid who stands there now.
     world.client.GetPlayerList(GameClient::LocationPlayers)->RemoveByName("Bob");
-    clock.Advance(1000);
+    Frame(1000);
     screen->OnTradeButton(screen->GetComponent("tradebutton"), 0, 0);
     screen->OnPlayerInfoButton(screen->GetComponent("playerinfobutton"), 0, 0);
     EXPECT_TRUE(Sent().empty());

@@ -4,8 +4,7 @@
 
 #include "client/levelgen/LocationManager.h"
 #include "client/protocol/HandlerFixture.h"
-#include "core/util/file/MemoryFile.h"
-#include "net/CommandFields.h"
+#include "client/units/ClanTable.h"
 
 namespace {
 
@@ -18,13 +17,7 @@ TEST_F(LobbyTextSources, ClansComeFromTheClientsTableAndAreasFromTheWorlds)
     std::string name;
     EXPECT_FALSE(sources.findClan(5, icon, name)) << "no clan table yet";
 
-    IntrusivePtr<MemoryFile> file(new MemoryFile);
-    WriteField(*file, int16_t(1));
-    WriteField(*file, int16_t(5));
-    WriteField(*file, uint8_t(2));
-    WriteString(*file, "Wolves");
-    file->Seek(0, BaseFile::SeekBegin);
-    game.SetClanBriefList(new ClanBriefList(*file));
+    game.SetClanBriefList(ClanTableOf(5, "Wolves"));
     ASSERT_TRUE(sources.findClan(5, icon, name)) << "the table is looked up at each call";
     EXPECT_EQ(icon, "#{clan5}");
     EXPECT_EQ(name, "Wolves");

@@ -7,7 +7,7 @@
 
 #include "client/items/FormatLocalText.h"
 #include "client/protocol/UserConfig.h"
-#include "client/units/ClanBrief.h"
+#include "client/units/ClanTable.h"
 #include "client/units/GameTexts.h"
 #include "core/FormatText.h"
 #include "core/util/file/MemoryFile.h"
@@ -70,6 +70,16 @@ protected:
         screens->AddScreen(screen, 0);
         screen->Refresh(true);
         Frames(3);
+        return screen;
+    }
+
+    // The lobby with these games listed.
+    IntrusivePtr<LocationScreen> OpenLobbyWithGames(const std::vector<IntrusivePtr<GameInfo>>& games)
+    {
+        IntrusivePtr<LocationScreen> screen = OpenLobby();
+        for (const IntrusivePtr<GameInfo>& game : games)
+            screen->GetGames().Insert(game);
+        screen->UpdateGameList();
         return screen;
     }
 
@@ -250,13 +260,7 @@ TEST_F(LocationLists, ClanMatesShowTheClanTabAndTheClanPageWithTheClansSign)
     const auto icons = LocationScreen::PageIcons();
     const auto captions = LocationScreen::PageCaptions();
     world.client.GetLobbyData().profile->clanId = 12;
-    IntrusivePtr<MemoryFile> file(new MemoryFile);
-    WriteField(*file, int16_t(1));
-    WriteField(*file, int16_t(12));
-    WriteField(*file, uint8_t(3));
-    WriteString(*file, "#{afk}Wolves");
-    file->Seek(0, BaseFile::SeekBegin);
-    world.client.SetClanBriefList(new ClanBriefList(*file));
+    world.client.SetClanBriefList(ClanTableOf(12, "#{afk}Wolves"));
     world.client.SetPlayerList(GameClient::ClanMembers, ListOf({{"Ann", 0}, {"Bob", 4}}));
     world.client.SetPlayerList(GameClient::Friends, ListOf({{"Cid", 0}}));
 
@@ -292,12 +296,8 @@ TEST_F(LocationLists, ClanMatesShowTheClanTabAndTheClanPageWithTheClansSign)
 
 TEST_F(LocationLists, TheSelectionFollowsTheGameAndTheJoinButtonItsState)
 {
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(7, false), Game(3, true), Game(5, false)});
     GameList& games = screen->GetGames();
-    games.Insert(Game(7, false));
-    games.Insert(Game(3, true));
-    games.Insert(Game(5, false));
-    screen->UpdateGameList();
     ListWidget& list = *screen->GetGameList();
     EXPECT_EQ(Values(list), (std::vector<int64_t>{5, 7, 3}));
     EXPECT_EQ(Lines(list), (std::vector<bool>{false, false, true})) << "a line above the started game";
@@ -336,21 +336,14 @@ TEST_F(LocationLists, FriendsOutOfTheGameArePartedByOneLineAndTheIgnoreListByNon
 
 TEST_F(LocationLists, WhenEveryGameHasStartedNoRowCarriesTheLine)
 {
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
-    GameList& games = screen->GetGames();
-    games.Insert(Game(3, true));
-    games.Insert(Game(4, true));
-    screen->UpdateGameList();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(3, true), Game(4, true)});
     EXPECT_EQ(Lines(*screen->GetGameList()), (std::vector<bool>{false, false}));
 }
 
 TEST_F(LocationLists, JoiningSendsTheWaitingGameWithItsPasswordAndEntersAStartedOneOnlyForModerators)
 {
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(5, false), Game(9, true)});
     GameList& games = screen->GetGames();
-    games.Insert(Game(5, false));
-    games.Insert(Game(9, true));
-    screen->UpdateGameList();
     ListWidget& list = *screen->GetGameList();
     IntrusivePtr<GUIComponent> join = screen->GetComponent("joingamebutton");
 
@@ -379,10 +372,7 @@ TEST_F(LocationLists, JoiningSendsTheWaitingGameWithItsPasswordAndEntersAStarted
 
 TEST_F(LocationLists, AModeratorsRightClickPutsTheGamesIdIntoTheInput)
 {
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
-    IntrusivePtr<GameInfo> big = Game(0x8000000000000005ull, false);
-    screen->GetGames().Insert(big);
-    screen->UpdateGameList();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(0x8000000000000005ull, false)});
     IntrusivePtr<GUIComponent> input = screen->GetComponent("inputbox");
     input->SetCaption("/kick ");
 
@@ -399,9 +389,7 @@ TEST_F(LocationLists, IgnoredHostsGamesAreHiddenWhileTheSettingIsOn)
 {
     world.client.SetPlayerList(GameClient::Ignored, ListOf({{"Host", 0}}));
     settings.flags[UserSettings::IgnoreGameCreate] = 1;
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
-    screen->GetGames().Insert(Game(5, false));
-    screen->UpdateGameList();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(5, false)});
     EXPECT_EQ(screen->GetGameList()->GetItemCount(), 0);
     EXPECT_TRUE(screen->GetGames().FindGame(5));
     settings.flags[UserSettings::IgnoreGameCreate] = 0;

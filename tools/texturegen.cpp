@@ -385,6 +385,23 @@ std::vector<Layer> ModifiedMark()
     return {{Polygon({{8, 0}, {10, 6}, {16, 8}, {10, 10}, {8, 16}, {6, 10}, {0, 8}, {6, 6}}), kWhite, 0xFF808080, 1}};
 }
 
+// The experience bar: a dark trough, the gold fill that lies inside its
+// border, and the caret pointing down at the fill's end.
+std::vector<Layer> ExperienceTrough()
+{
+    return {{Box(0, 0, 256, 16, 4), 0xFF202428, 0xFF8A8F96, 2}};
+}
+
+std::vector<Layer> ExperienceFill()
+{
+    return {{Box(2, 2, 254, 14, 3), 0xFFE0B030, 0xFF8A6010, 1}};
+}
+
+std::vector<Layer> ExperienceCaret()
+{
+    return {{Polygon({{2, 2}, {14, 2}, {8, 14}}), kWhite, 0xFF202428, 1}};
+}
+
 // Item pictures: side views of the sample stuff on 64 x 32, badges of the
 // player abilities on 32 x 32.
 const std::uint32_t kMetal = 0xFF5A6068;
@@ -566,6 +583,9 @@ std::vector<Picture> Pictures()
         {"/texture/status/upgrade_icon.png", 16, 16, UpgradeMark()},
         {"/texture/status/disabled.png", 64, 64, DisabledMark()},
         {"/texture/status/modstuff.png", 16, 16, ModifiedMark()},
+        {"/texture/status/expbar.png", 256, 16, ExperienceTrough()},
+        {"/texture/status/expbar-indicator.png", 256, 16, ExperienceFill()},
+        {"/texture/status/expbar-caret.png", 16, 16, ExperienceCaret()},
     };
     for (Picture& picture : ItemPictures())
         pictures.push_back(std::move(picture));

@@ -291,11 +291,14 @@ void ListWidget::Layout()
         const int32_t index = m_topIndex + i;
         const IntrusivePtr<ListItemData> item = GetItem(index);
         cell->GetNode()->RemoveAllChildren();
-        if (item != nullptr && item->node != nullptr) {
-            IntrusivePtr<SceneNode> picture = CopyPicture(*item);
-            picture->SetPositionXYZ(0.0f, 0.0f, -0.03f);
-            picture->SetAlpha(alpha);
-            cell->GetNode()->AddChild(picture);
+        if (item != nullptr) {
+            // An entry without a picture still gives its hint.
+            if (item->node != nullptr) {
+                IntrusivePtr<SceneNode> picture = CopyPicture(*item);
+                picture->SetPositionXYZ(0.0f, 0.0f, -0.03f);
+                picture->SetAlpha(alpha);
+                cell->GetNode()->AddChild(picture);
+            }
             cell->SetHint(item->text);
             cell->SetCursor(m_itemCursor);
         } else {

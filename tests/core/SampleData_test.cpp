@@ -220,6 +220,9 @@ const char* const kPictures[] = {
     "/texture/gui/icon/shield.png",
     "/texture/gui/icon/sort.png",
     "/texture/gui/icon/map.png",
+    "/texture/status/expbar.png",
+    "/texture/status/expbar-indicator.png",
+    "/texture/status/expbar-caret.png",
 };
 
 class SamplePicture : public testing::TestWithParam<const char*> {};

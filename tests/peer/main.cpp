@@ -5,9 +5,11 @@
 //
 // With --demo it also plays both servers of a log-in: it accepts any account
 // with any password, hands out a ticket and itself as the game server, and
-// lets the client enter, then sends it an empty profile list. Start the
-// client with
+// lets the client enter, then sends it an empty profile list; a squad's
+// selection is answered with the squad, a location with players, games and
+// a chat line. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
+#include "peer/PeerDemoLobby.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv)
         PeerLogin login;
         login.sendProfiles = true;
         ScriptLogin(peer, login);
+        ScriptDemoLobby(peer);
     }
     std::printf("talvik-testpeer listening on 127.0.0.1:%u%s\n", static_cast<unsigned>(peer.GetPort()),
                 demo ? " (demo log-in: any account, any password)" : "");

@@ -1,5 +1,7 @@
 #include "demo/DemoScreens.h"
 
+#include "demo/ChatWidgetsScreen.h"
+
 #include "client/items/NameTables.h"
 #include "client/units/UnitFaceRepository.h"
 #include "client/screens/lobby/CreditsScreen.h"
@@ -47,6 +49,7 @@ std::vector<DemoScreen> MakeDemoScreens()
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
+        {"ChatWidgets", [](DemoWorld&) -> IntrusivePtr<Screen> { return new ChatWidgetsScreen(); }},
     };
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/protocol/ChatCommands.h"
 #include "client/protocol/ClientTask.h"
 #include "client/protocol/CombatLink.h"
 #include "client/protocol/GuiLink.h"
@@ -99,6 +100,8 @@ public:
     // Starts flashing the window (every 1100 ms or a little more) or stops
     // it; asking again for what runs keeps its rhythm.
     void SetWindowAlert(bool on);
+    // Chat: whether the window alert runs.
+    bool IsWindowAlertOn() const { return m_windowAlertTime > 0; }
     // While paused, received commands wait in the channel's list.
     void SetDispatchPaused(bool paused) { m_dispatchPaused = paused; }
     bool IsDispatchPaused() const { return m_dispatchPaused; }
@@ -204,6 +207,14 @@ public:
     bool SendWhois(const std::string& name);
     // The chat command "/claninfo " + id; clan 0 sends nothing.
     bool SendClanInfo(uint16_t clanId);
+    // Typed chat lines and the client's chat commands (ChatCommands.h).
+    // A line from a chat input box: parsed, then sent unless there is
+    // nobody to reply to (false: the line stays in the box).
+    bool SendTypedChat(const std::string& line, bool& refused);
+    // A request sent as a chat line to everybody; false when its arguments
+    // make no line.
+    bool SendChatCommand(ChatCommand command, const std::string& name = "", int64_t number = 0,
+                         const std::string& newName = "");
     // The system time the last chat line went, 0 before the first.
     int64_t GetLastChatTime() const { return m_lastChatTime; }
 

@@ -9,21 +9,13 @@
 
 namespace {
 
-const int16_t ChatCommand = 54;
+const int16_t ChatCommandId = 54;
 // Server time runs in 100-ns steps.
 const int64_t StepsPerMinute = 600000000;
-// Replies ("/r ") with nobody to reply to arrive with this recipient.
-const char* const NoReplyRecipient = "?";
-
 // The server interprets such a line itself.
 bool IsChatCommand(const std::string& text)
 {
     return !text.empty() && text[0] == '/';
-}
-
-void AddSystemLine(const std::string& text)
-{
-    ChatLog::Instance()->Add(ChatMessage("", "", text));
 }
 
 } // namespace
@@ -40,22 +32,22 @@ bool GameClient::SendChat(const std::string& recipient, const std::string& text,
     if (!command && lobby.profile && m_serverTime) {
         const int64_t left = m_serverTime->Until(lobby.profile->silencedUntil);
         if (left > 0) {
-            AddSystemLine("$msg.yousilenced|" + Int64ToString(left / StepsPerMinute));
+            ChatLog::AddSystemLine("$msg.yousilenced|" + Int64ToString(left / StepsPerMinute));
             return false;
         }
     }
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
     if (m_chatSent && now - m_lastChatTime < ChatInterval) {
-        AddSystemLine("$msg.antiflood");
+        ChatLog::AddSystemLine("$msg.antiflood");
         return false;
     }
     if (!command && WordFilter::Instance()->IsBadText(text)) {
-        AddSystemLine("$msg.antibrutal");
+        ChatLog::AddSystemLine("$msg.antibrutal");
         refused = true;
         return true;
     }
-    if (recipient == NoReplyRecipient) {
-        AddSystemLine("$msg.noonetoreply");
+    if (recipient == ChatNoReplyRecipient) {
+        ChatLog::AddSystemLine("$msg.noonetoreply");
         return false;
     }
     m_lastChatTime = now;
@@ -63,21 +55,37 @@ bool GameClient::SendChat(const std::string& recipient, const std::string& text,
     IntrusivePtr<MemoryFile> fields(new MemoryFile(0));
     WriteString(*fields, recipient);
     WriteString(*fields, text);
-    return SendCommand(new Command(ChatCommand, fields));
+    return SendCommand(new Command(ChatCommandId, fields));
 }
 
 bool GameClient::SendWhois(const std::string& name)
 {
-    if (name.empty())
-        return false;
-    bool refused = false;
-    return SendChat("", "/whois " + name, refused);
+    return SendChatCommand(ChatCommand::Whois, name);
 }
 
 bool GameClient::SendClanInfo(uint16_t clanId)
 {
-    if (clanId == 0)
+    return SendChatCommand(ChatCommand::ClanInfo, "", clanId);
+}
+
+bool GameClient::SendTypedChat(const std::string& line, bool& refused)
+{
+    refused = false;
+    std::string recipient;
+    std::string text;
+    ParseChatInput(line, recipient, text);
+    // The parser has told the player already; the sender would say it again.
+    if (recipient == ChatNoReplyRecipient)
+        return false;
+    return SendChat(recipient, text, refused);
+}
+
+bool GameClient::SendChatCommand(ChatCommand command, const std::string& name, int64_t number,
+                                 const std::string& newName)
+{
+    const std::string line = ComposeChatCommand(command, name, number, newName);
+    if (line.empty())
         return false;
     bool refused = false;
-    return SendChat("", "/claninfo " + UInt16ToString(clanId), refused);
+    return SendChat(ChatToEverybody, line, refused);
 }

@@ -182,8 +182,7 @@ bool OnCommandGameList(GameClient& client, IntrusivePtr<Command> command)
             continue;
         }
         if (games.Merge(game) == GameList::MergeResult::Added && AnnouncesNewGame(client, *game))
-            ChatLog::Instance()->Add(
-                ChatMessage("", "", "$msg.newgame|" + EscapeMarkup(game->creator) + "|" + EscapeMarkup(game->name)));
+            ChatLog::AddSystemLine("$msg.newgame|" + EscapeMarkup(game->creator) + "|" + EscapeMarkup(game->name));
     }
     if (!CheckUnprocessedData(*payload))
         return false;

@@ -53,10 +53,9 @@ protected:
     std::vector<std::string> TakeLines()
     {
         std::vector<std::string> texts;
-        ChatMessage message("", "", "");
-        while (chat.PopMessage(message)) {
-            EXPECT_TRUE(message.sender.empty() && message.recipient.empty()) << message.text;
-            texts.push_back(message.text);
+        while (IntrusivePtr<ChatMessage> message = chat.PopMessage()) {
+            EXPECT_TRUE(message->IsSystem() && !message->IsAddressed()) << message->text;
+            texts.push_back(message->text);
         }
         return texts;
     }
@@ -220,6 +219,58 @@ TEST_F(Chat, TheLinesReachTheServerAsCommand54)
     }
     ASSERT_TRUE(AwaitReceived(std::size(rows)));
     const auto& received = peer.GetReceived();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(received[i].command.id, 54) << i;
+        EXPECT_EQ(received[i].command.payload, rows[i].payload) << i;
+    }
+    EXPECT_TRUE(TakeLines().empty());
+}
+
+TEST_F(Chat, AReplyWithNobodyToReplyToSendsNothingAndSaysSoOnce)
+{
+    bool refused = true;
+    EXPECT_FALSE(game->SendTypedChat("/r x", refused));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"$msg.noonetoreply"}));
+    EXPECT_EQ(game->GetSentBytes(), 0);
+    EXPECT_EQ(game->GetLastChatTime(), 0) << "nothing went, so the next line is not held back";
+}
+
+TEST_F(Chat, TypedLinesAndComposedCommandsReachTheServerAsCommand54)
+{
+    chat.SetLastPrivateSender("Ann");
+    const struct {
+        std::function<bool()> send;
+        PeerBytes payload;
+    } rows[] = {
+        {[&] {
+             bool refused = false;
+             return game->SendTypedChat("/r thanks", refused);
+         },
+         PeerWriter().String("Ann").String("thanks").Get()},
+        {[&] {
+             bool refused = false;
+             return game->SendTypedChat("/w  Bob psst", refused);
+         },
+         PeerWriter().String("Bob").String("psst").Get()},
+        {[&] {
+             bool refused = false;
+             return game->SendTypedChat("/w Bob", refused);
+         },
+         PeerWriter().String("").String("Bob").Get()},
+        {[&] { return game->SendChatCommand(ChatCommand::IgnoreAdd, "Bob"); },
+         PeerWriter().String("").String("/ignore Bob 1").Get()},
+        {[&] { return game->SendChatCommand(ChatCommand::RenameUnit, "Me", 3, "Red Fox"); },
+         PeerWriter().String("").String("/renameunit Me 3 Red Fox").Get()},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(row.send());
+        Step(GameClient::ChatInterval);
+    }
+    EXPECT_FALSE(game->SendChatCommand(ChatCommand::FriendAdd, "Bob 0")) << "no line, nothing sent";
+    ASSERT_TRUE(AwaitReceived(std::size(rows)));
+    const auto& received = peer.GetReceived();
+    ASSERT_EQ(received.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         EXPECT_EQ(received[i].command.id, 54) << i;
         EXPECT_EQ(received[i].command.payload, rows[i].payload) << i;

@@ -136,9 +136,10 @@ protected:
     std::vector<std::string> TakeChatLines()
     {
         std::vector<std::string> lines;
-        ChatMessage message("", "", "");
-        while (chat.PopMessage(message))
-            lines.push_back(message.text);
+        while (chat.GetCount() != 0) {
+            if (IntrusivePtr<ChatMessage> message = chat.PopMessage())
+                lines.push_back(message->text);
+        }
         return lines;
     }
 
@@ -316,6 +317,56 @@ TEST_F(Lobby, ControlSendsTheLineToTheSelectedPlayer)
     screen->GetComponent("saybutton")->Click(true);
     EXPECT_EQ(SentChat(), (std::vector<std::pair<std::string, std::string>>{{"Ann", "psst"}}));
     EXPECT_EQ(screen->GetComponent("inputbox")->GetCaption(), "");
+}
+
+TEST_F(Lobby, ShiftRepliesToTheLastPrivateSender)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    IntrusivePtr<GUIComponent> box = screen->GetComponent("inputbox");
+    chat.SetLastPrivateSender("Tove");
+    box->SetCaption("on my way");
+    graphics->Hold(kShiftKey, true);
+    screen->GetComponent("saybutton")->Click(true);
+    EXPECT_EQ(SentChat(), (std::vector<std::pair<std::string, std::string>>{{"Tove", "on my way"}}));
+    EXPECT_EQ(box->GetCaption(), "");
+}
+
+TEST_F(Lobby, AReplyWithNobodyToReplyToSendsNothingAndKeepsTheBox)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    IntrusivePtr<GUIComponent> box = screen->GetComponent("inputbox");
+    chat.SetLastPrivateSender("");
+    box->SetCaption("/r anyone?");
+    screen->GetComponent("saybutton")->Click(true);
+    EXPECT_TRUE(SentChat().empty());
+    EXPECT_EQ(box->GetCaption(), "/r anyone?");
+    EXPECT_EQ(TakeChatLines(), std::vector<std::string>{"$msg.noonetoreply"});
+}
+
+TEST_F(Lobby, AWhisperSendsTheTextPartOfTheTypedLine)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    screen->GetPlayerList(GameClient::LocationPlayers)->SetSelection(RowOf("Orm"));
+    screen->UpdatePlayerButtons();
+    screen->GetComponent("inputbox")->SetCaption("/w Ann meet at the depot");
+    screen->GetComponent("privatesaybutton")->Click(true);
+    EXPECT_EQ(SentChat(), (std::vector<std::pair<std::string, std::string>>{{"Orm", "meet at the depot"}}));
+}
+
+TEST_F(Lobby, EachUpdateShowsOneChatMessage)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    chat.Add(ChatMessage("Ann", "", "first line"));
+    chat.Add(ChatMessage("Orm", "", "second line"));
+    Frame();
+    ASSERT_GE(screen->GetChatList()->GetLineCount(), 1);
+    EXPECT_EQ(chat.GetCount(), 1u);
+    const int32_t shown = screen->GetChatList()->GetLineCount();
+    EXPECT_NE(screen->GetChatList()->GetLine(shown - 1).find("first line"), std::string::npos);
+    Frame();
+    EXPECT_EQ(chat.GetCount(), 0u);
+    EXPECT_NE(screen->GetChatList()->GetLine(screen->GetChatList()->GetLineCount() - 1).find("second line"),
+              std::string::npos);
 }
 
 TEST_F(Lobby, AWhisperWithoutASelectedPlayerSendsNothing)

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "client/protocol/AccountHandlers.h"
+#include "client/protocol/ChatCommands.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
@@ -42,8 +43,9 @@ const char* const kPlayerListTabNames[LocationScreen::kPlayerListCount] = {"play
 const char* const kRatingTabNames[LocationScreen::kRatingListCount] = {"playersbyexp", "playersbyrank",
                                                                        "clansbyrank"};
 
-// The chat's rows are left-aligned.
+// The chat's rows are left-aligned, its lines wrapped a little inside it.
 constexpr int32_t kChatAlignment = 1;
+constexpr float kChatWidth = 540.0f;
 
 IntrusivePtr<SceneNode> Picture(const char* file)
 {
@@ -343,9 +345,8 @@ void LocationScreen::EnterShownArea()
         const std::string areaName =
             m_currentArea->hintReference.empty() ? ""
                                                  : LanguageManager::Instance()->GetLocalText(m_currentArea->hintReference);
-        ChatLog::Instance()->Add(ChatMessage("", "",
-                                             "$msg.location_top_clan|" + areaName + "|" + ClanIconMarkup(topClan->id) +
-                                                 " " + EscapeMarkup(topClan->name)));
+        ChatLog::AddSystemLine("$msg.location_top_clan|" + areaName + "|" + ClanIconMarkup(topClan->id) + " " +
+                               EscapeMarkup(topClan->name));
     }
     ShowAreaGameTypes();
 }
@@ -647,10 +648,11 @@ LocationScreen* LocationScreen::ScreenOfList(const IntrusivePtr<ListWidget>& lis
 
 void LocationScreen::ShowChatMessage()
 {
-    ChatMessage message("", "", "");
-    if (!ChatLog::Instance()->PopMessage(message) || !m_chatList)
+    const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage();
+    if (!message || !m_chatList)
         return;
-    m_chatList->AddLine(message.text);
+    for (const std::string& line : message->Format(kChatWidth, 0, true))
+        m_chatList->AddLine(line);
 }
 
 void LocationScreen::SayLine(bool reply)
@@ -658,7 +660,9 @@ void LocationScreen::SayLine(bool reply)
     if (!m_inputBox)
         return;
     const std::string typed = reply ? "/r " + m_inputBox->GetCaption() : m_inputBox->GetCaption();
-    SendInputLine("", typed, typed);
+    bool refused = false;
+    if (m_client.SendTypedChat(typed, refused))
+        TakeSentLine(typed, refused);
 }
 
 void LocationScreen::WhisperLine()
@@ -667,14 +671,16 @@ void LocationScreen::WhisperLine()
     if (!player || !m_inputBox)
         return;
     const std::string typed = m_inputBox->GetCaption();
-    SendInputLine(player->name, typed, typed);
+    std::string recipient;
+    std::string text;
+    ParseChatInput(typed, recipient, text);
+    bool refused = false;
+    if (m_client.SendChat(player->name, text, refused))
+        TakeSentLine(typed, refused);
 }
 
-void LocationScreen::SendInputLine(const std::string& recipient, const std::string& text, const std::string& typed)
+void LocationScreen::TakeSentLine(const std::string& typed, bool refused)
 {
-    bool refused = false;
-    if (!m_client.SendChat(recipient, text, refused))
-        return;
     if (!refused && m_inputBox->GetInputHistory())
         m_inputBox->GetInputHistory()->Add(typed);
     m_inputBox->SetCaption("");

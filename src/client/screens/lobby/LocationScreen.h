@@ -190,9 +190,9 @@ private:
     // The area changed: a fresh chat with the area's top clan, and the game
     // types it offers.
     void EnterShownArea();
-    // Sends recipient and text as typed in the input box, clearing the box
-    // when the line went (or was filtered).
-    void SendInputLine(const std::string& recipient, const std::string& text, const std::string& typed);
+    // The typed line went (or the word filter took it): the box empties,
+    // and a line that went joins the box's history.
+    void TakeSentLine(const std::string& typed, bool refused);
 
     GameClient& m_client;
     const LocationManager& m_locations;

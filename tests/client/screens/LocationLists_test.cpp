@@ -87,9 +87,8 @@ protected:
     static std::vector<int64_t> Values(const ListWidget& list)
     {
         std::vector<int64_t> values;
-        int64_t value = 0;
-        for (int32_t i = 0; LocationRow::ValueAt(list, i, value); ++i)
-            values.push_back(value);
+        for (int32_t i = 0; i < list.GetItemCount(); ++i)
+            values.push_back(list.GetItem(i)->GetValue());
         return values;
     }
 

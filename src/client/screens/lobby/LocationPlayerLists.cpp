@@ -56,7 +56,7 @@ void LocationScreen::FillPlayerList(int32_t index)
             *row.player, 0, 125.0f, location ? PlayerColourGreyAway : PlayerColourGreyOffline, row.mark, serverTime);
         IntrusivePtr<SceneNode> node = BuildLocationListRow(line, Vector3(-64.0f, -8.0f, -0.2f), row.separatorLine,
                                                             152.0f, Vector2(69.0f, 8.0f));
-        list.AddItem(new LocationRow(node, BuildPlayerHint(*row.player, sources), row.position));
+        list.AddItem(ListItemData::WithValue(node, BuildPlayerHint(*row.player, sources), row.position));
     }
     list.SetTopIndex(top);
     list.SetSelection(FollowSelectedName(shownBefore, selection, names));
@@ -151,11 +151,10 @@ IntrusivePtr<PlayerInfo> LocationScreen::GetSelectedPlayer() const
 IntrusivePtr<PlayerInfo> LocationScreen::FindPlayerOfRow(int32_t index, int32_t row) const
 {
     const std::vector<std::string>& names = m_shownPlayerNames[size_t(index)];
-    int64_t position = 0;
-    if (!m_playerLists[size_t(index)] || !LocationRow::ValueAt(*m_playerLists[size_t(index)], row, position) ||
-        row >= int32_t(names.size()))
+    IntrusivePtr<ListItemData> item = m_playerLists[size_t(index)] ? m_playerLists[size_t(index)]->GetItem(row) : nullptr;
+    if (!item || row >= int32_t(names.size()))
         return nullptr;
-    return FindRowPlayer(m_client.GetPlayerList(index).Get(), position, names[size_t(row)]);
+    return FindRowPlayer(m_client.GetPlayerList(index).Get(), item->GetValue(), names[size_t(row)]);
 }
 
 void LocationScreen::UpdatePlayerButtons()

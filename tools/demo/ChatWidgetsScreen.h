@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "client/screens/ExpBar.h"
@@ -9,12 +10,15 @@
 #include "gui/TextList.h"
 
 // A demo page of the shared chat widgets: a text list as wide as the
-// lobby's chat panel and three experience bars (empty, half, full).
+// lobby's chat panel holding a formatted line of every kind, a wrapped long
+// line and a line with mark-up typed by a player, and three experience bars
+// (empty, half, full). The own lines are those of ownName, the game
+// client's own profile.
 class ChatWidgetsScreen : public Screen {
 public:
     static constexpr int32_t ChatWidth = 540;
 
-    ChatWidgetsScreen();
+    explicit ChatWidgetsScreen(const std::string& ownName);
 
     const IntrusivePtr<TextList>& GetChat() const { return m_chat; }
     const std::vector<IntrusivePtr<ExpBar>>& GetBars() const { return m_bars; }

@@ -3,6 +3,7 @@
 #include "demo/ChatWidgetsScreen.h"
 
 #include "client/items/NameTables.h"
+#include "client/items/PlayerProfile.h"
 #include "client/units/UnitFaceRepository.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
@@ -49,7 +50,14 @@ std::vector<DemoScreen> MakeDemoScreens()
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
-        {"ChatWidgets", [](DemoWorld&) -> IntrusivePtr<Screen> { return new ChatWidgetsScreen(); }},
+        {"ChatWidgets",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> {
+             // The own lines need the own profile.
+             LobbyData& lobby = world.client.GetLobbyData();
+             if (!lobby.profile)
+                 lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
+             return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
+         }},
     };
 }
 

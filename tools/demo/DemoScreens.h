@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "core/IntrusivePtr.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/UserConfig.h"
+#include "core/IntrusivePtr.h"
 #include "demo/RecordingGameClient.h"
 #include "gui/Screen.h"
 
 class InputManager;
 
 // What the demo's screens open on: a game client that records what they
-// would send (it is the game client's instance while it lives) and the
-// canned model they show. The prototypes, preset and locations are the
+// would send (it is the game client's instance while it lives), a chat log
+// and the canned model they show. The prototypes, preset and locations are the
 // sample data's.
 class DemoWorld {
 public:
@@ -22,7 +22,8 @@ public:
 
     static constexpr const char* CannedAccountName = "Haldor";
 
-    // The chat lines waiting for a chat window, unless a log exists already.
+    // The chat lines the screens show and take, the chat log's instance
+    // while the world lives.
     ChatLog chat;
 
     RecordingGameClient client;

@@ -113,7 +113,7 @@ void ParseChatInput(const std::string& line, std::string& recipient, std::string
     if (HasPrefix(line, 'r', '\xEA')) {
         const std::string& sender = ChatLog::Instance()->GetLastPrivateSender();
         if (sender.empty()) {
-            ChatLog::Instance()->Add(ChatMessage("", "", "$msg.noonetoreply"));
+            ChatLog::AddSystemLine("$msg.noonetoreply");
             recipient = ChatNoReplyRecipient;
             return;
         }

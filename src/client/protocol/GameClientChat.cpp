@@ -12,6 +12,7 @@ namespace {
 const int16_t ChatCommandId = 54;
 // Server time runs in 100-ns steps.
 const int64_t StepsPerMinute = 600000000;
+
 // The server interprets such a line itself.
 bool IsChatCommand(const std::string& text)
 {

@@ -14,7 +14,6 @@ namespace {
 std::vector<std::string> TakeTexts(ChatLog& chat)
 {
     std::vector<std::string> texts;
-    // System lines are never dropped, so each call gives one.
     while (IntrusivePtr<ChatMessage> message = chat.PopMessage()) {
         EXPECT_TRUE(message->sender.empty() && message->recipient.empty()) << message->text;
         texts.push_back(message->text);

@@ -190,6 +190,8 @@ TEST_F(Chat, AnEmptyNameOrClanZeroAsksNothing)
 
 TEST_F(Chat, TheLinesReachTheServerAsCommand54)
 {
+    // The reply goes to the last player who wrote privately.
+    chat.SetLastPrivateSender("Ann");
     const struct {
         std::function<bool()> send;
         PeerBytes payload;
@@ -212,37 +214,6 @@ TEST_F(Chat, TheLinesReachTheServerAsCommand54)
         {[&] { return game->SendWhois("Ann Lee"); }, PeerWriter().String("").String("/whois Ann Lee").Get()},
         {[&] { return game->SendClanInfo(7); }, PeerWriter().String("").String("/claninfo 7").Get()},
         {[&] { return game->SendClanInfo(65535); }, PeerWriter().String("").String("/claninfo 65535").Get()},
-    };
-    for (const auto& row : rows) {
-        EXPECT_TRUE(row.send());
-        Step(GameClient::ChatInterval);
-    }
-    ASSERT_TRUE(AwaitReceived(std::size(rows)));
-    const auto& received = peer.GetReceived();
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        EXPECT_EQ(received[i].command.id, 54) << i;
-        EXPECT_EQ(received[i].command.payload, rows[i].payload) << i;
-    }
-    EXPECT_TRUE(TakeLines().empty());
-}
-
-TEST_F(Chat, AReplyWithNobodyToReplyToSendsNothingAndSaysSoOnce)
-{
-    bool refused = true;
-    EXPECT_FALSE(game->SendTypedChat("/r x", refused));
-    EXPECT_FALSE(refused);
-    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"$msg.noonetoreply"}));
-    EXPECT_EQ(game->GetSentBytes(), 0);
-    EXPECT_EQ(game->GetLastChatTime(), 0) << "nothing went, so the next line is not held back";
-}
-
-TEST_F(Chat, TypedLinesAndComposedCommandsReachTheServerAsCommand54)
-{
-    chat.SetLastPrivateSender("Ann");
-    const struct {
-        std::function<bool()> send;
-        PeerBytes payload;
-    } rows[] = {
         {[&] {
              bool refused = false;
              return game->SendTypedChat("/r thanks", refused);
@@ -267,15 +238,31 @@ TEST_F(Chat, TypedLinesAndComposedCommandsReachTheServerAsCommand54)
         EXPECT_TRUE(row.send());
         Step(GameClient::ChatInterval);
     }
-    EXPECT_FALSE(game->SendChatCommand(ChatCommand::FriendAdd, "Bob 0")) << "no line, nothing sent";
     ASSERT_TRUE(AwaitReceived(std::size(rows)));
     const auto& received = peer.GetReceived();
-    ASSERT_EQ(received.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         EXPECT_EQ(received[i].command.id, 54) << i;
         EXPECT_EQ(received[i].command.payload, rows[i].payload) << i;
     }
     EXPECT_TRUE(TakeLines().empty());
+}
+
+TEST_F(Chat, AReplyWithNobodyToReplyToSendsNothingAndSaysSoOnce)
+{
+    bool refused = true;
+    EXPECT_FALSE(game->SendTypedChat("/r x", refused));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"$msg.noonetoreply"}));
+    EXPECT_EQ(game->GetSentBytes(), 0);
+    EXPECT_EQ(game->GetLastChatTime(), 0) << "nothing went, so the next line is not held back";
+}
+
+TEST_F(Chat, AComposedCommandWithoutALineSendsNothing)
+{
+    EXPECT_FALSE(game->SendChatCommand(ChatCommand::FriendAdd, "Bob 0"));
+    EXPECT_FALSE(game->SendChatCommand(ChatCommand::RenameUnit, "Me", 4, "Fox"));
+    EXPECT_EQ(game->GetSentBytes(), 0);
+    EXPECT_EQ(game->GetLastChatTime(), 0);
 }
 
 TEST(ChatTexts, TheSampleLanguagesWordEverySystemLineOfTheSender)

@@ -11,6 +11,8 @@
 #include "core/util/file/Directory.h"
 #include "core/util/file/MemoryFile.h"
 #include "core/util/xml/XMLLoader.h"
+#include "demo/ChatWidgetsScreen.h"
+#include "gui/RichText.h"
 #include "gui/ScreenFixture.h"
 #include "net/Command.h"
 
@@ -103,6 +105,24 @@ TEST_F(DemoScreensTest, TheRecordingClientKeepsWhatItWouldSendAndHandsOnWhatItRe
     EXPECT_FALSE(world.client.Receive(501, {}));
     world.client.ClearSent();
     EXPECT_TRUE(world.client.GetSent().empty());
+}
+
+TEST_F(DemoScreensTest, TheChatPageShowsFormattedLinesAndAnEmptyAHalfAndAFullBar)
+{
+    IntrusivePtr<ChatWidgetsScreen> page = new ChatWidgetsScreen(DemoWorld::CannedAccountName);
+    ASSERT_NE(page->GetChat(), nullptr);
+    ASSERT_EQ(page->GetBars().size(), 3u);
+    const float fractions[] = {0.0f, 0.5f, 1.0f};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(page->GetBars()[i]->GetFraction(), fractions[i]) << i;
+
+    const TextList& chat = *page->GetChat();
+    EXPECT_GT(chat.GetLineCount(), 8) << "eight lines, the long one wrapped";
+    EXPECT_EQ(chat.GetTopIndex(), 0);
+    bool typedMarkup = false;
+    for (int32_t i = 0; i < chat.GetLineCount(); ++i)
+        typedMarkup = typedMarkup || chat.GetLine(i).find(EscapeMarkup("#{!0xFF0000FF}blue?")) != std::string::npos;
+    EXPECT_TRUE(typedMarkup) << "typed mark-up is shown, not applied";
 }
 
 } // namespace

@@ -4,20 +4,14 @@
 // entry changed so that each writes its social lines.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "client/protocol/ChatLog.h"
+#include "BenchLobby.h"
 #include "client/protocol/GameClient.h"
-#include "client/protocol/UserConfig.h"
 #include "core/Core.h"
 #include "core/util/file/MemoryFile.h"
-#include "gui/InputManager.h"
 #include "net/Command.h"
 #include "peer/PeerAccountCommands.h"
-#include "platform/NullGraphicsDevice.h"
 
 namespace {
 
@@ -47,43 +41,9 @@ IntrusivePtr<Command> CommandOf(const PeerCommand& command)
     return UnpackCommand(file);
 }
 
-// A game client without screens or connection, with settings and a chat log
-// of its own in a scratch folder.
-class Lobby {
-public:
-    Lobby()
-        : m_folder(std::filesystem::temp_directory_path() /
-                   ("talvik-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
-    {
-        ShortStringLengths = true;
-        std::filesystem::create_directories(m_folder);
-        GraphicsDevice::Install(std::make_unique<NullGraphicsDevice>());
-        m_input = std::make_unique<InputManager>(*Core::Instance());
-        m_config = std::make_unique<UserConfig>(m_folder.string() + "/");
-        m_chat = std::make_unique<ChatLog>();
-        m_client = std::make_unique<GameClient>(*m_input);
-    }
-    ~Lobby()
-    {
-        m_client.reset();
-        m_chat.reset();
-        m_config.reset();
-        std::filesystem::remove_all(m_folder);
-    }
-
-    GameClient& Client() { return *m_client; }
-
-private:
-    std::filesystem::path m_folder;
-    std::unique_ptr<InputManager> m_input;
-    std::unique_ptr<UserConfig> m_config;
-    std::unique_ptr<ChatLog> m_chat;
-    std::unique_ptr<GameClient> m_client;
-};
-
 void LocationInfo(benchmark::State& state)
 {
-    Lobby lobby;
+    BenchLobby lobby;
     const PeerCommand command = PeerLocationInfoCommand(11, Players(false));
     for (auto _ : state) {
         if (!lobby.Client().HandleCommand(CommandOf(command))) {
@@ -97,7 +57,7 @@ BENCHMARK(LocationInfo)->Unit(benchmark::kMillisecond);
 
 void SocialEvent(benchmark::State& state)
 {
-    Lobby lobby;
+    BenchLobby lobby;
     const PeerCommand states[] = {PeerSocialEventCommand(1, Players(false)), PeerSocialEventCommand(1, Players(true))};
     lobby.Client().HandleCommand(CommandOf(states[0]));
     size_t next = 1;

@@ -22,10 +22,11 @@ public:
 
     static constexpr const char* CannedAccountName = "Haldor";
 
-    RecordingGameClient client;
     // The chat lines the screens show and take, the chat log's instance
     // while the world lives.
     ChatLog chat;
+
+    RecordingGameClient client;
     // The player's settings, which the screens read and change.
     UserSettings settings;
 };

@@ -7,6 +7,7 @@
 
 #include "client/items/FormatLocalText.h"
 #include "client/protocol/UserConfig.h"
+#include "client/units/ClanTable.h"
 #include "client/units/GameTexts.h"
 #include "core/FormatText.h"
 #include "core/util/file/MemoryFile.h"
@@ -72,13 +73,22 @@ protected:
         return screen;
     }
 
+    // The lobby with these games listed.
+    IntrusivePtr<LocationScreen> OpenLobbyWithGames(const std::vector<IntrusivePtr<GameInfo>>& games)
+    {
+        IntrusivePtr<LocationScreen> screen = OpenLobby();
+        for (const IntrusivePtr<GameInfo>& game : games)
+            screen->GetGames().Insert(game);
+        screen->UpdateGameList();
+        return screen;
+    }
+
     // The values of a list's rows: positions of players, ids of games.
     static std::vector<int64_t> Values(const ListWidget& list)
     {
         std::vector<int64_t> values;
-        int64_t value = 0;
-        for (int32_t i = 0; LocationRow::ValueAt(list, i, value); ++i)
-            values.push_back(value);
+        for (int32_t i = 0; i < list.GetItemCount(); ++i)
+            values.push_back(list.GetItem(i)->GetValue());
         return values;
     }
 
@@ -199,11 +209,13 @@ TEST_F(LocationLists, ARowActsOnThePlayerItShowsEvenAfterTheListChanged)
     Click(screen->GetComponent("tradebutton"));
     clock.Advance(1000);
     Click(screen->GetComponent("playerinfobutton"));
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"76:Bob", "54:|/whois Bob"}));
+    Frame(1000);
+    LocationScreen::OnPlayerDoubleClick(screen->GetPlayerList(GameClient::LocationPlayers), 1);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"76:Bob", "54:|/whois Bob", "54:|/whois Bob"}));
 
     // Bob leaves too: his row acts on nobody, not on Cid who stands there now.
     world.client.GetPlayerList(GameClient::LocationPlayers)->RemoveByName("Bob");
-    clock.Advance(1000);
+    Frame(1000);
     screen->OnTradeButton(screen->GetComponent("tradebutton"), 0, 0);
     screen->OnPlayerInfoButton(screen->GetComponent("playerinfobutton"), 0, 0);
     EXPECT_TRUE(Sent().empty());
@@ -242,18 +254,52 @@ TEST_F(LocationLists, TheFriendTabHintCountsFriendsAgainstTheLimit)
     EXPECT_FALSE(screen->GetComponent("playerlistignore")->GetVisibleFlag());
 }
 
+TEST_F(LocationLists, ClanMatesShowTheClanTabAndTheClanPageWithTheClansSign)
+{
+    const auto icons = LocationScreen::PageIcons();
+    const auto captions = LocationScreen::PageCaptions();
+    world.client.GetLobbyData().profile->clanId = 12;
+    world.client.SetClanBriefList(ClanTableOf(12, "#{afk}Wolves"));
+    world.client.SetPlayerList(GameClient::ClanMembers, ListOf({{"Ann", 0}, {"Bob", 4}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Cid", 0}}));
+
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    IntrusivePtr<GUIComponent> clanTab = screen->GetComponent("playerlistclan");
+    EXPECT_TRUE(clanTab->GetVisibleFlag());
+    EXPECT_EQ(clanTab->GetCaption(), "#{clan12}");
+    EXPECT_EQ(clanTab->GetPosition().x, screen->GetComponent("playerlistall")->GetPosition().x + 62.0f)
+        << "two tabs of lists with members, 31 apart";
+    EXPECT_TRUE(screen->GetPageButton(LocationScreen::kClanPage)->GetVisibleFlag());
+    EXPECT_EQ(LocationScreen::PageIcons()[LocationScreen::kClanPage], "#{shield}#{^7}#{clan12}");
+    EXPECT_EQ(LocationScreen::PageCaptions()[LocationScreen::kClanPage], "  " + EscapeMarkup("#{afk}Wolves"));
+
+    // The clan mates go while their list is shown: both clan tabs hide, and
+    // the lobby shows everybody again.
+    screen->SelectPlayerList(GameClient::ClanMembers);
+    world.client.SetPlayerList(GameClient::ClanMembers, ListOf({}));
+    screen->Refresh(true);
+    EXPECT_FALSE(clanTab->GetVisibleFlag());
+    EXPECT_FALSE(screen->GetPageButton(LocationScreen::kClanPage)->GetVisibleFlag());
+    EXPECT_EQ(screen->GetCurrentPlayerList(), GameClient::LocationPlayers);
+    EXPECT_TRUE(screen->GetPlayerList(GameClient::LocationPlayers)->GetComponent()->GetVisibleFlag());
+
+    // Without friends, ignored players and clan mates no tab shows at all.
+    world.client.SetPlayerList(GameClient::Friends, ListOf({}));
+    screen->Refresh(true);
+    EXPECT_FALSE(screen->GetComponent("playerlistall")->GetVisibleFlag());
+    LocationScreen::PageIcons() = icons;
+    LocationScreen::PageCaptions() = captions;
+}
+
 // Game list.
 
 TEST_F(LocationLists, TheSelectionFollowsTheGameAndTheJoinButtonItsState)
 {
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(7, false), Game(3, true), Game(5, false)});
     GameList& games = screen->GetGames();
-    games.Insert(Game(7, false));
-    games.Insert(Game(3, true));
-    games.Insert(Game(5, false));
-    screen->UpdateGameList();
     ListWidget& list = *screen->GetGameList();
     EXPECT_EQ(Values(list), (std::vector<int64_t>{5, 7, 3}));
+    EXPECT_EQ(Lines(list), (std::vector<bool>{false, false, true})) << "a line above the started game";
     IntrusivePtr<GUIComponent> join = screen->GetComponent("joingamebutton");
     list.SetSelection(1);
     EXPECT_TRUE(join->IsEnabled());
@@ -287,29 +333,16 @@ TEST_F(LocationLists, FriendsOutOfTheGameArePartedByOneLineAndTheIgnoreListByNon
     EXPECT_EQ(Lines(*screen->GetPlayerList(GameClient::ClanMembers)), (std::vector<bool>{false, false}));
 }
 
-TEST_F(LocationLists, StartedGamesSitBelowALine)
+TEST_F(LocationLists, WhenEveryGameHasStartedNoRowCarriesTheLine)
 {
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
-    GameList& games = screen->GetGames();
-    games.Insert(Game(7, false));
-    games.Insert(Game(3, true));
-    games.Insert(Game(5, false));
-    screen->UpdateGameList();
-    EXPECT_EQ(Lines(*screen->GetGameList()), (std::vector<bool>{false, false, true}));
-    games.Clear();
-    games.Insert(Game(3, true));
-    games.Insert(Game(4, true));
-    screen->UpdateGameList();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(3, true), Game(4, true)});
     EXPECT_EQ(Lines(*screen->GetGameList()), (std::vector<bool>{false, false}));
 }
 
 TEST_F(LocationLists, JoiningSendsTheWaitingGameWithItsPasswordAndEntersAStartedOneOnlyForModerators)
 {
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(5, false), Game(9, true)});
     GameList& games = screen->GetGames();
-    games.Insert(Game(5, false));
-    games.Insert(Game(9, true));
-    screen->UpdateGameList();
     ListWidget& list = *screen->GetGameList();
     IntrusivePtr<GUIComponent> join = screen->GetComponent("joingamebutton");
 
@@ -338,10 +371,7 @@ TEST_F(LocationLists, JoiningSendsTheWaitingGameWithItsPasswordAndEntersAStarted
 
 TEST_F(LocationLists, AModeratorsRightClickPutsTheGamesIdIntoTheInput)
 {
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
-    IntrusivePtr<GameInfo> big = Game(0x8000000000000005ull, false);
-    screen->GetGames().Insert(big);
-    screen->UpdateGameList();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(0x8000000000000005ull, false)});
     IntrusivePtr<GUIComponent> input = screen->GetComponent("inputbox");
     input->SetCaption("/kick ");
 
@@ -358,9 +388,7 @@ TEST_F(LocationLists, IgnoredHostsGamesAreHiddenWhileTheSettingIsOn)
 {
     world.client.SetPlayerList(GameClient::Ignored, ListOf({{"Host", 0}}));
     settings.flags[UserSettings::IgnoreGameCreate] = 1;
-    IntrusivePtr<LocationScreen> screen = OpenLobby();
-    screen->GetGames().Insert(Game(5, false));
-    screen->UpdateGameList();
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(5, false)});
     EXPECT_EQ(screen->GetGameList()->GetItemCount(), 0);
     EXPECT_TRUE(screen->GetGames().FindGame(5));
     settings.flags[UserSettings::IgnoreGameCreate] = 0;

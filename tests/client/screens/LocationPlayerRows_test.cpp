@@ -59,6 +59,13 @@ TEST_F(LocationPlayerRows, IgnoredPlayersLeaveTheLocationListYetStillCountInTheR
     EXPECT_EQ(Names(shown), (std::vector<std::string>{"Ann", "Bob", "Cid", "Dan"}));
     EXPECT_EQ(shown[1].mark, 2) << "ignored, and marked so";
 
+    // A hidden player neither takes the line nor lets it sit above the first row shown.
+    game.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Bob", 0}, {"Eve", 1}, {"Fay", 1}}));
+    std::vector<PlayerRow> lower = BuildPlayerRows(game, GameClient::LocationPlayers, true);
+    ASSERT_EQ(Names(lower), (std::vector<std::string>{"Eve", "Fay"}));
+    EXPECT_FALSE(lower[0].separatorLine);
+    EXPECT_FALSE(lower[1].separatorLine);
+
     // Only the location list hides anybody, and only it marks.
     std::vector<PlayerRow> ignored = BuildPlayerRows(game, GameClient::Ignored, true);
     EXPECT_EQ(Names(ignored), std::vector<std::string>{"Bob"});

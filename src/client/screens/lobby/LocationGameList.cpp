@@ -11,8 +11,7 @@ void LocationScreen::UpdateGameList()
     if (!m_gameList)
         return;
     ListWidget& list = *m_gameList;
-    int64_t selectedId = 0;
-    const bool selected = LocationRow::ValueAt(list, list.GetSelection(), selectedId);
+    IntrusivePtr<ListItemData> selected = list.GetItem(list.GetSelection());
     const int32_t top = list.GetTopIndex();
 
     list.SuspendLayout();
@@ -33,10 +32,10 @@ void LocationScreen::UpdateGameList()
         std::string hint = host ? BuildPlayerHint(*host, sources) : std::string();
         if (game.IsStarted())
             hint = startedNote + "\n" + hint;
-        list.AddItem(new LocationRow(node, hint, int64_t(game.gameId)));
+        list.AddItem(ListItemData::WithValue(node, hint, int64_t(game.gameId)));
     }
     list.SetTopIndex(top);
-    list.SetSelection(selected ? FindGameRow(rows, uint64_t(selectedId)) : -1);
+    list.SetSelection(selected ? FindGameRow(rows, uint64_t(selected->GetValue())) : -1);
     // Lays out and tells the selection's handler, which sets the join button.
     list.Refresh();
 }
@@ -49,10 +48,8 @@ std::string LocationScreen::FormatGameListLine(const GameInfo& game, const Locat
 
 IntrusivePtr<GameInfo> LocationScreen::GetSelectedGame() const
 {
-    int64_t gameId = 0;
-    if (!m_gameList || !LocationRow::ValueAt(*m_gameList, m_gameList->GetSelection(), gameId))
-        return nullptr;
-    return m_games->FindGame(uint64_t(gameId));
+    IntrusivePtr<ListItemData> row = m_gameList ? m_gameList->GetItem(m_gameList->GetSelection()) : nullptr;
+    return row ? m_games->FindGame(uint64_t(row->GetValue())) : nullptr;
 }
 
 void LocationScreen::OnJoinGameButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
@@ -78,10 +75,10 @@ void LocationScreen::OnJoinGameButton(IntrusivePtr<GUIComponent> component, int3
 void LocationScreen::OnGameListRightClick(IntrusivePtr<ListWidget> list, int32_t row)
 {
     LocationScreen* screen = ScreenOfList(list);
-    int64_t gameId = 0;
-    if (!screen || !screen->m_inputBox || !LocationRow::ValueAt(*list, row, gameId))
+    IntrusivePtr<ListItemData> item = list ? list->GetItem(row) : nullptr;
+    if (!screen || !screen->m_inputBox || !item)
         return;
     const IntrusivePtr<PlayerProfile>& profile = screen->m_client.GetLobbyData().profile;
     if (profile && profile->IsModerator())
-        AppendToInputBox(*screen->m_inputBox, GameIdForInput(uint64_t(gameId)));
+        AppendToInputBox(*screen->m_inputBox, GameIdForInput(uint64_t(item->GetValue())));
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kClanPage = 3;
 // Tabs of lists that have members stand this far apart.
 constexpr float kTabSpacing = 31.0f;
 
@@ -57,7 +56,7 @@ void LocationScreen::FillPlayerList(int32_t index)
             *row.player, 0, 125.0f, location ? PlayerColourGreyAway : PlayerColourGreyOffline, row.mark, serverTime);
         IntrusivePtr<SceneNode> node = BuildLocationListRow(line, Vector3(-64.0f, -8.0f, -0.2f), row.separatorLine,
                                                             152.0f, Vector2(69.0f, 8.0f));
-        list.AddItem(new LocationRow(node, BuildPlayerHint(*row.player, sources), row.position));
+        list.AddItem(ListItemData::WithValue(node, BuildPlayerHint(*row.player, sources), row.position));
     }
     list.SetTopIndex(top);
     list.SetSelection(FollowSelectedName(shownBefore, selection, names));
@@ -105,14 +104,21 @@ void LocationScreen::UpdatePlayerListTabs()
 
     IntrusivePtr<LocationPlayerList> clanMates = m_client.GetPlayerList(GameClient::ClanMembers);
     const bool showClanPage = clanMates && clanMates->GetCount() > 0;
-    GUIComponent* clanButton = m_pageButtons[kClanPage].Get();
-    if (clanButton && clanButton->GetVisibleFlag() != showClanPage) {
+    if (GUIComponent* clanButton = m_pageButtons[kClanPage].Get()) {
+        // The clan page's tab carries the own clan's sign and name, whatever
+        // the layout showed before the first update.
+        bool changed = clanButton->GetVisibleFlag() != showClanPage;
         if (showClanPage && ownClan) {
-            PageIcons()[kClanPage] = "#{shield}#{^7}" + ClanIconMarkup(ownClan->id);
-            PageCaptions()[kClanPage] = "  " + EscapeMarkup(ownClan->name);
+            const std::string icon = "#{shield}#{^7}" + ClanIconMarkup(ownClan->id);
+            const std::string caption = "  " + EscapeMarkup(ownClan->name);
+            changed = changed || PageIcons()[kClanPage] != icon || PageCaptions()[kClanPage] != caption;
+            PageIcons()[kClanPage] = icon;
+            PageCaptions()[kClanPage] = caption;
         }
-        clanButton->SetVisible(showClanPage);
-        LayoutPageTabs();
+        if (changed) {
+            clanButton->SetVisible(showClanPage);
+            LayoutPageTabs();
+        }
     }
 
     if (m_currentPlayerList != -1 && m_playerListTabs[size_t(m_currentPlayerList)] &&
@@ -145,11 +151,10 @@ IntrusivePtr<PlayerInfo> LocationScreen::GetSelectedPlayer() const
 IntrusivePtr<PlayerInfo> LocationScreen::FindPlayerOfRow(int32_t index, int32_t row) const
 {
     const std::vector<std::string>& names = m_shownPlayerNames[size_t(index)];
-    int64_t position = 0;
-    if (!m_playerLists[size_t(index)] || !LocationRow::ValueAt(*m_playerLists[size_t(index)], row, position) ||
-        row >= int32_t(names.size()))
+    IntrusivePtr<ListItemData> item = m_playerLists[size_t(index)] ? m_playerLists[size_t(index)]->GetItem(row) : nullptr;
+    if (!item || row >= int32_t(names.size()))
         return nullptr;
-    return FindRowPlayer(m_client.GetPlayerList(index).Get(), position, names[size_t(row)]);
+    return FindRowPlayer(m_client.GetPlayerList(index).Get(), item->GetValue(), names[size_t(row)]);
 }
 
 void LocationScreen::UpdatePlayerButtons()

@@ -55,15 +55,6 @@ IntrusivePtr<SceneNode> Picture(const char* file)
 
 } // namespace
 
-bool LocationRow::ValueAt(const ListWidget& list, int32_t index, int64_t& value)
-{
-    const LocationRow* row = dynamic_cast<const LocationRow*>(list.GetItem(index).Get());
-    if (row == nullptr)
-        return false;
-    value = row->value;
-    return true;
-}
-
 std::array<std::string, LocationScreen::kPageCount>& LocationScreen::PageCaptions()
 {
     static std::array<std::string, kPageCount> captions;

@@ -18,21 +18,6 @@
 class GameClient;
 struct UserSettings;
 
-// A row of the lobby's lists: besides its picture and hint, the game id of
-// a game list row or the player's position in the game client's list.
-class LocationRow : public ListItemData {
-public:
-    LocationRow(const IntrusivePtr<SceneNode>& node, const std::string& text, int64_t value)
-        : ListItemData(node, text), value(value)
-    {
-    }
-
-    // The value of the list's row at index; false when there is no such row.
-    static bool ValueAt(const ListWidget& list, int32_t index, int64_t& value);
-
-    int64_t value;
-};
-
 // The lobby of a location: its chat, the four player lists, six pages behind
 // tab buttons (game list, new game, units, clan, rating, location map) and the
 // buttons to the other screens of the lobby. A new one is built whenever the

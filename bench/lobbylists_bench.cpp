@@ -1,0 +1,105 @@
+// The lobby's lists redrawn from the model, as the location screen does at
+// most once per 2500 ms for a changed player list and for every game list
+// command: 1,000 players in the location's list, 200 games. Run from the
+// source tree, where the screen finds its layout, fonts and texts.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "BenchLobby.h"
+#include "client/protocol/GameClient.h"
+#include "client/screens/lobby/LocationScreen.h"
+#include "core/Core.h"
+#include "gui/LanguageManager.h"
+#include "scene/EngineApplication.h"
+
+namespace {
+
+// Names in a scrambled order; a fifth offline, some in a game, a few
+// moderators and clan members, every tenth ignored.
+IntrusivePtr<LocationPlayerList> Players(int32_t count, IntrusivePtr<LocationPlayerList>& ignored)
+{
+    IntrusivePtr<LocationPlayerList> list(new LocationPlayerList());
+    ignored = new LocationPlayerList();
+    for (int32_t i = 0; i < count; ++i) {
+        IntrusivePtr<PlayerInfo> player(new PlayerInfo());
+        player->name = "player" + std::to_string((i * 7919) % count);
+        player->level = uint8_t(1 + i % 50);
+        player->rank = int8_t(i % 20);
+        player->clanId = uint16_t(i % 3 == 0 ? 0 : 1 + i % 40);
+        player->flags = uint8_t(i % 97 == 0 ? 64 : 0);
+        player->status = i % 5 == 0 ? StatusOffline : i % 4;
+        list->Add(player);
+        if (i % 10 == 0)
+            ignored->Add(player);
+    }
+    return list;
+}
+
+// Games of every kind, a third started, hosted by players of the list.
+void FillGames(GameList& games, int32_t count)
+{
+    games.Clear();
+    for (int32_t i = 0; i < count; ++i) {
+        IntrusivePtr<GameInfo> game(new GameInfo());
+        game->gameId = uint64_t((i * 7919) % count);
+        game->entryFlag = i % 3 == 0 ? 1 : 0;
+        game->creator = "player" + std::to_string(i * 5);
+        game->name = "game " + std::to_string(i) + " 100%";
+        game->turnTime = int16_t(40 + i % 80);
+        game->hasPassword = uint8_t(i % 2);
+        games.Insert(game);
+    }
+}
+
+// One lobby screen on the program's language and worlds, over a bench lobby.
+class LobbyScreen {
+public:
+    LobbyScreen()
+    {
+        m_application = std::make_unique<EngineApplication>();
+        Core::Instance()->SetCrashHandler(-1);
+        LanguageManager::Instance();
+        m_lobby.Client().GetLobbyData().profile = new PlayerProfile(0, "player1", 1);
+        m_screen = new LocationScreen(m_lobby.Client(), *LocationManager::Instance(), m_lobby.Settings(), m_seeds);
+    }
+    ~LobbyScreen() { m_screen.Reset(); }
+
+    GameClient& Client() { return m_lobby.Client(); }
+    LocationScreen& Screen() { return *m_screen; }
+
+private:
+    BenchLobby m_lobby;
+    std::unique_ptr<EngineApplication> m_application;
+    NewGameSeeds m_seeds{1};
+    IntrusivePtr<LocationScreen> m_screen;
+};
+
+void FillPlayerList(benchmark::State& state)
+{
+    LobbyScreen lobby;
+    IntrusivePtr<LocationPlayerList> ignored;
+    lobby.Client().SetPlayerList(GameClient::LocationPlayers, Players(int32_t(state.range(0)), ignored));
+    lobby.Client().SetPlayerList(GameClient::Ignored, ignored);
+    for (auto _ : state)
+        lobby.Screen().FillPlayerList(GameClient::LocationPlayers);
+    state.counters["rows"] = double(lobby.Screen().GetPlayerList(GameClient::LocationPlayers)->GetItemCount());
+}
+BENCHMARK(FillPlayerList)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void UpdateGameList(benchmark::State& state)
+{
+    LobbyScreen lobby;
+    IntrusivePtr<LocationPlayerList> ignored;
+    lobby.Client().SetPlayerList(GameClient::LocationPlayers, Players(1000, ignored));
+    FillGames(lobby.Screen().GetGames(), int32_t(state.range(0)));
+    for (auto _ : state)
+        lobby.Screen().UpdateGameList();
+    state.counters["rows"] = double(lobby.Screen().GetGameList()->GetItemCount());
+}
+BENCHMARK(UpdateGameList)->Arg(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

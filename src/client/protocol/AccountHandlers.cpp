@@ -82,7 +82,7 @@ std::string BuildChargePageAddress(const std::string& accountName, const UserAcc
                           "&hash=" + UrlEncode(account.hash);
     AppendOptional(address, "affiliate", account.affiliate);
     AppendOptional(address, "ref", account.ref);
-    return "\"" + address + "\"";
+    return address;
 }
 
 bool OnCommandEnterGameServer(GameClient& client, IntrusivePtr<Command> command)

@@ -3,6 +3,7 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/MessageBoxes.h"
+#include "client/screens/lobby/MainMenuScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -63,6 +64,11 @@ void ScreenGuiLink::MarkScreenDirty(const std::string& name)
         if (screen != nullptr && screen->GetName() == name)
             screen->MarkDirty();
     }
+}
+
+void ScreenGuiLink::ShowMainMenu()
+{
+    ::ShowMainMenu();
 }
 
 void ScreenGuiLink::PlaySound(const std::string& name)

@@ -95,14 +95,6 @@ protected:
             names.push_back(open->GetName());
         return names;
     }
-    std::vector<PeerCommand> ReceivedOf(int16_t id) const
-    {
-        std::vector<PeerCommand> commands;
-        for (const TestPeer::Received& received : peer.GetReceived())
-            if (received.command.id == id)
-                commands.push_back(received.command);
-        return commands;
-    }
 
     // Stop 1: the entry (command 34), then, once the intro would have let
     // the held-back commands go, the empty profile list opens the main menu
@@ -142,7 +134,7 @@ protected:
             Click(team->GetComponent("okbutton"));
             ASSERT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "unit " << unit << " refused";
         }
-        ASSERT_TRUE(RunUntil([&] { return !ReceivedOf(32).empty(); })) << testing::PrintToString(log.Messages());
+        ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(32).empty(); })) << testing::PrintToString(log.Messages());
     }
 
     bool shortStrings;
@@ -160,7 +152,7 @@ TEST_F(DemoRoad, FromTheEmptyProfileListThroughTeamCreationToTheNewSquadsSelecti
     ASSERT_NO_FATAL_FAILURE(SubmitSquad());
     Run(40);
 
-    const std::vector<PeerCommand> squads = ReceivedOf(30);
+    const std::vector<PeerCommand> squads = peer.GetReceived(30);
     ASSERT_EQ(squads.size(), 1u);
     PeerReader reader(squads[0].payload);
     PeerGameTeam sent;
@@ -172,7 +164,7 @@ TEST_F(DemoRoad, FromTheEmptyProfileListThroughTeamCreationToTheNewSquadsSelecti
     ASSERT_EQ(AccountProfiles.size(), 1u);
     EXPECT_EQ(AccountProfiles[0]->name, kAccount);
     EXPECT_EQ(AccountProfiles[0]->playerId, PeerFirstSquadId);
-    const std::vector<PeerCommand> selections = ReceivedOf(32);
+    const std::vector<PeerCommand> selections = peer.GetReceived(32);
     ASSERT_EQ(selections.size(), 1u);
     PeerWriter writer;
     writer.Int(PeerFirstSquadId);

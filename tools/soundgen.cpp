@@ -1,5 +1,6 @@
 // Writes the sample sounds below <data folder>/sound: the interface sounds and
-// the entry chime, the trade results and the menu music, synthesised here from sine and square waves.
+// the entry chime, the trade results, the chat's message sounds and the menu
+// music, synthesised here from sine and square waves.
 //
 //   talvik-soundgen data
 #include "platform/AudioFile.h"
@@ -125,6 +126,24 @@ Signal ExchangeFailed()
     return out;
 }
 
+// One soft bell: a line of the system arrived in the chat.
+Signal MessageSystem()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(MidiHz(81), MidiHz(81), 0.35, 7.0, 1), 0.6);
+    MixInto(out, 0.0, Tone(MidiHz(93), MidiHz(93), 0.2, 12.0, 1), 0.2);
+    return out;
+}
+
+// Two quick notes, high then higher: a line written to the player arrived.
+Signal MessagePrivate()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(MidiHz(76), MidiHz(76), 0.1, 10.0, 3), 0.5);
+    MixInto(out, 0.09, Tone(MidiHz(83), MidiHz(83), 0.25, 8.0, 3), 0.5);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -168,6 +187,8 @@ int main(int argc, char** argv)
         {"sound/counter.ogg", AudioFileFormat::OggVorbis, CounterTicks},
         {"sound/exchange_complete.ogg", AudioFileFormat::OggVorbis, ExchangeComplete},
         {"sound/exchange_failed.ogg", AudioFileFormat::OggVorbis, ExchangeFailed},
+        {"sound/message_system.ogg", AudioFileFormat::OggVorbis, MessageSystem},
+        {"sound/message_private.ogg", AudioFileFormat::OggVorbis, MessagePrivate},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
     };
     const std::filesystem::path root = argv[1];

@@ -8,6 +8,7 @@
 
 #include "gui/Font.h"
 #include "gui/IconSet.h"
+#include "gui/Language.h"
 #include "gui/LanguageManager.h"
 #include "scene/NodeFactory.h"
 #include "scene/SceneFixture.h"
@@ -101,6 +102,20 @@ protected:
 
     NodeFactory factory;
     IntrusivePtr<Font> font = new Font(kMonoFont);
+};
+
+// The program's language manager reads a test's language file while it
+// lives; the player's language comes back after.
+class FixtureLanguage {
+public:
+    explicit FixtureLanguage(const std::string& path) { LanguageManager::Instance()->LoadLanguageFile(path); }
+    ~FixtureLanguage()
+    {
+        LanguageManager* languages = LanguageManager::Instance();
+        languages->LoadLanguage(LanguageName(languages->GetCurrentLanguage()));
+    }
+    FixtureLanguage(const FixtureLanguage&) = delete;
+    FixtureLanguage& operator=(const FixtureLanguage&) = delete;
 };
 
 // Puts the fixture font into the program's font slots 0 and 1 while it lives.

@@ -1,11 +1,23 @@
 #include "client/protocol/ChatLog.h"
 
+#include "client/protocol/GameClient.h"
+#include "client/protocol/UserConfig.h"
 #include "core/Log.h"
 
-ChatMessage::ChatMessage(const std::string& sender, const std::string& recipient, const std::string& text)
-    : sender(sender), recipient(recipient), text(text)
+namespace {
+
+// Whether the settings drop a line of an ignored player. A team line is
+// addressed too, so the private switch drops it as well.
+bool IgnoreSettingsDrop(const ChatMessage& message, const UserSettings& settings)
 {
+    if (settings.IsOn(UserSettings::IgnoreMessageCommon) && !message.IsAddressed())
+        return true;
+    if (settings.IsOn(UserSettings::IgnoreMessageTeam) && message.IsTeam())
+        return true;
+    return settings.IsOn(UserSettings::IgnoreMessagePrivate) && message.IsAddressed();
 }
+
+} // namespace
 
 void ChatLog::Add(const ChatMessage& message)
 {
@@ -17,15 +29,32 @@ void ChatLog::Add(const ChatMessage& message)
         m_overflowLogged = true;
         m_messages.pop_front();
     }
-    m_messages.push_back(message);
+    m_messages.push_back(IntrusivePtr<ChatMessage>(new ChatMessage(message)));
 }
 
-bool ChatLog::PopMessage(ChatMessage& message)
+void ChatLog::AddSystemLine(const std::string& text)
 {
-    if (m_messages.empty())
-        return false;
-    message = m_messages.front();
+    Instance()->Add(ChatMessage("", "", text));
+}
+
+bool ChatLog::HasMessages()
+{
+    if (m_approvalHook)
+        m_approvalHook();
+    return !m_messages.empty();
+}
+
+IntrusivePtr<ChatMessage> ChatLog::PopMessage()
+{
+    if (!HasMessages())
+        return IntrusivePtr<ChatMessage>();
+    IntrusivePtr<ChatMessage> message = m_messages.front();
     m_messages.pop_front();
     m_overflowLogged = false;
-    return true;
+    // A system line has no sender, and no player of an empty name is ignored.
+    if (message->IsSystem() || !GameClient::Instance()->FindInPlayerList(message->sender, GameClient::Ignored))
+        return message;
+    if (IgnoreSettingsDrop(*message, UserConfig::Instance()->GetSettings()))
+        return IntrusivePtr<ChatMessage>();
+    return message;
 }

@@ -2,26 +2,17 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 
+#include "client/protocol/ChatMessage.h"
+#include "core/IntrusivePtr.h"
 #include "core/Singleton.h"
-
-// One chat line. An empty sender makes a system line, the recipient "$" a
-// team line, any other recipient a private line. A text that begins with "$"
-// is a text key followed by its arguments, each after a "|".
-struct ChatMessage {
-    ChatMessage(const std::string& sender, const std::string& recipient, const std::string& text);
-
-    bool IsSystem() const { return sender.empty(); }
-
-    std::string sender;
-    std::string recipient;
-    std::string text;
-};
 
 // The lines waiting for the open screen's chat window, oldest first. The
 // server keeps sending while no chat window reads, so the queue is bounded:
-// past MaxMessages the oldest line goes.
+// past MaxMessages the oldest line goes. The player's ignore settings apply
+// when a line is taken out, so changing them affects lines already waiting.
 class ChatLog : public DirectSingleton<ChatLog> {
 public:
     static constexpr size_t MaxMessages = 500;
@@ -32,12 +23,31 @@ public:
 
     // A line with an empty text is dropped.
     void Add(const ChatMessage& message);
-    // Takes the oldest line; false when none waits.
-    bool PopMessage(ChatMessage& message);
+    // A line of the client itself: a text key and its arguments. Names and
+    // other player texts among the arguments go through EscapeMarkup first.
+    static void AddSystemLine(const std::string& text);
+
+    // Runs the approval hook first, so every screen polling the chat also
+    // shows pending questions; then whether a line waits.
+    bool HasMessages();
+    // Takes the oldest line. Null when none waits, and null for a line of an
+    // ignored player that the ignore settings drop: the next call gives the
+    // next line.
+    IntrusivePtr<ChatMessage> PopMessage();
     size_t GetCount() const { return m_messages.size(); }
 
+    // The approval queue's turn; does nothing until it is set.
+    void SetApprovalHook(std::function<void()> hook) { m_approvalHook = std::move(hook); }
+
+    // The last player who wrote privately to the player and whose line a chat
+    // panel has shown; the reply command writes to that name. Never cleared.
+    const std::string& GetLastPrivateSender() const { return m_lastPrivateSender; }
+    void SetLastPrivateSender(const std::string& name) { m_lastPrivateSender = name; }
+
 private:
-    std::deque<ChatMessage> m_messages;
+    std::deque<IntrusivePtr<ChatMessage>> m_messages;
+    std::function<void()> m_approvalHook;
+    std::string m_lastPrivateSender;
     // The overflow is logged once per run of dropped lines.
     bool m_overflowLogged = false;
 };

@@ -17,6 +17,7 @@
 #include "core/util/file/MemoryFile.h"
 #include "gui/GUIComponent.h"
 #include "gui/LanguageManager.h"
+#include "gui/RichText.h"
 #include "gui/InputManager.h"
 #include "net/ClientSocket.h"
 #include "net/Command.h"
@@ -43,12 +44,6 @@ bool IsCombatCommand(int16_t id)
     return id >= 200 && id <= 225;
 }
 
-// The server's social events become system lines of a key and arguments.
-void AddSystemLine(const std::string& text)
-{
-    ChatLog::Instance()->Add(ChatMessage("", "", text));
-}
-
 // By list kind: the line of a player added to or removed from the list;
 // none for the location.
 const char* const AddedLines[GameClient::PlayerListKindCount] = {nullptr, "$msg.friendlist_add|",
@@ -59,33 +54,33 @@ const char* const RemovedLines[GameClient::PlayerListKindCount] = {nullptr, "$ms
 void AddListLine(const char* const lines[], int32_t kind, const std::string& name)
 {
     if (lines[kind])
-        AddSystemLine(lines[kind] + name);
+        ChatLog::AddSystemLine(lines[kind] + EscapeMarkup(name));
 }
 
 // At most one line of where a friend is now, then one of a new level; the
 // player's settings choose which changes are told.
 void AddFriendLines(const PlayerInfo& before, const PlayerInfo& now, const UserSettings& settings)
 {
-    const std::string& name = now.name;
+    const std::string name = EscapeMarkup(now.name);
     const bool online = settings.IsOn(UserSettings::NotifyFriendOnlineStatus);
     const bool combat = settings.IsOn(UserSettings::NotifyFriendCombatStatus);
     if (online && now.status == StatusOffline) {
-        AddSystemLine("$msg.event_offline|" + name);
+        ChatLog::AddSystemLine("$msg.event_offline|" + name);
     } else if (online && before.status == StatusOffline) {
-        AddSystemLine("$msg.event_online|" + name);
+        ChatLog::AddSystemLine("$msg.event_online|" + name);
     } else if (now.areaId != before.areaId && now.areaId >= 0 &&
                settings.IsOn(UserSettings::NotifyFriendChangeLocation)) {
         // An area this client does not know tells nothing, not even the game.
         if (IntrusivePtr<LocationArea> area = LocationManager::Instance()->FindArea(uint16_t(now.areaId)))
-            AddSystemLine("$msg.event_location|" + name + "|" +
-                          LanguageManager::Instance()->GetLocalText(area->hintReference));
+            ChatLog::AddSystemLine("$msg.event_location|" + name + "|" +
+                                   LanguageManager::Instance()->GetLocalText(area->hintReference));
     } else if (combat && before.gameName.empty() && !now.gameName.empty()) {
-        AddSystemLine("$msg.event_ingame|" + name + "|" + now.gameName);
+        ChatLog::AddSystemLine("$msg.event_ingame|" + name + "|" + EscapeMarkup(now.gameName));
     } else if (combat && !before.gameName.empty() && now.gameName.empty()) {
-        AddSystemLine("$msg.event_outgame|" + name + "|" + before.gameName);
+        ChatLog::AddSystemLine("$msg.event_outgame|" + name + "|" + EscapeMarkup(before.gameName));
     }
     if (now.level != before.level && now.level >= 2 && settings.IsOn(UserSettings::NotifyFriendLevelUp))
-        AddSystemLine("$msg.event_levelup|" + name + "|" + std::to_string(now.level));
+        ChatLog::AddSystemLine("$msg.event_levelup|" + name + "|" + std::to_string(now.level));
 }
 
 } // namespace
@@ -407,7 +402,7 @@ bool GameClient::OnSocialEvent(int32_t kind, IntrusivePtr<LocationPlayerList> re
             if (kind == Friends)
                 AddFriendLines(*before, *entry, settings);
             else if (kind == ClanMembers && entry->IsClanLeader() && !before->IsClanLeader())
-                AddSystemLine("$msg.event_clan_leader|" + entry->name);
+                ChatLog::AddSystemLine("$msg.event_clan_leader|" + EscapeMarkup(entry->name));
         }
     }
     if (ownLeftClan)

@@ -100,6 +100,8 @@ public:
     // Starts flashing the window (every 1100 ms or a little more) or stops
     // it; asking again for what runs keeps its rhythm.
     void SetWindowAlert(bool on);
+    // Chat: whether the window alert runs.
+    bool IsWindowAlertOn() const { return m_windowAlertTime > 0; }
     // While paused, received commands wait in the channel's list.
     void SetDispatchPaused(bool paused) { m_dispatchPaused = paused; }
     bool IsDispatchPaused() const { return m_dispatchPaused; }

@@ -21,11 +21,6 @@ bool IsChatCommand(const std::string& text)
     return !text.empty() && text[0] == '/';
 }
 
-void AddSystemLine(const std::string& text)
-{
-    ChatLog::Instance()->Add(ChatMessage("", "", text));
-}
-
 } // namespace
 
 bool GameClient::SendChat(const std::string& recipient, const std::string& text, bool& refused)
@@ -40,22 +35,22 @@ bool GameClient::SendChat(const std::string& recipient, const std::string& text,
     if (!command && lobby.profile && m_serverTime) {
         const int64_t left = m_serverTime->Until(lobby.profile->silencedUntil);
         if (left > 0) {
-            AddSystemLine("$msg.yousilenced|" + Int64ToString(left / StepsPerMinute));
+            ChatLog::AddSystemLine("$msg.yousilenced|" + Int64ToString(left / StepsPerMinute));
             return false;
         }
     }
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
     if (m_chatSent && now - m_lastChatTime < ChatInterval) {
-        AddSystemLine("$msg.antiflood");
+        ChatLog::AddSystemLine("$msg.antiflood");
         return false;
     }
     if (!command && WordFilter::Instance()->IsBadText(text)) {
-        AddSystemLine("$msg.antibrutal");
+        ChatLog::AddSystemLine("$msg.antibrutal");
         refused = true;
         return true;
     }
     if (recipient == NoReplyRecipient) {
-        AddSystemLine("$msg.noonetoreply");
+        ChatLog::AddSystemLine("$msg.noonetoreply");
         return false;
     }
     m_lastChatTime = now;

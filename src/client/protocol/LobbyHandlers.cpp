@@ -16,6 +16,7 @@
 #include "client/units/TeamSlotTable.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "gui/RichText.h"
 #include "net/Command.h"
 #include "net/RecordReader.h"
 
@@ -181,7 +182,7 @@ bool OnCommandGameList(GameClient& client, IntrusivePtr<Command> command)
             continue;
         }
         if (games.Merge(game) == GameList::MergeResult::Added && AnnouncesNewGame(client, *game))
-            ChatLog::Instance()->Add(ChatMessage("", "", "$msg.newgame|" + game->creator + "|" + game->name));
+            ChatLog::AddSystemLine("$msg.newgame|" + EscapeMarkup(game->creator) + "|" + EscapeMarkup(game->name));
     }
     if (!CheckUnprocessedData(*payload))
         return false;

@@ -37,17 +37,10 @@ private:
 };
 
 // A language whose texts name their key and echo their arguments, so that a
-// test sees which number went where; the player's language comes back after.
-class EchoLanguage {
+// test sees which number went where.
+class EchoLanguage : public FixtureLanguage {
 public:
-    EchoLanguage() { LanguageManager::Instance()->LoadLanguageFile("tests/client/fixtures/items/language/echo.xml"); }
-    ~EchoLanguage()
-    {
-        LanguageManager* languages = LanguageManager::Instance();
-        languages->LoadLanguage(LanguageName(languages->GetCurrentLanguage()));
-    }
-    EchoLanguage(const EchoLanguage&) = delete;
-    EchoLanguage& operator=(const EchoLanguage&) = delete;
+    EchoLanguage() : FixtureLanguage("tests/client/fixtures/items/language/echo.xml") {}
 };
 
 // Item tests that read texts: the program's language manager makes its fonts

@@ -53,10 +53,9 @@ protected:
     std::vector<std::string> TakeLines()
     {
         std::vector<std::string> texts;
-        ChatMessage message("", "", "");
-        while (chat.PopMessage(message)) {
-            EXPECT_TRUE(message.sender.empty() && message.recipient.empty()) << message.text;
-            texts.push_back(message.text);
+        while (IntrusivePtr<ChatMessage> message = chat.PopMessage()) {
+            EXPECT_TRUE(message->IsSystem() && !message->IsAddressed()) << message->text;
+            texts.push_back(message->text);
         }
         return texts;
     }

@@ -116,9 +116,8 @@ protected:
     std::vector<std::string> TakeChat()
     {
         std::vector<std::string> texts;
-        ChatMessage message("", "", "");
-        while (chat.PopMessage(message))
-            texts.push_back(message.text);
+        while (IntrusivePtr<ChatMessage> message = chat.PopMessage())
+            texts.push_back(message->text);
         return texts;
     }
 

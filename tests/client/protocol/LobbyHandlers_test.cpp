@@ -50,9 +50,8 @@ PeerGameInfo PeerGame(uint64_t id, uint8_t started = 0, const std::string& creat
 std::vector<std::string> ChatTexts(ChatLog& chat)
 {
     std::vector<std::string> texts;
-    ChatMessage message("", "", "");
-    while (chat.PopMessage(message))
-        texts.push_back(message.sender + ">" + message.recipient + ":" + message.text);
+    while (IntrusivePtr<ChatMessage> message = chat.PopMessage())
+        texts.push_back(message->sender + ">" + message->recipient + ":" + message->text);
     return texts;
 }
 
@@ -498,6 +497,8 @@ TEST_F(LobbyCommands, AMergedGameListEditsTheListAndAnnouncesNewWaitingGames)
         {"IgnoredCreatorWithTheSettingOn", PeerGame(6, 0, "Eve", "Dawn"), true, true, {"5", "6", "7", "3*"}, {}},
         {"IgnoredCreatorWithTheSettingOff", PeerGame(6, 0, "Eve", "Dawn"), true, false, {"5", "6", "7", "3*"},
          {">:$msg.newgame|Eve|Dawn"}},
+        {"MarkupInNamesShowsAsTyped", PeerGame(6, 0, "#{afk}", "#[x]"), false, true, {"5", "6", "7", "3*"},
+         {">:$msg.newgame|##{<0}{afk}|##{<0}[x]"}},
         {"StartedGameIsNeverAnnounced", PeerGame(1, 1, "Eve", "Dawn"), false, false, {"5", "7", "1*", "3*"}, {}},
         {"AGameThatStartsMovesDown", PeerGame(5, 1), false, true, {"7", "3*", "5*"}, {}},
     };

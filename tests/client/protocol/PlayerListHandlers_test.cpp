@@ -224,6 +224,8 @@ TEST_F(PlayerListHandlers, FriendsTellWhereTheyWentOneLineAndALevelLine)
         {"into a game", Player("Ann", 5, 0, 11), Player("Ann", 5, 0, 11, "Duel"), {}, {"$msg.event_ingame|Ann|Duel"}},
         {"out of a game", Player("Ann", 5, 0, 11, "Duel"), Player("Ann", 5, 0, 11), {},
          {"$msg.event_outgame|Ann|Duel"}},
+        {"mark-up in a name and a game shows as typed", Player("#{afk}", 5, 0, 11), Player("#{afk}", 5, 0, 11, "#[x]"),
+         {}, {"$msg.event_ingame|##{<0}{afk}|##{<0}[x]"}},
         {"games not told", Player("Ann", 5, 0, 11, "Duel"), Player("Ann", 5, 0, 11),
          {UserSettings::NotifyFriendCombatStatus}, {}},
         {"down to level 1", Player("Ann", 5), Player("Ann", 1), {}, {}},
@@ -244,7 +246,7 @@ TEST_F(PlayerListHandlers, FriendsTellWhereTheyWentOneLineAndALevelLine)
         ASSERT_TRUE(Handle(PeerSocialEventCommand(1, ListOf({c.before, Player("Bob")}))));
         ASSERT_TRUE(Handle(PeerSocialEventCommand(1, ListOf({c.now}))));
         EXPECT_EQ(TakeChat(), c.lines);
-        IntrusivePtr<PlayerInfo> entry = game.FindInPlayerList("Ann", GameClient::Friends);
+        IntrusivePtr<PlayerInfo> entry = game.FindInPlayerList(c.now.name, GameClient::Friends);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->level, c.now.level);
         EXPECT_EQ(entry->status, c.now.status);

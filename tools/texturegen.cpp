@@ -260,6 +260,16 @@ std::vector<Layer> IntroRing()
             {Box(100, 68, 156, 124, 28), 0xFF1A1426, 0xFFC0B0F0, 3}};
 }
 
+// The main menu's backdrop: a shield above the greeting, a frame round the
+// button column and a band under it for the build's date.
+std::vector<Layer> MainMenuPicture()
+{
+    return {Backdrop(0xFF0C1620),
+            {Polygon({{128, 3}, {142, 8}, {142, 19}, {128, 27}, {114, 19}, {114, 8}}), 0xFF2E4A68, 0xFF7FA2C6, 2},
+            {Box(88, 60, 168, 152, 6), 0xFF122030, 0xFF3C5064, 2},
+            {Box(0, 178, 256, 192, 0), 0xFF16283A, 0xFF16283A, 0}};
+}
+
 // Map pictures look down on the isometric grid: a cell is a diamond twice
 // as wide as high. Flat things are diamonds; standing things rise from the
 // lower middle of their picture.
@@ -539,6 +549,7 @@ std::vector<Picture> Pictures()
         {"/texture/gui/intro/intro1.png", kScreenWidth, kScreenTexture, IntroDisc()},
         {"/texture/gui/intro/intro2.png", kScreenWidth, kScreenTexture, IntroTriangle()},
         {"/texture/gui/intro/intro3.png", kScreenWidth, kScreenTexture, IntroRing()},
+        {"/texture/gui/mainmenu.png", kScreenWidth, kScreenTexture, MainMenuPicture()},
         {"/texture/levelgen/ground-concrete.png", 64, 64, {Frame(64, 64, 0, 0xFF6E6E6A, 0xFF66665F, 2)}},
         {"/texture/levelgen/ground-grass.png", 64, 64, {Frame(64, 64, 0, 0xFF4F7A3A, 0xFF4A7236, 2)}},
         {"/texture/levelgen/crack.png", 32, 16,

@@ -201,6 +201,7 @@ const char* const kPictures[] = {
     "/texture/gui/intro/intro1.png",
     "/texture/gui/intro/intro2.png",
     "/texture/gui/intro/intro3.png",
+    "/texture/gui/mainmenu.png",
     "/texture/status/upgrade_icon.png",
     "/texture/status/disabled.png",
     "/texture/status/modstuff.png",

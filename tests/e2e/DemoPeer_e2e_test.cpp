@@ -85,4 +85,6 @@ TEST_F(DemoPeer, AnyAccountLogsInAndEntersTheGameServer)
     ASSERT_TRUE(game->ConnectToGameServer());
     ASSERT_TRUE(StepUntil([&] { return game->IsEntered(); }));
     EXPECT_NE(game->GetChargePageAddress().find("login=demo&"), std::string::npos);
+    EXPECT_EQ(game->GetAccount().playLocked, 0) << "the demo's account may play";
+    EXPECT_NE(game->GetAccount().shopEnabled, 0) << "and charge";
 }

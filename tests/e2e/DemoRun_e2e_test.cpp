@@ -16,8 +16,9 @@ namespace {
 
 using namespace core_process;
 
-// Start-up, the log-in, the entry and three intro pictures of 3.5 s each
-// take about 20 s; under the sanitizers a good deal more.
+// Start-up, the log-in, the entry, three intro pictures of 3.5 s each and
+// the main menu's transition take about 20 s; under the sanitizers a good
+// deal more.
 const int kRunTimeoutMs = 180000;
 
 // The core as a process against "talvik-testpeer --demo", a process of its
@@ -82,14 +83,15 @@ size_t CountTextures()
 
 } // namespace
 
-TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheFirstReleasedCommand)
+TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheMainMenu)
 {
     const std::string shots = m_root.Path() + "/shots";
     std::filesystem::create_directories(shots);
     ScopedEnvironment environment;
     environment.Set("TALVIK_SCREENSHOTS", shots);
     const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"});
-    ASSERT_TRUE(PollUntil([&] { return LogHas("Hint: ----- Command: 9, size: 4\n"); }, kRunTimeoutMs)) << Log();
+    ASSERT_TRUE(PollUntil([&] { return LogHas("Hint: First frame of MainMenuScreen drawn at "); }, kRunTimeoutMs))
+        << Log();
     Stop(core);
 
     const std::vector<std::string> expected = {
@@ -113,6 +115,8 @@ TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheFirstRelea
         "Hint: Intro screen N 2 created\n",
         "Hint: Intro screen N 3 created\n",
         "Hint: ----- Command: 9, size: 4\n",
+        "Hint: Loaded: /gui/mainmenuscreen.xml\n",
+        "Hint: First frame of MainMenuScreen drawn at ",
     };
     const std::string log = Log();
     size_t at = 0;
@@ -132,4 +136,5 @@ TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheFirstRelea
     EXPECT_EQ(log.find("Can't load texture"), std::string::npos) << log;
     EXPECT_EQ(log.find("Intro screen N 4 created"), std::string::npos) << log;
     EXPECT_EQ(log.find("Connection failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("unknown command: 9"), std::string::npos) << log;
 }

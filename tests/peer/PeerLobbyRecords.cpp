@@ -4,7 +4,7 @@
 
 void PeerUserAccount::Write(PeerWriter& writer) const
 {
-    writer.Int(first).Int(cash).Int(shopEnabled).Int(third).Int(fourth).Int(shopAccess);
+    writer.Int(first).Int(cash).Int(shopEnabled).Int(playLocked).Int(fifth).Int(shopAccess);
     writer.String(affiliate).String(ref).String(hash).String(last);
 }
 

@@ -25,8 +25,8 @@ struct PeerUserAccount
     uint8_t first = 1;
     int64_t cash = 0;
     uint8_t shopEnabled = 1;
-    uint8_t third = 0;
-    uint8_t fourth = 0;
+    uint8_t playLocked = 0;
+    uint8_t fifth = 0;
     uint8_t shopAccess = 1;
     std::string affiliate;
     std::string ref;

@@ -1,10 +1,13 @@
 #include "peer/PeerLogin.h"
 
+#include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoLobby.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -57,6 +60,7 @@ PeerCommand PeerEntryReply(const PeerLogin& login)
     account.first = 0;
     account.cash = login.cash;
     account.shopEnabled = login.shopEnabled;
+    account.playLocked = login.playLocked;
     account.shopAccess = login.shopAccess;
     account.affiliate = login.affiliate;
     account.ref = login.ref;
@@ -75,7 +79,7 @@ PeerCommand PeerEntryRefusal()
 
 PeerCommand PeerEmptyProfileList()
 {
-    return PeerCommand{9, PeerWriter().Int(int16_t(0)).Get()};
+    return PeerProfileListCommand({});
 }
 
 void ScriptLogin(TestPeer& peer, const PeerLogin& login)
@@ -95,4 +99,32 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
         if (accepted && login.sendProfiles)
             server.Send(connection, PeerEmptyProfileList());
     });
+}
+
+void ScriptMakeTeam(TestPeer& peer)
+{
+    auto nextId = std::make_shared<int64_t>(PeerFirstSquadId);
+    peer.On(30, [nextId](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerReader reader(command.payload);
+        PeerGameTeam team;
+        if (!team.Read(reader))
+            return;
+        server.Send(connection, PeerProfileListCommand({{(*nextId)++, team.name, 1}}));
+    });
+}
+
+PeerLogin DemoLogin()
+{
+    PeerLogin login;
+    login.shopEnabled = 1;
+    login.playLocked = 0;
+    login.sendProfiles = true;
+    return login;
+}
+
+void ScriptDemoServer(TestPeer& peer)
+{
+    ScriptLogin(peer, DemoLogin());
+    ScriptMakeTeam(peer);
+    ScriptDemoLobby(peer);
 }

@@ -27,6 +27,7 @@ struct PeerLogin
     // The account record of the positive entry reply.
     int64_t cash = 1500;
     uint8_t shopEnabled = 1;
+    uint8_t playLocked = 0;
     uint8_t shopAccess = 1;
     std::string affiliate;
     std::string ref;
@@ -81,3 +82,19 @@ PeerCommand PeerEmptyProfileList();
 // login's ticket gets PeerEntryReply (then PeerEmptyProfileList when the
 // login says so), any other PeerEntryRefusal.
 void ScriptLogin(TestPeer& peer, const PeerLogin& login);
+
+// The profile id the peer gives the first squad made on it; each further
+// squad takes the next.
+constexpr int64_t PeerFirstSquadId = 1001;
+// A rule for team creation: a command 30 whose team reads whole gets the
+// account's profile list (command 9) holding that squad alone, under the
+// name the client sent, level 1. A command 30 cut short is only recorded.
+void ScriptMakeTeam(TestPeer& peer);
+
+// The log-in of "talvik-testpeer --demo": any account and password; the
+// account may play and has the shop on; the entry is followed by an empty
+// profile list.
+PeerLogin DemoLogin();
+// The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam and
+// ScriptDemoLobby.
+void ScriptDemoServer(TestPeer& peer);

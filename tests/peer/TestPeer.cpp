@@ -126,6 +126,15 @@ bool TestPeer::IsOpen(int connection) const
     return connection >= 0 && connection < GetConnectionCount() && connections[connection].handle >= 0;
 }
 
+std::vector<PeerCommand> TestPeer::GetReceived(int16_t id) const
+{
+    std::vector<PeerCommand> commands;
+    for (const Received& entry : received)
+        if (entry.command.id == id)
+            commands.push_back(entry.command);
+    return commands;
+}
+
 int TestPeer::GetKeepAliveCount(int connection) const
 {
     return connection >= 0 && connection < GetConnectionCount() ? connections[connection].keepAlives : 0;

@@ -62,6 +62,8 @@ public:
     int GetConnectionCount() const { return static_cast<int>(connections.size()); }
     bool IsOpen(int connection) const;
     const std::vector<Received>& GetReceived() const { return received; }
+    // The received commands of that id, in order.
+    std::vector<PeerCommand> GetReceived(int16_t id) const;
     int GetKeepAliveCount(int connection) const;
     // Why the connection's input was refused; empty when it never was.
     std::string GetMalformed(int connection) const;

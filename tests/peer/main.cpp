@@ -5,11 +5,11 @@
 //
 // With --demo it also plays both servers of a log-in: it accepts any account
 // with any password, hands out a ticket and itself as the game server, and
-// lets the client enter, then sends it an empty profile list; a squad's
-// selection is answered with the squad, a location with players, games and
-// a chat line. Start the client with
+// lets the client enter (play allowed, the shop on), then sends it an empty
+// profile list; a new squad (command 30) is answered with a profile list
+// holding it, and a squad's selection with the squad, a location with
+// players, games and a chat line. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
-#include "peer/PeerDemoLobby.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
@@ -33,12 +33,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     if (demo)
-    {
-        PeerLogin login;
-        login.sendProfiles = true;
-        ScriptLogin(peer, login);
-        ScriptDemoLobby(peer);
-    }
+        ScriptDemoServer(peer);
     std::printf("talvik-testpeer listening on 127.0.0.1:%u%s\n", static_cast<unsigned>(peer.GetPort()),
                 demo ? " (demo log-in: any account, any password)" : "");
     std::fflush(stdout);

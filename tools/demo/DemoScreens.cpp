@@ -4,10 +4,12 @@
 
 #include "client/items/NameTables.h"
 #include "client/items/PlayerProfile.h"
+#include "client/protocol/AccountHandlers.h"
 #include "client/units/UnitFaceRepository.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
+#include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
@@ -30,6 +32,18 @@ RandomDraw CountingDraw()
     return [next = 0]() mutable { return next++; };
 }
 
+// An account that may play and charge, with the charge page the entry
+// would have built.
+IntrusivePtr<Screen> OpenCannedMainMenu(DemoWorld& world)
+{
+    UserAccount& account = world.client.GetAccount();
+    account.shopEnabled = 1;
+    account.playLocked = 0;
+    account.hash = "c0ffee";
+    world.client.SetChargePageAddress(BuildChargePageAddress(world.client.GetAccountName(), account));
+    return new MainMenuScreen();
+}
+
 std::vector<DemoScreen> MakeDemoScreens()
 {
     return {
@@ -45,6 +59,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         {CreditsScreenName, [](DemoWorld&) -> IntrusivePtr<Screen> { return new CreditsScreen(); }},
         {LevelupScreenName,
          [](DemoWorld&) -> IntrusivePtr<Screen> { return new LevelupScreen(kCannedOldLevel, kCannedNewLevel); }},
+        {MainMenuScreenName, OpenCannedMainMenu},
         {MakeTeamScreenName,
          [](DemoWorld&) -> IntrusivePtr<Screen> {
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());

@@ -86,6 +86,7 @@ const char* const OptionsScreenName = "OptionsScreen";
 const char* const CreditsScreenName = "CreditsScreen";
 const char* const LevelupScreenName = "LevelupScreen";
 const char* const ApproveScreenName = "ApproveScreen";
+const char* const MainMenuScreenName = "MainMenuScreen";
 
 const char* const LanguageNames[19] = {
     "English", "Deutsch", "Francais", "Espanol", "Italiano", "Portugues", "Svenska",

@@ -103,6 +103,7 @@ extern const char* const OptionsScreenName;
 extern const char* const CreditsScreenName;
 extern const char* const LevelupScreenName;
 extern const char* const ApproveScreenName;
+extern const char* const MainMenuScreenName;
 
 // Indexed tables: records keep the index, files and text keys the name.
 extern const char* const LanguageNames[19];

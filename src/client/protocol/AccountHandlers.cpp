@@ -91,7 +91,7 @@ std::string BuildChargePageAddress(const std::string& accountName, const UserAcc
     std::string address = AccountPageAddress("/shop/charge.php", accountName, account);
     AppendOptional(address, "affiliate", account.affiliate);
     AppendOptional(address, "ref", account.ref);
-    return "\"" + address + "\"";
+    return address;
 }
 
 bool OnCommandEnterGameServer(GameClient& client, IntrusivePtr<Command> command)

@@ -60,7 +60,8 @@ bool OnCommandPlayerUnits(GameClient& client, IntrusivePtr<Command> command);
 // ranking whose own position is 100 or more ends with a gap and the own entry.
 bool OnCommandPlayerRankPage(GameClient& client, IntrusivePtr<Command> command);
 
-// The address of the charge page, in double quotes, its fields URL-encoded.
+// The address of the charge page, its fields URL-encoded. No quotes: it goes
+// to the browser as a web address, never into a command line.
 std::string BuildChargePageAddress(const std::string& accountName, const UserAccount& account);
 // The address of the page that lifts a ban, its fields URL-encoded.
 std::string BuildLiftBanPageAddress(const std::string& accountName, const UserAccount& account);

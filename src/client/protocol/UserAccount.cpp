@@ -51,7 +51,7 @@ bool UserAccount::Read(BaseFile& payload)
         reader.Read(next.first);
         reader.Read(next.cash);
         reader.Read(next.shopEnabled);
-        reader.Read(next.fourth);
+        reader.Read(next.playLocked);
         reader.Read(next.fifth);
         reader.Read(next.shopAccess);
         reader.ReadText(next.affiliate);

@@ -44,8 +44,8 @@ struct UserAccountHolder {
 };
 
 // The logged-in player's own account, as the game server sends it on entry.
-// The client uses the cash, the two shop bytes and the texts affiliate, ref
-// and hash; the other fields are kept as they came.
+// The client uses the cash, the shop bytes, the play lock and the texts
+// affiliate, ref and hash; the other fields are kept as they came.
 struct UserAccount {
     // Reads the fields in their order. False, logged once, with the account
     // unchanged, when the payload ended early.
@@ -54,7 +54,8 @@ struct UserAccount {
     uint8_t first = 1;
     int64_t cash = 0;
     uint8_t shopEnabled = 0;
-    uint8_t fourth = 0;
+    // Set: the player may not play now; the main menu says why.
+    uint8_t playLocked = 0;
     uint8_t fifth = 0;
     uint8_t shopAccess = 1; // 0: the shop is locked
     std::string affiliate;

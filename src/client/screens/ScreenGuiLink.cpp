@@ -5,6 +5,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/screens/MessageBoxes.h"
 #include "client/screens/lobby/LocationScreen.h"
+#include "client/screens/lobby/MainMenuScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -65,6 +66,11 @@ void ScreenGuiLink::MarkScreenDirty(const std::string& name)
         if (screen != nullptr && screen->GetName() == name)
             screen->MarkDirty();
     }
+}
+
+void ScreenGuiLink::ShowMainMenu()
+{
+    ::ShowMainMenu();
 }
 
 void ScreenGuiLink::PlaySound(const std::string& name)

@@ -13,6 +13,9 @@ public:
     std::string GetTopScreenName() override;
     void MarkScreenDirty(const std::string& name) override;
 
+    // Account and profiles: the main menu behind its transition.
+    void ShowMainMenu() override;
+
     // Shop and trade: only the sounds until those screens exist.
     void PlaySound(const std::string& name) override;
 

@@ -39,6 +39,7 @@ public:
     // Reads from another folder from now on, forgetting the elements and
     // pictures loaded (tests and tools use their own data sets).
     void SetFolder(const std::string& folder);
+    const std::string& GetFolder() const { return m_folder; }
     size_t GetElementCount() const { return m_elements.size(); }
 
     PackedNodeRepository& GetPackedNodes() { return *m_packedNodes; }

@@ -260,6 +260,18 @@ public:
     std::set<int64_t> aliveUnits;
 };
 
+// The peer at the port as the game client's only game server, with the
+// login's ticket, as the authorization reply would leave them.
+inline void GiveLoginRecord(GameClient& game, const PeerLogin& login, uint16_t port)
+{
+    UserAccountHolder& record = game.GetLoginRecord();
+    record.servers.assign(1, GameServerEntry("127.0.0.1", int16_t(port), -1, 0));
+    IntrusivePtr<MemoryFile> wire(new MemoryFile(0));
+    wire->Write(login.ticket.data(), long(login.ticket.size()));
+    wire->Seek(0, BaseFile::SeekBegin);
+    *wire >> record.ticket;
+}
+
 // A game client and an authorization client of the test's own against the
 // scripted peer, which plays both servers, with an input manager of their
 // own on the null graphics device. The clients step with the Loopback's
@@ -294,15 +306,7 @@ protected:
     }
 
     // The peer as the only game server, with the scripted ticket.
-    void GiveLoginRecord(const PeerLogin& login)
-    {
-        UserAccountHolder& record = game->GetLoginRecord();
-        record.servers.assign(1, GameServerEntry("127.0.0.1", int16_t(peer.GetPort()), -1, 0));
-        IntrusivePtr<MemoryFile> wire(new MemoryFile(0));
-        wire->Write(login.ticket.data(), long(login.ticket.size()));
-        wire->Seek(0, BaseFile::SeekBegin);
-        *wire >> record.ticket;
-    }
+    void GiveLoginRecord(const PeerLogin& login) { ::GiveLoginRecord(*game, login, peer.GetPort()); }
 
     NullGraphicsScope graphics;
     // The log-in writes the player's settings: into the test's own folder.

@@ -6,6 +6,8 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/HandlerFixture.h"
+#include "client/units/GameTeam.h"
+#include "net/CommandFields.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -25,16 +27,6 @@ protected:
         PendingTeamName.clear();
         AccountProfiles.clear();
         ClientLoopback::TearDown();
-    }
-
-    // The commands of the id that the peer received, in order.
-    std::vector<PeerCommand> ReceivedOf(int16_t id) const
-    {
-        std::vector<PeerCommand> commands;
-        for (const TestPeer::Received& received : peer.GetReceived())
-            if (received.command.id == id)
-                commands.push_back(received.command);
-        return commands;
     }
 
     TempFolder folder;
@@ -87,11 +79,35 @@ TEST_F(LobbyOpening, TheNewSquadOfAProfileListIsChosenAtOnce)
 {
     PendingTeamName = "New";
     peer.Send(0, PeerProfileListCommand({{1, "Alpha", 3}, {7, "New", 1}, {9, "New", 2}}));
-    ASSERT_TRUE(StepUntil([&] { return !ReceivedOf(32).empty(); }));
+    ASSERT_TRUE(StepUntil([&] { return !peer.GetReceived(32).empty(); }));
     // The last squad of that name.
-    EXPECT_EQ(ReceivedOf(32)[0].payload, (PeerBytes{9, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(peer.GetReceived(32)[0].payload, (PeerBytes{9, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(AccountProfiles.size(), 3u);
     EXPECT_TRUE(gui->steps.empty());
+}
+
+TEST_F(LobbyOpening, TheDemoServerListsEachNewSquadUnderItsNameAndPassesOverACutOne)
+{
+    ScriptMakeTeam(peer);
+    GameTeam team;
+    team.name = "Ann";
+    IntrusivePtr<MemoryFile> cut(new MemoryFile(0));
+    WriteField(*cut, int16_t(3));
+    ASSERT_TRUE(game->SendCommand(new Command(30, cut)));
+    ASSERT_TRUE(game->SendMakeTeam(team));
+    ASSERT_TRUE(StepUntil([&] { return !gui->steps.empty(); }));
+    ASSERT_EQ(AccountProfiles.size(), 1u);
+    EXPECT_EQ(AccountProfiles[0]->name, "Ann");
+    EXPECT_EQ(AccountProfiles[0]->playerId, PeerFirstSquadId);
+
+    team.name = "Bob";
+    ASSERT_TRUE(game->SendMakeTeam(team));
+    ASSERT_TRUE(StepUntil([&] { return gui->steps.size() == 2; }));
+    ASSERT_EQ(AccountProfiles.size(), 1u);
+    EXPECT_EQ(AccountProfiles[0]->name, "Bob");
+    EXPECT_EQ(AccountProfiles[0]->playerId, PeerFirstSquadId + 1);
+    EXPECT_EQ(peer.GetReceived(30).size(), 3u);
+    EXPECT_EQ(gui->steps, (std::vector<std::string>{"ShowMainMenu", "ShowMainMenu"})) << "the cut one got no list";
 }
 
 } // namespace

@@ -77,8 +77,8 @@ TEST_F(LobbyRecordRoundTrip, TheAccountArrivesFieldByField)
     sent.first = 9;
     sent.cash = -0x0102030405060708;
     sent.shopEnabled = 2;
-    sent.third = 3;
-    sent.fourth = 4;
+    sent.playLocked = 3;
+    sent.fifth = 4;
     sent.shopAccess = 0;
     sent.affiliate = "aff";
     sent.ref = "r";
@@ -90,7 +90,7 @@ TEST_F(LobbyRecordRoundTrip, TheAccountArrivesFieldByField)
     EXPECT_EQ(account.first, 9);
     EXPECT_EQ(account.cash, sent.cash);
     EXPECT_EQ(account.shopEnabled, 2);
-    EXPECT_EQ(account.fourth, 3);
+    EXPECT_EQ(account.playLocked, 3);
     EXPECT_EQ(account.fifth, 4);
     EXPECT_EQ(account.shopAccess, 0);
     EXPECT_EQ(account.affiliate, "aff");

@@ -103,7 +103,7 @@ TEST_F(LoginSession, AKnownPasswordLogsInAndEntersTheFirstGameServer)
     EXPECT_GE(game->GetServerTime()->Now(), login.serverTime);
     EXPECT_TRUE(game->IsDispatchPaused());
     EXPECT_EQ(game->GetChargePageAddress(),
-              "\"https://www.talvik.example/shop/charge.php?login=tester&hash=5e55107a\"");
+              "https://www.talvik.example/shop/charge.php?login=tester&hash=5e55107a");
     EXPECT_TRUE(gui->boxes.empty());
 
     // Command bytes with their ids: 34 with ticket, constant and version out,
@@ -346,11 +346,11 @@ TEST(ChargePage, OptionalFieldsAreLeftOutWhenEmptyOrZeroAndFieldsAreEncoded)
     account.affiliate = "0";
     account.ref = "";
     EXPECT_EQ(BuildChargePageAddress("Ann", account),
-              "\"https://www.talvik.example/shop/charge.php?login=Ann&hash=a%20b%26c\"");
+              "https://www.talvik.example/shop/charge.php?login=Ann&hash=a%20b%26c");
     account.affiliate = "x";
     EXPECT_EQ(BuildChargePageAddress("Ann", account),
-              "\"https://www.talvik.example/shop/charge.php?login=Ann&hash=a%20b%26c&affiliate=x\"");
+              "https://www.talvik.example/shop/charge.php?login=Ann&hash=a%20b%26c&affiliate=x");
     account.ref = "r/1";
     EXPECT_EQ(BuildChargePageAddress("\xC0", account),
-              "\"https://www.talvik.example/shop/charge.php?login=%C0&hash=a%20b%26c&affiliate=x&ref=r%2F1\"");
+              "https://www.talvik.example/shop/charge.php?login=%C0&hash=a%20b%26c&affiliate=x&ref=r%2F1");
 }

@@ -11,7 +11,7 @@ namespace {
 std::string Describe(const UserAccount& a)
 {
     std::ostringstream text;
-    text << int(a.first) << ' ' << a.cash << ' ' << int(a.shopEnabled) << ' ' << int(a.fourth) << ' ' << int(a.fifth)
+    text << int(a.first) << ' ' << a.cash << ' ' << int(a.shopEnabled) << ' ' << int(a.playLocked) << ' ' << int(a.fifth)
          << ' ' << int(a.shopAccess) << " '" << a.affiliate << "' '" << a.ref << "' '" << a.hash << "' '" << a.last
          << "'";
     return text.str();

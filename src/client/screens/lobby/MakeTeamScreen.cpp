@@ -7,6 +7,7 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/WordFilter.h"
+#include "client/screens/ScreenTransitions.h"
 #include "client/units/UnitFaceRepository.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
@@ -250,15 +251,10 @@ void MakeTeamScreen::OnSwitchButton(IntrusivePtr<GUIComponent> component, int32_
 
 void ShowMakeTeam()
 {
-    GameClient::Instance()->SetDispatchPaused(true);
-    IntrusivePtr<TransitionScreen> transition = new TransitionScreen();
-    transition->SetAction(std::make_unique<OpenMakeTeamAction>());
-    ScreenManager::Instance()->AddScreen(transition, 0);
+    ShowBehindTransition(std::make_unique<OpenMakeTeamAction>());
 }
 
 void OpenMakeTeamAction::Run()
 {
-    GameClient* client = GameClient::Instance();
-    ScreenManager::Instance()->AddScreen(new MakeTeamScreen(client->GetAccount().first != 0), 0);
-    client->SetDispatchPaused(false);
+    AddScreenAndResume(new MakeTeamScreen(GameClient::Instance()->GetAccount().first != 0));
 }

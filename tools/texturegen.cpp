@@ -490,7 +490,7 @@ std::vector<Picture> ItemPictures()
 }
 
 // The lobby's pictures: its frames, tabs, the game-type buttons and their
-// icons, and the inline icons of the page tabs.
+// icons, the inline icons of the page tabs and of the player lists' rows.
 std::vector<Picture> LobbyPictures()
 {
     return {
@@ -514,6 +514,10 @@ std::vector<Picture> LobbyPictures()
         {"/texture/gui/icon/shield.png", 32, 32, Badge(0xFF6A3A8A, Polygon({{9, 7}, {23, 7}, {23, 19}, {16, 26}, {9, 19}}))},
         {"/texture/gui/icon/sort.png", 32, 32, Badge(0xFF7A6A2A, Polygon({{8, 24}, {16, 8}, {24, 24}}))},
         {"/texture/gui/icon/map.png", 32, 32, Badge(0xFF2A6A7A, Polygon({{7, 10}, {14, 7}, {19, 10}, {25, 7}, {25, 23}, {19, 26}, {14, 23}, {7, 26}}))},
+        {"/texture/gui/icon/rank0.png", 32, 32, Badge(0xFF5A6A7A, Box(12, 12, 20, 20, 4))},
+        {"/texture/gui/icon/friend.png", 32, 32, Badge(0xFF3A7A4A, Box(11, 8, 21, 24, 5))},
+        {"/texture/gui/icon/ignore.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 14, 25, 18, 1))},
+        {"/texture/gui/icon/afk.png", 32, 32, Badge(0xFF7A6A2A, Polygon({{9, 7}, {23, 7}, {16, 16}, {23, 25}, {9, 25}, {16, 16}}))},
     };
 }
 

@@ -144,7 +144,8 @@ TEST_F(IconSetTest, TheSampleSetNamedByTheLanguagesLoadsCleanly)
     log.Clear();
     ASSERT_TRUE(icons.Load("/gui/icons.xml"));
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Loading icon set:/gui/icons.xml"}));
-    for (const char* name : {"cursor", "cursorlit", "arrow"}) {
+    // The scroll bar's parts, and the marks of the player lists' rows.
+    for (const char* name : {"cursor", "cursorlit", "arrow", "r0", "friend16", "ignore16", "afk"}) {
         IntrusivePtr<Icon> icon = icons.Find(name);
         ASSERT_NE(icon, nullptr) << name;
         EXPECT_EQ(Tuple(icon->GetSize(0.0f)), Tuple(Vector2(32.0f, 32.0f))) << name;

@@ -6,10 +6,11 @@
 
 namespace {
 
-PeerPlayerStats DemoSquad()
+PeerPlayerStats DemoSquad(int64_t id, const std::string& name)
 {
     PeerPlayerStats stats;
-    stats.profile.name = "Haldor";
+    stats.profile.playerId = id;
+    stats.profile.name = name;
     stats.profile.level = PeerDemoLevel;
     stats.profile.experience = 1200;
     stats.profile.areaId = PeerDemoArea;
@@ -35,14 +36,14 @@ PeerPlayerInfo DemoPlayer(const std::string& name, uint8_t level, uint8_t status
     return player;
 }
 
-PeerLocationPlayerList DemoPlayers()
+PeerLocationPlayerList DemoPlayers(const std::string& squadName)
 {
     PeerPlayerInfo away = DemoPlayer("Tove", 4, 0);
     away.afk = 1;
     PeerPlayerInfo fighting = DemoPlayer("Sigvar", 5, 1);
     fighting.gameName = "Dusk raid";
     PeerLocationPlayerList players;
-    players.entries = {DemoPlayer("Haldor", PeerDemoLevel, 0), DemoPlayer("Ann", 3, 0), away, fighting};
+    players.entries = {DemoPlayer(squadName, PeerDemoLevel, 0), DemoPlayer("Ann", 3, 0), away, fighting};
     return players;
 }
 
@@ -61,7 +62,7 @@ PeerListedGame DemoGame(uint64_t id, uint8_t started, const std::string& creator
 
 } // namespace
 
-std::vector<PeerCommand> PeerDemoLobbyReplies()
+std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const std::string& squadName)
 {
     PeerWorldInfo world;
     world.areas = {{11, 2, 0}, {uint16_t(PeerDemoArea), 4, 0}, {21, 0, 0}};
@@ -69,12 +70,21 @@ std::vector<PeerCommand> PeerDemoLobbyReplies()
     games.replace = 1;
     games.games = {DemoGame(7, 0, "Ann", "Crossroads brawl", 0), DemoGame(9, 0, "Tove", "Flags at dawn", 1),
                    DemoGame(3, 1, "Sigvar", "Dusk raid", 0)};
-    return {PeerPlayerStatsCommand(DemoSquad()), PeerWorldInfoCommand(world),
-            PeerLocationInfoCommand(PeerDemoArea, DemoPlayers()), PeerGameListCommand(games),
+    return {PeerPlayerStatsCommand(DemoSquad(squadId, squadName)), PeerWorldInfoCommand(world),
+            PeerLocationInfoCommand(PeerDemoArea, DemoPlayers(squadName)), PeerGameListCommand(games),
             PeerChatMessageCommand("Ann", "", "Anyone up for a team fight?")};
 }
 
-void ScriptDemoLobby(TestPeer& peer)
+void ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerSquadNames> squads)
 {
-    peer.On(32, PeerDemoLobbyReplies());
+    peer.On(32, [squads](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerReader reader(command.payload);
+        int64_t id = 0;
+        if (!reader.Int(id) || reader.Left() != 0)
+            return;
+        const auto made = squads->find(id);
+        for (const PeerCommand& reply :
+             PeerDemoLobbyReplies(id, made != squads->end() ? made->second : std::string(PeerDemoSquadName)))
+            server.Send(connection, reply);
+    });
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 
 class TestPeer;
@@ -10,12 +13,20 @@ class TestPeer;
 // squad's level there.
 constexpr int16_t PeerDemoArea = 12;
 constexpr int16_t PeerDemoLevel = 3;
+// The squad a selection of an id the peer never made gets.
+constexpr int64_t PeerDemoSquadId = 1;
+constexpr const char* PeerDemoSquadName = "Haldor";
 
 // What the demo's server answers a squad's selection (command 32), in order:
 // the squad's record at level 3 (33), the world's online counts (55), the
 // location with a few players (51), the games (102: two waiting, one
-// started) and a chat line from one of the players (54).
-std::vector<PeerCommand> PeerDemoLobbyReplies();
+// started) and a chat line from one of the players (54). The squad, also
+// listed among the location's players, is the one of that id and name.
+std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId = PeerDemoSquadId,
+                                              const std::string& squadName = PeerDemoSquadName);
 
-// A rule: every command 32 gets PeerDemoLobbyReplies.
-void ScriptDemoLobby(TestPeer& peer);
+// A rule: every command 32 gets PeerDemoLobbyReplies for the squad it
+// selects, under the name the peer made it with (see ScriptMakeTeam), or
+// PeerDemoSquadName for an id it never made. A command 32 without its
+// whole id is only recorded.
+void ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerSquadNames> squads);

@@ -101,16 +101,19 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
     });
 }
 
-void ScriptMakeTeam(TestPeer& peer)
+std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer)
 {
-    auto nextId = std::make_shared<int64_t>(PeerFirstSquadId);
-    peer.On(30, [nextId](TestPeer& server, int connection, const PeerCommand& command) {
+    auto made = std::make_shared<PeerSquadNames>();
+    peer.On(30, [made](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         PeerGameTeam team;
         if (!team.Read(reader))
             return;
-        server.Send(connection, PeerProfileListCommand({{(*nextId)++, team.name, 1}}));
+        const int64_t id = PeerFirstSquadId + int64_t(made->size());
+        (*made)[id] = team.name;
+        server.Send(connection, PeerProfileListCommand({{id, team.name, 1}}));
     });
+    return made;
 }
 
 PeerLogin DemoLogin()
@@ -125,6 +128,5 @@ PeerLogin DemoLogin()
 void ScriptDemoServer(TestPeer& peer)
 {
     ScriptLogin(peer, DemoLogin());
-    ScriptMakeTeam(peer);
-    ScriptDemoLobby(peer);
+    ScriptDemoLobby(peer, ScriptMakeTeam(peer));
 }

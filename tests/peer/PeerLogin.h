@@ -3,6 +3,8 @@
 #include "peer/PeerFraming.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 class TestPeer;
@@ -86,15 +88,18 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login);
 // The profile id the peer gives the first squad made on it; each further
 // squad takes the next.
 constexpr int64_t PeerFirstSquadId = 1001;
+// The squads a peer made, their names by profile id.
+using PeerSquadNames = std::map<int64_t, std::string>;
 // A rule for team creation: a command 30 whose team reads whole gets the
 // account's profile list (command 9) holding that squad alone, under the
 // name the client sent, level 1. A command 30 cut short is only recorded.
-void ScriptMakeTeam(TestPeer& peer);
+// The names it hands out fill the returned map as squads are made.
+std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer);
 
 // The log-in of "talvik-testpeer --demo": any account and password; the
 // account may play and has the shop on; the entry is followed by an empty
 // profile list.
 PeerLogin DemoLogin();
 // The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam and
-// ScriptDemoLobby.
+// ScriptDemoLobby over the squads it made.
 void ScriptDemoServer(TestPeer& peer);

@@ -8,6 +8,7 @@
 #include "client/protocol/HandlerFixture.h"
 #include "client/units/GameTeam.h"
 #include "net/CommandFields.h"
+#include "peer/PeerDemoLobby.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -108,6 +109,44 @@ TEST_F(LobbyOpening, TheDemoServerListsEachNewSquadUnderItsNameAndPassesOverACut
     EXPECT_EQ(AccountProfiles[0]->playerId, PeerFirstSquadId + 1);
     EXPECT_EQ(peer.GetReceived(30).size(), 3u);
     EXPECT_EQ(gui->steps, (std::vector<std::string>{"ShowMainMenu", "ShowMainMenu"})) << "the cut one got no list";
+}
+
+TEST_F(LobbyOpening, TheDemoServerAnswersASelectionWithTheSquadItMadeOrTheCannedOne)
+{
+    ScriptDemoLobby(peer, ScriptMakeTeam(peer));
+    GameTeam team;
+    for (const char* name : {"Ann", "Bob"}) {
+        team.name = name;
+        ASSERT_TRUE(game->SendMakeTeam(team));
+    }
+    ASSERT_TRUE(StepUntil([&] { return gui->steps.size() == 2; }));
+
+    struct Case
+    {
+        int64_t selected;
+        std::string name;
+    };
+    const Case cases[] = {{PeerFirstSquadId + 1, "Bob"},
+                          {PeerFirstSquadId, "Ann"},
+                          {PeerFirstSquadId + 2, PeerDemoSquadName},
+                          {42, PeerDemoSquadName}};
+    for (const Case& test : cases) {
+        ASSERT_TRUE(game->SendSelectProfile(test.selected));
+        ASSERT_TRUE(StepUntil([&] {
+            // What the lobby's first update does: the location's arrival
+            // holds the dispatch back until then.
+            game->SetDispatchPaused(false);
+            const LobbyData& lobby = game->GetLobbyData();
+            return lobby.profile && lobby.profile->playerId == test.selected;
+        })) << test.selected;
+        EXPECT_EQ(game->GetLobbyData().profile->name, test.name) << test.selected;
+        EXPECT_EQ(game->GetLobbyData().profile->level, PeerDemoLevel) << test.selected;
+        ASSERT_TRUE(StepUntil([&] {
+            game->SetDispatchPaused(false);
+            return bool(game->FindInPlayerList(test.name, GameClient::LocationPlayers));
+        })) << "the squad stands among the location's players: " << test.name;
+    }
+    EXPECT_EQ(peer.GetReceived(32).size(), 4u);
 }
 
 } // namespace

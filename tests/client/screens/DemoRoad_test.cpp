@@ -1,25 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "client/items/NameTables.h"
+#include "client/items/StuffRepository.h"
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/GameClient.h"
+#include "client/protocol/UserConfig.h"
 #include "client/protocol/WordFilter.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
 #include "client/units/FaceFixtures.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "net/DatagramManager.h"
+#include "peer/PeerDemoLobby.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -34,9 +41,13 @@ protected:
     // A frame of the road: the game client takes one command a frame.
     static constexpr int64_t kFrameMs = 50;
 
-    DemoRoad() : shortStrings(ShortStringLengths), faceFolder(UnitFaceRepository::Instance()->GetFolder())
+    DemoRoad()
+        : shortStrings(ShortStringLengths), faceFolder(UnitFaceRepository::Instance()->GetFolder()),
+          stuffFolder(StuffRepository::Instance()->GetFolder())
     {
         ShortStringLengths = true;
+        StuffRepository::Instance()->SetFolder(PrototypeFolder);
+        LocationScreen::WelcomeShown() = false;
         // The player has just been busy: tests sharing the system timer
         // cannot have made them away.
         input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
@@ -55,6 +66,7 @@ protected:
         AccountProfiles.clear();
         PendingTeamName.clear();
         UseFaceFolder(faceFolder);
+        StuffRepository::Instance()->SetFolder(stuffFolder);
     }
 
     // Frames with the peer polled between them, until done or the limit.
@@ -65,6 +77,8 @@ protected:
                 return true;
             Frame(kFrameMs);
             peer.Poll();
+            // Bytes take a moment of real time to cross the loopback.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
@@ -137,8 +151,52 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(32).empty(); })) << testing::PrintToString(log.Messages());
     }
 
+    // Stop 4: the server's answer to the selection, the squad (33), the
+    // world (55) and the location (51), opens the lobby behind a transition.
+    // The location holds the dispatch back until the lobby's first update,
+    // so the games (102) and a player's line (54) land in the open lobby.
+    void ArriveInLobby()
+    {
+        bool pausedWithoutLobby = false;
+        bool resumedWithoutLobby = false;
+        ASSERT_TRUE(RunUntil([&] {
+            const auto& players = game.GetPlayerList(GameClient::LocationPlayers);
+            const bool located = players && players->GetCount() > 0;
+            const bool lobbyOpen = bool(Find<LocationScreen>());
+            pausedWithoutLobby = pausedWithoutLobby || (located && !lobbyOpen && game.IsDispatchPaused());
+            resumedWithoutLobby = resumedWithoutLobby || (located && !lobbyOpen && !game.IsDispatchPaused());
+            return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+        })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+        EXPECT_TRUE(pausedWithoutLobby) << "the location waits for the lobby";
+        EXPECT_FALSE(resumedWithoutLobby);
+        IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+        ASSERT_TRUE(RunUntil([&] { return lobby->GetGames().GetCount() == 3 && ChatLineOf(*lobby, "team fight"); }))
+            << testing::PrintToString(log.Messages());
+    }
+
+    // Every command was known and the connection held.
+    void ExpectCleanLog() const
+    {
+        for (const std::string& message : log.Messages()) {
+            EXPECT_EQ(message.find("unknown command"), std::string::npos) << message;
+            EXPECT_EQ(message.find("Connection failed"), std::string::npos) << message;
+        }
+    }
+
+    static bool ChatLineOf(const LocationScreen& lobby, const std::string& words)
+    {
+        for (int32_t line = 0; line < lobby.GetChatList()->GetLineCount(); ++line)
+            if (lobby.GetChatList()->GetLine(line).find(words) != std::string::npos)
+                return true;
+        return false;
+    }
+
     bool shortStrings;
     std::string faceFolder;
+    std::string stuffFolder;
+    // The lobby reads and writes the player's settings: in the test's folder.
+    TempFolder settingsFolder;
+    UserConfig config{settingsFolder.Path() + "/"};
     // The sample list, as the program reads it, gone with the test.
     WordFilter filter{"data/preset/wordfilter.xml"};
     TestPeer peer;
@@ -150,6 +208,7 @@ TEST_F(DemoRoad, FromTheEmptyProfileListThroughTeamCreationToTheNewSquadsSelecti
     ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
     ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
     ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    EXPECT_EQ(OpenNames(), std::vector<std::string>{MakeTeamScreenName}) << "waiting for the server's answer";
     Run(40);
 
     const std::vector<PeerCommand> squads = peer.GetReceived(30);
@@ -171,11 +230,30 @@ TEST_F(DemoRoad, FromTheEmptyProfileListThroughTeamCreationToTheNewSquadsSelecti
     EXPECT_EQ(selections[0].payload, writer.Get());
 
     EXPECT_FALSE(Find<MainMenuScreen>()) << "the named squad is taken without the menu";
-    EXPECT_EQ(OpenNames(), std::vector<std::string>{MakeTeamScreenName}) << "waiting for the server's answer";
-    for (const std::string& message : log.Messages()) {
-        EXPECT_EQ(message.find("unknown command"), std::string::npos) << message;
-        EXPECT_EQ(message.find("Connection failed"), std::string::npos) << message;
-    }
+    ExpectCleanLog();
+}
+
+TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+
+    const LobbyData& data = game.GetLobbyData();
+    ASSERT_TRUE(data.profile);
+    EXPECT_EQ(data.profile->name, kAccount) << "the squad the client made";
+    EXPECT_EQ(data.profile->playerId, PeerFirstSquadId);
+    EXPECT_EQ(data.profile->level, PeerDemoLevel);
+
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    EXPECT_EQ(lobby->GetShownAreaId(), PeerDemoArea);
+    EXPECT_EQ(lobby->GetGameList()->GetItemCount(), 3);
+    EXPECT_EQ(lobby->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 4);
+    EXPECT_TRUE(game.FindInPlayerList(kAccount, GameClient::LocationPlayers)) << "the squad stands among them";
+    EXPECT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "greeted before: no welcome box";
+    EXPECT_EQ(peer.GetReceived(32).size(), 1u);
+    ExpectCleanLog();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "client/protocol/UserConfig.h"
 #include "client/protocol/WordFilter.h"
 #include "client/screens/MessageBoxes.h"
+#include "client/screens/ScreenTransitions.h"
 #include "client/screens/lobby/LevelupScreen.h"
 #include "client/screens/lobby/LocationRules.h"
 #include "client/screens/lobby/OptionsScreen.h"
@@ -224,12 +225,8 @@ LocationScreen::~LocationScreen() = default;
 
 void OpenLocationScreen()
 {
-    GameClient& client = *GameClient::Instance();
-    client.SetDispatchPaused(true);
-    client.GetCombatLink().ClosePopups();
-    IntrusivePtr<TransitionScreen> transition = new TransitionScreen();
-    transition->SetAction(std::make_unique<OpenLocationAction>());
-    ScreenManager::Instance()->AddScreen(transition, 0);
+    GameClient::Instance()->GetCombatLink().ClosePopups();
+    ShowBehindTransition(std::make_unique<OpenLocationAction>());
 }
 
 void OpenLocationAction::Run()

@@ -9,6 +9,7 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/protocol/AccountHandlers.h"
+#include "client/protocol/ChatLog.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
@@ -197,6 +198,8 @@ protected:
     // The lobby reads and writes the player's settings: in the test's folder.
     TempFolder settingsFolder;
     UserConfig config{settingsFolder.Path() + "/"};
+    // The lobby's chat lines, gone with the test.
+    ChatLog chat;
     // The sample list, as the program reads it, gone with the test.
     WordFilter filter{"data/preset/wordfilter.xml"};
     TestPeer peer;

@@ -27,6 +27,7 @@
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
+#include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -43,10 +44,9 @@ protected:
     static constexpr int64_t kFrameMs = 50;
 
     DemoRoad()
-        : shortStrings(ShortStringLengths), faceFolder(UnitFaceRepository::Instance()->GetFolder()),
+        : faceFolder(UnitFaceRepository::Instance()->GetFolder()),
           stuffFolder(StuffRepository::Instance()->GetFolder())
     {
-        ShortStringLengths = true;
         StuffRepository::Instance()->SetFolder(PrototypeFolder);
         LocationScreen::WelcomeShown() = false;
         // The player has just been busy: tests sharing the system timer
@@ -63,7 +63,6 @@ protected:
     {
         game.Disconnect();
         DatagramManager::Instance()->CloseChannel(GameClient::Channel);
-        ShortStringLengths = shortStrings;
         AccountProfiles.clear();
         PendingTeamName.clear();
         UseFaceFolder(faceFolder);
@@ -192,7 +191,7 @@ protected:
         return false;
     }
 
-    bool shortStrings;
+    ShortStringsOn shortStrings;
     std::string faceFolder;
     std::string stuffFolder;
     // The lobby reads and writes the player's settings: in the test's folder.

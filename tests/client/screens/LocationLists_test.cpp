@@ -17,6 +17,7 @@
 #include "gui/ScreenFixture.h"
 #include "net/CommandFields.h"
 #include "peer/PeerPayload.h"
+#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -53,16 +54,14 @@ IntrusivePtr<GameInfo> Game(uint64_t id, bool started, const std::string& title 
 // worlds and seeds of the test's own; the own player "Me" stands in area 7.
 class LocationLists : public ScreenTest {
 protected:
-    LocationLists() : shortStrings(ShortStringLengths)
+    LocationLists()
     {
-        ShortStringLengths = true;
         IntrusivePtr<PlayerProfile> profile(new PlayerProfile(0, "Me", 1));
         profile->areaId = 7;
         // Greeted before: no welcome box over the lobby.
         profile->statisticD = 1;
         world.client.GetLobbyData().profile = profile;
     }
-    ~LocationLists() override { ShortStringLengths = shortStrings; }
 
     IntrusivePtr<LocationScreen> OpenLobby()
     {
@@ -129,7 +128,7 @@ protected:
 
     void SetModerator(bool moderator) { world.client.GetLobbyData().profile->flags = moderator ? 0x80 : 0; }
 
-    bool shortStrings;
+    ShortStringsOn shortStrings;
     DemoWorld world{input};
     LocationManager locations{kLocations};
     UserSettings settings;

@@ -18,6 +18,7 @@
 #include "peer/PeerPayload.h"
 #include "support/MemoryBytes.h"
 #include "support/RecordingDesktop.h"
+#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -41,9 +42,8 @@ IntrusivePtr<PlayerInfo> Player(const std::string& name, int32_t status = Status
 // strings travel with 16-bit lengths, as start-up sets.
 class Lobby : public ScreenTest {
 protected:
-    Lobby() : shortStrings(ShortStringLengths)
+    Lobby()
     {
-        ShortStringLengths = true;
         LocationScreen::WelcomeShown() = false;
         TakeChatLines();
         world.client.SetGuiLink(gui);
@@ -56,7 +56,6 @@ protected:
     }
     ~Lobby() override
     {
-        ShortStringLengths = shortStrings;
         LocationScreen::WelcomeShown() = false;
         for (int key : {kReturnKey, kShiftKey, kControlKey})
             graphics->Hold(key, false);
@@ -145,7 +144,7 @@ protected:
 
     static std::string Local(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    bool shortStrings;
+    ShortStringsOn shortStrings;
     LocationManager locations{kLocations};
     UserSettings settings;
     NewGameSeeds seeds{5};

@@ -18,6 +18,7 @@
 #include "gui/ScreenFixture.h"
 #include "peer/PeerLogin.h"
 #include "support/RecordingDesktop.h"
+#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -26,14 +27,12 @@ namespace {
 // start-up sets.
 class MainMenu : public ScreenTest {
 protected:
-    MainMenu() : shortStrings(ShortStringLengths)
+    MainMenu()
     {
-        ShortStringLengths = true;
         world.client.SetGuiLink(gui);
     }
     ~MainMenu() override
     {
-        ShortStringLengths = shortStrings;
         AccountProfiles.clear();
         QuitRequested = false;
     }
@@ -84,7 +83,7 @@ protected:
 
     static std::string Local(const char* key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    bool shortStrings;
+    ShortStringsOn shortStrings;
     DemoWorld world{input};
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};
     RecordingDesktop desktop;

@@ -13,6 +13,7 @@
 #include "peer/PeerLobbyRecords.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/units/FaceFixtures.h"
+#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -27,14 +28,12 @@ const char kPresets[] = "tests/client/fixtures/maketeam/names/three.xml";
 // switcher and the first acceptable name.
 class MakeTeam : public ScreenTest {
 protected:
-    MakeTeam() : shortStrings(ShortStringLengths)
+    MakeTeam()
     {
-        ShortStringLengths = true;
         world.client.SetGuiLink(gui);
     }
     ~MakeTeam() override
     {
-        ShortStringLengths = shortStrings;
         PendingTeamName.clear();
         UseFaceFolder(FaceFixtureFolder);
     }
@@ -78,7 +77,7 @@ protected:
 
     static std::string Local(const char* key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    bool shortStrings;
+    ShortStringsOn shortStrings;
     UnitFaceRepository& faces = UseFaceFolder(kFaces);
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
     DemoWorld world{input};

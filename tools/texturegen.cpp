@@ -564,7 +564,8 @@ std::vector<Picture> GameRoomPictures()
         {"/texture/status/teamcount3.png", 64, 64, TeamCountIcon(3)},
         {"/texture/status/teamcount4.png", 64, 64, TeamCountIcon(4)},
         {"/texture/status/teamcount5.png", 64, 64, TeamCountIcon(5)},
-        {"/texture/status/extraexp.png", 32, 32, Badge(0xFF3A7A4A, Polygon({{16, 6}, {26, 18}, {20, 18}, {20, 26}, {12, 26}, {12, 18}, {6, 18}}))},
+        {"/texture/status/extraexp.png", 32, 32,
+         Badge(0xFF3A7A4A, Polygon({{16, 6}, {26, 18}, {20, 18}, {20, 26}, {12, 26}, {12, 18}, {6, 18}}))},
     };
 }
 

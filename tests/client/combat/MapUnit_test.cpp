@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/combat/CombatSession.h"
+#include "client/combat/CombatUnit.h"
 #include "client/mapview/MapView.h"
 #include "client/units/UnitFaceManager.h"
 #include "core/TaskManager.h"
@@ -302,4 +303,95 @@ TEST_F(MapUnitTest, ADestroyedUnitLeavesNoTaskAndLetsItsPicturesGo)
     EXPECT_TRUE(face->HasTimedOut());
     EXPECT_TRUE(selector->HasTimedOut());
     EXPECT_EQ(root->GetTimeout(), now + 1000);
+}
+
+namespace {
+
+// The fill of the unit's health bar: the bar's quad drawn last by depth.
+float HealthFill(const MapUnit& unit)
+{
+    const NodeList bars = unit.GetHealthBarHolder()->SnapshotChildren();
+    if (bars.size() != 1)
+        return -1.0f;
+    float width = -1.0f;
+    float depth = 0.0f;
+    for (const IntrusivePtr<HierarchyNode>& child : bars[0]->SnapshotChildren()) {
+        const SceneNode* part = NodeAs<SceneNode>(child.Get());
+        if (width < 0.0f || part->GetPosition().z < depth) {
+            width = part->GetQuad().width;
+            depth = part->GetPosition().z;
+        }
+    }
+    return width;
+}
+
+} // namespace
+
+TEST_F(MapUnitTest, ACombatUnitsStepsAreChargedOnlyForItsOwnMovesBetweenMapCells)
+{
+    struct Step {
+        Point16 cell;
+        int8_t moveLeft;
+    };
+    struct Case {
+        const char* name;
+        int32_t relation;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"own: first placement, same cell, a step, a step back",
+         0,
+         {{{4, 4}, 4}, {{4, 4}, 4}, {{5, 4}, 3}, {{4, 4}, 2}}},
+        {"own: made off the map, then placed", 0, {{{-1000, -1000}, 4}, {{4, 4}, 4}, {{4, 5}, 3}}},
+        {"ally", 1, {{{4, 4}, 4}, {{5, 4}, 4}, {{6, 4}, 4}}},
+        {"enemy", 2, {{{4, 4}, 4}, {{5, 4}, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntrusivePtr<CombatUnit> unit = new CombatUnit();
+        unit->SetRelation(c.relation);
+        unit->GetState().movePoints = 4;
+        unit->GetState().commonPoints = 6;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(testing::Message() << step.cell.x << ", " << step.cell.y);
+            unit->MoveTo(step.cell, 2);
+            ASSERT_TRUE(unit->GetMapNode());
+            EXPECT_EQ(unit->GetMapNode()->GetCell().x, step.cell.x);
+            EXPECT_EQ(unit->GetMapNode()->GetCell().y, step.cell.y);
+            EXPECT_EQ(unit->GetActionPoints(CombatUnit::PointsMove), step.moveLeft);
+            EXPECT_EQ(unit->GetActionPoints(CombatUnit::PointsCommon), 6);
+        }
+    }
+}
+
+TEST_F(MapUnitTest, AFigureIsMadeOnceWithAFullBarAndFollowsTheHitPoints)
+{
+    IntrusivePtr<CombatUnit> unit = new CombatUnit();
+    unit->GetStats().features[FeatureHp] = 40.0f;
+    unit->GetState().hitPoints = 40;
+    unit->MoveTo(Point16(3, 3), -1);
+    const IntrusivePtr<MapUnit> figure = unit->GetMapNode();
+    ASSERT_TRUE(figure);
+    EXPECT_FLOAT_EQ(HealthFill(*figure), 24.0f);
+    unit->CreateNode();
+    EXPECT_EQ(unit->GetMapNode(), figure) << "made once";
+
+    unit->ChangeHp(-10);
+    EXPECT_FLOAT_EQ(HealthFill(*figure), 24.0f * 0.75f);
+    EXPECT_EQ(figure->GetEffectHolder()->SnapshotChildren().size(), 1u) << "a loss flashes";
+    unit->ChangeHp(5);
+    EXPECT_FLOAT_EQ(HealthFill(*figure), 24.0f * 35.0f / 40.0f);
+    EXPECT_EQ(figure->GetEffectHolder()->SnapshotChildren().size(), 1u) << "a gain does not";
+
+    // Without a maximum the fraction is no number: the bar shows empty.
+    unit->GetStats().features[FeatureHp] = 0.0f;
+    unit->ChangeHp(0);
+    EXPECT_EQ(unit->GetState().hitPoints, 0);
+    EXPECT_FLOAT_EQ(HealthFill(*figure), 0.0f);
+    unit->GetState().hitPoints = -5;
+    unit->ChangeHp(0);
+    EXPECT_FLOAT_EQ(HealthFill(*figure), 0.0f);
+
+    unit->PlayLeaveEffect();
+    EXPECT_FALSE(unit->GetMapNode());
 }

@@ -94,10 +94,8 @@ MapUnit::MapUnit(const UnitFace& face, const EquippedStuffInfo& equipment, bool 
 MapUnit::~MapUnit()
 {
     Core::Instance()->GetTaskManager()->RemoveTask(m_updateTask);
-    if (m_teamColorNode) {
-        m_teamColorNode->Expire(true);
-        SoundRepository::Instance()->Play(kEliminatedSound);
-    }
+    ExpireIfPresent(m_teamColorNode);
+    SoundRepository::Instance()->Play(kEliminatedSound);
     ExpireIfPresent(m_selectorNode);
     ExpireIfPresent(m_highlightNode);
     ExpireIfPresent(m_healthBarHolder);

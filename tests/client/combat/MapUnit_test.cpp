@@ -38,7 +38,7 @@ std::vector<KeyRow> KeysOf(const SceneNode& node, int64_t start)
 // fixtures, the fixture font in slot 0 and the four status icons as quads.
 class MapUnitTest : public TextTest {
 protected:
-    MapUnitTest()
+    MapUnitTest() : m_faceFolder(UnitFaceRepository::Instance()->GetFolder())
     {
         UseFaceFixtures();
         clock.Advance(1000);
@@ -48,7 +48,11 @@ protected:
         for (const char* icon : {"overload_small", "poison_small", "blind_small", "shock_small"})
             AddIcon(icon, 16.0f, 16.0f, true, true);
     }
-    ~MapUnitTest() override { view.Reset(); }
+    ~MapUnitTest() override
+    {
+        view.Reset();
+        UseFaceFolder(m_faceFolder);
+    }
 
     void AdvanceGameTime(int64_t milliseconds)
     {
@@ -81,6 +85,9 @@ protected:
 
     MapView& view = *MapView::Instance();
     FixtureFonts fonts{font};
+
+private:
+    std::string m_faceFolder;
 };
 
 } // namespace

@@ -29,14 +29,6 @@ IntrusivePtr<CombatUnit> UnitWithPoints(int8_t move, int8_t common, float maxMov
     return unit;
 }
 
-IntrusivePtr<MemoryFile> Payload(const PeerBytes& bytes)
-{
-    IntrusivePtr<MemoryFile> file = new MemoryFile();
-    file->Write(bytes.data(), long(bytes.size()));
-    file->Seek(0, BaseFile::SeekBegin);
-    return file;
-}
-
 } // namespace
 
 TEST(CombatUnitPoints, SpendingTakesMovePointsFirstOnlyWhenAsked)
@@ -333,7 +325,7 @@ TEST_F(CombatUnitReadTest, ARecordFillsTheUnitAndItsStatsForTheLevel)
     unit.unitId = 12;
     unit.stats.perks = {1};
     IntrusivePtr<CombatUnit> combat = new CombatUnit();
-    ASSERT_TRUE(combat->Read(*Payload(Record(5))));
+    ASSERT_TRUE(combat->Read(*PayloadOf(Record(5))));
     EXPECT_EQ(combat->GetLevel(), 5);
     EXPECT_EQ(combat->GetClanId(), 7);
     EXPECT_EQ(combat->GetTeam(), 2);
@@ -361,17 +353,17 @@ TEST_F(CombatUnitReadTest, ARecordCutShortIsDroppedWholeAndLoggedOnce)
     unit.unitId = 12;
     const PeerBytes whole = Record(5);
     IntrusivePtr<CombatUnit> combat = new CombatUnit();
-    ASSERT_TRUE(combat->Read(*Payload(Record(3))));
+    ASSERT_TRUE(combat->Read(*PayloadOf(Record(3))));
     const uint64_t unitId = combat->GetUnitId();
     for (size_t length = 0; length < whole.size(); ++length) {
         SCOPED_TRACE(length);
         log.Clear();
         const PeerBytes cut(whole.begin(), whole.begin() + long(length));
-        EXPECT_FALSE(combat->Read(*Payload(cut)));
+        EXPECT_FALSE(combat->Read(*PayloadOf(cut)));
         EXPECT_EQ(combat->GetLevel(), 3);
         EXPECT_EQ(combat->GetUnitId(), unitId);
         EXPECT_EQ(log.CountFrom(LogLevel::Warning), 1u);
     }
-    EXPECT_TRUE(combat->Read(*Payload(whole)));
+    EXPECT_TRUE(combat->Read(*PayloadOf(whole)));
     EXPECT_EQ(combat->GetLevel(), 5);
 }

@@ -470,6 +470,13 @@ TEST_F(UnitFaceManagerTest, BadDirectionsAndUnknownElementsAreLoggedAndHarmless)
         EXPECT_EQ(figure->GetDirection(), 5);
         EXPECT_EQ(figure->GetMotion(), FaceWalking);
     }
+    for (int32_t mode : {-1, 3}) {
+        log.Clear();
+        figure->SetDirection(2, mode);
+        EXPECT_TRUE(log.Has(LogLevel::Warning, "Invalid unit face motion: " + std::to_string(mode)));
+        EXPECT_EQ(figure->GetDirection(), 5);
+        EXPECT_EQ(figure->GetMotion(), FaceWalking);
+    }
 
     log.Clear();
     face.base[kHatSlot] = 777;

@@ -1,6 +1,7 @@
 // Writes the sample sounds below <data folder>/sound: the interface sounds and
-// the entry chime, the trade results, the chat's message sounds and the menu
-// music, synthesised here from sine and square waves.
+// the entry chime, the trade results, the chat's message sounds, the battle's
+// steps and eliminations and the menu music, synthesised here from sine and
+// square waves.
 //
 //   talvik-soundgen data
 #include "platform/AudioFile.h"
@@ -144,6 +145,24 @@ Signal MessagePrivate()
     return out;
 }
 
+// A soft thud of a boot on the ground, a little higher or lower per foot.
+Signal Step(double pitch)
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(140.0 * pitch, 70.0 * pitch, 0.09, 35.0, 5), 0.7);
+    MixInto(out, 0.0, Tone(900.0 * pitch, 500.0 * pitch, 0.02, 120.0, 1), 0.15);
+    return out;
+}
+
+// A long falling glide over a low drone: a unit was taken out of the battle.
+Signal UnitEliminated()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(MidiHz(76), MidiHz(52), 0.6, 3.0, 3), 0.5);
+    MixInto(out, 0.1, Tone(MidiHz(40), MidiHz(38), 0.6, 4.0, 1), 0.5);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -189,6 +208,9 @@ int main(int argc, char** argv)
         {"sound/exchange_failed.ogg", AudioFileFormat::OggVorbis, ExchangeFailed},
         {"sound/message_system.ogg", AudioFileFormat::OggVorbis, MessageSystem},
         {"sound/message_private.ogg", AudioFileFormat::OggVorbis, MessagePrivate},
+        {"sound/step1.ogg", AudioFileFormat::OggVorbis, [] { return Step(1.0); }},
+        {"sound/step2.ogg", AudioFileFormat::OggVorbis, [] { return Step(0.85); }},
+        {"sound/unit_eliminated.ogg", AudioFileFormat::OggVorbis, UnitEliminated},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
     };
     const std::filesystem::path root = argv[1];

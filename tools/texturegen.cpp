@@ -493,6 +493,8 @@ std::vector<Picture> ItemPictures()
         {"/texture/stuff/rifle-bayonet.png", 64, 32, bayonetRifle},
         {"/texture/stuff/laser-rifle.png", 64, 32, Gun(14, 2, 0xFF3A8AC8)},
         {"/texture/stuff/knife.png", 64, 32, Blade(18, kWood)},
+        {"/texture/stuff/fists.png", 64, 32,
+         {{Box(8, 8, 30, 26, 6), 0xFFE0B090, 0xFF7A5030, 2}, {Box(34, 8, 56, 26, 6), 0xFFE0B090, 0xFF7A5030, 2}}},
         {"/texture/stuff/bayonet.png", 64, 32, Blade(10, kMetal)},
         {"/texture/stuff/launcher.png", 64, 32, {{Box(6, 8, 58, 24, 6), 0xFF4A5A3A, kMetalEdge, 2}}},
         {"/texture/stuff/grenade.png", 64, 32,

@@ -1,5 +1,6 @@
 #include "client/units/UnitFaceManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -220,6 +221,10 @@ void UnitFaceManager::SetDirection(int32_t direction, int32_t mode)
         LogLine(LogLevel::Warning) << "Invalid unit face direction";
         return;
     }
+    if (mode != FaceStanding && mode != FaceWalking && mode != FaceActing) {
+        LogLine(LogLevel::Warning) << "Invalid unit face motion: " << mode;
+        return;
+    }
     if (direction == m_direction && mode == m_motion)
         return;
     if (mode != FaceStanding && mode != m_motion) {
@@ -245,7 +250,8 @@ bool UnitFaceManager::AdvanceWalk(int64_t now, const FrameRange& range)
         return true;
     }
     const int64_t span = range.last - range.first + 1;
-    const int32_t frame = range.first + int32_t(((now - m_animationStart) / WalkFrameMilliseconds) % span);
+    const int64_t elapsed = std::max<int64_t>(0, now - m_animationStart);
+    const int32_t frame = range.first + int32_t((elapsed / WalkFrameMilliseconds) % span);
     if (frame == m_frameIndex)
         return false;
     m_frameIndex = frame;

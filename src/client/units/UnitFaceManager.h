@@ -82,7 +82,8 @@ public:
 
     void SetFaceNode(const IntrusivePtr<SceneNode>& node);
     const IntrusivePtr<SceneNode>& GetFaceNode() const { return m_faceNode; }
-    // A direction outside 0..7 is refused with a warning. Starting to walk
+    // A direction outside 0..7 or an unknown mode is refused with a
+    // warning. Starting to walk
     // or act restarts the animation; turning while walking keeps its phase.
     void SetDirection(int32_t direction, int32_t mode);
     int32_t GetDirection() const { return m_direction; }

@@ -35,6 +35,9 @@ struct Sheet
     const char* name;
     std::vector<Box> boxes;
     std::uint32_t colour;
+    // Carried in the hand: the boxes are drawn for a figure leaning right,
+    // mirrored for one leaning left, and raised in the acting poses.
+    bool held = false;
 };
 
 // The frames of one direction: walking frames first, then the standing and
@@ -53,19 +56,40 @@ const Direction kDirections[] = {
     {54, 59, 67, -1}, {67, 74, 82, -1}, {82, 87, 95, -1}, {95, 100, 108, 0},
 };
 
-// Where frame's pictures move: walking frames bob a pixel every other frame.
-void FrameOffset(int frame, int& dx, int& dy)
+// How a frame shows its part: walking frames bob a pixel every other frame;
+// the acting poses (3, 5 and 7 frames after the walk) lift what is held.
+struct Pose
 {
-    dx = 0;
-    dy = 0;
+    int dx = 0;
+    int dy = 0;
+    int lean = 0;
+    bool acting = false;
+};
+
+Pose FramePose(int frame)
+{
+    Pose pose;
     for (const Direction& direction : kDirections)
     {
         if (frame < direction.first || frame >= direction.end)
             continue;
-        dx = direction.lean;
+        pose.dx = direction.lean;
+        pose.lean = direction.lean;
         if (frame <= direction.walkingLast)
-            dy = (frame - direction.first) % 2 == 1 ? -1 : 0;
+            pose.dy = (frame - direction.first) % 2 == 1 ? -1 : 0;
+        const int afterWalk = frame - direction.walkingLast;
+        pose.acting = afterWalk >= 3 && afterWalk % 2 == 1;
     }
+    return pose;
+}
+
+// The box as the frame draws it.
+Box Posed(const Sheet& sheet, Box box, const Pose& pose)
+{
+    if (sheet.held && pose.lean < 0)
+        box = {kFrameWidth - box.right, box.top, kFrameWidth - box.left, box.bottom};
+    const int lift = sheet.held && pose.acting ? -2 : 0;
+    return {box.left + pose.dx, box.top + pose.dy + lift, box.right + pose.dx, box.bottom + pose.dy + lift};
 }
 
 // A darker edge around each box keeps neighbouring parts apart.
@@ -80,20 +104,19 @@ std::vector<std::uint32_t> DrawSheet(const Sheet& sheet)
     std::vector<std::uint32_t> pixels(static_cast<size_t>(kSheetWidth) * kSheetHeight, 0);
     for (int frame = 0; frame < kFrameCount; ++frame)
     {
-        int dx = 0, dy = 0;
-        FrameOffset(frame, dx, dy);
+        const Pose pose = FramePose(frame);
         const int originX = frame % kColumns * kFrameWidth;
         const int originY = frame / kColumns * kFrameHeight;
-        for (const Box& box : sheet.boxes)
+        for (const Box& given : sheet.boxes)
         {
-            for (int y = box.top + dy; y < box.bottom + dy; ++y)
+            const Box box = Posed(sheet, given, pose);
+            for (int y = box.top; y < box.bottom; ++y)
             {
-                for (int x = box.left + dx; x < box.right + dx; ++x)
+                for (int x = box.left; x < box.right; ++x)
                 {
                     if (x < 0 || x >= kFrameWidth || y < 0 || y >= kFrameHeight)
                         continue;
-                    const bool edge = x == box.left + dx || x == box.right + dx - 1 || y == box.top + dy ||
-                                      y == box.bottom + dy - 1;
+                    const bool edge = x == box.left || x == box.right - 1 || y == box.top || y == box.bottom - 1;
                     pixels[static_cast<size_t>(originY + y) * kSheetWidth + originX + x] =
                         edge ? Darker(sheet.colour) : sheet.colour;
                 }
@@ -175,6 +198,15 @@ std::vector<Sheet> Sheets()
         {"pants", {{5, 15, 11, 21}}, 0xFF304060},
         {"jacket", {{3, 7, 13, 15}}, 0xFF506030},
         {"backpack", {{3, 8, 13, 14}}, 0xFF706040},
+        // The items' pictures: armour over the torso, a helmet over the hair,
+        // weapons and their upgrades in the hand.
+        {"vest", {{4, 7, 12, 14}}, 0xFF4A5A4A},
+        {"heavy-armour", {{3, 7, 13, 15}, {5, 15, 11, 17}}, 0xFF3A3F4A},
+        {"helmet", {{4, 0, 12, 3}, {4, 3, 5, 5}, {11, 3, 12, 5}}, 0xFF4A4F3A},
+        {"rifle", {{9, 11, 16, 13}, {10, 13, 12, 15}}, 0xFF5A6068, true},
+        {"laser-rifle", {{9, 11, 16, 13}, {10, 13, 12, 15}}, 0xFF3A8AC8, true},
+        {"bayonet", {{14, 10, 16, 11}}, 0xFFC8CED4, true},
+        {"launcher", {{10, 13, 15, 15}}, 0xFF4A5A3A, true},
     };
 }
 

@@ -1,6 +1,7 @@
 // Writes the sample sounds below <data folder>/sound: the interface sounds and
-// the entry chime, the trade results, the chat's message sounds and the menu
-// music, synthesised here from sine and square waves.
+// the entry chime, the trade results, the chat's message sounds, the battle's
+// steps and eliminations and the menu music, synthesised here from sine and
+// square waves.
 //
 //   talvik-soundgen data
 #include "platform/AudioFile.h"
@@ -154,6 +155,24 @@ Signal MessagePrivate()
     return out;
 }
 
+// A soft thud of a boot on the ground, a little higher or lower per foot.
+Signal Step(double pitch)
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(140.0 * pitch, 70.0 * pitch, 0.09, 35.0, 5), 0.7);
+    MixInto(out, 0.0, Tone(900.0 * pitch, 500.0 * pitch, 0.02, 120.0, 1), 0.15);
+    return out;
+}
+
+// A long falling glide over a low drone: a unit was taken out of the battle.
+Signal UnitEliminated()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(MidiHz(76), MidiHz(52), 0.6, 3.0, 3), 0.5);
+    MixInto(out, 0.1, Tone(MidiHz(40), MidiHz(38), 0.6, 4.0, 1), 0.5);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -203,6 +222,9 @@ int main(int argc, char** argv)
         {"sound/stuffget.ogg", AudioFileFormat::OggVorbis, [] { return Tone(500.0, 1100.0, 0.09, 25.0, 2); }},
         {"sound/stuffput.ogg", AudioFileFormat::OggVorbis, [] { return Tone(1100.0, 500.0, 0.09, 25.0, 2); }},
         {"sound/stuffdropped.ogg", AudioFileFormat::OggVorbis, [] { return Tone(300.0, 90.0, 0.2, 12.0, 4); }},
+        {"sound/step1.ogg", AudioFileFormat::OggVorbis, [] { return Step(1.0); }},
+        {"sound/step2.ogg", AudioFileFormat::OggVorbis, [] { return Step(0.85); }},
+        {"sound/unit_eliminated.ogg", AudioFileFormat::OggVorbis, UnitEliminated},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
     };
     const std::filesystem::path root = argv[1];

@@ -143,8 +143,9 @@ struct PeerGameInfo
     bool Read(PeerReader& reader);
 };
 
-// The ten slots of a game room and the sizes of its ten teams. A slot of
-// state 1 carries its occupant in the long form.
+// The ten slots of a game room and their ten ready flags (the room derives
+// its teams from the game's team count). A slot of state 1 carries its
+// occupant in the long form.
 struct PeerTeamSlotTable
 {
     static constexpr size_t kSlots = 10;
@@ -155,7 +156,7 @@ struct PeerTeamSlotTable
         PeerPlayerInfo occupant;
     };
     std::array<Slot, kSlots> slots{};
-    std::array<int8_t, kSlots> teamSizes = {5, 5};
+    std::array<int8_t, kSlots> readyFlags{};
 
     void Write(PeerWriter& writer) const;
 };

@@ -611,7 +611,7 @@ TEST_F(LobbyCommands, TheGameRoomIsFilledWhenOpenAndOpenedOtherwise)
     slots.slots[0].state = 1;
     slots.slots[0].occupant = PeerPlayerInfo::Named("Eve");
     slots.slots[4].state = -1;
-    slots.teamSizes = {2, 2, 1};
+    slots.readyFlags = {2, 2, 1};
     for (bool open : {true, false}) {
         gui->steps.clear();
         gui->openScreens.clear();

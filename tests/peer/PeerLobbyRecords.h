@@ -143,9 +143,8 @@ struct PeerGameInfo
     bool Read(PeerReader& reader);
 };
 
-// The ten slots of a game room and their ten ready flags (the room derives
-// its teams from the game's team count). A slot of state 1 carries its
-// occupant in the long form.
+// The ten slots of a game room and their ready flags. A slot of state 1
+// carries its occupant in the long form.
 struct PeerTeamSlotTable
 {
     static constexpr size_t kSlots = 10;

@@ -13,6 +13,7 @@
 #include "client/screens/MessageBoxes.h"
 #include "client/screens/ScreenTransitions.h"
 #include "client/screens/lobby/LevelupScreen.h"
+#include "client/screens/lobby/LocationListRow.h"
 #include "client/screens/lobby/LocationRules.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/units/ClanBrief.h"
@@ -258,7 +259,7 @@ void LocationScreen::Update()
             return;
         }
     }
-    ShowChatMessage();
+    ShowNextChatMessage(m_chatList.Get(), kChatWidth);
     CheckLevelUp();
 }
 
@@ -634,23 +635,11 @@ LocationScreen* LocationScreen::ScreenOfList(const IntrusivePtr<ListWidget>& lis
     return list ? static_cast<LocationScreen*>(list->GetUserData()) : nullptr;
 }
 
-void LocationScreen::ShowChatMessage()
-{
-    const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage();
-    if (!message || !m_chatList)
-        return;
-    for (const std::string& line : message->Format(kChatWidth, 0, true))
-        m_chatList->AddLine(line);
-}
 
 void LocationScreen::SayLine(bool reply)
 {
-    if (!m_inputBox)
-        return;
-    const std::string typed = reply ? "/r " + m_inputBox->GetCaption() : m_inputBox->GetCaption();
-    bool refused = false;
-    if (m_client.SendTypedChat(typed, refused))
-        TakeSentLine(typed, refused);
+    if (m_inputBox)
+        SayTypedLine(m_client, *m_inputBox, reply);
 }
 
 void LocationScreen::WhisperLine()
@@ -664,12 +653,5 @@ void LocationScreen::WhisperLine()
     ParseChatInput(typed, recipient, text);
     bool refused = false;
     if (m_client.SendChat(player->name, text, refused))
-        TakeSentLine(typed, refused);
-}
-
-void LocationScreen::TakeSentLine(const std::string& typed, bool refused)
-{
-    if (!refused && m_inputBox->GetInputHistory())
-        m_inputBox->GetInputHistory()->Add(typed);
-    m_inputBox->SetCaption("");
+        TakeSentLine(*m_inputBox, typed, refused);
 }

@@ -564,7 +564,12 @@ std::vector<Picture> GameRoomPictures()
         {"/texture/status/teamcount3.png", 64, 64, TeamCountIcon(3)},
         {"/texture/status/teamcount4.png", 64, 64, TeamCountIcon(4)},
         {"/texture/status/teamcount5.png", 64, 64, TeamCountIcon(5)},
-        {"/texture/status/extraexp.png", 32, 32, Badge(0xFF3A7A4A, Polygon({{16, 6}, {26, 18}, {20, 18}, {20, 26}, {12, 26}, {12, 18}, {6, 18}}))},
+        {"/texture/gui/icon/cancel.png", 32, 32,
+         Badge(0xFF8A3A3A, Polygon({{9, 12}, {12, 9}, {16, 13}, {20, 9}, {23, 12}, {19, 16}, {23, 20}, {20, 23},
+                                    {16, 19}, {12, 23}, {9, 20}, {13, 16}}))},
+        {"/texture/gui/icon/info.png", 32, 32, Badge(0xFF3A5A8A, Box(14, 13, 18, 25, 1))},
+        {"/texture/status/extraexp.png", 32, 32,
+         Badge(0xFF3A7A4A, Polygon({{16, 6}, {26, 18}, {20, 18}, {20, 26}, {12, 26}, {12, 18}, {6, 18}}))},
     };
 }
 

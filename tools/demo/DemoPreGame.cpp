@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/protocol/ChatLog.h"
+#include "client/protocol/UserConfig.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/units/LocationPlayerList.h"
 #include "demo/DemoScreens.h"
@@ -57,6 +58,9 @@ IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world)
     IntrusivePtr<LocationPlayerList> ignored(new LocationPlayerList());
     ignored->Add(Player("Orm", 2));
     world.client.SetPlayerList(GameClient::Ignored, ignored);
+    // This host lets ignored players in, so the ignored one stays in the
+    // picture and opening the room asks nothing of the server.
+    world.settings.flags[UserSettings::IgnoreGameJoin] = 0;
     ChatLog::Instance()->Add(ChatMessage("Ann", "", "Ready when you are."));
 
     GameInfo game;

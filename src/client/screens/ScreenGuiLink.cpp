@@ -131,7 +131,8 @@ GameList& ScreenGuiLink::GetLobbyGames()
 
 void ScreenGuiLink::ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots)
 {
-    if (PreGameScreen* room = dynamic_cast<PreGameScreen*>(ScreenManager::Instance()->FindScreen("PreGameScreen").Get()))
+    IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen("PreGameScreen");
+    if (PreGameScreen* room = dynamic_cast<PreGameScreen*>(open.Get()))
         room->ShowSettings(game, slots);
 }
 

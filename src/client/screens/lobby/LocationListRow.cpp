@@ -1,11 +1,7 @@
 #include "client/screens/lobby/LocationListRow.h"
 
-#include "client/protocol/ChatLog.h"
-#include "client/protocol/GameClient.h"
 #include "gui/GUIComponent.h"
-#include "gui/InputHistory.h"
 #include "gui/RichText.h"
-#include "gui/TextList.h"
 #include "scene/QuadGeometry.h"
 
 const char* const LocationListLineTexture = "/texture/gui/screen/dot.png";
@@ -38,28 +34,4 @@ void AppendToInputBox(GUIComponent& inputBox, const std::string& text)
     // that the caret is drawn where it now stands.
     inputBox.MoveCursor(10000);
     inputBox.SetCaption(caption);
-}
-
-void ShowNextChatMessage(TextList* list, float width)
-{
-    const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage();
-    if (!message || list == nullptr)
-        return;
-    for (const std::string& line : message->Format(width, 0, true))
-        list->AddLine(line);
-}
-
-void SayTypedLine(GameClient& client, GUIComponent& inputBox, bool reply)
-{
-    const std::string typed = reply ? "/r " + inputBox.GetCaption() : inputBox.GetCaption();
-    bool refused = false;
-    if (client.SendTypedChat(typed, refused))
-        TakeSentLine(inputBox, typed, refused);
-}
-
-void TakeSentLine(GUIComponent& inputBox, const std::string& typed, bool refused)
-{
-    if (!refused && inputBox.GetInputHistory())
-        inputBox.GetInputHistory()->Add(typed);
-    inputBox.SetCaption("");
 }

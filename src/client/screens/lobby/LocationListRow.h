@@ -15,20 +15,7 @@ extern const char* const LocationListLineTexture;
 IntrusivePtr<SceneNode> BuildLocationListRow(const std::string& line, const Vector3& textPosition, bool separator,
                                              float lineWidth, const Vector2& lineHotSpot);
 
-class GameClient;
 class GUIComponent;
-class TextList;
 
 // Appends to what the chat input holds, the caret at the end.
 void AppendToInputBox(GUIComponent& inputBox, const std::string& text);
-
-// Shows the next line of the chat log in a chat panel, in its rows of the
-// width; a line the log drops or a missing panel shows nothing. One line per
-// call keeps a burst of chat from stalling a frame.
-void ShowNextChatMessage(TextList* list, float width);
-
-// Sends the typed line of a chat input ("/r " in front with reply); once it
-// went, or the word filter took it, the box empties, and only a line that
-// went joins the box's history.
-void SayTypedLine(GameClient& client, GUIComponent& inputBox, bool reply);
-void TakeSentLine(GUIComponent& inputBox, const std::string& typed, bool refused);

@@ -5,7 +5,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
 #include "client/screens/ScreenTransitions.h"
-#include "client/screens/lobby/LocationListRow.h"
+#include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/PreGameRules.h"
 #include "core/Core.h"
 #include "core/FormatText.h"

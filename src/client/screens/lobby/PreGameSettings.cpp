@@ -5,44 +5,14 @@
 
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
+#include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/PreGameRules.h"
 #include "client/units/GameTexts.h"
 #include "core/Core.h"
 #include "core/FormatText.h"
 #include "gui/LanguageManager.h"
-#include "scene/NodeFactory.h"
 
 namespace {
-
-IntrusivePtr<SceneNode> Picture(const std::string& file)
-{
-    IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file.c_str());
-    return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
-}
-
-// A square panel button showing the mouse-out picture, the mouse-in one
-// while the mouse is over it, and its hint even while disabled.
-IntrusivePtr<GUIComponent> PanelButton(GUIComponent* panel, const IntrusivePtr<SceneNode>& mouseOut,
-                                       const IntrusivePtr<EventAction>& showIn,
-                                       const IntrusivePtr<EventAction>& showOut, int32_t size, GUIHandler handler)
-{
-    IntrusivePtr<GUIComponent> button = new GUIComponent(panel, mouseOut, kComponentButton);
-    button->SetEventAction(kEventMouseIn, showIn);
-    button->SetEventAction(kEventMouseOut, showOut);
-    button->SetEventAction(kEventOnEnable, showOut);
-    button->SetEventAction(kEventOnDisable, showOut);
-    button->SetForceHint(true);
-    button->SetWidth(size);
-    button->SetHeight(size);
-    button->SetHandler(kEventClick, handler);
-    return button;
-}
-
-void AddIcon(GUIComponent* button, const std::string& file)
-{
-    IntrusivePtr<GUIComponent> icon = new GUIComponent(button, Picture(file), kComponentPanel);
-    icon->SetWidth(0);
-}
 
 // Moves a selection marker onto the button, a little in front of it.
 void MoveMarker(const IntrusivePtr<GUIComponent>& marker, const GUIComponent& button)
@@ -60,9 +30,7 @@ void PreGameScreen::BuildGameTypeButtons()
     IntrusivePtr<GUIComponent> panel = GetComponent("gametypepanel");
     if (!panel)
         return;
-    const IntrusivePtr<SceneNode> mouseOut = Picture("/gui/component/gametype-mouseout.xml");
-    const IntrusivePtr<EventAction> showIn(new EventAction(nullptr, nullptr, Picture("/gui/component/gametype-mousein.xml")));
-    const IntrusivePtr<EventAction> showOut(new EventAction(nullptr, nullptr, mouseOut));
+    const PanelButtonLooks looks = GameTypeButtonLooks();
     std::set<int32_t> offered;
     m_area->CollectGameTypes(offered);
     float x = 0.0f;
@@ -70,17 +38,8 @@ void PreGameScreen::BuildGameTypeButtons()
         if (offered.count(type) == 0)
             continue;
         IntrusivePtr<GUIComponent> button =
-            PanelButton(panel.Get(), mouseOut, showIn, showOut, 92, &PreGameScreen::OnGameTypeButton);
-        button->SetTag(type);
+            MakeGameTypeButton(panel.Get(), looks, type, &PreGameScreen::OnGameTypeButton);
         button->SetPosition(x, 0.0f, -1.0f);
-        AddIcon(button.Get(), "/object/status/gametype" + std::to_string(type) + ".xml");
-        IntrusivePtr<GUIComponent> caption = new GUIComponent(button.Get(), nullptr, kComponentLabel);
-        caption->SetPosition(0.0f, 56.0f, -1.0f);
-        caption->SetWidth(0);
-        caption->SetCaptionColour(0xFFFFFFFF, false);
-        caption->SetCaptionShadow(0, 0xFF000000, false);
-        caption->SetFontIndex(0);
-        caption->SetCaption(FormatGameType(type));
         m_gameTypeButtons[size_t(type)] = button;
         x += 100.0f;
     }
@@ -91,12 +50,11 @@ void PreGameScreen::BuildTeamCountButtons()
     IntrusivePtr<GUIComponent> panel = GetComponent("teamcountpanel");
     if (!panel)
         return;
-    const IntrusivePtr<SceneNode> mouseOut = Picture("/gui/component/teamcount-mouseout.xml");
-    const IntrusivePtr<EventAction> showIn(new EventAction(nullptr, nullptr, Picture("/gui/component/teamcount-mousein.xml")));
-    const IntrusivePtr<EventAction> showOut(new EventAction(nullptr, nullptr, mouseOut));
+    const PanelButtonLooks looks =
+        MakePanelButtonLooks("/gui/component/teamcount-mousein.xml", "/gui/component/teamcount-mouseout.xml");
     for (int32_t k = 0; k < kTeamCountButtons; ++k) {
         IntrusivePtr<GUIComponent> button =
-            PanelButton(panel.Get(), mouseOut, showIn, showOut, 64, &PreGameScreen::OnTeamCountButton);
+            MakePanelButton(panel.Get(), looks, 64, &PreGameScreen::OnTeamCountButton);
         button->SetCaptionColour(0xFFFFFF00, false);
         button->SetCaptionShadow(0, 0xFF000000, false);
         button->SetFontIndex(0);
@@ -105,7 +63,9 @@ void PreGameScreen::BuildTeamCountButtons()
         // Icon 0 stands for one player per team and for the counts without
         // an icon of their own.
         const int32_t icon = k >= 1 && k <= 4 ? k + 1 : 0;
-        AddIcon(button.Get(), "/object/status/teamcount" + std::to_string(icon) + ".xml");
+        IntrusivePtr<GUIComponent> iconLabel = new GUIComponent(
+            button.Get(), LobbyPicture("/object/status/teamcount" + std::to_string(icon) + ".xml"), kComponentPanel);
+        iconLabel->SetWidth(0);
         m_teamCountButtons[size_t(k)] = button;
     }
 }

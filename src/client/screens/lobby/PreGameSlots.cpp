@@ -4,6 +4,7 @@
 
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
+#include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/LocationListRow.h"
 #include "client/screens/lobby/PreGameRules.h"
 #include "client/units/PlayerTexts.h"
@@ -11,7 +12,6 @@
 #include "gui/LanguageManager.h"
 #include "gui/RichText.h"
 #include "scene/EngineApplication.h"
-#include "scene/NodeFactory.h"
 
 namespace {
 
@@ -29,12 +29,6 @@ constexpr int32_t kHandCursor = 1;
 // A player's line in a slot: the list font, within the slot's width.
 constexpr int32_t kSlotFont = 1;
 constexpr float kSlotLineWidth = 170.0f;
-
-IntrusivePtr<SceneNode> Picture(const char* file)
-{
-    IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file);
-    return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
-}
 
 IntrusivePtr<EventAction> Showing(const IntrusivePtr<SceneNode>& node)
 {
@@ -67,10 +61,10 @@ void PreGameScreen::BuildSlots()
     if (!panel)
         return;
     const LanguageManager& language = *LanguageManager::Instance();
-    const IntrusivePtr<SceneNode> empty = Picture(kEmptySlotPicture);
-    const IntrusivePtr<SceneNode> small = Picture("/gui/component/btn-small-create.xml");
-    const IntrusivePtr<EventAction> smallIn = Showing(Picture("/gui/component/btn-small-mousein.xml"));
-    const IntrusivePtr<EventAction> smallOut = Showing(Picture("/gui/component/btn-small-mouseout.xml"));
+    const IntrusivePtr<SceneNode> empty = LobbyPicture(kEmptySlotPicture);
+    const IntrusivePtr<SceneNode> small = LobbyPicture("/gui/component/btn-small-create.xml");
+    const IntrusivePtr<EventAction> smallIn = Showing(LobbyPicture("/gui/component/btn-small-mousein.xml"));
+    const IntrusivePtr<EventAction> smallOut = Showing(LobbyPicture("/gui/component/btn-small-mouseout.xml"));
     for (int32_t slot = 0; slot < kGameSlots; ++slot) {
         IntrusivePtr<GUIComponent> button = new GUIComponent(panel.Get(), empty, kComponentButton);
         button->SetCaptionColour(kReadyColour, false);
@@ -142,12 +136,12 @@ void PreGameScreen::ShowSlots()
     }
     m_playerCount = count;
 
-    const IntrusivePtr<EventAction> occupied = Showing(Picture(kSlotPicture));
-    const IntrusivePtr<EventAction> empty = Showing(Picture(kEmptySlotPicture));
-    const IntrusivePtr<EventAction> highlight = Showing(Picture(kHighlightPicture));
-    const IntrusivePtr<EventAction> closed = Showing(Picture(kClosedPicture));
-    const IntrusivePtr<EventAction> closedHighlight = Showing(Picture(kClosedHighlightPicture));
-    const IntrusivePtr<EventAction> emptyHighlight = Showing(Picture(kEmptyHighlightPicture));
+    const IntrusivePtr<EventAction> occupied = Showing(LobbyPicture(kSlotPicture));
+    const IntrusivePtr<EventAction> empty = Showing(LobbyPicture(kEmptySlotPicture));
+    const IntrusivePtr<EventAction> highlight = Showing(LobbyPicture(kHighlightPicture));
+    const IntrusivePtr<EventAction> closed = Showing(LobbyPicture(kClosedPicture));
+    const IntrusivePtr<EventAction> closedHighlight = Showing(LobbyPicture(kClosedHighlightPicture));
+    const IntrusivePtr<EventAction> emptyHighlight = Showing(LobbyPicture(kEmptyHighlightPicture));
 
     for (int32_t slot = 0; slot < kGameSlots; ++slot) {
         GUIComponent* button = m_slotButtons[size_t(slot)].Get();
@@ -251,7 +245,7 @@ void PreGameScreen::BuildPlayerSlot(int32_t slot)
     if (picked) {
         const PlayerInfo& player = *m_slots.occupants[size_t(slot)];
         m_dragPicture = new SceneNode();
-        IntrusivePtr<SceneNode> picture = Picture(kSlotPicture);
+        IntrusivePtr<SceneNode> picture = LobbyPicture(kSlotPicture);
         picture->SetAlignedPosition(Vector2(0.0f, 0.0f), kAlignCentre, kAlignCentre);
         IntrusivePtr<SceneNode> text(new SceneNode());
         LayoutRichText(BuildPlayerListLine(player, kSlotFont, kSlotLineWidth, PlayerColourPlain,

@@ -310,6 +310,16 @@ TEST_F(Room, OneSettingsCommandPerBurstSentOnlyOnceTheDelayHasPassed)
     EXPECT_EQ(world.client.GetSent()[0].id, 105);
 }
 
+TEST_F(Room, TheStorageButtonOnlySaysThatTheStorageIsToCome)
+{
+    IntrusivePtr<PreGameScreen> screen = Open(Game("a", 2), Slots("ah..b.."));
+    const int32_t open = screens->GetScreenCount();
+    screen->GetComponent("equipbtn")->Click(true);
+    EXPECT_EQ(CountLines("unit storage"), 1u);
+    EXPECT_EQ(screens->GetScreenCount(), open);
+    EXPECT_TRUE(Sent().empty());
+}
+
 // Layout and the settings panel.
 
 TEST_F(Room, SevenPlayersInTwoTeamsStandInTwoTitledColumns)

@@ -12,6 +12,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/RichText.h"
 #include "scene/EngineApplication.h"
+#include "scene/QuadGeometry.h"
 
 namespace {
 
@@ -29,10 +30,23 @@ constexpr int32_t kHandCursor = 1;
 // A player's line in a slot: the list font, within the slot's width.
 constexpr int32_t kSlotFont = 1;
 constexpr float kSlotLineWidth = 170.0f;
+constexpr float kSmallButtonSize = 28.0f;
 
 IntrusivePtr<EventAction> Showing(const IntrusivePtr<SceneNode>& node)
 {
     return new EventAction(nullptr, nullptr, node);
+}
+
+// The small-button pictures serve wider buttons elsewhere; under a slot they
+// are drawn at the button's own size.
+IntrusivePtr<SceneNode> SmallButtonPicture(const char* file)
+{
+    IntrusivePtr<SceneNode> node = LobbyPicture(file);
+    QuadGeometry quad = node->GetQuad();
+    quad.boundWidth = kSmallButtonSize;
+    quad.boundHeight = kSmallButtonSize;
+    node->SetQuad(quad);
+    return node;
 }
 
 // A small round button under a slot: its icon caption, hint and handler.
@@ -47,8 +61,8 @@ IntrusivePtr<GUIComponent> SmallButton(GUIComponent* slot, const IntrusivePtr<Sc
     button->SetCaption(icon);
     button->SetHint(hint);
     button->SetTag(tag);
-    button->SetWidth(28);
-    button->SetHeight(28);
+    button->SetWidth(int32_t(kSmallButtonSize));
+    button->SetHeight(int32_t(kSmallButtonSize));
     button->SetHandler(kEventClick, handler);
     return button;
 }
@@ -62,9 +76,9 @@ void PreGameScreen::BuildSlots()
         return;
     const LanguageManager& language = *LanguageManager::Instance();
     const IntrusivePtr<SceneNode> empty = LobbyPicture(kEmptySlotPicture);
-    const IntrusivePtr<SceneNode> small = LobbyPicture("/gui/component/btn-small-create.xml");
-    const IntrusivePtr<EventAction> smallIn = Showing(LobbyPicture("/gui/component/btn-small-mousein.xml"));
-    const IntrusivePtr<EventAction> smallOut = Showing(LobbyPicture("/gui/component/btn-small-mouseout.xml"));
+    const IntrusivePtr<SceneNode> small = SmallButtonPicture("/gui/component/btn-small-create.xml");
+    const IntrusivePtr<EventAction> smallIn = Showing(SmallButtonPicture("/gui/component/btn-small-mousein.xml"));
+    const IntrusivePtr<EventAction> smallOut = Showing(SmallButtonPicture("/gui/component/btn-small-mouseout.xml"));
     for (int32_t slot = 0; slot < kGameSlots; ++slot) {
         IntrusivePtr<GUIComponent> button = new GUIComponent(panel.Get(), empty, kComponentButton);
         button->SetCaptionColour(kReadyColour, false);

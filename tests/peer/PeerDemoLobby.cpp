@@ -27,23 +27,14 @@ PeerPlayerStats DemoSquad(int64_t id, const std::string& name)
     return stats;
 }
 
-PeerPlayerInfo DemoPlayer(const std::string& name, uint8_t level, uint8_t status)
-{
-    PeerPlayerInfo player = PeerPlayerInfo::Named(name);
-    player.level = level;
-    player.status = status;
-    player.areaId = PeerDemoArea;
-    return player;
-}
-
 PeerLocationPlayerList DemoPlayers(const std::string& squadName)
 {
-    PeerPlayerInfo away = DemoPlayer("Tove", 4, 0);
+    PeerPlayerInfo away = PeerDemoPlayer("Tove", 4);
     away.afk = 1;
-    PeerPlayerInfo fighting = DemoPlayer("Sigvar", 5, 1);
+    PeerPlayerInfo fighting = PeerDemoPlayer("Sigvar", 5, 1);
     fighting.gameName = "Dusk raid";
     PeerLocationPlayerList players;
-    players.entries = {DemoPlayer(squadName, PeerDemoLevel, 0), DemoPlayer("Ann", 3, 0), away, fighting};
+    players.entries = {PeerDemoPlayer(squadName, PeerDemoLevel), PeerDemoPlayer("Ann", 3), away, fighting};
     return players;
 }
 
@@ -62,29 +53,52 @@ PeerListedGame DemoGame(uint64_t id, uint8_t started, const std::string& creator
 
 } // namespace
 
+PeerPlayerInfo PeerDemoPlayer(const std::string& name, uint8_t level, uint8_t status)
+{
+    PeerPlayerInfo player = PeerPlayerInfo::Named(name);
+    player.level = level;
+    player.status = status;
+    player.areaId = PeerDemoArea;
+    return player;
+}
+
+std::vector<PeerListedGame> PeerDemoGames()
+{
+    return {DemoGame(7, 0, "Ann", "Crossroads brawl", 0), DemoGame(9, 0, "Tove", "Flags at dawn", 1),
+            DemoGame(3, 1, "Sigvar", "Dusk raid", 0)};
+}
+
+PeerCommand PeerDemoLocationCommand(const std::string& squadName)
+{
+    return PeerLocationInfoCommand(PeerDemoArea, DemoPlayers(squadName));
+}
+
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const std::string& squadName)
 {
     PeerWorldInfo world;
     world.areas = {{11, 2, 0}, {uint16_t(PeerDemoArea), 4, 0}, {21, 0, 0}};
     PeerGameList games;
     games.replace = 1;
-    games.games = {DemoGame(7, 0, "Ann", "Crossroads brawl", 0), DemoGame(9, 0, "Tove", "Flags at dawn", 1),
-                   DemoGame(3, 1, "Sigvar", "Dusk raid", 0)};
+    games.games = PeerDemoGames();
     return {PeerPlayerStatsCommand(DemoSquad(squadId, squadName)), PeerWorldInfoCommand(world),
-            PeerLocationInfoCommand(PeerDemoArea, DemoPlayers(squadName)), PeerGameListCommand(games),
+            PeerDemoLocationCommand(squadName), PeerGameListCommand(games),
             PeerChatMessageCommand("Ann", "", "Anyone up for a team fight?")};
 }
 
-void ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerSquadNames> squads)
+std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer,
+                                                          std::shared_ptr<const PeerSquadNames> squads)
 {
-    peer.On(32, [squads](TestPeer& server, int connection, const PeerCommand& command) {
+    auto selected = std::make_shared<PeerSelectedSquads>();
+    peer.On(32, [squads, selected](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int64_t id = 0;
         if (!reader.Int(id) || reader.Left() != 0)
             return;
         const auto made = squads->find(id);
-        for (const PeerCommand& reply :
-             PeerDemoLobbyReplies(id, made != squads->end() ? made->second : std::string(PeerDemoSquadName)))
+        const std::string name = made != squads->end() ? made->second : std::string(PeerDemoSquadName);
+        (*selected)[connection] = name;
+        for (const PeerCommand& reply : PeerDemoLobbyReplies(id, name))
             server.Send(connection, reply);
     });
+    return selected;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 
@@ -17,6 +19,14 @@ constexpr int16_t PeerDemoLevel = 3;
 constexpr int64_t PeerDemoSquadId = 1;
 constexpr const char* PeerDemoSquadName = "Haldor";
 
+// A player of the demo's location, in its area.
+PeerPlayerInfo PeerDemoPlayer(const std::string& name, uint8_t level, uint8_t status = 0);
+// The games of the demo's lobby: two waiting ("Ann"'s 7, "Tove"'s 9) and
+// one started.
+std::vector<PeerListedGame> PeerDemoGames();
+// The location (command 51) with a few players and the squad among them.
+PeerCommand PeerDemoLocationCommand(const std::string& squadName);
+
 // What the demo's server answers a squad's selection (command 32), in order:
 // the squad's record at level 3 (33), the world's online counts (55), the
 // location with a few players (51), the games (102: two waiting, one
@@ -25,8 +35,12 @@ constexpr const char* PeerDemoSquadName = "Haldor";
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId = PeerDemoSquadId,
                                               const std::string& squadName = PeerDemoSquadName);
 
+// The name of the squad each connection selected, by connection.
+using PeerSelectedSquads = std::map<int, std::string>;
+
 // A rule: every command 32 gets PeerDemoLobbyReplies for the squad it
 // selects, under the name the peer made it with (see ScriptMakeTeam), or
 // PeerDemoSquadName for an id it never made. A command 32 without its
-// whole id is only recorded.
-void ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerSquadNames> squads);
+// whole id is only recorded. The returned map follows the selections.
+std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer,
+                                                          std::shared_ptr<const PeerSquadNames> squads);

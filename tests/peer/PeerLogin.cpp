@@ -2,6 +2,7 @@
 
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoLobby.h"
+#include "peer/PeerDemoRoom.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
@@ -82,6 +83,14 @@ PeerCommand PeerEmptyProfileList()
     return PeerProfileListCommand({});
 }
 
+PeerCommand PeerSquadProfileList(const PeerSquadNames& squads)
+{
+    std::vector<PeerProfileEntry> profiles;
+    for (const auto& [id, name] : squads)
+        profiles.push_back({id, name, 1});
+    return PeerProfileListCommand(profiles);
+}
+
 void ScriptLogin(TestPeer& peer, const PeerLogin& login)
 {
     peer.On(7, [login](TestPeer& server, int connection, const PeerCommand& command) {
@@ -97,36 +106,38 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
         bool accepted = request.Read(command.payload) && request.ticket == login.ticket;
         server.Send(connection, accepted ? PeerEntryReply(login) : PeerEntryRefusal());
         if (accepted && login.sendProfiles)
-            server.Send(connection, PeerEmptyProfileList());
+            server.Send(connection, login.squads ? PeerSquadProfileList(*login.squads) : PeerEmptyProfileList());
     });
 }
 
-std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer)
+std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer, const PeerSquadNames& existing)
 {
-    auto made = std::make_shared<PeerSquadNames>();
+    auto made = std::make_shared<PeerSquadNames>(existing);
     peer.On(30, [made](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         PeerGameTeam team;
         if (!team.Read(reader))
             return;
-        const int64_t id = PeerFirstSquadId + int64_t(made->size());
+        const int64_t id = made->empty() ? PeerFirstSquadId : made->rbegin()->first + 1;
         (*made)[id] = team.name;
         server.Send(connection, PeerProfileListCommand({{id, team.name, 1}}));
     });
     return made;
 }
 
-PeerLogin DemoLogin()
+PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads)
 {
     PeerLogin login;
     login.shopEnabled = 1;
     login.playLocked = 0;
     login.sendProfiles = true;
+    login.squads = std::move(squads);
     return login;
 }
 
-void ScriptDemoServer(TestPeer& peer)
+void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)
 {
-    ScriptLogin(peer, DemoLogin());
-    ScriptDemoLobby(peer, ScriptMakeTeam(peer));
+    std::shared_ptr<const PeerSquadNames> squads = ScriptMakeTeam(peer, existing);
+    ScriptLogin(peer, DemoLogin(squads));
+    ScriptDemoRoom(peer, ScriptDemoLobby(peer, squads));
 }

@@ -9,6 +9,9 @@
 
 class TestPeer;
 
+// The squads made on a peer, their names by profile id.
+using PeerSquadNames = std::map<int64_t, std::string>;
+
 // A whole log-in as the two servers script it, with the peer in both roles:
 // as the authorization server it answers the log-in request 7, handing out a
 // ticket and itself as the only game server; as that game server it answers
@@ -37,8 +40,11 @@ struct PeerLogin
     // The server's clock, in 100-ns steps since 1601.
     int64_t serverTime = 128491996290000000LL;
     // The game server follows a positive entry reply with the account's
-    // profile list (command 9), empty: the client's first released command.
+    // profile list (command 9): the client's first released command. It
+    // lists the squads made so far, at the time of the entry; empty without
+    // them.
     bool sendProfiles = false;
+    std::shared_ptr<const PeerSquadNames> squads;
 };
 
 // The fields of a log-in request 7.
@@ -78,28 +84,31 @@ PeerCommand PeerEntryReply(const PeerLogin& login);
 PeerCommand PeerEntryRefusal();
 // Command 9 without profiles: a 16-bit count of 0.
 PeerCommand PeerEmptyProfileList();
+// Command 9 listing the squads at level 1, in the order of their ids.
+PeerCommand PeerSquadProfileList(const PeerSquadNames& squads);
 
 // Rules on the peer for the whole log-in: a request 7 that the login accepts
 // gets PeerLoginReply, any other PeerLoginRefusal; a request 34 with the
-// login's ticket gets PeerEntryReply (then PeerEmptyProfileList when the
-// login says so), any other PeerEntryRefusal.
+// login's ticket gets PeerEntryReply (then the profile list of the login's
+// squads when it says so), any other PeerEntryRefusal.
 void ScriptLogin(TestPeer& peer, const PeerLogin& login);
 
 // The profile id the peer gives the first squad made on it; each further
 // squad takes the next.
 constexpr int64_t PeerFirstSquadId = 1001;
-// The squads a peer made, their names by profile id.
-using PeerSquadNames = std::map<int64_t, std::string>;
 // A rule for team creation: a command 30 whose team reads whole gets the
 // account's profile list (command 9) holding that squad alone, under the
 // name the client sent, level 1. A command 30 cut short is only recorded.
-// The names it hands out fill the returned map as squads are made.
-std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer);
+// The returned map starts with the existing squads and grows as squads are
+// made; a new squad takes the id after the highest one.
+std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer, const PeerSquadNames& existing = {});
 
 // The log-in of "talvik-testpeer --demo": any account and password; the
-// account may play and has the shop on; the entry is followed by an empty
-// profile list.
-PeerLogin DemoLogin();
-// The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam and
-// ScriptDemoLobby over the squads it made.
-void ScriptDemoServer(TestPeer& peer);
+// account may play and has the shop on; the entry is followed by the
+// profile list of the squads (empty until the first squad is made).
+PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads = nullptr);
+// The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam,
+// ScriptDemoLobby and ScriptDemoRoom over the squads it made, which start
+// with the existing ones. A second run of the client against the same peer
+// thus finds its squad in the main menu.
+void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing = {});

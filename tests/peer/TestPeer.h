@@ -70,6 +70,8 @@ public:
     // Why the connection's input was refused; empty when it never was.
     std::string GetMalformed(int connection) const;
     void SetTrace(Trace trace) { this->trace = std::move(trace); }
+    // A line of a rule's own in the trace, beside the peer's.
+    void Note(const std::string& line) const { Log(line); }
 
     // A game server keeps a quiet connection alive: once a connection has
     // sent nothing for that long, the next poll sends it a keep-alive, so

@@ -5,10 +5,13 @@
 //
 // With --demo it also plays both servers of a log-in: it accepts any account
 // with any password, hands out a ticket and itself as the game server, and
-// lets the client enter (play allowed, the shop on), then sends it an empty
-// profile list; a new squad (command 30) is answered with a profile list
-// holding it, and a squad's selection with the squad, a location with
-// players, games and a chat line. Start the client with
+// lets the client enter (play allowed, the shop on), then sends it the
+// profile list of the squads made so far (empty on the first run, the squad
+// on the next ones); a new squad (command 30) is answered with a profile
+// list holding it, and a squad's selection with the squad, a location with
+// players, games and a chat line. A new game or joining a listed one opens
+// its game room, whose requests are answered with the room's new state;
+// leaving it brings the location back. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"

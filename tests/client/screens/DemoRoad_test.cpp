@@ -18,11 +18,13 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
+#include "client/screens/lobby/PreGameScreen.h"
 #include "client/units/FaceFixtures.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "net/DatagramManager.h"
 #include "peer/PeerDemoLobby.h"
+#include "peer/PeerDemoRoom.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
@@ -43,8 +45,10 @@ protected:
     // A frame of the road: the game client takes one command a frame.
     static constexpr int64_t kFrameMs = 50;
 
-    DemoRoad()
-        : faceFolder(UnitFaceRepository::Instance()->GetFolder()),
+    // The peer starts with the squads of the account's earlier runs.
+    explicit DemoRoad(const PeerSquadNames& existing = {})
+        : existingSquads(existing.size()),
+          faceFolder(UnitFaceRepository::Instance()->GetFolder()),
           stuffFolder(StuffRepository::Instance()->GetFolder())
     {
         StuffRepository::Instance()->SetFolder(PrototypeFolder);
@@ -53,7 +57,7 @@ protected:
         // cannot have made them away.
         input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
         UseFaceFolder(FaceElementFolder);
-        ScriptDemoServer(peer);
+        ScriptDemoServer(peer, existing);
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         game.SetGuiLink(new ScreenGuiLink());
         game.SetAccountName(kAccount);
@@ -111,8 +115,8 @@ protected:
     }
 
     // Stop 1: the entry (command 34), then, once the intro would have let
-    // the held-back commands go, the empty profile list opens the main menu
-    // behind its transition.
+    // the held-back commands go, the profile list (empty on a first run)
+    // opens the main menu behind its transition.
     void EnterToMainMenu()
     {
         ASSERT_TRUE(game.ConnectToGameServer());
@@ -121,7 +125,7 @@ protected:
         game.SetDispatchPaused(false);
         ASSERT_TRUE(RunUntil([&] { return TopName() == MainMenuScreenName && screens->GetScreenCount() == 1; }))
             << testing::PrintToString(OpenNames());
-        EXPECT_TRUE(AccountProfiles.empty());
+        EXPECT_EQ(AccountProfiles.size(), existingSquads);
         EXPECT_FALSE(game.IsDispatchPaused());
     }
 
@@ -174,6 +178,106 @@ protected:
             << testing::PrintToString(log.Messages());
     }
 
+    // Stop 2 of a later run: play selects the account's first squad (32).
+    void PlayTheSquad()
+    {
+        IntrusivePtr<MainMenuScreen> menu = Find<MainMenuScreen>();
+        ASSERT_TRUE(menu);
+        Click(menu->GetComponent("playbutton"));
+        ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(32).empty(); })) << testing::PrintToString(OpenNames());
+        PeerWriter selection;
+        selection.Int(PeerFirstSquadId);
+        EXPECT_EQ(peer.GetReceived(32).at(0).payload, selection.Get());
+        EXPECT_FALSE(Find<MakeTeamScreen>());
+    }
+
+    // Stop 5: the lobby's new-game page sends the game under the name the
+    // settings keep (101).
+    void CreateGame()
+    {
+        IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+        ASSERT_TRUE(lobby);
+        Click(lobby->GetPageButton(LocationScreen::kNewGamePage));
+        ASSERT_FALSE(lobby->GetComponent("gamenameeditbox")->GetCaption().empty());
+        Click(lobby->GetComponent("newgamebutton"));
+        ASSERT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "the name was refused";
+    }
+
+    // Stop 5 of a later run: the game list's row of the game, then join
+    // (104 with the game's id and the empty password).
+    void JoinGame(uint64_t gameId)
+    {
+        IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+        ASSERT_TRUE(lobby);
+        Click(lobby->GetPageButton(LocationScreen::kGameListPage));
+        ListWidget& list = *lobby->GetGameList();
+        int32_t row = 0;
+        while (row < list.GetItemCount() && uint64_t(list.GetItem(row)->GetValue()) != gameId)
+            ++row;
+        ASSERT_LT(row, list.GetItemCount()) << "game " << gameId << " is listed";
+        list.SetSelection(row);
+        IntrusivePtr<GUIComponent> join = lobby->GetComponent("joingamebutton");
+        ASSERT_TRUE(join->IsEnabled());
+        Click(join);
+        ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(104).empty(); }));
+        PeerWriter request;
+        request.Int(gameId).String("");
+        EXPECT_EQ(peer.GetReceived(104).at(0).payload, request.Get());
+    }
+
+    // Stop 6: the server's room (103) opens "PreGameScreen" behind a
+    // transition. The dispatch is paused from that command on and never
+    // resumed before the room exists; the room is built from the first
+    // room alone, whatever the server sent after it, and runs until it is on
+    // top, the dispatch resumed and shows the given number of players.
+    void EnterRoom(int32_t players, int32_t firstPlayers)
+    {
+        ASSERT_FALSE(game.IsDispatchPaused()) << "the lobby was running";
+        bool paused = false;
+        bool resumedWithoutRoom = false;
+        int32_t playersWhenBuilt = -1;
+        ASSERT_TRUE(RunUntil([&] {
+            IntrusivePtr<PreGameScreen> room = Find<PreGameScreen>();
+            paused = paused || game.IsDispatchPaused();
+            resumedWithoutRoom = resumedWithoutRoom || (paused && !room && !game.IsDispatchPaused());
+            if (room && playersWhenBuilt < 0)
+                playersWhenBuilt = Occupied(*room);
+            return room && TopName() == PreGameScreenName && screens->GetScreenCount() == 1 &&
+                   !game.IsDispatchPaused() && Occupied(*room) == players;
+        })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+        EXPECT_TRUE(paused) << "the room's command holds the others back";
+        EXPECT_FALSE(resumedWithoutRoom);
+        EXPECT_EQ(playersWhenBuilt, firstPlayers) << "later rooms wait for the room to run";
+    }
+
+    // Stop 7: quit (201) and the server's location (51) bring the lobby back.
+    void LeaveRoom()
+    {
+        IntrusivePtr<PreGameScreen> room = Find<PreGameScreen>();
+        ASSERT_TRUE(room);
+        Click(room->GetComponent("quitbutton"));
+        ASSERT_TRUE(RunUntil([&] {
+            return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+        })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+        const std::vector<PeerCommand> leaves = peer.GetReceived(201);
+        ASSERT_EQ(leaves.size(), 1u);
+        EXPECT_TRUE(leaves[0].payload.empty());
+        EXPECT_FALSE(Find<PreGameScreen>());
+    }
+
+    static int32_t Occupied(const PreGameScreen& room)
+    {
+        int32_t count = 0;
+        for (int32_t slot = 0; slot < kGameSlots; ++slot)
+            count += room.GetSlots().GetSlotState(slot) == 1 ? 1 : 0;
+        return count;
+    }
+    static bool IsShown(const PreGameScreen& room, const char* name)
+    {
+        IntrusivePtr<GUIComponent> component = room.GetComponent(name);
+        return component && component->GetVisibleFlag();
+    }
+
     // Every command was known and the connection held.
     void ExpectCleanLog() const
     {
@@ -191,6 +295,7 @@ protected:
         return false;
     }
 
+    size_t existingSquads;
     ShortStringsOn shortStrings;
     std::string faceFolder;
     std::string stuffFolder;
@@ -255,6 +360,72 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
     EXPECT_TRUE(game.FindInPlayerList(kAccount, GameClient::LocationPlayers)) << "the squad stands among them";
     EXPECT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "greeted before: no welcome box";
     EXPECT_EQ(peer.GetReceived(32).size(), 1u);
+    ExpectCleanLog();
+}
+
+// The first run goes on from the lobby: a new game opens its room with the
+// squad as host.
+TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(CreateGame());
+    // The peer seats two guests right after the room it opened: that second
+    // room reaches a client whose room is still behind its transition.
+    ASSERT_NO_FATAL_FAILURE(EnterRoom(3, 1));
+
+    const std::vector<PeerCommand> created = peer.GetReceived(101);
+    ASSERT_EQ(created.size(), 1u);
+    PeerReader reader(created[0].payload);
+    PeerGameInfo sent;
+    ASSERT_TRUE(sent.Read(reader));
+    EXPECT_EQ(sent.name, config.GetSettings().gameTitle);
+
+    IntrusivePtr<PreGameScreen> room = Find<PreGameScreen>();
+    EXPECT_TRUE(room->IsHost());
+    EXPECT_EQ(room->GetGame().gameId, PeerDemoFirstGameId);
+    EXPECT_EQ(room->GetGame().creator, kAccount);
+    ASSERT_TRUE(room->GetSlots().occupants[1]) << "the second room is shown";
+    EXPECT_EQ(room->GetSlots().occupants[1]->name, "Ann");
+    EXPECT_NE(room->GetSlots().readyFlags[1], 0);
+    EXPECT_TRUE(IsShown(*room, "startbutton"));
+    EXPECT_FALSE(IsShown(*room, "readybutton"));
+    ExpectCleanLog();
+}
+
+// A later run of the same account: the squad waits in the main menu, and
+// joining a listed game seats it as a guest.
+class DemoRoadLaterRun : public DemoRoad {
+protected:
+    DemoRoadLaterRun() : DemoRoad(PeerSquadNames{{PeerFirstSquadId, kAccount}}) {}
+};
+
+TEST_F(DemoRoadLaterRun, JoiningAGameSeatsTheSquadAsAGuestWhoGetsReadyAndLeavesForTheLobby)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayTheSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(JoinGame(7));
+    ASSERT_NO_FATAL_FAILURE(EnterRoom(3, 3));
+
+    IntrusivePtr<PreGameScreen> room = Find<PreGameScreen>();
+    EXPECT_FALSE(room->IsHost());
+    EXPECT_EQ(room->GetGame().gameId, 7u);
+    EXPECT_TRUE(IsShown(*room, "readybutton"));
+    EXPECT_FALSE(IsShown(*room, "startbutton"));
+    EXPECT_FALSE(room->IsOwnReady());
+
+    Click(room->GetComponent("readybutton"));
+    ASSERT_TRUE(RunUntil([&] { return room->IsOwnReady(); })) << testing::PrintToString(log.Messages());
+    const std::vector<PeerCommand> readies = peer.GetReceived(109);
+    ASSERT_EQ(readies.size(), 1u);
+    EXPECT_EQ(readies[0].payload, PeerBytes{1});
+    EXPECT_TRUE(room->GetComponent("readybutton")->IsEnabled()) << "the server's room enabled it again";
+
+    ASSERT_NO_FATAL_FAILURE(LeaveRoom());
+    EXPECT_EQ(Find<LocationScreen>()->GetShownAreaId(), PeerDemoArea);
     ExpectCleanLog();
 }
 

@@ -1,0 +1,250 @@
+#include "peer/PeerDemoRoom.h"
+
+#include "peer/PeerLobbyCommands.h"
+#include "peer/TestPeer.h"
+
+#include <map>
+
+namespace
+{
+
+// The location's players who come to a room; the squad itself is never one.
+const char* const DemoGuests[] = {"Ann", "Tove", "Sigvar", "Orm"};
+constexpr uint8_t DemoGuestLevel = 4;
+
+bool IsSlot(uint8_t slot)
+{
+    return slot < PeerTeamSlotTable::kSlots;
+}
+
+// The rooms of the script, by connection, and the games made on the peer.
+struct DemoRooms
+{
+    std::map<int, PeerDemoRoom> rooms;
+    uint64_t nextGameId = PeerDemoFirstGameId;
+};
+
+std::string Request(int16_t id)
+{
+    return "game room: request " + std::to_string(id);
+}
+
+} // namespace
+
+PeerDemoRoom PeerDemoRoom::Hosted(const PeerGameInfo& made, uint64_t gameId, const std::string& own)
+{
+    PeerDemoRoom room;
+    room.own = own;
+    room.game = made;
+    room.game.gameId = gameId;
+    room.game.entryFlag = 0;
+    room.game.creator = own;
+    room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), false);
+    return room;
+}
+
+std::optional<PeerDemoRoom> PeerDemoRoom::Joined(uint64_t gameId, const std::string& own)
+{
+    for (const PeerListedGame& listed : PeerDemoGames())
+    {
+        if (listed.game.gameId != gameId || listed.game.entryFlag != 0 || listed.game.creator == own)
+            continue;
+        PeerDemoRoom room;
+        room.own = own;
+        room.game = listed.game;
+        room.SeatFree(PeerDemoPlayer(listed.game.creator, DemoGuestLevel), false);
+        room.SeatGuests(1);
+        room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), false);
+        return room;
+    }
+    return std::nullopt;
+}
+
+void PeerDemoRoom::SeatGuests(int count)
+{
+    bool first = true;
+    for (const char* name : DemoGuests)
+    {
+        if (count == 0)
+            return;
+        if (name == own || FindSlot(name) >= 0)
+            continue;
+        if (!SeatFree(PeerDemoPlayer(name, DemoGuestLevel), first))
+            return;
+        first = false;
+        --count;
+    }
+}
+
+bool PeerDemoRoom::SeatFree(const PeerPlayerInfo& player, bool ready)
+{
+    for (size_t slot = 0; slot < PeerTeamSlotTable::kSlots; ++slot)
+    {
+        if (slots.slots[slot].state != 0)
+            continue;
+        slots.slots[slot] = {1, player};
+        slots.readyFlags[slot] = ready ? 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+int PeerDemoRoom::FindSlot(const std::string& name) const
+{
+    for (size_t slot = 0; slot < PeerTeamSlotTable::kSlots; ++slot)
+    {
+        if (slots.slots[slot].state == 1 && slots.slots[slot].occupant.name == name)
+            return int(slot);
+    }
+    return -1;
+}
+
+PeerCommand PeerDemoRoom::SettingsCommand() const
+{
+    return PeerPreGameSettingsCommand(game, slots);
+}
+
+bool PeerDemoRoom::Apply(const PeerCommand& request)
+{
+    switch (request.id)
+    {
+    case 105:
+        return IsHost() && ApplySettings(request.payload);
+    case 106:
+        return IsHost() && ApplyKick(request.payload);
+    case 107:
+        return IsHost() && ApplyMove(request.payload);
+    case 108:
+        return IsHost() && ApplySlotState(request.payload);
+    case 109:
+        return ApplyReady(request.payload);
+    default:
+        return false;
+    }
+}
+
+bool PeerDemoRoom::ApplySettings(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    PeerGameInfo asked;
+    if (!asked.ReadBase(reader) || reader.Left() != 0)
+        return false;
+    // The host chooses the settings; the game's id and host stay the server's.
+    game.kind = asked.kind;
+    game.gameType = asked.gameType;
+    game.teamCount = asked.teamCount;
+    game.turnTime = asked.turnTime;
+    game.name = asked.name;
+    game.extraByte = asked.extraByte;
+    game.extraValue = asked.extraValue;
+    return true;
+}
+
+bool PeerDemoRoom::ApplyKick(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    std::string name;
+    uint8_t ban = 0;
+    if (!reader.String(name) || !reader.Int(ban) || reader.Left() != 0 || ban > 1 || name == own)
+        return false;
+    const int slot = FindSlot(name);
+    if (slot < 0)
+        return false;
+    slots.slots[size_t(slot)] = {};
+    slots.readyFlags[size_t(slot)] = 0;
+    return true;
+}
+
+bool PeerDemoRoom::ApplyMove(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    uint8_t from = 0;
+    uint8_t to = 0;
+    if (!reader.Int(from) || !reader.Int(to) || reader.Left() != 0 || !IsSlot(from) || !IsSlot(to))
+        return false;
+    if (slots.slots[from].state != 1 || slots.slots[to].state != 0)
+        return false;
+    std::swap(slots.slots[from], slots.slots[to]);
+    std::swap(slots.readyFlags[from], slots.readyFlags[to]);
+    return true;
+}
+
+bool PeerDemoRoom::ApplySlotState(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    uint8_t slot = 0;
+    uint8_t open = 0;
+    if (!reader.Int(slot) || !reader.Int(open) || reader.Left() != 0 || !IsSlot(slot) || open > 1)
+        return false;
+    int8_t& state = slots.slots[slot].state;
+    if (state != (open ? -1 : 0))
+        return false;
+    state = open ? 0 : -1;
+    return true;
+}
+
+bool PeerDemoRoom::ApplyReady(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    uint8_t ready = 0;
+    const int slot = FindSlot(own);
+    if (!reader.Int(ready) || reader.Left() != 0 || ready > 1 || slot < 0)
+        return false;
+    slots.readyFlags[size_t(slot)] = int8_t(ready);
+    return true;
+}
+
+void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads)
+{
+    auto state = std::make_shared<DemoRooms>();
+    // The squad of the connection; null before a selection.
+    auto squadOf = [squads](int connection) -> const std::string* {
+        const auto found = squads->find(connection);
+        return found != squads->end() ? &found->second : nullptr;
+    };
+    peer.On(101, [state, squadOf](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerReader reader(command.payload);
+        PeerGameInfo made;
+        const std::string* own = squadOf(connection);
+        if (!made.Read(reader) || reader.Left() != 0 || !own)
+            return server.Note(Request(command.id) + " refused");
+        PeerDemoRoom room = PeerDemoRoom::Hosted(made, state->nextGameId++, *own);
+        server.Send(connection, room.SettingsCommand());
+        room.SeatGuests(2);
+        server.Send(connection, room.SettingsCommand());
+        state->rooms[connection] = room;
+    });
+    peer.On(104, [state, squadOf](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerReader reader(command.payload);
+        uint64_t gameId = 0;
+        std::string password;
+        const std::string* own = squadOf(connection);
+        std::optional<PeerDemoRoom> room;
+        if (reader.Int(gameId) && reader.String(password) && reader.Left() == 0 && own)
+            room = PeerDemoRoom::Joined(gameId, *own);
+        if (!room)
+            return server.Note(Request(command.id) + " refused");
+        server.Send(connection, room->SettingsCommand());
+        state->rooms[connection] = *room;
+    });
+    for (int16_t id = 105; id <= 109; ++id)
+    {
+        peer.On(id, [state](TestPeer& server, int connection, const PeerCommand& command) {
+            const auto room = state->rooms.find(connection);
+            if (room == state->rooms.end() || !room->second.Apply(command))
+                return server.Note(Request(command.id) + " refused");
+            server.Send(connection, room->second.SettingsCommand());
+        });
+    }
+    peer.On(110, [](TestPeer& server, int, const PeerCommand& command) {
+        server.Note(Request(command.id) + ": the battle is not scripted, no answer");
+    });
+    peer.On(201, [state](TestPeer& server, int connection, const PeerCommand& command) {
+        const auto room = state->rooms.find(connection);
+        if (room == state->rooms.end() || !command.payload.empty())
+            return server.Note(Request(command.id) + " refused");
+        const std::string own = room->second.own;
+        state->rooms.erase(room);
+        server.Send(connection, PeerDemoLocationCommand(own));
+    });
+}

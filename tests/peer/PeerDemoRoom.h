@@ -1,0 +1,77 @@
+#pragma once
+
+#include "peer/PeerDemoLobby.h"
+#include "peer/PeerLobbyRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TestPeer;
+
+// The id the demo's server gives the first game made on it; each further
+// game takes the next.
+constexpr uint64_t PeerDemoFirstGameId = 21;
+
+// A game room as the demo's server keeps it for one player. Only the server
+// changes it: every request of the player is checked against the room and
+// either applied or refused, and the room's settings command (103) shows the
+// result. Names are unique within a room.
+struct PeerDemoRoom
+{
+    // The room of a game the player just made: the game as the client sent
+    // it, under the server's id and with the player as its host, alone in
+    // slot 0.
+    static PeerDemoRoom Hosted(const PeerGameInfo& made, uint64_t gameId, const std::string& own);
+    // The room of a waiting game of the demo's lobby: its host in slot 0, a
+    // ready player in slot 1 and the player, not ready, in slot 2. None for
+    // an id the lobby does not list, a game under way or one the player
+    // would host.
+    static std::optional<PeerDemoRoom> Joined(uint64_t gameId, const std::string& own);
+
+    // That many players of the demo's location who are not yet in the room
+    // take the first free slots, the first of them ready; fewer when the
+    // slots or the players run out.
+    void SeatGuests(int count);
+
+    // The room's request (105 to 109) applied: true when the room took it.
+    // Refused: a payload that is not exactly the request's fields, a host's
+    // request (105 to 108) from a guest, a kick of the host himself or of a
+    // name not in the room, a move that does not go from a player to an
+    // empty slot, a slot outside 0 to 9, a slot state that is not 0 or 1.
+    bool Apply(const PeerCommand& request);
+
+    bool IsHost() const { return game.creator == own; }
+    // The slot of the player of that name; -1 when none.
+    int FindSlot(const std::string& name) const;
+    // Command 103 with the room as it is.
+    PeerCommand SettingsCommand() const;
+
+    PeerGameInfo game;
+    PeerTeamSlotTable slots;
+    // The player this room is kept for.
+    std::string own;
+
+private:
+    // The player in the first empty slot; false when there is none.
+    bool SeatFree(const PeerPlayerInfo& player, bool ready);
+    bool ApplySettings(const PeerBytes& payload);
+    bool ApplyKick(const PeerBytes& payload);
+    bool ApplyMove(const PeerBytes& payload);
+    bool ApplySlotState(const PeerBytes& payload);
+    bool ApplyReady(const PeerBytes& payload);
+};
+
+// Rules of the demo's server for the game room, for the squads each
+// connection selected (see ScriptDemoLobby):
+// - 101 (a new game, read whole) gets 103 with the player alone as host,
+//   then 103 after two players of the location took their seats (so the
+//   second one reaches a room that is still opening);
+// - 104 (a game id and a password) for a waiting game of the lobby gets 103
+//   with the player as a guest;
+// - 105 to 109 get 103 when the room took them (PeerDemoRoom::Apply);
+// - 110 gets no answer yet: the battle is not scripted;
+// - 201 closes the room and gets the location (51).
+// Whatever the rules refuse is only recorded, with a line in the trace.
+void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads);

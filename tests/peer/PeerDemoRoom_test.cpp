@@ -1,0 +1,214 @@
+#include "peer/PeerDemoRoom.h"
+#include "peer/PeerPayload.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::string Own = "Wayfarer";
+
+PeerDemoRoom HostRoom()
+{
+    PeerGameInfo made;
+    made.name = "Dawn";
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own);
+    room.SeatGuests(2);
+    return room;
+}
+
+PeerDemoRoom GuestRoom()
+{
+    std::optional<PeerDemoRoom> room = PeerDemoRoom::Joined(7, Own);
+    EXPECT_TRUE(room);
+    return room ? *room : PeerDemoRoom();
+}
+
+PeerCommand Request(int16_t id, const PeerWriter& fields)
+{
+    return PeerCommand{id, fields.Get()};
+}
+
+PeerCommand Kick(const std::string& name, uint8_t ban)
+{
+    return Request(106, PeerWriter().String(name).Int(ban));
+}
+
+PeerCommand Pair(int16_t id, uint8_t first, uint8_t second)
+{
+    return Request(id, PeerWriter().Int(first).Int(second));
+}
+
+PeerCommand Ready(uint8_t ready)
+{
+    return Request(109, PeerWriter().Int(ready));
+}
+
+PeerGameInfo AskedSettings(const PeerDemoRoom& room)
+{
+    PeerGameInfo asked = room.game;
+    asked.gameId = 99;
+    asked.creator = "Ann";
+    asked.kind = 2;
+    asked.gameType = 1;
+    asked.teamCount = 3;
+    asked.turnTime = 100;
+    asked.name = "x";
+    return asked;
+}
+
+PeerCommand Settings(const PeerDemoRoom& room)
+{
+    PeerWriter fields;
+    AskedSettings(room).WriteBase(fields);
+    return Request(105, fields);
+}
+
+PeerCommand Longer(PeerCommand command)
+{
+    command.payload.push_back(0);
+    return command;
+}
+
+PeerCommand Shorter(PeerCommand command)
+{
+    command.payload.pop_back();
+    return command;
+}
+
+void Empty(PeerDemoRoom& room, int slot)
+{
+    room.slots.slots[size_t(slot)] = {};
+    room.slots.readyFlags[size_t(slot)] = 0;
+}
+
+} // namespace
+
+TEST(PeerDemoRoom, AMadeGameIsHostedUnderTheServersIdThenTwoGuestsArriveOneReady)
+{
+    PeerGameInfo made;
+    made.gameId = 0;
+    made.creator = "";
+    made.teamCount = 4;
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, 55, Own);
+    EXPECT_EQ(room.game.gameId, 55u);
+    EXPECT_EQ(room.game.creator, Own);
+    EXPECT_EQ(room.game.teamCount, 4);
+    EXPECT_TRUE(room.IsHost());
+    EXPECT_EQ(room.FindSlot(Own), 0);
+    EXPECT_EQ(room.FindSlot("Ann"), -1);
+
+    room.SeatGuests(2);
+    EXPECT_EQ(room.FindSlot("Ann"), 1);
+    EXPECT_EQ(room.FindSlot("Tove"), 2);
+    EXPECT_EQ(room.slots.readyFlags, (std::array<int8_t, 10>{0, 1, 0}));
+}
+
+TEST(PeerDemoRoom, AGuestSitsBehindTheHostAndAReadyPlayerOfAWaitingGameOnly)
+{
+    struct Case
+    {
+        uint64_t gameId;
+        std::string own;
+        bool joined;
+    };
+    for (const Case& c : {Case{7, Own, true}, Case{9, Own, true}, Case{3, Own, false}, Case{8, Own, false},
+                          Case{7, "Ann", false}})
+    {
+        SCOPED_TRACE(std::to_string(c.gameId) + " " + c.own);
+        std::optional<PeerDemoRoom> room = PeerDemoRoom::Joined(c.gameId, c.own);
+        ASSERT_EQ(bool(room), c.joined);
+        if (!room)
+            continue;
+        EXPECT_FALSE(room->IsHost());
+        EXPECT_EQ(room->FindSlot(room->game.creator), 0);
+        EXPECT_EQ(room->slots.slots[1].state, 1);
+        EXPECT_NE(room->slots.slots[1].occupant.name, c.own);
+        EXPECT_EQ(room->FindSlot(c.own), 2);
+        EXPECT_EQ(room->slots.readyFlags, (std::array<int8_t, 10>{0, 1, 0}));
+        EXPECT_EQ(room->slots.slots[3].state, 0);
+    }
+}
+
+// Each request against a room: taken or refused, and the room it leaves,
+// made from the room before by the case's change.
+TEST(PeerDemoRoom, RequestsChangeTheRoomOnlyWhenWholeAndAllowed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<PeerDemoRoom()> room;
+        std::function<PeerCommand(const PeerDemoRoom&)> request;
+        std::function<void(PeerDemoRoom&)> change; // null: refused
+    };
+    const auto host = HostRoom;
+    const auto guest = GuestRoom;
+    const std::vector<Case> cases = {
+        {"settings", host, Settings,
+         [](PeerDemoRoom& room) {
+             PeerGameInfo asked = AskedSettings(room);
+             asked.gameId = room.game.gameId;
+             asked.creator = room.game.creator;
+             room.game = asked;
+         }},
+        {"settings cut", host, [](const PeerDemoRoom& room) { return Shorter(Settings(room)); }, nullptr},
+        {"settings padded", host, [](const PeerDemoRoom& room) { return Longer(Settings(room)); }, nullptr},
+        {"settings by a guest", guest, Settings, nullptr},
+        {"kick", host, [](const PeerDemoRoom&) { return Kick("Tove", 0); }, [](PeerDemoRoom& room) { Empty(room, 2); }},
+        {"ban", host, [](const PeerDemoRoom&) { return Kick("Ann", 1); }, [](PeerDemoRoom& room) { Empty(room, 1); }},
+        {"kick of the host", host, [](const PeerDemoRoom&) { return Kick(Own, 0); }, nullptr},
+        {"kick of a stranger", host, [](const PeerDemoRoom&) { return Kick("Bob", 0); }, nullptr},
+        {"kick flag 2", host, [](const PeerDemoRoom&) { return Kick("Ann", 2); }, nullptr},
+        {"kick by a guest", guest, [](const PeerDemoRoom& room) { return Kick(room.slots.slots[1].occupant.name, 0); },
+         nullptr},
+        {"move", host, [](const PeerDemoRoom&) { return Pair(107, 1, 5); },
+         [](PeerDemoRoom& room) {
+             room.slots.slots[5] = room.slots.slots[1];
+             room.slots.readyFlags[5] = 1;
+             Empty(room, 1);
+         }},
+        {"move onto a player", host, [](const PeerDemoRoom&) { return Pair(107, 1, 2); }, nullptr},
+        {"move of nobody", host, [](const PeerDemoRoom&) { return Pair(107, 3, 4); }, nullptr},
+        {"move out of the room", host, [](const PeerDemoRoom&) { return Pair(107, 1, 10); }, nullptr},
+        {"move cut", host, [](const PeerDemoRoom&) { return Shorter(Pair(107, 1, 5)); }, nullptr},
+        {"move by a guest", guest, [](const PeerDemoRoom&) { return Pair(107, 1, 5); }, nullptr},
+        {"close", host, [](const PeerDemoRoom&) { return Pair(108, 6, 0); },
+         [](PeerDemoRoom& room) { room.slots.slots[6].state = -1; }},
+        {"close a player's slot", host, [](const PeerDemoRoom&) { return Pair(108, 1, 0); }, nullptr},
+        {"open an open slot", host, [](const PeerDemoRoom&) { return Pair(108, 6, 1); }, nullptr},
+        {"slot state 2", host, [](const PeerDemoRoom&) { return Pair(108, 6, 2); }, nullptr},
+        {"slot 10", host, [](const PeerDemoRoom&) { return Pair(108, 10, 0); }, nullptr},
+        {"close by a guest", guest, [](const PeerDemoRoom&) { return Pair(108, 6, 0); }, nullptr},
+        {"ready", guest, [](const PeerDemoRoom&) { return Ready(1); },
+         [](PeerDemoRoom& room) { room.slots.readyFlags[2] = 1; }},
+        {"ready of the host", host, [](const PeerDemoRoom&) { return Ready(1); },
+         [](PeerDemoRoom& room) { room.slots.readyFlags[0] = 1; }},
+        {"ready 2", guest, [](const PeerDemoRoom&) { return Ready(2); }, nullptr},
+        {"ready padded", guest, [](const PeerDemoRoom&) { return Longer(Ready(1)); }, nullptr},
+        {"start", host, [](const PeerDemoRoom&) { return PeerCommand{110, {}}; }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PeerDemoRoom room = c.room();
+        PeerDemoRoom expected = room;
+        if (c.change)
+            c.change(expected);
+        EXPECT_EQ(room.Apply(c.request(room)), bool(c.change));
+        EXPECT_EQ(room.SettingsCommand().payload, expected.SettingsCommand().payload);
+    }
+}
+
+TEST(PeerDemoRoom, AClosedSlotOpensAgain)
+{
+    PeerDemoRoom room = HostRoom();
+    ASSERT_TRUE(room.Apply(Pair(108, 6, 0)));
+    EXPECT_FALSE(room.Apply(Pair(108, 6, 0))) << "closed already";
+    EXPECT_FALSE(room.Apply(Pair(107, 1, 6))) << "no move onto a closed slot";
+    ASSERT_TRUE(room.Apply(Pair(108, 6, 1)));
+    EXPECT_EQ(room.slots.slots[6].state, 0);
+}

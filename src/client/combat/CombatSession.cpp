@@ -6,8 +6,11 @@
 #include "client/protocol/CombatHandlers.h"
 #include "client/protocol/GameClient.h"
 #include "core/Core.h"
+#include "core/DebuggerLogTarget.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
+#include "core/Startup.h"
+#include "core/TextFileLogTarget.h"
 
 namespace {
 
@@ -48,10 +51,15 @@ const char* const CombatSession::ClosablePopups[8] = {
     "CreditsScreen", "ApproveScreen",    "PlayerInfoScreen",    "ClanInfoScreen",
 };
 
+const char* const CombatSession::BattleLogFile = "game.txt";
+const char* const CombatSession::OldBattleLogFile = "game_old.txt";
+
 CombatSession* CombatSession::Instance()
 {
     return SessionHolder::Instance()->session.Get();
 }
+
+CombatSession::CombatSession() : m_savedLogStream(Log::Instance()->GetStream()) {}
 
 void CombatSession::Clear()
 {
@@ -60,6 +68,8 @@ void CombatSession::Clear()
     m_busyUntil = 0;
     m_opticViewChanged = false;
     m_expectedCheckWord = 0;
+    if (Log::Instance()->GetStream() != m_savedLogStream)
+        Log::Instance()->SetStream(m_savedLogStream);
     m_ownTeam = 0;
     m_queueHoldUntil = 0;
     m_inCombat = false;
@@ -67,6 +77,7 @@ void CombatSession::Clear()
     m_turnPlayerId = 0;
     m_obstacleGrid = nullptr;
     m_visibility = nullptr;
+    m_units = nullptr;
     m_players = nullptr;
     m_mapObjects = nullptr;
     m_clans = nullptr;
@@ -117,6 +128,33 @@ void CombatSession::CheckMapCrc()
     MapView::Instance()->UpdateScroll();
     ProcessDatagram();
     CheckAutoEndTurn();
+    CheckLevel();
+}
+
+void CombatSession::OpenBattleLog()
+{
+    const std::string folder = Core::Instance()->GetStoragePath();
+    IntrusivePtr<LogStream> stream(new LogStream());
+    RotateFile(folder, BattleLogFile, OldBattleLogFile);
+    stream->AddTarget(new TextFileLogTarget(folder + BattleLogFile));
+    stream->AddTarget(new DebuggerLogTarget());
+    Log::Instance()->SetStream(stream);
+    LogLine(LogLevel::Hint) << "GameID: " << int64_t(m_game.gameId) << ", seed: " << int32_t(m_game.seed)
+                            << ", crc: " << m_expectedCheckWord;
+}
+
+void CombatSession::CheckLevel()
+{
+    GameClient* client = GetClient();
+    if (m_expectedCheckWord == 0 || !m_level || m_level->GetCheckWord() == m_expectedCheckWord || !client)
+        return;
+    GuiLink& gui = client->GetGuiLink();
+    if (gui.GetTopScreenName() != GameScreenName)
+        return;
+    m_expectedCheckWord = 0;
+    gui.ShowMessageBox("Warning: Map generator CRC error.\nSetting id: " + std::to_string(m_game.mapSettingId) +
+                           ", Gen: " + std::to_string(int32_t(m_game.seed)),
+                       true, true);
 }
 
 void CombatSession::SetBusyFor(int32_t milliseconds)
@@ -190,13 +228,37 @@ void CombatSession::CheckAutoEndTurn()
     const bool walking = false;
     if (player->turnTimeLeft <= 0 && !walking)
         client->SendMapReady();
-    else if (SumOwnActionPoints() == 0 && client->GetGuiLink().GetTopScreenName() == GameScreenName)
+    else if (SumActionPoints(m_turnPlayerId) == 0 && client->GetGuiLink().GetTopScreenName() == GameScreenName)
         client->SendMapReady();
 }
 
-int32_t CombatSession::SumOwnActionPoints() const
+int32_t CombatSession::SumActionPoints(int64_t playerId) const
 {
-    return 0;
+    if (!m_units)
+        return 0;
+    int32_t points = 0;
+    const IntrusivePtr<CombatUnitList> alive = m_units->GetAliveOfOwner(uint64_t(playerId));
+    for (const IntrusivePtr<CombatUnit>& unit : alive->GetUnits())
+        points += unit->GetActionPoints(CombatUnit::PointsLeft);
+    return points;
+}
+
+void CombatSession::RemoveDeadUnits()
+{
+    if (!m_units)
+        return;
+    bool ownDied = false;
+    for (const IntrusivePtr<CombatUnit>& unit : m_units->GetUnits()) {
+        if (unit->IsAlive() || unit->GetRemovalTime() != 0)
+            continue;
+        unit->PlayLeaveEffect();
+        HoldQueueFor(DeathHoldTime);
+        if (m_selectedUnitId != 0 && uint64_t(m_selectedUnitId) == unit->GetUnitId())
+            m_selectedUnitId = 0;
+        ownDied = ownDied || GetLobbyData().IsOwnPlayer(int64_t(unit->GetOwnerId()));
+    }
+    if (ownDied)
+        ClosePopups();
 }
 
 void CombatSession::ClosePopups()

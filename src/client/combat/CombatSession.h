@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "client/combat/CombatUnitList.h"
 #include "client/levelgen/LevelMap.h"
 #include "client/levelgen/MapVisibility.h"
 #include "client/levelgen/Matrix.h"
@@ -14,6 +15,7 @@
 #include "client/units/GamePlayer.h"
 #include "client/units/MapObject.h"
 #include "core/IntrusivePtr.h"
+#include "core/LogStream.h"
 #include "core/Vector.h"
 #include "net/Command.h"
 #include "scene/SceneNode.h"
@@ -39,18 +41,22 @@ public:
     static const char* const GameScreenName;
     // The screens ClosePopups removes.
     static const char* const ClosablePopups[8];
+    // The battle log in the storage folder, and the previous battle's.
+    static const char* const BattleLogFile;
+    static const char* const OldBattleLogFile;
 
     // The program's session, made on first use and kept until the process
     // ends, however long the game client still holds it. Making it installs
     // OnWindowActivated as the Core's activate callback.
     static CombatSession* Instance();
 
-    CombatSession() = default;
+    // Saves the log's stream, which Clear puts back after a battle log.
+    CombatSession();
 
     // Forgets the battle: no battle runs, nothing is busy or held, no turn,
     // team or selection is known, and the battle's players, units, clans,
-    // map objects and view go. The lobby data, the command queue and the
-    // level stay.
+    // map objects and view go, and the log's own stream is back. The lobby
+    // data, the command queue and the level stay.
     void Clear() override;
 
     bool IsInCombat() override { return m_inCombat; }
@@ -101,6 +107,8 @@ public:
     void SetTurnPlayerId(int64_t id) override { m_turnPlayerId = id; }
 
     // The battle's records; null outside a battle.
+    const IntrusivePtr<CombatUnitList>& GetUnits() const { return m_units; }
+    void SetUnits(const IntrusivePtr<CombatUnitList>& units) { m_units = units; }
     const IntrusivePtr<GamePlayerList>& GetPlayers() const { return m_players; }
     void SetPlayers(const IntrusivePtr<GamePlayerList>& players) { m_players = players; }
     const IntrusivePtr<ClanList>& GetClans() const { return m_clans; }
@@ -160,6 +168,19 @@ public:
     void ClearItemMarkers();
     void ClearEnemyMarkers();
 
+    // Every unit that has just died or left plays its leave effect and holds
+    // the queue (DeathHoldTime from now, not added up); a selected one is
+    // no longer selected, and when one was the own player's the popups go.
+    void RemoveDeadUnits();
+    // Every log line goes to the battle log and the debugger until Clear;
+    // the last battle's log is kept beside it. The first line names the
+    // game, its seed and the expected check word.
+    void OpenBattleLog();
+    // The generated level's check word is not the server's: once, while the
+    // game screen is on top, a logged box that relaunches the client. An
+    // expected word of 0 checks nothing.
+    void CheckLevel();
+
     // Ends the own turn for the player when nothing is left to do, looking
     // at most once a second while the turn is the own: the time is up and
     // no walk runs, or the own units' points are used up and no popup
@@ -171,11 +192,15 @@ public:
     // stops.
     void OnWindowActivated();
 
-private:
-    // The own units' action points of both kinds; stands at 0 until the
-    // battle's units arrive.
-    int32_t SumOwnActionPoints() const;
+    // Units on the map: game-timer milliseconds at which a unit last began to walk.
+    int64_t GetLastMoveStart() const { return m_lastMoveStart; }
+    void SetLastMoveStart(int64_t time) { m_lastMoveStart = time; }
 
+private:
+    // The action points of both kinds the player's alive units have left.
+    int32_t SumActionPoints(int64_t playerId) const;
+
+    int64_t m_lastMoveStart = 0;
     IntrusivePtr<MemoryFile> m_gameData;
     bool m_moveAllowed = false;
     bool m_opticViewChanged = false;
@@ -188,6 +213,7 @@ private:
     int64_t m_selectedUnitId = 0;
     // The player whose turn runs; 0 once the own turn's end was asked for.
     int64_t m_turnPlayerId = 0;
+    IntrusivePtr<CombatUnitList> m_units;
     IntrusivePtr<MapObjectList> m_mapObjects;
     IntrusivePtr<GamePlayerList> m_players;
     IntrusivePtr<MapVisibility> m_visibility;
@@ -201,6 +227,7 @@ private:
     bool m_enemyMarkersWanted = false;
     std::vector<ViewerRecord> m_extraViewPoints;
     std::deque<IntrusivePtr<Command>> m_queue;
+    IntrusivePtr<LogStream> m_savedLogStream;
     bool m_inCombat = false;
     int32_t m_expectedCheckWord = 0;
     // System-timer milliseconds; the unit inventory stays shut before it.

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "client/combat/CombatSession.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/GameClient.h"
 #include "core/Core.h"
+#include "core/Log.h"
 #include "gui/InputManager.h"
 #include "peer/PeerCombatCommands.h"
 #include "peer/PeerFraming.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/MemoryBytes.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -72,6 +80,23 @@ protected:
     // Handed to the game client as a received command: in a battle it goes
     // to the session's queue.
     void Receive(const PeerCommand& command) { game.HandleCommand(Received(command)); }
+
+    // A unit of the battle with its hit points and both kinds of action
+    // points.
+    IntrusivePtr<CombatUnit> AddUnit(int64_t ownerId, int64_t unitId, int16_t hitPoints, int8_t points = 0)
+    {
+        if (!session->GetUnits())
+            session->SetUnits(new CombatUnitList());
+        CombatUnitList::Units units = session->GetUnits()->GetUnits();
+        IntrusivePtr<CombatUnit> unit(new CombatUnit());
+        unit->SetUnit(new Unit(uint64_t(ownerId), uint64_t(unitId)));
+        unit->GetState().hitPoints = hitPoints;
+        unit->GetState().movePoints = points;
+        unit->GetState().commonPoints = points;
+        units.push_back(unit);
+        session->SetUnits(new CombatUnitList(units));
+        return unit;
+    }
 
     int32_t TurnTime(int64_t playerId) const { return session->FindGamePlayer(playerId)->turnTimeLeft; }
 
@@ -263,18 +288,47 @@ TEST_F(BattleSession, OneCommandPerStep)
 }
 
 // Each death holds the queue for 100 ms from now: two in one damage command
-// hold it 100 ms, not 200.
+// hold the next command 100 ms, not 200.
 TEST_F(BattleSession, TwoDeathsHoldTheNextCommandOneHundredMilliseconds)
 {
+    Advance(10);
+    IntrusivePtr<CombatUnit> own = AddUnit(kOwnPlayer, 101, 0);
+    IntrusivePtr<CombatUnit> alive = AddUnit(kOwnPlayer, 102, 5);
+    IntrusivePtr<CombatUnit> enemy = AddUnit(kOtherPlayer, 201, -20);
+    session->SetSelectedUnitId(101);
+    gui->openScreens.insert("UnitInventoryScreen");
     Receive(PeerActionDone(kOtherPlayer));
-    session->HoldQueueFor(CombatSession::DeathHoldTime);
-    session->HoldQueueFor(CombatSession::DeathHoldTime);
+
+    session->RemoveDeadUnits();
+    EXPECT_EQ(own->GetRemovalTime(), Now());
+    EXPECT_EQ(enemy->GetRemovalTime(), Now());
+    EXPECT_EQ(alive->GetRemovalTime(), 0);
+    EXPECT_EQ(session->GetSelectedUnitId(), 0);
+    EXPECT_EQ(gui->openScreens.count("UnitInventoryScreen"), 0u) << "an own unit fell";
+    EXPECT_EQ(session->GetQueueHoldUntil(), GameNow() + CombatSession::DeathHoldTime);
+
     Advance(99);
     session->CheckMapCrc();
     EXPECT_TRUE(session->HasQueuedCommand(212));
     Advance(1);
     session->CheckMapCrc();
     EXPECT_FALSE(session->HasQueuedCommand(212));
+
+    // The fallen are removed once.
+    Advance(500);
+    session->RemoveDeadUnits();
+    EXPECT_LT(session->GetQueueHoldUntil(), GameNow());
+}
+
+// An enemy's death keeps the own popups and the selection.
+TEST_F(BattleSession, AnEnemysDeathKeepsThePopups)
+{
+    Advance(10);
+    AddUnit(kOtherPlayer, 201, 0);
+    session->SetSelectedUnitId(101);
+    session->RemoveDeadUnits();
+    EXPECT_EQ(session->GetSelectedUnitId(), 101);
+    EXPECT_TRUE(gui->steps.empty());
 }
 
 TEST_F(BattleSession, ClosePopupsRemovesTheBattlesPopupsOnly)
@@ -389,4 +443,187 @@ TEST_F(BattleSession, ACellIsFreeOnlyInsideALevel)
         SCOPED_TRACE(std::to_string(c.cell.x) + "," + std::to_string(c.cell.y));
         EXPECT_EQ(session->IsCellFree(c.cell), c.free);
     }
+}
+
+// The own turn ends on its own when the time is up and no walk runs, or
+// when the own units' points are used up while the game screen is on top.
+TEST_F(BattleSession, TheOwnTurnEndsWhenNothingIsLeftToDo)
+{
+    struct Case {
+        const char* name;
+        int64_t turnPlayer;
+        int32_t turnTime;
+        int8_t pointsLeft;
+        const char* topScreen;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"TimeUp", kOwnPlayer, 0, 4, "GameScreen", true},
+        {"TimeUpBehindAPopup", kOwnPlayer, -5, 4, "PopupScreen", true},
+        {"PointsUsedUp", kOwnPlayer, 30000, 0, "GameScreen", true},
+        {"PointsUsedUpBehindAPopup", kOwnPlayer, 30000, 0, "PopupScreen", false},
+        {"PointsLeft", kOwnPlayer, 30000, 1, "GameScreen", false},
+        {"AnothersTurn", kOtherPlayer, 0, 0, "GameScreen", false},
+        {"NobodysTurn", 0, 0, 0, "GameScreen", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->SetUnits(nullptr);
+        AddUnit(kOwnPlayer, 101, 10, c.pointsLeft);
+        AddUnit(kOwnPlayer, 102, 0, 3); // fallen: its points count no more
+        AddUnit(kOtherPlayer, 201, 10, 5);
+        session->FindGamePlayer(kOwnPlayer)->turnTimeLeft = c.turnTime;
+        session->SetTurnPlayerId(c.turnPlayer);
+        gui->topScreen = c.topScreen;
+        sent.clear();
+        Advance(CombatSession::AutoEndTurnInterval);
+        session->CheckAutoEndTurn();
+        EXPECT_EQ(sent, c.ends ? std::vector<int16_t>{212} : std::vector<int16_t>{});
+    }
+}
+
+TEST_F(BattleSession, TheOwnTurnsEndIsLookedAtOnceASecond)
+{
+    AddUnit(kOwnPlayer, 101, 10, 0);
+    Advance(CombatSession::AutoEndTurnInterval);
+    session->SetTurnPlayerId(kOwnPlayer);
+    session->CheckAutoEndTurn();
+    ASSERT_EQ(sent.size(), 1u);
+
+    // Within the second, even a new own turn waits.
+    session->SetTurnPlayerId(kOwnPlayer);
+    Advance(CombatSession::AutoEndTurnInterval - 1);
+    session->CheckAutoEndTurn();
+    EXPECT_EQ(sent.size(), 1u);
+    Advance(1);
+    session->CheckAutoEndTurn();
+    EXPECT_EQ(sent.size(), 2u);
+
+    // Another's turn does not restart the pacing: the own turn that follows
+    // within the second is looked at once the second since the last look is
+    // over.
+    session->SetTurnPlayerId(kOtherPlayer);
+    Advance(CombatSession::AutoEndTurnInterval);
+    session->CheckAutoEndTurn();
+    session->SetTurnPlayerId(kOwnPlayer);
+    Advance(1);
+    session->CheckAutoEndTurn();
+    EXPECT_EQ(sent.size(), 3u);
+}
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The logged lines of the text, without the target's banner lines
+// ("[ ... ]" after the time stamp).
+std::vector<std::string> LoggedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(": [ ") == std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// The battle log takes every line until Clear; the last battle's stays.
+TEST_F(BattleSession, TheBattleLogNamesTheGameFirstAndEndsWithTheBattle)
+{
+    TempFolder storage;
+    const std::string before = Core::Instance()->GetStoragePath();
+    Core::Instance()->SetStoragePath(storage.Path() + "/");
+    storage.WriteFile("game.txt", "last battle\n");
+    storage.WriteFile("game_old.txt", "older battle\n");
+    session->GetGame().gameId = 0x8000000000000005ULL;
+    session->GetGame().seed = 0xFFFFFFFEu;
+    session->SetExpectedCheckWord(-42);
+    const IntrusivePtr<LogStream> ownStream = Log::Instance()->GetStream();
+
+    session->OpenBattleLog();
+    LogLine(LogLevel::Hint) << "in the battle";
+    session->Clear();
+    LogLine(LogLevel::Hint) << "after the battle";
+    Core::Instance()->SetStoragePath(before);
+
+    EXPECT_EQ(Log::Instance()->GetStream(), ownStream);
+    EXPECT_EQ(ReadText(storage.Path() + "/game_old.txt"), "last battle\n");
+    const std::string log = ReadText(storage.Path() + "/game.txt");
+    const std::vector<std::string> lines = LoggedLines(log);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("GameID: -9223372036854775803, seed: -2, crc: -42"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("in the battle"), std::string::npos);
+    EXPECT_EQ(log.find("after the battle"), std::string::npos);
+}
+
+// The level check: a match or an expected word of 0 is silent; a mismatch
+// shows one logged relaunch box, and only while the game screen is on top.
+TEST_F(BattleSession, TheLevelCheckWarnsOnceOfAnotherLevel)
+{
+    struct Case {
+        const char* name;
+        int32_t expected;
+        int32_t generated;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"Match", 1234, 1234, 0},
+        {"NothingExpected", 0, 1234, 0},
+        {"Mismatch", 1234, 99, 1},
+    };
+    session->GetGame().mapSettingId = 3;
+    session->GetGame().seed = 0xFFFFFFF9u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui->boxes.clear();
+        IntrusivePtr<LevelMap> level(new LevelMap(4, 4));
+        level->SetCheckWord(c.generated);
+        session->SetLevel(level);
+        session->SetExpectedCheckWord(c.expected);
+        gui->topScreen = "TransitionScreen";
+        session->CheckMapCrc();
+        EXPECT_TRUE(gui->boxes.empty()) << "not before the game screen is on top";
+        gui->topScreen = CombatSession::GameScreenName;
+        session->CheckMapCrc();
+        session->CheckMapCrc();
+        ASSERT_EQ(gui->boxes.size(), c.boxes);
+        if (c.boxes == 0)
+            continue;
+        EXPECT_EQ(gui->boxes[0].text, "Warning: Map generator CRC error.\nSetting id: 3, Gen: -7");
+        EXPECT_TRUE(gui->boxes[0].log);
+        EXPECT_TRUE(gui->boxes[0].relaunch);
+        EXPECT_EQ(session->GetExpectedCheckWord(), 0);
+    }
+}
+
+// The session runs handlers only on the game client it is installed on; a
+// client that goes, or installs another link, leaves it on none.
+TEST_F(CombatSessionTest, ASessionOnNoGameClientRunsNothing)
+{
+    IntrusivePtr<CombatSession> session(new CombatSession());
+    session->SetInCombat(true);
+    session->QueueDatagram(new Command(201, new MemoryFile()));
+    {
+        InputManager input(*Core::Instance());
+        GameClient game(input);
+        game.SetCombatLink(session);
+        game.SetCombatLink(nullptr);
+        EXPECT_FALSE(session->ProcessDatagram()) << "replaced";
+        game.SetCombatLink(session);
+    }
+    EXPECT_FALSE(session->ProcessDatagram()) << "the client is gone";
+    EXPECT_TRUE(session->HasQueuedCommand(201));
+    session->ClosePopups();
+    session->OnWindowActivated();
+    EXPECT_TRUE(session->IsBusy());
 }

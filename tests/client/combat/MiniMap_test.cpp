@@ -133,6 +133,13 @@ protected:
         ASSERT_NE(tower->GetCoverNode(), nullptr);
     }
 
+    // Map item pictures run on the system timer.
+    void Advance(int64_t milliseconds)
+    {
+        AdvanceGameTime(milliseconds);
+        Core::Instance()->GetSystemTimer()->Update();
+    }
+
     void Watch(const Point16& source)
     {
         level->ClearViewSources();
@@ -197,7 +204,7 @@ TEST_F(SeeThroughTest, PicturesFadeBackAndTheCoverReturnsFiveSecondsLater)
     EXPECT_EQ(Keys(cover), (KeyList{{200, 0x00FFFFFF}, {5000, 0x00FFFFFF}}));
 
     // The source moves away: the pictures fade back, the cover stays away.
-    AdvanceGameTime(100);
+    Advance(100);
     Watch(Point16(0, 0));
     for (size_t i = 0; i < tower->GetElementNodes().size(); ++i) {
         EXPECT_FALSE(tower->GetSeeThroughMarks()[i].now);
@@ -208,12 +215,12 @@ TEST_F(SeeThroughTest, PicturesFadeBackAndTheCoverReturnsFiveSecondsLater)
 
     // A later update without a change leaves the element pictures alone.
     const std::vector<IntrusivePtr<AnimationKey>> faded = tower->GetElementNodes()[0]->GetKeys();
-    AdvanceGameTime(4900);
+    Advance(4900);
     Watch(Point16(0, 0));
     EXPECT_EQ(tower->GetElementNodes()[0]->GetKeys(), faded);
     EXPECT_EQ(tower->GetSeeThroughTime(), start);
 
-    AdvanceGameTime(1);
+    Advance(1);
     Watch(Point16(0, 0));
     EXPECT_EQ(tower->GetSeeThroughTime(), 0);
     EXPECT_EQ(Keys(cover), (KeyList{{400, 0xFFFFFFFF}}));

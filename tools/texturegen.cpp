@@ -395,6 +395,14 @@ std::vector<Layer> ModifiedMark()
     return {{Polygon({{8, 0}, {10, 6}, {16, 8}, {10, 10}, {8, 16}, {6, 10}, {0, 8}, {6, 6}}), kWhite, 0xFF808080, 1}};
 }
 
+// The ring under a map object on the battle map: a white diamond outline of
+// one cell, tinted by the battle (red for an enemy's object, yellow for one's
+// own).
+std::vector<Layer> CellRing()
+{
+    return {{Polygon({{2, 16}, {32, 1}, {62, 16}, {32, 31}}), 0x00FFFFFF, kWhite, 2}};
+}
+
 // The experience bar: a dark trough, the gold fill that lies inside its
 // border, and the caret pointing down at the fill's end.
 std::vector<Layer> ExperienceTrough()
@@ -410,6 +418,50 @@ std::vector<Layer> ExperienceFill()
 std::vector<Layer> ExperienceCaret()
 {
     return {{Polygon({{2, 2}, {14, 2}, {8, 14}}), kWhite, 0xFF202428, 1}};
+}
+
+// A unit's marks on the battle map: flat rings on its cell (the team colour
+// ring and the shadow are white, so the unit's colours tint them), and the
+// small status icons over its head.
+Shape Ellipse(float left, float top, float right, float bottom)
+{
+    const float cx = 0.5f * (left + right);
+    const float cy = 0.5f * (top + bottom);
+    const float rx = 0.5f * (right - left);
+    const float ry = 0.5f * (bottom - top);
+    return [=](Point p) {
+        const float dx = (p.x - cx) / rx;
+        const float dy = (p.y - cy) / ry;
+        return (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(rx, ry);
+    };
+}
+
+std::vector<Layer> CellRing(std::uint32_t ring)
+{
+    return {{Ellipse(3, 3, 61, 29), 0x00000000, ring, 2}};
+}
+
+std::vector<Picture> UnitStatusPictures()
+{
+    return {
+        {"/texture/status/teamcolor.png", 64, 32, CellRing(kWhite)},
+        {"/texture/status/selector.png", 64, 32,
+         {{Ellipse(2, 2, 62, 30), 0x3040E040, 0xFF60F060, 2}, {Ellipse(8, 5, 56, 27), 0x00000000, 0xC060F060, 1}}},
+        {"/texture/status/highlight_unit.png", 64, 32, CellRing(0xC0F0E070)},
+        {"/texture/status/charshadow.png", 64, 32, {{Ellipse(8, 6, 56, 26), 0x80FFFFFF, 0x30FFFFFF, 2}}},
+        {"/texture/status/overload_small.png", 16, 16,
+         {{Box(0, 0, 16, 16, 3), 0xFF7A5A2A, 0xFF2A1E0C, 1}, {Box(4, 6, 12, 13, 1), kWhite, kWhite, 0},
+          {Box(6, 3, 10, 6, 1), kWhite, kWhite, 0}}},
+        {"/texture/status/poison_small.png", 16, 16,
+         {{Box(0, 0, 16, 16, 3), 0xFF3A8A2A, 0xFF143A0C, 1},
+          {Polygon({{8, 2}, {12, 9}, {11, 13}, {8, 14}, {5, 13}, {4, 9}}), kWhite, kWhite, 0}}},
+        {"/texture/status/blind_small.png", 16, 16,
+         {{Box(0, 0, 16, 16, 3), 0xFF4A4A6A, 0xFF14142A, 1}, {Ellipse(2, 5, 14, 11), kWhite, kWhite, 0},
+          {Polygon({{2, 13}, {13, 2}, {14, 3}, {3, 14}}), 0xFF14142A, 0xFF14142A, 0}}},
+        {"/texture/status/shock_small.png", 16, 16,
+         {{Box(0, 0, 16, 16, 3), 0xFF2A5A9A, 0xFF0C1E3A, 1},
+          {Polygon({{9, 1}, {4, 9}, {8, 9}, {6, 15}, {12, 6}, {8, 6}}), 0xFFFFE040, 0xFFFFE040, 0}}},
+    };
 }
 
 // Item pictures: side views of the sample stuff on 64 x 32, badges of the
@@ -601,10 +653,13 @@ std::vector<Picture> Pictures()
         {"/texture/status/expbar.png", 256, 16, ExperienceTrough()},
         {"/texture/status/expbar-indicator.png", 256, 16, ExperienceFill()},
         {"/texture/status/expbar-caret.png", 16, 16, ExperienceCaret()},
+        {"/texture/status/enemystatus.png", 64, 32, CellRing()},
     };
     for (Picture& picture : ItemPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : LobbyPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : UnitStatusPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

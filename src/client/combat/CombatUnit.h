@@ -114,6 +114,8 @@ public:
     int64_t GetRemovalTime() const { return m_removalTime; }
     bool HasLeft() const { return m_left != 0; }
     bool IsAlive() const { return m_state.hitPoints > 0; }
+    // The cell alone; the figure stays where it is.
+    void SetCell(Point16 cell) { m_cell = cell; }
 
 private:
     CombatUnitState m_state;

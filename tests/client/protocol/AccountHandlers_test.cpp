@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/protocol/HandlerFixture.h"
+#include "client/screens/RecordedStarts.h"
 #include "core/FormatText.h"
 #include "core/ServerTime.h"
 #include "gui/LanguageManager.h"
@@ -311,6 +312,65 @@ TEST_F(AccountHandlers, TheLiftBanPageOpensInTheBrowserWithItsFieldsEncoded)
     EXPECT_EQ(shutdowns, 1);
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message.find("a&b=c"), std::string::npos) << message;
+}
+
+namespace {
+
+// Notes how often the Core was asked to shut down when each page opened.
+class ShutdownAwareDesktop : public RecordingDesktop {
+public:
+    explicit ShutdownAwareDesktop(const int& shutdowns) : m_shutdowns(shutdowns) {}
+    std::vector<int> shutdownsAtOpen;
+
+protected:
+    bool LaunchURL(const std::string& url, std::string& error) override
+    {
+        shutdownsAtOpen.push_back(m_shutdowns);
+        return RecordingDesktop::LaunchURL(url, error);
+    }
+
+private:
+    const int& m_shutdowns;
+};
+
+} // namespace
+
+TEST_F(AccountHandlers, TheLiftBanPageOpensOnlyAfterTheCoreShutsDownWithEveryFieldEncoded)
+{
+    struct Case {
+        std::string login;
+        std::string encodedLogin;
+    };
+    const Case cases[] = {
+        {"Ann&Bob", "Ann%26Bob"},
+        {"Ann Lee", "Ann%20Lee"},
+        {"O'Neil \"Q\"", "O%27Neil%20%22Q%22"},
+        // A Cyrillic letter of the code page travels as its byte.
+        {"\xC0\xed\xed\xe0", "%C0%ED%ED%E0"},
+        {"a&b c\"\xC0;x=y", "a%26b%20c%22%C0%3Bx%3Dy"},
+        {"-._~", "-._~"},
+    };
+    RecordedStarts starts;
+    ShutdownAwareDesktop browser(shutdowns);
+    const std::string hash = "h&sh=1 2";
+    game.GetAccount().hash = hash;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encodedLogin);
+        shutdowns = 0;
+        browser.pages.clear();
+        browser.shutdownsAtOpen.clear();
+        log.Clear();
+        game.SetAccountName(c.login);
+        OpenLiftBanPage(game);
+        EXPECT_EQ(browser.pages, std::vector<std::string>{std::string(ProductWebSite) + "/shop/liftban.php?login=" +
+                                                          c.encodedLogin + "&hash=h%26sh%3D1%202"});
+        EXPECT_EQ(browser.shutdownsAtOpen, std::vector<int>{1}) << "the Core shuts down first";
+        EXPECT_TRUE(RecordedStarts::Programs().empty()) << "no program, no command line";
+        for (const std::string& message : log.Messages()) {
+            EXPECT_EQ(message.find(hash), std::string::npos) << message;
+            EXPECT_EQ(message.find("h%26sh"), std::string::npos) << message;
+        }
+    }
 }
 
 TEST_F(AccountHandlers, APlayerCardShowsUnlessARequestABoxOrAClanCardIsOnTop)

@@ -127,6 +127,8 @@ void CombatSession::CheckMapCrc()
         return;
     MapView::Instance()->UpdateScroll();
     ProcessDatagram();
+    if (m_wayPoints && m_wayPoints->GetWayPoints().empty())
+        ResetPendingObject();
     CheckAutoEndTurn();
     CheckLevel();
 }
@@ -225,8 +227,7 @@ void CombatSession::CheckAutoEndTurn()
     GameClient* client = GetClient();
     if (!player || !client)
         return;
-    const bool walking = false;
-    if (player->turnTimeLeft <= 0 && !walking)
+    if (player->turnTimeLeft <= 0 && !m_wayPoints)
         client->SendMapReady();
     else if (SumActionPoints(m_turnPlayerId) == 0 && client->GetGuiLink().GetTopScreenName() == GameScreenName)
         client->SendMapReady();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/combat/CombatUnitList.h"
+#include "client/combat/WayPointManager.h"
 #include "client/levelgen/LevelMap.h"
 #include "client/levelgen/MapVisibility.h"
 #include "client/levelgen/Matrix.h"
@@ -78,8 +79,9 @@ public:
     // nothing is taken.
     bool ProcessDatagram();
     // The per-step update the game client runs every step: while a battle
-    // runs, the camera's step, at most one queued command and the automatic
-    // end of the own turn.
+    // runs, the camera's step, at most one queued command, the end of a walk
+    // that has reached its last cell, the automatic end of the own turn and
+    // the level check.
     void CheckMapCrc() override;
 
     // The game start's payload, kept until the battle starts.
@@ -146,6 +148,12 @@ public:
     std::vector<ViewerRecord>& GetExtraViewPoints() { return m_extraViewPoints; }
     const IntrusivePtr<Matrix>& GetObstacleGrid() const { return m_obstacleGrid; }
     void SetObstacleGrid(const IntrusivePtr<Matrix>& grid) { m_obstacleGrid = grid; }
+
+    // The selected unit's walk; null while none runs.
+    const IntrusivePtr<WayPointManager>& GetWayPoints() const { return m_wayPoints; }
+    void SetWayPoints(const IntrusivePtr<WayPointManager>& wayPoints) { m_wayPoints = wayPoints; }
+    // Ends the walk in progress.
+    void ResetPendingObject() override { m_wayPoints = nullptr; }
 
     // Queries of the battle.
     // A level exists, the cell lies in it and nothing blocks it.
@@ -221,6 +229,7 @@ private:
     int64_t m_queueHoldUntil = 0;
     IntrusivePtr<ClanList> m_clans;
     IntrusivePtr<Matrix> m_obstacleGrid;
+    IntrusivePtr<WayPointManager> m_wayPoints;
     std::vector<IntrusivePtr<SceneNode>> m_itemMarkers;
     std::vector<IntrusivePtr<SceneNode>> m_enemyMarkers;
     bool m_itemMarkersWanted = false;

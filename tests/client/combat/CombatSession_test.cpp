@@ -33,11 +33,14 @@ protected:
     int64_t Now() const { return Core::Instance()->GetSystemTimer()->GetTime(); }
     int64_t GameNow() const { return Core::Instance()->GetGameTimer()->GetTime(); }
 
-    // The timers read the clock when the tasks run.
+    // The timers read the clock when the tasks run; the game timer is
+    // updated directly too, since a shutdown another test asked for took
+    // it off the task list.
     void Advance(int64_t milliseconds)
     {
         clock.Advance(milliseconds);
         Core::Instance()->GetTaskManager()->Update();
+        Core::Instance()->GetGameTimer()->Update();
     }
 
     ManualClock clock;
@@ -45,6 +48,19 @@ protected:
 
 const int64_t kOwnPlayer = 7;
 const int64_t kOtherPlayer = 8;
+
+// A walk's battle that only knows the walking unit.
+class WalkHost : public WayPointHost {
+public:
+    IntrusivePtr<CombatUnit> FindSelectedUnit() override { return unit; }
+    bool HasQueuedCommand(int16_t) override { return false; }
+    const Matrix* GetOccupancyGrid() override { return nullptr; }
+    bool SendMoveStep(int64_t, const Point16&) override { return false; }
+    void OnClick(const Point16&, bool, bool) override {}
+    void ShowPathPreview() override {}
+
+    IntrusivePtr<CombatUnit> unit;
+};
 
 // A session installed on a game client without connection, whose screens
 // record what they are asked and whose sent commands are recorded; the own
@@ -98,6 +114,16 @@ protected:
         return unit;
     }
 
+    // A walk of the unit along the cells, as far as its points reach.
+    IntrusivePtr<WayPointManager> Walk(const IntrusivePtr<CombatUnit>& unit, int16_t cells)
+    {
+        walkHost.unit = unit;
+        std::vector<Point16> path;
+        for (int16_t x = 0; x < cells; ++x)
+            path.emplace_back(x, 1);
+        return new WayPointManager(path, walkHost);
+    }
+
     int32_t TurnTime(int64_t playerId) const { return session->FindGamePlayer(playerId)->turnTimeLeft; }
 
     InputManager input;
@@ -105,6 +131,7 @@ protected:
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};
     IntrusivePtr<CombatSession> session{new CombatSession()};
     std::vector<int16_t> sent;
+    WalkHost walkHost;
 };
 
 } // namespace
@@ -454,24 +481,29 @@ TEST_F(BattleSession, TheOwnTurnEndsWhenNothingIsLeftToDo)
         int64_t turnPlayer;
         int32_t turnTime;
         int8_t pointsLeft;
+        bool walking;
         const char* topScreen;
         bool ends;
     };
     const Case cases[] = {
-        {"TimeUp", kOwnPlayer, 0, 4, "GameScreen", true},
-        {"TimeUpBehindAPopup", kOwnPlayer, -5, 4, "PopupScreen", true},
-        {"PointsUsedUp", kOwnPlayer, 30000, 0, "GameScreen", true},
-        {"PointsUsedUpBehindAPopup", kOwnPlayer, 30000, 0, "PopupScreen", false},
-        {"PointsLeft", kOwnPlayer, 30000, 1, "GameScreen", false},
-        {"AnothersTurn", kOtherPlayer, 0, 0, "GameScreen", false},
-        {"NobodysTurn", 0, 0, 0, "GameScreen", false},
+        {"TimeUp", kOwnPlayer, 0, 4, false, "GameScreen", true},
+        {"TimeUpBehindAPopup", kOwnPlayer, -5, 4, false, "PopupScreen", true},
+        {"TimeUpWhileWalking", kOwnPlayer, 0, 4, true, "GameScreen", false},
+        {"TimeUpWhileWalkingWithoutPoints", kOwnPlayer, 0, 0, true, "GameScreen", true},
+        {"PointsUsedUp", kOwnPlayer, 30000, 0, false, "GameScreen", true},
+        {"PointsUsedUpBehindAPopup", kOwnPlayer, 30000, 0, false, "PopupScreen", false},
+        {"PointsLeft", kOwnPlayer, 30000, 1, false, "GameScreen", false},
+        {"AnothersTurn", kOtherPlayer, 0, 0, false, "GameScreen", false},
+        {"NobodysTurn", 0, 0, 0, false, "GameScreen", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session->SetUnits(nullptr);
-        AddUnit(kOwnPlayer, 101, 10, c.pointsLeft);
+        IntrusivePtr<CombatUnit> own = AddUnit(kOwnPlayer, 101, 10, c.pointsLeft);
         AddUnit(kOwnPlayer, 102, 0, 3); // fallen: its points count no more
         AddUnit(kOtherPlayer, 201, 10, 5);
+        session->SetWayPoints(c.walking ? Walk(AddUnit(kOwnPlayer, 103, 0, 3), 4) : nullptr);
+        ASSERT_EQ(bool(session->GetWayPoints()), c.walking);
         session->FindGamePlayer(kOwnPlayer)->turnTimeLeft = c.turnTime;
         session->SetTurnPlayerId(c.turnPlayer);
         gui->topScreen = c.topScreen;
@@ -480,6 +512,19 @@ TEST_F(BattleSession, TheOwnTurnEndsWhenNothingIsLeftToDo)
         session->CheckAutoEndTurn();
         EXPECT_EQ(sent, c.ends ? std::vector<int16_t>{212} : std::vector<int16_t>{});
     }
+}
+
+// A walk whose last cell was asked for ends at the next step; a walk with
+// cells left goes on.
+TEST_F(BattleSession, AWalkAtItsLastCellEndsAtTheNextStep)
+{
+    IntrusivePtr<CombatUnit> walker = AddUnit(kOwnPlayer, 101, 10, 5);
+    session->SetWayPoints(Walk(walker, 3));
+    session->CheckMapCrc();
+    EXPECT_TRUE(session->GetWayPoints());
+    session->SetWayPoints(Walk(walker, 1));
+    session->CheckMapCrc();
+    EXPECT_FALSE(session->GetWayPoints());
 }
 
 TEST_F(BattleSession, TheOwnTurnsEndIsLookedAtOnceASecond)

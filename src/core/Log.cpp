@@ -4,6 +4,12 @@
 
 Log::Log() : m_stream(new LogStream()) {}
 
+void Log::SetStream(const IntrusivePtr<LogStream>& stream)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_stream = stream;
+}
+
 LogLine::LogLine(const LogLevel& level)
 {
     Log::Instance()->Lock();

@@ -16,6 +16,8 @@
 class Log : public Singleton<Log> {
 public:
     IntrusivePtr<LogStream> GetStream() const { return m_stream; }
+    // Lines from now on go to that stream (a battle's log, for a while).
+    void SetStream(const IntrusivePtr<LogStream>& stream);
     // Re-entrant: a line written while the same thread holds the lock nests.
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }

@@ -74,10 +74,15 @@ std::string GetSpecialFolderPath(const std::string& base, const std::string& sub
     return path;
 }
 
+void RotateFile(const std::string& folder, const std::string& name, const std::string& oldName)
+{
+    PlatformFileDelete(folder + oldName);
+    PlatformFileRename(folder + name, folder + oldName);
+}
+
 void RotateLogFiles(const std::string& storagePath)
 {
-    PlatformFileDelete(storagePath + kOldLogFile);
-    PlatformFileRename(storagePath + kLogFile, storagePath + kOldLogFile);
+    RotateFile(storagePath, kLogFile, kOldLogFile);
 }
 
 bool ApplyPendingUpdates(const std::string& folder, const std::string& loaderFileName, bool& loaderUpdated)

@@ -26,7 +26,10 @@ bool WriteTest(const std::string& folder);
 // does not exist yet; empty for an empty base.
 std::string GetSpecialFolderPath(const std::string& base, const std::string& subFolder);
 
-// Keeps the previous run's "log.txt" as "log_old.txt"; failures are ignored.
+// Keeps the folder's file name as oldName, in place of an older one; a
+// missing file is no failure, and failures are ignored.
+void RotateFile(const std::string& folder, const std::string& name, const std::string& oldName);
+// Keeps the previous run's "log.txt" as "log_old.txt".
 void RotateLogFiles(const std::string& storagePath);
 
 // Puts every file below the folder (sub-folders included) whose name ends in

@@ -254,11 +254,16 @@ void KeyframedNode::ClearKeyChannel(int32_t number)
     PurgeKeys();
 }
 
-void KeyframedNode::AddAlphaKey(int64_t time, uint8_t alpha)
+void KeyframedNode::AddColourKey(int64_t time, uint32_t colour)
 {
     IntrusivePtr<AnimationKey> key = new AnimationKey(time);
-    key->SetColour(uint32_t(alpha) << 24 | 0xFFFFFF);
+    key->SetColour(colour);
     AddKey(key);
+}
+
+void KeyframedNode::AddAlphaKey(int64_t time, uint8_t alpha)
+{
+    AddColourKey(time, uint32_t(alpha) << 24 | 0xFFFFFF);
 }
 
 void KeyframedNode::AddScaleKey(int64_t time, const Vector2& scale)

@@ -29,6 +29,8 @@ public:
     // entirely. A key not later than the last update takes effect at once.
     // On a started node times are clock times.
     void AddKey(const IntrusivePtr<AnimationKey>& key);
+    // A key of the colour alone.
+    void AddColourKey(int64_t time, uint32_t colour);
     void ClearKeys();
     // Removes the values of one channel from every key and drops the keys
     // left empty or applied.

@@ -28,13 +28,6 @@ void PlaceAt(SceneNode& node, const Vector2& cell, float depth)
     node.SetPosition(node.GetPosition() + Vector3(cell.x, cell.y, depth), true);
 }
 
-void AddColourKey(SceneNode& node, int64_t time, uint32_t colour)
-{
-    IntrusivePtr<AnimationKey> key(new AnimationKey(time));
-    key->SetColour(colour);
-    node.AddKey(key);
-}
-
 } // namespace
 
 MapItem::MapItem(const Point16& cell, const IntrusivePtr<MapObjectProto>& prototype)
@@ -100,6 +93,7 @@ void MapItem::RemoveNodes()
     m_coverNode = nullptr;
     m_groundNode = nullptr;
     m_elementNodes.clear();
+    m_seeThroughMarks.clear();
 }
 
 void MapItem::PlaceObjectNodes()
@@ -130,6 +124,7 @@ void MapItem::PlaceElementNode(MapElement& element, int32_t state, int32_t fadeM
         element.SetFirstNodeIndex(int16_t(m_elementNodes.size()));
     }
     m_elementNodes.push_back(node);
+    m_seeThroughMarks.emplace_back();
     node->SetVivid(true);
     const Vector2 cell = MapView::Instance()->CellToScreen(m_cell + element.GetPosition(), false);
     node->SetPosition(Vector3(cell.x, cell.y, element.GetDepthOffset() - cell.y), true);
@@ -138,9 +133,9 @@ void MapItem::PlaceElementNode(MapElement& element, int32_t state, int32_t fadeM
         node->SetColour(Transparent);
         const int64_t now = node->Now();
         if (fadeMs > FadeRamp) {
-            AddColourKey(*node, now + fadeMs - FadeRamp, Transparent);
+            node->AddColourKey(now + fadeMs - FadeRamp, Transparent);
         }
-        AddColourKey(*node, now + fadeMs, Opaque);
+        node->AddColourKey(now + fadeMs, Opaque);
     }
     AddToMap(node);
 }

@@ -15,6 +15,13 @@
 // is placed on a level, the pictures it shows on the map view's map layer.
 class MapItem : public RefCounted {
 public:
+    // Whether an element picture is see-through now and was at the previous
+    // update; the battle's minimap keeps them.
+    struct SeeThroughMark {
+        bool now = false;
+        bool before = false;
+    };
+
     // Starts in state 0.
     MapItem(const Point16& cell, const IntrusivePtr<MapObjectProto>& prototype);
 
@@ -53,6 +60,11 @@ public:
     const IntrusivePtr<SceneNode>& GetGroundNode() const { return m_groundNode; }
     // The elements' pictures of the current state, in element order.
     const std::vector<IntrusivePtr<SceneNode>>& GetElementNodes() const { return m_elementNodes; }
+    // One per element picture, new pictures opaque.
+    std::vector<SeeThroughMark>& GetSeeThroughMarks() { return m_seeThroughMarks; }
+    // When the cover last turned see-through (game timer ms); 0: it shows.
+    int64_t GetSeeThroughTime() const { return m_seeThroughTime; }
+    void SetSeeThroughTime(int64_t time) { m_seeThroughTime = time; }
 
 private:
     // The cover and ground pictures at the item's cell.
@@ -69,5 +81,7 @@ private:
     IntrusivePtr<SceneNode> m_coverNode;
     IntrusivePtr<SceneNode> m_groundNode;
     std::vector<IntrusivePtr<SceneNode>> m_elementNodes;
+    std::vector<SeeThroughMark> m_seeThroughMarks;
+    int64_t m_seeThroughTime = 0;
     int8_t m_state = -1;
 };

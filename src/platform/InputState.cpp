@@ -40,6 +40,8 @@ void InputState::Press(int virtualKey, bool down)
     if (virtualKey <= 0 || virtualKey > 255)
         return;
     unsigned char& count = held_[virtualKey];
+    if (down)
+        pressedSinceFrame_[virtualKey] = true;
     if (down && count < 255)
         ++count;
     else if (!down && count > 0)
@@ -48,8 +50,12 @@ void InputState::Press(int virtualKey, bool down)
 
 void InputState::ReleaseAll()
 {
-    for (unsigned char& count : held_)
-        count = 0;
+    for (int key = 0; key < 256; ++key)
+    {
+        held_[key] = 0;
+        pressedSinceFrame_[key] = false;
+        pressedForFrame_[key] = false;
+    }
 }
 
 void InputState::KeyDown(int virtualKey, bool mayType)
@@ -113,9 +119,14 @@ void InputState::NextFrame()
     }
     wheel_ = pendingWheel_;
     pendingWheel_ = 0;
+    for (int key = 0; key < 256; ++key)
+    {
+        pressedForFrame_[key] = pressedSinceFrame_[key];
+        pressedSinceFrame_[key] = false;
+    }
 }
 
 bool InputState::IsHeld(int virtualKey) const
 {
-    return virtualKey > 0 && virtualKey <= 255 && held_[virtualKey] > 0;
+    return virtualKey > 0 && virtualKey <= 255 && (held_[virtualKey] > 0 || pressedForFrame_[virtualKey]);
 }

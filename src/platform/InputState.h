@@ -6,13 +6,16 @@
 // Raw input as the engine reads it once per frame: held keys and buttons by
 // Windows virtual-key code, the mouse, and one key stroke (key and character)
 // and the wheel per frame. Strokes that come faster than frames wait for the
-// next frames instead of being lost.
+// next frames instead of being lost, and a key or button pressed and let go
+// between two frames still shows as held for the next frame, so a quick
+// click is seen.
 class InputState
 {
 public:
     void MoveMouse(float x, float y);
     void GetMouse(float& x, float& y) const;
     // Held state: sides that share a code (the two Shift keys) count separately.
+    // A press counts from the next frame on, for that frame at least.
     void Press(int virtualKey, bool down);
     void ReleaseAll();
     // A key-down, repeats included. Backspace, tab, enter and escape bring
@@ -40,6 +43,8 @@ private:
     std::deque<Stroke> strokes_;
     bool strokeOpen_ = false; // the newest stroke may still get its character
     unsigned char held_[256] = {};
+    bool pressedSinceFrame_[256] = {};
+    bool pressedForFrame_[256] = {};
     float mouseX_ = 0, mouseY_ = 0;
     int key_ = 0;
     std::uint32_t char_ = 0;

@@ -63,9 +63,29 @@ void TestPeer::Poll()
     {
         Read(i);
         Cut(i);
+        KeepAlive(i);
         if (Connection* connection = Find(i))
             Flush(*connection);
     }
+}
+
+void TestPeer::SetKeepAliveInterval(int64_t milliseconds, Clock clock)
+{
+    keepAliveInterval = milliseconds;
+    this->clock = clock ? std::move(clock) : Clock([] {
+        return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+    });
+    for (Connection& connection : connections)
+        connection.lastSend = this->clock();
+}
+
+void TestPeer::KeepAlive(int index)
+{
+    Connection* connection = Find(index);
+    if (connection != nullptr && keepAliveInterval > 0 && clock() - connection->lastSend >= keepAliveInterval)
+        SendKeepAlive(index);
 }
 
 bool TestPeer::PollUntil(const std::function<bool()>& done, int timeoutMs)
@@ -106,6 +126,8 @@ void TestPeer::SendRaw(int index, const PeerBytes& bytes)
         return;
     }
     connection->outbox.insert(connection->outbox.end(), bytes.begin(), bytes.end());
+    if (clock)
+        connection->lastSend = clock();
     Flush(*connection);
 }
 
@@ -159,6 +181,7 @@ void TestPeer::Accept()
     {
         Connection connection;
         connection.handle = handle;
+        connection.lastSend = clock ? clock() : 0;
         connections.push_back(connection);
         Log("connection " + std::to_string(connections.size() - 1) + " accepted");
     }

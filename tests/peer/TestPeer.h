@@ -22,6 +22,8 @@ public:
     // A rule's action: it may send, send raw bytes or close the connection.
     using Rule = std::function<void(TestPeer& peer, int connection, const PeerCommand& command)>;
     using Trace = std::function<void(const std::string& line)>;
+    // Milliseconds of some steady clock.
+    using Clock = std::function<int64_t()>;
 
     struct Received
     {
@@ -69,6 +71,12 @@ public:
     std::string GetMalformed(int connection) const;
     void SetTrace(Trace trace) { this->trace = std::move(trace); }
 
+    // A game server keeps a quiet connection alive: once a connection has
+    // sent nothing for that long, the next poll sends it a keep-alive, so
+    // a client idle on a screen is not cut off by its receive time-out.
+    // 0, the default, sends none. The clock is real time unless given.
+    void SetKeepAliveInterval(int64_t milliseconds, Clock clock = {});
+
 private:
     struct Connection
     {
@@ -76,6 +84,7 @@ private:
         PeerBytes inbox;
         PeerBytes outbox;
         int keepAlives = 0;
+        int64_t lastSend = 0;
         std::string malformed;
     };
 
@@ -86,6 +95,7 @@ private:
     void Flush(Connection& connection);
     void Drop(int index, const std::string& why);
     void Log(const std::string& line) const;
+    void KeepAlive(int index);
 
     int listener = -1;
     uint16_t port = 0;
@@ -94,4 +104,6 @@ private:
     std::vector<Received> received;
     std::map<int16_t, std::vector<Rule>> rules;
     Trace trace;
+    int64_t keepAliveInterval = 0;
+    Clock clock;
 };

@@ -134,6 +134,32 @@ TEST_F(TestPeerLoopback, SendsRawBytesAndKeepAlivesAsGiven)
     EXPECT_EQ(ReadBytes(expected.size()), expected);
 }
 
+TEST_F(TestPeerLoopback, AQuietConnectionGetsAKeepAliveOncePerInterval)
+{
+    int64_t now = 1000;
+    peer.SetKeepAliveInterval(20000, [&] { return now; });
+    PeerCommand reply{7, {0x03, 0x00, 'a', 'b', 'c'}};
+
+    // Polls at each time in turn; a keep-alive is due 20000 ms after the
+    // last thing sent, whatever it was.
+    for (int64_t time : {20999, 21000, 21001, 30000})
+    {
+        now = time;
+        peer.Poll();
+    }
+    peer.Send(0, reply);
+    for (int64_t time : {49999, 50000, 50001})
+    {
+        now = time;
+        peer.Poll();
+    }
+
+    PeerBytes expected = KeepAliveFrame;
+    expected.insert(expected.end(), ShortCommandFrame.begin(), ShortCommandFrame.end());
+    expected.insert(expected.end(), KeepAliveFrame.begin(), KeepAliveFrame.end());
+    EXPECT_EQ(ReadBytes(expected.size()), expected);
+}
+
 TEST_F(TestPeerLoopback, MalformedInputClosesTheConnection)
 {
     PeerBytes bad = ShortCommandFrame;

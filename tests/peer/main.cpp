@@ -17,6 +17,15 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace
+{
+
+// Well inside the game client's receive time-out, so a player may idle on
+// any screen of the demo.
+constexpr int64_t DemoKeepAliveInterval = 20000;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     bool demo = argc > 1 && std::strcmp(argv[1], "--demo") == 0;
@@ -33,7 +42,10 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     if (demo)
+    {
         ScriptDemoServer(peer);
+        peer.SetKeepAliveInterval(DemoKeepAliveInterval);
+    }
     std::printf("talvik-testpeer listening on 127.0.0.1:%u%s\n", static_cast<unsigned>(peer.GetPort()),
                 demo ? " (demo log-in: any account, any password)" : "");
     std::fflush(stdout);

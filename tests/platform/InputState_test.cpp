@@ -84,6 +84,34 @@ TEST(InputState, HeldKeysCountBothSides)
     EXPECT_FALSE(input.IsHeld(300));
 }
 
+TEST(InputState, APressLetGoBetweenTwoFramesIsHeldForOneFrame)
+{
+    InputState input;
+    input.Press(1, true);
+    input.Press(1, false);
+    EXPECT_FALSE(input.IsHeld(1)); // the frame before sees nothing yet
+    input.NextFrame();
+    EXPECT_TRUE(input.IsHeld(1));
+    input.NextFrame();
+    EXPECT_FALSE(input.IsHeld(1));
+
+    // A button held across frames is let go at the release.
+    input.Press(2, true);
+    input.NextFrame();
+    input.NextFrame();
+    EXPECT_TRUE(input.IsHeld(2));
+    input.Press(2, false);
+    input.NextFrame();
+    EXPECT_FALSE(input.IsHeld(2));
+
+    // Focus loss forgets a press the frames have not seen.
+    input.Press(1, true);
+    input.Press(1, false);
+    input.ReleaseAll();
+    input.NextFrame();
+    EXPECT_FALSE(input.IsHeld(1));
+}
+
 TEST(InputState, WheelCountsPerFrame)
 {
     InputState input;

@@ -502,6 +502,8 @@ TEST_F(LobbyCommands, AMergedGameListEditsTheListAndAnnouncesNewWaitingGames)
          {"5", "6", "7", "3*"}, {">:$msg.newgame|" + EscapeMarkup("#{afk}Eve") + "|" + EscapeMarkup("#[*2]Dawn")}},
         {"MarkupInNamesShowsAsTyped", PeerGame(6, 0, "#{afk}", "#[x]"), false, true, {"5", "6", "7", "3*"},
          {">:$msg.newgame|##{<0}{afk}|##{<0}[x]"}},
+        {"ABarInATitleNeverSplitsTheArguments", PeerGame(6, 0, "Eve", "a|b|c"), false, true, {"5", "6", "7", "3*"},
+         {">:$msg.newgame|Eve|a\xA6" "b\xA6" "c"}},
         {"StartedGameIsNeverAnnounced", PeerGame(1, 1, "Eve", "Dawn"), false, false, {"5", "7", "1*", "3*"}, {}},
         {"AGameThatStartsMovesDown", PeerGame(5, 1), false, true, {"7", "3*", "5*"}, {}},
     };
@@ -611,7 +613,7 @@ TEST_F(LobbyCommands, TheGameRoomIsFilledWhenOpenAndOpenedOtherwise)
     slots.slots[0].state = 1;
     slots.slots[0].occupant = PeerPlayerInfo::Named("Eve");
     slots.slots[4].state = -1;
-    slots.teamSizes = {2, 2, 1};
+    slots.readyFlags = {1, 0, 1};
     for (bool open : {true, false}) {
         gui->steps.clear();
         gui->openScreens.clear();
@@ -624,7 +626,7 @@ TEST_F(LobbyCommands, TheGameRoomIsFilledWhenOpenAndOpenedOtherwise)
         EXPECT_EQ(gui->shownSlots.GetSlotState(0), 1);
         EXPECT_EQ(gui->shownSlots.occupants[0]->name, "Eve");
         EXPECT_EQ(gui->shownSlots.GetSlotState(4), -1);
-        EXPECT_EQ(gui->shownSlots.teamSizes[2], 1);
+        EXPECT_EQ(gui->shownSlots.readyFlags[2], 1);
     }
 }
 

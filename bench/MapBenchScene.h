@@ -8,6 +8,7 @@
 
 #include "client/mapview/MapView.h"
 #include "client/items/NameTables.h"
+#include "client/levelgen/LevelGenerator.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "core/Config.h"
 #include "core/Core.h"
@@ -37,4 +38,20 @@ inline int RunWithMapScene(int argc, char** argv, const std::string& name)
     }
     std::filesystem::remove_all(folder);
     return 0;
+}
+
+// The sample setting outskirts (50 x 50) generated from seed 7, as a battle
+// holds it: a searched container blocks nothing. Null without the setting.
+inline IntrusivePtr<LevelMap> GenerateOutskirtsForBattle()
+{
+    const int16_t outskirts = 1;
+    IntrusivePtr<MapSetting> setting = MapPrototypeRepository::Instance()->FindMapSetting(outskirts);
+    if (!setting)
+        return nullptr;
+    Random random;
+    random.Seed(7);
+    PtrList<MapItemRecord> records;
+    IntrusivePtr<LevelMap> level = GenerateMap(*setting, random, records);
+    level->SetFullOccupancy(false);
+    return level;
 }

@@ -9,31 +9,15 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffItem.h"
 #include "client/items/StuffRepository.h"
-#include "client/levelgen/LevelGenerator.h"
 #include "client/levelgen/ShotGeometry.h"
 
 namespace {
 
-const int16_t kOutskirts = 1;
 const uint16_t kAssaultRifle = 12;
-
-IntrusivePtr<LevelMap> GenerateOutskirts()
-{
-    IntrusivePtr<MapSetting> setting = MapPrototypeRepository::Instance()->FindMapSetting(kOutskirts);
-    if (!setting)
-        return nullptr;
-    Random random;
-    random.Seed(7);
-    PtrList<MapItemRecord> records;
-    IntrusivePtr<LevelMap> level = GenerateMap(*setting, random, records);
-    // In battle a searched container blocks nothing.
-    level->SetFullOccupancy(false);
-    return level;
-}
 
 void ShotPreview(benchmark::State& state, bool lineOfFire)
 {
-    IntrusivePtr<LevelMap> level = GenerateOutskirts();
+    IntrusivePtr<LevelMap> level = GenerateOutskirtsForBattle();
     IntrusivePtr<StuffItem> rifle(new StuffItem());
     rifle->SetPrototype(kAssaultRifle);
     if (!level || rifle->GetKind() != StuffWeapon) {

@@ -76,6 +76,9 @@ void CombatSession::Clear()
     m_selectedUnitId = 0;
     m_turnPlayerId = 0;
     m_obstacleGrid = nullptr;
+    m_distanceMap = nullptr;
+    m_wayPoints = nullptr;
+    m_miniMap = nullptr;
     m_visibility = nullptr;
     m_units = nullptr;
     m_players = nullptr;
@@ -276,4 +279,36 @@ void CombatSession::OnWindowActivated()
     SetBusyFor(ActivationBusyTime);
     if (GameClient* client = GetClient())
         client->SetWindowAlert(false);
+}
+
+void CombatSession::RebuildDistanceMap()
+{
+    IntrusivePtr<CombatUnit> selected = FindSelectedUnit();
+    if (!m_obstacleGrid || !selected || !IsOwnTurn())
+        return;
+    std::vector<Point16> unitCells;
+    const IntrusivePtr<CombatUnitList> alive = m_units->GetAliveInTeam(0);
+    for (const IntrusivePtr<CombatUnit>& unit : alive->GetUnits())
+        unitCells.push_back(unit->GetCell());
+    const MapObjectList noObjects;
+    m_distanceMap = BuildUnitDistanceMap(*m_obstacleGrid, unitCells, m_mapObjects ? *m_mapObjects : noObjects,
+                                         selected->GetCell(), int16_t(m_ownTeam));
+}
+
+Point16 CombatSession::GetMapSize() const
+{
+    return m_level ? Point16(m_level->GetWidth(), m_level->GetHeight()) : Point16(0, 0);
+}
+
+IntrusivePtr<CombatUnit> CombatSession::FindSelectedUnit()
+{
+    if (!m_units || m_selectedUnitId == 0)
+        return nullptr;
+    return m_units->FindActiveUnit(uint64_t(m_selectedUnitId));
+}
+
+bool CombatSession::SendMoveStep(int64_t unitId, const Point16& cell)
+{
+    GameClient* client = GetClient();
+    return client && client->SendMoveStep(unitId, cell);
 }

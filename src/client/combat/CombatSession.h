@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "client/combat/CombatUnitList.h"
+#include "client/combat/DistanceMap.h"
+#include "client/combat/MiniMap.h"
 #include "client/combat/WayPointManager.h"
 #include "client/levelgen/LevelMap.h"
 #include "client/levelgen/MapVisibility.h"
@@ -29,7 +31,7 @@
 // While a battle runs the game client queues the combat commands here, and
 // the session's step hands them to their handlers one at a time, so that
 // what a handler shows (a move, a death) is seen before the next result.
-class CombatSession : public CombatLink {
+class CombatSession : public CombatLink, public WayPointHost {
 public:
     // Clicks are refused this long after the window came to the front, so
     // the click that activated it is not taken as a map click.
@@ -68,7 +70,7 @@ public:
     void QueueDatagram(IntrusivePtr<Command> command) override;
     // Id 0: whether any command waits; another id: whether one of that id
     // waits.
-    bool HasQueuedCommand(int16_t id) const;
+    bool HasQueuedCommand(int16_t id) const override;
     size_t GetQueuedCount() const { return m_queue.size(); }
     void ClearCommandQueue() override;
     // Runs the oldest queued command's handler, unless the queue is empty or
@@ -200,6 +202,30 @@ public:
     // stops.
     void OnWindowActivated();
 
+    // Paths and the map: the distance map, the walk, the minimap.
+    // A new distance map for the selected unit, on the own turn only, from
+    // the obstacle grid with the living units and the enemy traps blocked;
+    // otherwise the old one stays.
+    void RebuildDistanceMap();
+    // Null before the first rebuild of a battle.
+    const IntrusivePtr<DistanceMap>& GetDistanceMap() const { return m_distanceMap; }
+    // The walk in progress; null when no walk runs.
+    const IntrusivePtr<WayPointManager>& GetWayPoints() const { return m_wayPoints; }
+    void SetWayPoints(const IntrusivePtr<WayPointManager>& wayPoints) { m_wayPoints = wayPoints; }
+    // Made with the level at the battle's start.
+    const IntrusivePtr<MiniMap>& GetMiniMap() const { return m_miniMap; }
+    void SetMiniMap(const IntrusivePtr<MiniMap>& miniMap) { m_miniMap = miniMap; }
+    // The level's width and height, (0, 0) without a level.
+    Point16 GetMapSize() const;
+    // What a walk asks of the battle.
+    IntrusivePtr<CombatUnit> FindSelectedUnit() override;
+    const Matrix* GetOccupancyGrid() override { return m_obstacleGrid.Get(); }
+    bool SendMoveStep(int64_t unitId, const Point16& cell) override;
+    // Until the click handling and the path preview come, a walk's last
+    // click and its preview do nothing.
+    void OnClick(const Point16&, bool, bool) override {}
+    void ShowPathPreview() override {}
+
     // Units on the map: game-timer milliseconds at which a unit last began to walk.
     int64_t GetLastMoveStart() const { return m_lastMoveStart; }
     void SetLastMoveStart(int64_t time) { m_lastMoveStart = time; }
@@ -209,6 +235,9 @@ private:
     int32_t SumActionPoints(int64_t playerId) const;
 
     int64_t m_lastMoveStart = 0;
+    IntrusivePtr<DistanceMap> m_distanceMap;
+    IntrusivePtr<WayPointManager> m_wayPoints;
+    IntrusivePtr<MiniMap> m_miniMap;
     IntrusivePtr<MemoryFile> m_gameData;
     bool m_moveAllowed = false;
     bool m_opticViewChanged = false;

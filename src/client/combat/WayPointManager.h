@@ -16,7 +16,7 @@ public:
     // The selected unit while it is in the battle, else null.
     virtual IntrusivePtr<CombatUnit> FindSelectedUnit() = 0;
     // Whether a command of that id waits in the battle's queue.
-    virtual bool HasQueuedCommand(int16_t commandId) = 0;
+    virtual bool HasQueuedCommand(int16_t commandId) const = 0;
     // The level's obstacle codes as of the last map item update (0: free);
     // null before the first.
     virtual const Matrix* GetOccupancyGrid() = 0;

@@ -33,13 +33,14 @@ protected:
     int64_t Now() const { return Core::Instance()->GetSystemTimer()->GetTime(); }
     int64_t GameNow() const { return Core::Instance()->GetGameTimer()->GetTime(); }
 
-    // The timers read the clock when the tasks run; the game timer is
-    // updated directly too, since a shutdown another test asked for took
-    // it off the task list.
+    // The timers read the clock when the tasks run; a test of the map's
+    // pictures before may have taken the timers' tasks with its application,
+    // so both timers are also read here.
     void Advance(int64_t milliseconds)
     {
         clock.Advance(milliseconds);
         Core::Instance()->GetTaskManager()->Update();
+        Core::Instance()->GetSystemTimer()->Update();
         Core::Instance()->GetGameTimer()->Update();
     }
 
@@ -671,4 +672,92 @@ TEST_F(CombatSessionTest, ASessionOnNoGameClientRunsNothing)
     session->ClosePopups();
     session->OnWindowActivated();
     EXPECT_TRUE(session->IsBusy());
+}
+
+// Paths and the map.
+
+TEST_F(BattleSession, TheDistanceMapIsRebuiltOnlyForTheSelectedUnitOnTheOwnTurn)
+{
+    IntrusivePtr<CombatUnit> walker = AddUnit(kOwnPlayer, 21, 10);
+    walker->SetCell(Point16(1, 1));
+    AddUnit(kOtherPlayer, 22, 10)->SetCell(Point16(3, 1));
+    AddUnit(kOtherPlayer, 23, 0)->SetCell(Point16(1, 3));
+    IntrusivePtr<Matrix> grid(new Matrix(6, 5));
+    grid->At(2, 2) = 3;
+    const struct {
+        const char* what;
+        bool grid;
+        int64_t selected;
+        int64_t turn;
+        bool rebuilt;
+    } cases[] = {
+        {"own turn", true, 21, kOwnPlayer, true},
+        {"no obstacle grid", false, 21, kOwnPlayer, false},
+        {"nobody selected", true, 0, kOwnPlayer, false},
+        {"selected unit not in the battle", true, 99, kOwnPlayer, false},
+        {"another's turn", true, 21, kOtherPlayer, false},
+        {"no turn", true, 21, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->SetObstacleGrid(grid);
+        session->SetSelectedUnitId(21);
+        session->SetTurnPlayerId(kOwnPlayer);
+        session->RebuildDistanceMap();
+        const IntrusivePtr<DistanceMap> old = session->GetDistanceMap();
+        ASSERT_NE(old, nullptr);
+
+        session->SetObstacleGrid(c.grid ? grid : nullptr);
+        session->SetSelectedUnitId(c.selected);
+        session->SetTurnPlayerId(c.turn);
+        session->RebuildDistanceMap();
+        if (!c.rebuilt) {
+            EXPECT_EQ(session->GetDistanceMap(), old);
+            continue;
+        }
+        ASSERT_NE(session->GetDistanceMap(), old);
+        const DistanceMap& map = *session->GetDistanceMap();
+        EXPECT_EQ(map.GetStart(), Point16(1, 1));
+        EXPECT_EQ(map.GetValue(Point16(1, 1)), 1);
+        EXPECT_TRUE(map.IsUnreachable(Point16(2, 2)));
+        EXPECT_TRUE(map.IsUnreachable(Point16(3, 1)));
+        // A fallen unit no longer blocks.
+        EXPECT_EQ(map.GetValue(Point16(1, 3)), 3);
+    }
+}
+
+TEST_F(BattleSession, AWalkWaitsWhileAMapItemUpdateIsQueued)
+{
+    IntrusivePtr<CombatUnit> walker = AddUnit(kOwnPlayer, 21, 10, 3);
+    walker->SetCell(Point16(1, 1));
+    session->SetSelectedUnitId(21);
+    session->SetObstacleGrid(new Matrix(6, 5));
+    WayPointManager walk({{1, 1}, {2, 1}, {3, 1}}, *session);
+    EXPECT_EQ(walk.GetSourceUnit(), walker);
+    Receive(PeerMapItems({PeerMapItem()}));
+    ASSERT_TRUE(session->HasQueuedCommand(210));
+    walk.Step();
+    EXPECT_EQ(walk.GetWayPoints().size(), 2u);
+    EXPECT_EQ(walk.GetCurrentWayPoint(), Point16(1, 1));
+    session->ClearCommandQueue();
+    walk.Step();
+    EXPECT_EQ(walk.GetCurrentWayPoint(), Point16(2, 1));
+}
+
+TEST_F(BattleSession, TheMapSizeIsTheLevelsAndClearDropsTheBattlesPaths)
+{
+    EXPECT_EQ(session->GetMapSize(), Point16(0, 0));
+    session->SetLevel(new LevelMap(80, 64));
+    EXPECT_EQ(session->GetMapSize(), Point16(80, 64));
+
+    AddUnit(kOwnPlayer, 21, 10)->SetCell(Point16(1, 1));
+    session->SetSelectedUnitId(21);
+    session->SetTurnPlayerId(kOwnPlayer);
+    session->SetObstacleGrid(new Matrix(6, 5));
+    session->RebuildDistanceMap();
+    session->SetWayPoints(new WayPointManager({{1, 1}, {2, 1}}, *session));
+    ASSERT_NE(session->GetDistanceMap(), nullptr);
+    session->Clear();
+    EXPECT_EQ(session->GetDistanceMap(), nullptr);
+    EXPECT_EQ(session->GetWayPoints(), nullptr);
 }

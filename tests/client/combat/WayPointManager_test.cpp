@@ -14,7 +14,7 @@ using Cells = std::vector<Point16>;
 class RecordingHost : public WayPointHost {
 public:
     IntrusivePtr<CombatUnit> FindSelectedUnit() override { return unit; }
-    bool HasQueuedCommand(int16_t commandId) override { return mapUpdateWaits && commandId == 210; }
+    bool HasQueuedCommand(int16_t commandId) const override { return mapUpdateWaits && commandId == 210; }
     const Matrix* GetOccupancyGrid() override { return occupancy.Get(); }
     bool SendMoveStep(int64_t unitId, const Point16& cell) override
     {
@@ -203,7 +203,9 @@ TEST_F(WayPointTest, AnOccupiedLastCellIsClickedOnlyWithCommonPointsLeft)
 
 TEST_F(WayPointTest, TheCameraTurnsToAUnitOffScreen)
 {
-    const Vector2 before = view.GetScrollTarget();
+    // Another test may have left a target off this map.
+    const Vector2 before(30.0f, 0.0f);
+    ASSERT_TRUE(view.SetScrollTarget(before));
     host.unit->SetCell(Point16(0, 0));
     ASSERT_FALSE(view.IsCellOnScreen(Point16(0, 0)));
     WayPointManager walk(Cells{{0, 0}, {1, 0}}, host);
@@ -212,7 +214,7 @@ TEST_F(WayPointTest, TheCameraTurnsToAUnitOffScreen)
     EXPECT_FLOAT_EQ(view.GetScrollTarget().y, -place.y);
 
     // On screen the camera stays.
-    view.SetScrollTarget(before);
+    ASSERT_TRUE(view.SetScrollTarget(before));
     host.unit->SetCell(Point16(10, 10));
     ASSERT_TRUE(view.IsCellOnScreen(Point16(10, 10)));
     WayPointManager near(Cells{{10, 10}, {11, 10}}, host);

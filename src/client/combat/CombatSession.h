@@ -32,7 +32,12 @@ public:
     int64_t GetTurnPlayerId() override { return m_turnPlayerId; }
     void SetTurnPlayerId(int64_t id) override { m_turnPlayerId = id; }
 
+    // Units on the map: game-timer milliseconds at which a unit last began to walk.
+    int64_t GetLastMoveStart() const { return m_lastMoveStart; }
+    void SetLastMoveStart(int64_t time) { m_lastMoveStart = time; }
+
 private:
+    int64_t m_lastMoveStart = 0;
     int64_t m_busyUntil = 0;
     // The player whose turn runs; 0 once the own turn's end was asked for.
     int64_t m_turnPlayerId = 0;

@@ -29,6 +29,8 @@ enum StatFeature : int32_t {
     FeatureMaxStuffWeight = 0,
     FeatureMaxStuffCount = 1,
     FeatureHp = 2,
+    FeatureApCommon = 4,
+    FeatureApMove = 5,
     FeatureMaxMembers = 17
 };
 
@@ -41,5 +43,6 @@ enum StatSkill : int32_t {
 // Effect indices of SkillEffectNames that items read.
 enum StatEffect : int32_t {
     EffectRadiusOptic = 5,
-    EffectTrapActivateRadius = 10
+    EffectTrapActivateRadius = 10,
+    EffectSwitchWeaponAp = 11
 };

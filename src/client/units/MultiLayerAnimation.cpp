@@ -56,6 +56,22 @@ MultiLayerAnimation::MultiLayerAnimation(std::vector<IntrusivePtr<PackedNodeSet>
         m_order = *order;
 }
 
+IntrusivePtr<PackedNodeSet> MultiLayerAnimation::GetLayer(int32_t index) const
+{
+    return index >= 0 && size_t(index) < m_layers.size() ? m_layers[size_t(index)] : nullptr;
+}
+
+void MultiLayerAnimation::SetLayer(int32_t index, const IntrusivePtr<PackedNodeSet>& layer)
+{
+    if (index < 0 || size_t(index) >= m_layers.size()) {
+        LogLine(LogLevel::Warning) << "MultiLayerAnimation: invalid layer index: " << index;
+        return;
+    }
+    m_layers[size_t(index)] = layer;
+    if (layer && m_frameCount == 0)
+        m_frameCount = layer->GetCount();
+}
+
 IntrusivePtr<FrameOrder> MultiLayerAnimation::GetLayerAt(int32_t frame) const
 {
     LayerOrder::const_iterator found = m_order.lower_bound(frame);

@@ -50,6 +50,12 @@ public:
     IntrusivePtr<SceneNode> CreateFrameNode(int32_t frame) const;
 
     int32_t GetFrameCount() const { return m_frameCount; }
+    // Null for an empty layer or an index outside the layers.
+    IntrusivePtr<PackedNodeSet> GetLayer(int32_t index) const;
+    // Replaces one layer (null empties it); an index outside the layers is
+    // refused with a warning. The first picture of an empty animation sets
+    // the frame count.
+    void SetLayer(int32_t index, const IntrusivePtr<PackedNodeSet>& layer);
 
 private:
     std::vector<IntrusivePtr<PackedNodeSet>> m_layers;

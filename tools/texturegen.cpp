@@ -390,6 +390,13 @@ std::vector<Layer> DisabledMark()
             {Polygon({{54, 4}, {60, 10}, {10, 60}, {4, 54}}), 0xA0E02020, 0xFF801010, 2}};
 }
 
+// A diamond outline the size of a cell, clear inside: the selected
+// unit's mark on the map, and (tinted by the code) the ring under a trap.
+std::vector<Layer> CellRing(std::uint32_t colour)
+{
+    return {{Diamond(1, 1, 63, 31), colour & 0x00FFFFFF, colour, 3}};
+}
+
 std::vector<Layer> ModifiedMark()
 {
     return {{Polygon({{8, 0}, {10, 6}, {16, 8}, {10, 10}, {8, 16}, {6, 10}, {0, 8}, {6, 6}}), kWhite, 0xFF808080, 1}};
@@ -598,6 +605,8 @@ std::vector<Picture> Pictures()
         {"/texture/status/upgrade_icon.png", 16, 16, UpgradeMark()},
         {"/texture/status/disabled.png", 64, 64, DisabledMark()},
         {"/texture/status/modstuff.png", 16, 16, ModifiedMark()},
+        {"/texture/status/select.png", 64, 32, CellRing(0xE040E060)},
+        {"/texture/status/enemystatus.png", 64, 32, CellRing(kWhite)},
         {"/texture/status/expbar.png", 256, 16, ExperienceTrough()},
         {"/texture/status/expbar-indicator.png", 256, 16, ExperienceFill()},
         {"/texture/status/expbar-caret.png", 16, 16, ExperienceCaret()},

@@ -38,4 +38,8 @@ void CombatSession::Clear()
     m_busyUntil = 0;
     m_turnPlayerId = 0;
     m_inCombat = false;
+    m_battleStartTime = 0;
+    m_ownTeam = 0;
+    m_units = nullptr;
+    m_selectedUnitId = 0;
 }

@@ -104,7 +104,11 @@ protected:
     ~Battle() override
     {
         graphics->Hold(kControlKey, false);
+        // The screen goes before the session, sounds and music it uses.
         screens.reset();
+        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
+        tasks->RemoveAll();
+        tasks->Update();
         MapView::Instance()->Reset();
     }
 
@@ -209,6 +213,9 @@ TEST_F(Battle, TheLayoutHoldsEveryNamedControlAndTheChatStartsHidden)
     EXPECT_EQ(screen->GetMinimapCell(), Point16(-1, -1));
     EXPECT_TRUE(screen->IsSayingToAll());
     EXPECT_EQ(screen->GetRootNode(), screen->GetRoot());
+    IntrusivePtr<GUIComponent> hint = screen->GetComponent("weaponslot2hint");
+    ASSERT_TRUE(hint->GetNode());
+    EXPECT_EQ(hint->GetNode()->GetAlpha(), 0) << "the hint fades in on hover only";
     EXPECT_FALSE(log.Has(LogLevel::Warning, "")) << "no control is missing";
 }
 

@@ -1,37 +1,102 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "client/combat/CombatUnitList.h"
+#include "client/levelgen/LevelMap.h"
+#include "client/levelgen/MapVisibility.h"
+#include "client/levelgen/Matrix.h"
 #include "client/protocol/CombatLink.h"
+#include "client/protocol/ShotRecord.h"
+#include "client/units/ClanRecord.h"
+#include "client/units/GameInfo.h"
+#include "client/units/GamePlayer.h"
+#include "client/units/MapObject.h"
 #include "core/IntrusivePtr.h"
 #include "core/Vector.h"
+#include "net/Command.h"
 #include "scene/SceneNode.h"
 
 // The battle: the one store of battle state, and the game client's combat
 // link, so it also keeps the own player's lobby data across battles. The
 // program installs its one session (Instance) on the game client; tests
 // make their own.
+//
+// While a battle runs the game client queues the combat commands here, and
+// the session's step hands them to their handlers one at a time, so that
+// what a handler shows (a move, a death) is seen before the next result.
 class CombatSession : public CombatLink {
 public:
+    // Clicks are refused this long after the window came to the front, so
+    // the click that activated it is not taken as a map click.
+    static constexpr int32_t ActivationBusyTime = 500;
+    // The own turn is ended on the player's behalf at most this often.
+    static constexpr int64_t AutoEndTurnInterval = 1000;
+    // What each unit that dies holds the queue, so its fall is seen.
+    static constexpr int32_t DeathHoldTime = 100;
+    // The screen of the battle, the one on top while no popup is open.
+    static const char* const GameScreenName;
+    // The screens ClosePopups removes.
+    static const char* const ClosablePopups[8];
+
     // The program's session, made on first use and kept until the process
-    // ends, however long the game client still holds it.
+    // ends, however long the game client still holds it. Making it installs
+    // OnWindowActivated as the Core's activate callback.
     static CombatSession* Instance();
 
     CombatSession() = default;
 
-    // Forgets the battle: no battle runs, nothing is busy, no turn is known.
-    // The lobby data stays.
+    // Forgets the battle: no battle runs, nothing is busy or held, no turn,
+    // team or selection is known, and the battle's players, units, clans,
+    // map objects and view go. The lobby data, the command queue and the
+    // level stay.
     void Clear() override;
 
     bool IsInCombat() override { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
 
+    // The command queue.
+    // Appends a received combat command; the oldest runs first.
+    void QueueDatagram(IntrusivePtr<Command> command) override;
+    // Id 0: whether any command waits; another id: whether one of that id
+    // waits.
+    bool HasQueuedCommand(int16_t id) const;
+    size_t GetQueuedCount() const { return m_queue.size(); }
+    void ClearCommandQueue() override;
+    // Runs the oldest queued command's handler, unless the queue is empty or
+    // held (then nothing is taken). A command without payload is dropped
+    // with a warning (false); an id without a combat handler (the game start
+    // among them) is dropped silently (true); else the handler's result. The
+    // handlers run on the game client the session is installed on; on none,
+    // nothing is taken.
+    bool ProcessDatagram();
+    // The per-step update the game client runs every step: while a battle
+    // runs, the camera's step, at most one queued command and the automatic
+    // end of the own turn.
+    void CheckMapCrc() override;
+
+    // The game start's payload, kept until the battle starts.
+    void SetGameData(IntrusivePtr<MemoryFile> data) override { m_gameData = data; }
+    const IntrusivePtr<MemoryFile>& GetGameData() const { return m_gameData; }
+
+    // Times. Busy refuses clicks (system timer); the hold keeps the queue
+    // waiting (game timer, which stands while the window is inactive).
     void SetBusyFor(int32_t milliseconds) override;
-    // Until then clicks are refused.
     bool IsBusy() const;
     // Milliseconds of the system timer; 0 before anything made it busy.
     int64_t GetBusyUntil() const { return m_busyUntil; }
+    // The queue takes no command for that many milliseconds of the game
+    // timer from now; each death and each action hint set it.
+    void HoldQueueFor(int32_t milliseconds);
+    int64_t GetQueueHoldUntil() const { return m_queueHoldUntil; }
+    // The unit inventory does not open for that many milliseconds of the
+    // system timer from now (an exchange has just opened).
+    void LockInventoryFor(int32_t milliseconds) override;
+    bool IsInventoryLocked() const;
+    // Game-timer milliseconds when the battle started; 0 outside one.
+    int64_t GetBattleStartTime() const { return m_battleStartTime; }
 
     int64_t GetTurnPlayerId() override { return m_turnPlayerId; }
     void SetTurnPlayerId(int64_t id) override { m_turnPlayerId = id; }
@@ -41,18 +106,10 @@ public:
     void SetLastMoveStart(int64_t time) { m_lastMoveStart = time; }
 
     // Game screen: the battle facts its questions read.
-    // Game-timer milliseconds when the battle started; 0 outside one.
-    int64_t GetBattleStartTime() const { return m_battleStartTime; }
     void SetBattleStartTime(int64_t time) { m_battleStartTime = time; }
-    // The own team's byte in this battle; 0 while none is known.
-    uint8_t GetOwnTeam() const { return m_ownTeam; }
-    void SetOwnTeam(uint8_t team) { m_ownTeam = team; }
     // The battle's units; null outside a battle.
     const IntrusivePtr<CombatUnitList>& GetUnits() const { return m_units; }
     void SetUnits(const IntrusivePtr<CombatUnitList>& units) { m_units = units; }
-    // 0 for none.
-    int64_t GetSelectedUnitId() const { return m_selectedUnitId; }
-    void SetSelectedUnitId(int64_t unitId) { m_selectedUnitId = unitId; }
 
     // Game screen: what its input asks of the battle; the previews, clicks,
     // selection, inventory and minimap fill these in.
@@ -66,14 +123,113 @@ public:
     virtual bool UseWeaponSlot1() { return false; }
     virtual bool BuildMinimapPicture(IntrusivePtr<SceneNode>& /*picture*/) { return false; }
 
+    // The battle's records; null outside a battle.
+    const IntrusivePtr<GamePlayerList>& GetPlayers() const { return m_players; }
+    void SetPlayers(const IntrusivePtr<GamePlayerList>& players) { m_players = players; }
+    const IntrusivePtr<ClanList>& GetClans() const { return m_clans; }
+    void SetClans(const IntrusivePtr<ClanList>& clans) { m_clans = clans; }
+    const IntrusivePtr<MapObjectList>& GetMapObjects() const { return m_mapObjects; }
+    void SetMapObjects(const IntrusivePtr<MapObjectList>& objects) { m_mapObjects = objects; }
+    const IntrusivePtr<MapVisibility>& GetVisibility() const { return m_visibility; }
+    void SetVisibility(const IntrusivePtr<MapVisibility>& visibility) { m_visibility = visibility; }
+    // The generated level; kept across Clear until the next battle's.
+    const IntrusivePtr<LevelMap>& GetLevel() const { return m_level; }
+    void SetLevel(const IntrusivePtr<LevelMap>& level) { m_level = level; }
+    GameInfo& GetGame() { return m_game; }
+
+    // The own team's byte in this battle; 0 while none is known.
+    uint8_t GetOwnTeam() const { return m_ownTeam; }
+    void SetOwnTeam(uint8_t team) { m_ownTeam = team; }
+    // 0 for none.
+    int64_t GetSelectedUnitId() const { return m_selectedUnitId; }
+    void SetSelectedUnitId(int64_t unitId) { m_selectedUnitId = unitId; }
+    // The cell under the mouse, (-1, -1) before the first.
+    const Point16& GetHoveredCell() const { return m_hoveredCell; }
+    void SetHoveredCell(const Point16& cell) { m_hoveredCell = cell; }
+    // The path preview found the hovered cell near enough for a move.
+    bool IsMoveAllowed() const { return m_moveAllowed; }
+    void SetMoveAllowed(bool allowed) { m_moveAllowed = allowed; }
+    // An item use widened the own view; the next map items take it.
+    bool IsOpticViewChanged() const { return m_opticViewChanged; }
+    void SetOpticViewChanged(bool changed) { m_opticViewChanged = changed; }
+    const ShotRecord& GetLastShot() const { return m_lastShot; }
+    void SetLastShot(const ShotRecord& shot) { m_lastShot = shot; }
+    // The level's check word the server sent; 0 when none is pending.
+    int32_t GetExpectedCheckWord() const { return m_expectedCheckWord; }
+    void SetExpectedCheckWord(int32_t word) { m_expectedCheckWord = word; }
+    // Views that optics granted this turn.
+    std::vector<ViewerRecord>& GetExtraViewPoints() { return m_extraViewPoints; }
+    const IntrusivePtr<Matrix>& GetObstacleGrid() const { return m_obstacleGrid; }
+    void SetObstacleGrid(const IntrusivePtr<Matrix>& grid) { m_obstacleGrid = grid; }
+
+    // Queries of the battle.
+    // A level exists, the cell lies in it and nothing blocks it.
+    bool IsCellFree(const Point16& cell) const;
+    IntrusivePtr<GamePlayer> FindGamePlayer(int64_t playerId) override;
+    // That player's turn value becomes 0; false for a player not in the
+    // battle.
+    bool ResetPlayerValue(int64_t playerId) override;
+
+    // Newcomer hint labels on closed containers and on seen enemies. Each
+    // kind is shown until the player acted on it once: clearing a list also
+    // turns its kind off.
+    void AddItemMarker(const IntrusivePtr<SceneNode>& node) { m_itemMarkers.push_back(node); }
+    void AddEnemyMarker(const IntrusivePtr<SceneNode>& node) { m_enemyMarkers.push_back(node); }
+    void SetMarkersWanted(bool wanted);
+    bool AreItemMarkersWanted() const { return m_itemMarkersWanted; }
+    bool AreEnemyMarkersWanted() const { return m_enemyMarkersWanted; }
+    size_t GetItemMarkerCount() const { return m_itemMarkers.size(); }
+    size_t GetEnemyMarkerCount() const { return m_enemyMarkers.size(); }
+    void ClearItemMarkers();
+    void ClearEnemyMarkers();
+
+    // Ends the own turn for the player when nothing is left to do, looking
+    // at most once a second while the turn is the own: the time is up and
+    // no walk runs, or the own units' points are used up and no popup
+    // covers the game screen.
+    void CheckAutoEndTurn();
+    // Removes the battle's popup screens (ClosablePopups).
+    void ClosePopups() override;
+    // The window came to the front: clicks wait a moment, the window alert
+    // stops.
+    void OnWindowActivated();
+
 private:
-    int64_t m_battleStartTime = 0;
-    uint8_t m_ownTeam = 0;
     IntrusivePtr<CombatUnitList> m_units;
-    int64_t m_selectedUnitId = 0;
     int64_t m_lastMoveStart = 0;
+    // The own units' action points of both kinds; stands at 0 until the
+    // battle's units arrive.
+    int32_t SumOwnActionPoints() const;
+
+    IntrusivePtr<MemoryFile> m_gameData;
+    bool m_moveAllowed = false;
+    bool m_opticViewChanged = false;
+    GameInfo m_game;
+    int64_t m_battleStartTime = 0;
     int64_t m_busyUntil = 0;
+    Point16 m_hoveredCell{-1, -1};
+    ShotRecord m_lastShot;
+    uint8_t m_ownTeam = 0;
+    int64_t m_selectedUnitId = 0;
     // The player whose turn runs; 0 once the own turn's end was asked for.
     int64_t m_turnPlayerId = 0;
+    IntrusivePtr<MapObjectList> m_mapObjects;
+    IntrusivePtr<GamePlayerList> m_players;
+    IntrusivePtr<MapVisibility> m_visibility;
+    IntrusivePtr<LevelMap> m_level;
+    int64_t m_queueHoldUntil = 0;
+    IntrusivePtr<ClanList> m_clans;
+    IntrusivePtr<Matrix> m_obstacleGrid;
+    std::vector<IntrusivePtr<SceneNode>> m_itemMarkers;
+    std::vector<IntrusivePtr<SceneNode>> m_enemyMarkers;
+    bool m_itemMarkersWanted = false;
+    bool m_enemyMarkersWanted = false;
+    std::vector<ViewerRecord> m_extraViewPoints;
+    std::deque<IntrusivePtr<Command>> m_queue;
     bool m_inCombat = false;
+    int32_t m_expectedCheckWord = 0;
+    // System-timer milliseconds; the unit inventory stays shut before it.
+    int64_t m_inventoryLockedUntil = 0;
+    // Game-timer milliseconds of the last look at the own turn's end.
+    int64_t m_lastAutoEndTurnCheck = 0;
 };

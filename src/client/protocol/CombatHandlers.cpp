@@ -19,7 +19,8 @@ namespace {
 
 // The exchange's entry in the action cost table.
 const int32_t kExchangeAction = 3;
-// How long the battle holds its queue once the exchange screen is open.
+// How long the battle refuses clicks and the unit inventory once the
+// exchange screen is open.
 const int32_t kExchangeBusyTime = 1000;
 // The shortest map item record: kind 0, state, cell.
 const long kMinMapItemRecord = 6;
@@ -50,12 +51,6 @@ void ReadNested(RecordReader& reader, Record& record)
     reader.Nested([&](BaseFile& file) { return record.Read(file); });
 }
 
-bool IsOwnPlayer(GameClient& client, int64_t playerId)
-{
-    const IntrusivePtr<PlayerProfile>& profile = client.GetLobbyData().profile;
-    return profile && profile->playerId == playerId;
-}
-
 std::string ColouredName(const GamePlayer& player)
 {
     const std::string name = player.profile ? player.profile->name : std::string();
@@ -71,7 +66,7 @@ void AnnounceFlags(GameClient& client, int64_t playerId, const GamePlayer& playe
     CombatLink& combat = client.GetCombatLink();
     const std::string gained = std::to_string(int32_t(flags) - int32_t(player.flagsHeld));
     const std::string name = ColouredName(player);
-    if (IsOwnPlayer(client, playerId))
+    if (client.GetLobbyData().IsOwnPlayer(playerId))
         combat.AddLogMessage(FormatLocalText("$msg.yougotflag", {gained}));
     else
         combat.AddLogMessage(FormatLocalText("$msg.gotflag", {name, gained}));
@@ -266,7 +261,7 @@ bool OnCommandActionDone(GameClient& client, IntrusivePtr<Command> command)
     if (!ReadCommand(command, "OnCommandActionDone", [&](RecordReader& reader) { reader.Read(playerId); }))
         return false;
     combat.ResetPlayerValue(playerId);
-    if (IsOwnPlayer(client, playerId)) {
+    if (client.GetLobbyData().IsOwnPlayer(playerId)) {
         combat.ClosePopups();
         combat.ResetPendingObject();
         combat.ShowPathPreview(0);
@@ -294,6 +289,7 @@ bool OnCommandStuffExchange(GameClient& client, IntrusivePtr<Command> command)
     combat.SpendActionCost(ownId, kExchangeAction);
     client.GetGuiLink().BuildContainerPanel(ownSlot, client.GetLobbyData().FindUnitSlot(otherId), container);
     combat.SetBusyFor(kExchangeBusyTime);
+    combat.LockInventoryFor(kExchangeBusyTime);
     return true;
 }
 

@@ -52,8 +52,8 @@ bool OnCommandTurnChange(GameClient& client, IntrusivePtr<Command> command);
 // the pending object and the path preview go. True.
 bool OnCommandActionDone(GameClient& client, IntrusivePtr<Command> command);
 // 216: int64 own unit id, int64 other id, the other side's container. The
-// own unit pays the exchange, the exchange screen opens and the battle holds
-// its queue for a second. False for a unit that is not own, not active or
+// own unit pays the exchange, the exchange screen opens, and for a second the
+// battle refuses clicks and the unit inventory. False for a unit that is not own, not active or
 // not alive.
 bool OnCommandStuffExchange(GameClient& client, IntrusivePtr<Command> command);
 // 217: int64 own unit id, its three equipped stuff ids, its container. The

@@ -18,6 +18,7 @@
 #include "core/util/file/MemoryFile.h"
 
 class Command;
+class GameClient;
 
 // The battle as the game client reaches it, and the own player's lobby data
 // that the battle keeps. This base runs no battle: it only holds the lobby
@@ -30,7 +31,7 @@ public:
     // Set while a battle runs: combat commands then go to the queue.
     virtual bool IsInCombat() { return false; }
     // Appends a received combat command to the session's queue, which runs
-    // them one at a time when the battle is idle.
+    // them one at a time unless a handler holds it.
     virtual void QueueDatagram(IntrusivePtr<Command> command);
     // Resets the battle state: the connection is gone.
     virtual void Clear() {}
@@ -100,18 +101,36 @@ public:
 
     // What the requests need of the battle; without one there is nothing to
     // wait for, no turn and no popup.
-    // The battle holds its queued commands and ignores clicks for n ms of
-    // the system timer, while the server answers.
+    // The battle ignores clicks for n ms of the system timer, while the
+    // server answers.
     virtual void SetBusyFor(int32_t) {}
+    // The unit inventory stays shut for n ms of the system timer: an
+    // exchange has just opened.
+    virtual void LockInventoryFor(int32_t) {}
     // The player whose turn runs, 0 for none.
     virtual int64_t GetTurnPlayerId() { return 0; }
     virtual void SetTurnPlayerId(int64_t) {}
+    // The turn runs and is the own player's; id 0 is nobody's turn, even
+    // before the own profile has its id.
+    bool IsOwnTurn()
+    {
+        const int64_t turnPlayerId = GetTurnPlayerId();
+        return turnPlayerId != 0 && m_lobby.IsOwnPlayer(turnPlayerId);
+    }
     // Removes the battle's popup screens.
     virtual void ClosePopups() {}
     // Whether the unit is in the battle with the action points one step
     // costs.
     virtual bool HasStepPoints(int64_t) { return false; }
 
+protected:
+    // The game client this link is installed on, which runs the battle's
+    // handlers and sends its requests; null while it is on none.
+    GameClient* GetClient() const { return m_client; }
+
 private:
+    // Set and cleared by the game client alone, so it never outlives it.
+    friend class GameClient;
+    GameClient* m_client = nullptr;
     LobbyData m_lobby;
 };

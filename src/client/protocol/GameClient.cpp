@@ -87,8 +87,9 @@ void AddFriendLines(const PlayerInfo& before, const PlayerInfo& now, const UserS
 
 GameClient::GameClient() : GameClient(*InputManager::Instance()) {}
 
-GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink()), m_combat(new CombatLink())
+GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink())
 {
+    SetCombatLink(nullptr);
     // Sent back by the server to the profile choice; nothing to do.
     RegisterHandler(32, [](IntrusivePtr<Command>) { return false; });
     RegisterAccountHandlers(*this);
@@ -101,6 +102,7 @@ GameClient::GameClient(InputManager& input) : m_input(input), m_gui(new GuiLink(
 GameClient::~GameClient()
 {
     Disconnect();
+    DetachCombatLink();
 }
 
 bool GameClient::Init(const std::string& host, uint16_t port)
@@ -301,7 +303,15 @@ IntrusivePtr<PlayerInfo> GameClient::FindInPlayerList(const std::string& name, i
 
 void GameClient::SetCombatLink(IntrusivePtr<CombatLink> link)
 {
+    DetachCombatLink();
     m_combat = link ? link : IntrusivePtr<CombatLink>(new CombatLink());
+    m_combat->m_client = this;
+}
+
+void GameClient::DetachCombatLink()
+{
+    if (m_combat && m_combat->m_client == this)
+        m_combat->m_client = nullptr;
 }
 
 void GameClient::UpdateWindowAlert(int64_t now)

@@ -278,6 +278,8 @@ private:
     // False when the lost connection ended the step.
     bool CheckConnection();
     void DispatchOne();
+    // The link installed so far forgets this client.
+    void DetachCombatLink();
 
     IntrusivePtr<ServerTime> m_serverTime;
     int32_t m_receivedBytes = 0;

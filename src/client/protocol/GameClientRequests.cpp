@@ -65,13 +65,6 @@ IntrusivePtr<Command> FieldCommand(int16_t id, const Fields&... fields)
     return WrittenCommand(id, [&](BaseFile& file) { (WriteOne(file, fields), ...); });
 }
 
-// An empty team slot holds 0, which is no unit.
-bool IsOwnUnit(const LobbyData& lobby, int64_t unitId)
-{
-    int32_t slot = 0;
-    return unitId != 0 && lobby.profile && lobby.profile->FindTeamUnit(unitId, slot);
-}
-
 // The player's record has brought the storage, the units and their
 // containers.
 bool HasOwnStuff(const LobbyData& lobby)
@@ -239,7 +232,7 @@ bool GameClient::SendLeaveGame()
 
 bool GameClient::SendMoveStep(int64_t unitId, Point16 cell)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId) || !m_combat->HasStepPoints(unitId))
+    if (!GetLobbyData().IsOwnUnit(unitId) || !m_combat->HasStepPoints(unitId))
         return false;
     m_combat->SetBusyFor(StepBusyTime);
     return SendCommand(FieldCommand(208, unitId, cell));
@@ -247,10 +240,7 @@ bool GameClient::SendMoveStep(int64_t unitId, Point16 cell)
 
 bool GameClient::SendMapReady()
 {
-    // Turn id 0 is nobody's turn, even before the own profile has its id.
-    const IntrusivePtr<PlayerProfile>& own = GetLobbyData().profile;
-    int64_t turnPlayerId = m_combat->GetTurnPlayerId();
-    if (!own || turnPlayerId == 0 || turnPlayerId != own->playerId)
+    if (!m_combat->IsOwnTurn())
         return false;
     m_combat->ClosePopups();
     // A second call before the next turn change sends nothing.
@@ -260,7 +250,7 @@ bool GameClient::SendMapReady()
 
 bool GameClient::SendCellAction(int64_t unitId, Point16 cell)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId))
+    if (!GetLobbyData().IsOwnUnit(unitId))
         return false;
     m_combat->SetBusyFor(CellActionBusyTime);
     return SendCommand(FieldCommand(213, unitId, cell));
@@ -268,7 +258,7 @@ bool GameClient::SendCellAction(int64_t unitId, Point16 cell)
 
 bool GameClient::SendExchangeRequest(int64_t unitId, int64_t targetId)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId) || !m_combat->IsInCombat())
+    if (!GetLobbyData().IsOwnUnit(unitId) || !m_combat->IsInCombat())
         return false;
     m_combat->SetBusyFor(ExchangeBusyTime);
     return SendCommand(FieldCommand(214, unitId, targetId));
@@ -276,7 +266,7 @@ bool GameClient::SendExchangeRequest(int64_t unitId, int64_t targetId)
 
 bool GameClient::SendStuffExchange(int64_t unitId, const GameContainer& a, const GameContainer& b)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId) || !m_combat->IsInCombat())
+    if (!GetLobbyData().IsOwnUnit(unitId) || !m_combat->IsInCombat())
         return false;
     return SendCommand(FieldCommand(215, unitId, a, b));
 }
@@ -291,14 +281,14 @@ bool GameClient::SendInventoryChange(int64_t unitId, const uint64_t (&equippedId
 
 bool GameClient::SendSwitchWeapon(int64_t unitId)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId))
+    if (!GetLobbyData().IsOwnUnit(unitId))
         return false;
     return SendCommand(FieldCommand(218, unitId));
 }
 
 bool GameClient::SendAttack(int64_t unitId, Point16 cell, uint16_t prototypeId)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId))
+    if (!GetLobbyData().IsOwnUnit(unitId))
         return false;
     m_combat->SetBusyFor(AttackBusyTime);
     return SendCommand(FieldCommand(219, unitId, cell, prototypeId));
@@ -306,28 +296,28 @@ bool GameClient::SendAttack(int64_t unitId, Point16 cell, uint16_t prototypeId)
 
 bool GameClient::SendUseItem(int64_t unitId, Point16 cell, uint16_t prototypeId)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId))
+    if (!GetLobbyData().IsOwnUnit(unitId))
         return false;
     return SendCommand(FieldCommand(220, unitId, cell, prototypeId));
 }
 
 bool GameClient::SendApplyStuff(int64_t unitId, int64_t targetUnitId, int64_t stuffId)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId))
+    if (!GetLobbyData().IsOwnUnit(unitId))
         return false;
     return SendCommand(FieldCommand(221, unitId, targetUnitId, stuffId));
 }
 
 bool GameClient::SendSpecialAction(int64_t unitId, int32_t index)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId))
+    if (!GetLobbyData().IsOwnUnit(unitId))
         return false;
     return SendCommand(FieldCommand(222, unitId, index));
 }
 
 bool GameClient::SendPlantTrap(int64_t unitId, int64_t stuffId)
 {
-    if (!IsOwnUnit(GetLobbyData(), unitId))
+    if (!GetLobbyData().IsOwnUnit(unitId))
         return false;
     return SendCommand(FieldCommand(223, unitId, stuffId));
 }

@@ -97,6 +97,10 @@ public:
     // An interface sound, by its resource path.
     virtual void PlaySound(const std::string&) {}
 
+    // Battle: the session closes its popup screens by name.
+    // Removes every open screen of exactly that name.
+    virtual void RemoveScreens(const std::string& /*name*/) {}
+
     // Location screen: the games its game list shows, which the game list
     // command edits while it is open; without screens, a list of the link's
     // own.

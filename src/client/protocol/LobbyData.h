@@ -15,6 +15,15 @@
 struct LobbyData {
     static constexpr int32_t UnitCount = 3;
 
+    // Whether the id is the own profile's: the player is the own player.
+    bool IsOwnPlayer(int64_t playerId) const { return profile && profile->playerId == playerId; }
+    // Whether the own profile lists the unit among its team units; an empty
+    // team slot holds 0, which is no unit.
+    bool IsOwnUnit(int64_t unitId) const
+    {
+        int32_t slot = 0;
+        return unitId != 0 && profile && profile->FindTeamUnit(unitId, slot);
+    }
     // The team slot of the own unit with that id, or -1.
     int32_t FindUnitSlot(int64_t unitId) const
     {

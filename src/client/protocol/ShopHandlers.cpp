@@ -24,7 +24,7 @@ bool IsTradeOpen(GameClient& client)
 // inventory (the unit's id); null when it is none of them.
 IntrusivePtr<GameContainer>* FindOwnContainer(LobbyData& lobby, int64_t id)
 {
-    if (lobby.profile && lobby.profile->playerId == id)
+    if (lobby.IsOwnPlayer(id))
         return &lobby.storage;
     const int32_t slot = lobby.FindUnitSlot(id);
     return slot >= 0 ? &lobby.unitContainers[slot] : nullptr;

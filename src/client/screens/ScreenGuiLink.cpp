@@ -53,6 +53,15 @@ void ScreenGuiLink::ShowQuestionBox(const std::string& text, BoxAction yes, BoxA
     ScreenManager::Instance()->AddScreen(box, 0);
 }
 
+void ScreenGuiLink::RemoveScreens(const std::string& name)
+{
+    ScreenManager& screens = *ScreenManager::Instance();
+    while (IntrusivePtr<ScreenBase> screen = screens.FindScreen(name)) {
+        if (!screens.RemoveScreen(screen))
+            return;
+    }
+}
+
 std::string ScreenGuiLink::GetTopScreenName()
 {
     IntrusivePtr<ScreenBase> top = ScreenManager::Instance()->GetTopScreen();

@@ -19,6 +19,9 @@ public:
     // Shop and trade: only the sounds until those screens exist.
     void PlaySound(const std::string& name) override;
 
+    // Battle: the session's popups.
+    void RemoveScreens(const std::string& name) override;
+
     // Location screen: the steps reach the open one; without it they do
     // nothing.
     void OpenLocationScreen() override;

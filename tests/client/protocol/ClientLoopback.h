@@ -41,6 +41,12 @@ public:
     {
         boxes.push_back(Box{text, log, relaunch});
     }
+    // Battle: a removed screen is no longer open.
+    void RemoveScreens(const std::string& name) override
+    {
+        openScreens.erase(name);
+        steps.push_back("RemoveScreens " + name);
+    }
     // Screen refresh.
     void MarkScreenDirty(const std::string& name) override { steps.push_back("MarkScreenDirty " + name); }
 
@@ -221,6 +227,7 @@ public:
     void AddLogMessage(const std::string& text) override { steps.push_back("AddLogMessage " + text); }
     void ShowCenterMessage(const std::string& text) override { steps.push_back("ShowCenterMessage " + text); }
     void SetBusyFor(int32_t milliseconds) override { Step("SetBusyFor", {milliseconds}); }
+    void LockInventoryFor(int32_t milliseconds) override { Step("LockInventoryFor", {milliseconds}); }
     void ClosePopups() override { Step("ClosePopups"); }
 
     // Records the step as its name and arguments; true, as a battle that

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/combat/CombatSession.h"
+#include "client/items/NameTables.h"
 #include "client/items/PlayerProfile.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/mapview/MapView.h"

@@ -16,8 +16,6 @@ class CombatUnit;
 class GameClient;
 class LocationManager;
 
-constexpr const char* GameScreenName = "GameScreen";
-
 // The input of one frame as the battle screen reads it: the cursor in view
 // coordinates, the two buttons, the pressed key and modifier, and the held
 // arrow keys.

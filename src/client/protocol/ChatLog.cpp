@@ -3,6 +3,9 @@
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
 #include "core/Log.h"
+#include "gui/RichText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,14 @@ void ChatLog::Add(const ChatMessage& message)
         m_messages.pop_front();
     }
     m_messages.push_back(IntrusivePtr<ChatMessage>(new ChatMessage(message)));
+}
+
+std::string SystemLineArgument(const std::string& text)
+{
+    std::string argument = EscapeMarkup(text);
+    // The broken bar of the code page every text is kept in.
+    std::replace(argument.begin(), argument.end(), '|', '\xA6');
+    return argument;
 }
 
 void ChatLog::AddSystemLine(const std::string& text)

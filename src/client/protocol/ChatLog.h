@@ -9,6 +9,11 @@
 #include "core/IntrusivePtr.h"
 #include "core/Singleton.h"
 
+// A player's text (a name, a game title) as an argument of a system line:
+// its mark-up made plain, and each "|" shown as a broken bar, so that a typed
+// "|" can neither split the line's arguments nor change its format.
+std::string SystemLineArgument(const std::string& text);
+
 // The lines waiting for the open screen's chat window, oldest first. The
 // server keeps sending while no chat window reads, so the queue is bounded:
 // past MaxMessages the oldest line goes. The player's ignore settings apply
@@ -24,7 +29,7 @@ public:
     // A line with an empty text is dropped.
     void Add(const ChatMessage& message);
     // A line of the client itself: a text key and its arguments. Names and
-    // other player texts among the arguments go through EscapeMarkup first.
+    // other player texts among the arguments go through SystemLineArgument.
     static void AddSystemLine(const std::string& text);
 
     // Runs the approval hook first, so every screen polling the chat also

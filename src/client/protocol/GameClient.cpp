@@ -17,7 +17,6 @@
 #include "core/util/file/MemoryFile.h"
 #include "gui/GUIComponent.h"
 #include "gui/LanguageManager.h"
-#include "gui/RichText.h"
 #include "gui/InputManager.h"
 #include "net/ClientSocket.h"
 #include "net/Command.h"
@@ -54,14 +53,14 @@ const char* const RemovedLines[GameClient::PlayerListKindCount] = {nullptr, "$ms
 void AddListLine(const char* const lines[], int32_t kind, const std::string& name)
 {
     if (lines[kind])
-        ChatLog::AddSystemLine(lines[kind] + EscapeMarkup(name));
+        ChatLog::AddSystemLine(lines[kind] + SystemLineArgument(name));
 }
 
 // At most one line of where a friend is now, then one of a new level; the
 // player's settings choose which changes are told.
 void AddFriendLines(const PlayerInfo& before, const PlayerInfo& now, const UserSettings& settings)
 {
-    const std::string name = EscapeMarkup(now.name);
+    const std::string name = SystemLineArgument(now.name);
     const bool online = settings.IsOn(UserSettings::NotifyFriendOnlineStatus);
     const bool combat = settings.IsOn(UserSettings::NotifyFriendCombatStatus);
     if (online && now.status == StatusOffline) {
@@ -75,9 +74,9 @@ void AddFriendLines(const PlayerInfo& before, const PlayerInfo& now, const UserS
             ChatLog::AddSystemLine("$msg.event_location|" + name + "|" +
                                    LanguageManager::Instance()->GetLocalText(area->hintReference));
     } else if (combat && before.gameName.empty() && !now.gameName.empty()) {
-        ChatLog::AddSystemLine("$msg.event_ingame|" + name + "|" + EscapeMarkup(now.gameName));
+        ChatLog::AddSystemLine("$msg.event_ingame|" + name + "|" + SystemLineArgument(now.gameName));
     } else if (combat && !before.gameName.empty() && now.gameName.empty()) {
-        ChatLog::AddSystemLine("$msg.event_outgame|" + name + "|" + EscapeMarkup(before.gameName));
+        ChatLog::AddSystemLine("$msg.event_outgame|" + name + "|" + SystemLineArgument(before.gameName));
     }
     if (now.level != before.level && now.level >= 2 && settings.IsOn(UserSettings::NotifyFriendLevelUp))
         ChatLog::AddSystemLine("$msg.event_levelup|" + name + "|" + std::to_string(now.level));
@@ -412,7 +411,7 @@ bool GameClient::OnSocialEvent(int32_t kind, IntrusivePtr<LocationPlayerList> re
             if (kind == Friends)
                 AddFriendLines(*before, *entry, settings);
             else if (kind == ClanMembers && entry->IsClanLeader() && !before->IsClanLeader())
-                ChatLog::AddSystemLine("$msg.event_clan_leader|" + EscapeMarkup(entry->name));
+                ChatLog::AddSystemLine("$msg.event_clan_leader|" + SystemLineArgument(entry->name));
         }
     }
     if (ownLeftClan)

@@ -16,7 +16,6 @@
 #include "client/units/TeamSlotTable.h"
 #include "core/Core.h"
 #include "core/Log.h"
-#include "gui/RichText.h"
 #include "net/Command.h"
 #include "net/RecordReader.h"
 
@@ -182,7 +181,7 @@ bool OnCommandGameList(GameClient& client, IntrusivePtr<Command> command)
             continue;
         }
         if (games.Merge(game) == GameList::MergeResult::Added && AnnouncesNewGame(client, *game))
-            ChatLog::AddSystemLine("$msg.newgame|" + EscapeMarkup(game->creator) + "|" + EscapeMarkup(game->name));
+            ChatLog::AddSystemLine("$msg.newgame|" + SystemLineArgument(game->creator) + "|" + SystemLineArgument(game->name));
     }
     if (!CheckUnprocessedData(*payload))
         return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/items/FormatLocalText.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
 #include "client/units/LocationPlayerList.h"
@@ -165,4 +166,11 @@ TEST_F(ChatQueue, SystemLinesOfTheClientGoToTheProgramsLog)
     EXPECT_TRUE(message->IsSystem());
     EXPECT_FALSE(message->IsAddressed());
     EXPECT_EQ(message->text, "$msg.noonetoreply");
+}
+
+TEST(SystemLineArgument, APlayersTextFillsExactlyOneArgument)
+{
+    // The second argument stays the second, whatever the first holds.
+    const std::string line = "%s made %s|" + SystemLineArgument("a|b%s") + "|" + SystemLineArgument("#{x}");
+    EXPECT_EQ(FormatLocalText(line), "a\xA6" "b%s made ##{<0}{x}");
 }

@@ -502,6 +502,8 @@ TEST_F(LobbyCommands, AMergedGameListEditsTheListAndAnnouncesNewWaitingGames)
          {"5", "6", "7", "3*"}, {">:$msg.newgame|" + EscapeMarkup("#{afk}Eve") + "|" + EscapeMarkup("#[*2]Dawn")}},
         {"MarkupInNamesShowsAsTyped", PeerGame(6, 0, "#{afk}", "#[x]"), false, true, {"5", "6", "7", "3*"},
          {">:$msg.newgame|##{<0}{afk}|##{<0}[x]"}},
+        {"ABarInATitleNeverSplitsTheArguments", PeerGame(6, 0, "Eve", "a|b|c"), false, true, {"5", "6", "7", "3*"},
+         {">:$msg.newgame|Eve|a\xA6" "b\xA6" "c"}},
         {"StartedGameIsNeverAnnounced", PeerGame(1, 1, "Eve", "Dawn"), false, false, {"5", "7", "1*", "3*"}, {}},
         {"AGameThatStartsMovesDown", PeerGame(5, 1), false, true, {"7", "3*", "5*"}, {}},
     };

@@ -334,7 +334,7 @@ void LocationScreen::EnterShownArea()
             m_currentArea->hintReference.empty() ? ""
                                                  : LanguageManager::Instance()->GetLocalText(m_currentArea->hintReference);
         ChatLog::AddSystemLine("$msg.location_top_clan|" + areaName + "|" + ClanIconMarkup(topClan->id) + " " +
-                               EscapeMarkup(topClan->name));
+                               SystemLineArgument(topClan->name));
     }
     ShowAreaGameTypes();
 }

@@ -10,6 +10,7 @@
 #include "client/levelgen/LevelGenerator.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/levelgen/MapPrototypeRepository.h"
+#include "client/mapview/MapView.h"
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
@@ -105,6 +106,13 @@ std::vector<DemoScreen> MakeDemoScreens()
 }
 
 } // namespace
+
+void ReleaseDemoBattle()
+{
+    MapView::Instance()->Reset();
+    MapPrototypeRepository* prototypes = MapPrototypeRepository::Instance();
+    prototypes->SetFolder(prototypes->GetFolder());
+}
 
 const std::vector<DemoScreen>& DemoScreens()
 {

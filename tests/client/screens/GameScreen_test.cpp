@@ -12,6 +12,7 @@
 #include "client/items/PlayerProfile.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/mapview/MapView.h"
+#include "client/protocol/WordFilter.h"
 #include "client/screens/EffectHelper.h"
 #include "client/units/Unit.h"
 #include "demo/DemoScreens.h"
@@ -195,10 +196,17 @@ protected:
     IntrusivePtr<RecordingSession> session{new RecordingSession()};
     IntrusivePtr<PlayerProfile> profile{new PlayerProfile(0, DemoWorld::CannedAccountName, 1)};
     LocationManager locations{kLocations};
+    // The chat line's filter, the instance while the test runs.
+    WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
 };
 
 TEST_F(Battle, TheLayoutHoldsEveryNamedControlAndTheChatStartsHidden)
 {
+    {
+        IntrusivePtr<GameScreen> unshown = new GameScreen(world.client, *session, locations);
+        EXPECT_EQ(unshown->GetMinimapCell(), Point16(-1, -1));
+        EXPECT_TRUE(unshown->IsSayingToAll());
+    }
     IntrusivePtr<GameScreen> screen = Open();
     for (const char* name : {"quitbutton", "optionsbutton", "nextunitbutton", "closechatbutton", "chatroot",
                              "chatbutton", "debugmsg", "toolbar"})
@@ -210,8 +218,6 @@ TEST_F(Battle, TheLayoutHoldsEveryNamedControlAndTheChatStartsHidden)
     EXPECT_FALSE(screen->GetComponent("inputbox")->IsVisible());
     EXPECT_TRUE(screen->GetChatLog());
     EXPECT_TRUE(screen->GetToolbar()->GetPlayerList());
-    EXPECT_EQ(screen->GetMinimapCell(), Point16(-1, -1));
-    EXPECT_TRUE(screen->IsSayingToAll());
     EXPECT_EQ(screen->GetRootNode(), screen->GetRoot());
     IntrusivePtr<GUIComponent> hint = screen->GetComponent("weaponslot2hint");
     ASSERT_TRUE(hint->GetNode());

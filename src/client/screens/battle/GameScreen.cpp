@@ -98,7 +98,7 @@ GameScreen::GameScreen(GameClient& client, CombatSession& session, const Locatio
     if (profile) {
         const IntrusivePtr<LocationArea> area = locations.FindArea(uint16_t(profile->areaId));
         if (area && !area->music.empty())
-            EffectHelper::Instance()->SwitchMusic(area->music);
+            m_areaMusic = EffectHelper::Instance()->SwitchMusic(area->music);
     }
     if (GameMouse* mouse = GameMouse::Current())
         mouse->SetCursor(0, "");
@@ -113,7 +113,7 @@ GameScreen::~GameScreen()
         m_toolbar->SetMinimapPicture(nullptr);
     if (m_floatingLog)
         m_floatingLog->Expire(true);
-    if (IsLoaded())
+    if (m_areaMusic)
         EffectHelper::Instance()->SwitchMusic(kMenuMusic);
     m_playerLines.clear();
 }

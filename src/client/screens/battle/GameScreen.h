@@ -41,7 +41,7 @@ public:
     GameScreen();
     GameScreen(GameClient& client, CombatSession& session, const LocationManager& locations);
     // Expires the minimap picture and the floating log, and brings the menu
-    // music back.
+    // music back when the area's had replaced it.
     ~GameScreen() override;
 
     // The screen update, then the minimap refresh.
@@ -122,6 +122,8 @@ private:
     std::vector<std::string> m_playerLines;
     IntrusivePtr<SceneNode> m_floatingLog;
     int32_t m_quitConfirmationsLeft = 0;
+    // The area's music took over from the menu's, which comes back at the end.
+    bool m_areaMusic = false;
 
     // The previous frame's input, so that keys act on their edges.
     Vector2 m_previousCursor{1000.0f, 1000.0f};

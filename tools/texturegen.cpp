@@ -605,7 +605,7 @@ std::vector<Picture> Pictures()
         {"/texture/status/upgrade_icon.png", 16, 16, UpgradeMark()},
         {"/texture/status/disabled.png", 64, 64, DisabledMark()},
         {"/texture/status/modstuff.png", 16, 16, ModifiedMark()},
-        {"/texture/status/select.png", 64, 32, CellRing(0xE040E060)},
+        {"/texture/status/select.png", 64, 32, CellRing(0xFF40E060)},
         {"/texture/status/enemystatus.png", 64, 32, CellRing(kWhite)},
         {"/texture/status/expbar.png", 256, 16, ExperienceTrough()},
         {"/texture/status/expbar-indicator.png", 256, 16, ExperienceFill()},

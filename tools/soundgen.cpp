@@ -89,6 +89,16 @@ Signal MenuMusic()
     return out;
 }
 
+// A player joins the game room: a rising fifth over a low drum.
+Signal EnterCombat()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(110.0, 70.0, 0.25, 14.0, 5), 0.5);
+    MixInto(out, 0.05, Tone(MidiHz(67), MidiHz(67), 0.15, 8.0, 3), 0.4);
+    MixInto(out, 0.18, Tone(MidiHz(74), MidiHz(74), 0.3, 6.0, 3), 0.4);
+    return out;
+}
+
 // Two rising notes: a player has entered the game server.
 Signal EnterChime()
 {
@@ -201,6 +211,10 @@ int main(int argc, char** argv)
         {"sound/message_system.ogg", AudioFileFormat::OggVorbis, MessageSystem},
         {"sound/message_private.ogg", AudioFileFormat::OggVorbis, MessagePrivate},
         {"sound/combatstarted.ogg", AudioFileFormat::OggVorbis, CombatStarted},
+        {"sound/enter_combat.ogg", AudioFileFormat::OggVorbis, EnterCombat},
+        {"sound/stuffget.ogg", AudioFileFormat::OggVorbis, [] { return Tone(500.0, 1100.0, 0.09, 25.0, 2); }},
+        {"sound/stuffput.ogg", AudioFileFormat::OggVorbis, [] { return Tone(1100.0, 500.0, 0.09, 25.0, 2); }},
+        {"sound/stuffdropped.ogg", AudioFileFormat::OggVorbis, [] { return Tone(300.0, 90.0, 0.2, 12.0, 4); }},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
     };
     const std::filesystem::path root = argv[1];

@@ -528,6 +528,58 @@ std::vector<Picture> LobbyPictures()
     };
 }
 
+// A player slot of the game room: a bar with a rounded border.
+Layer SlotBar(std::uint32_t fill, std::uint32_t border)
+{
+    return Frame(256, 32, 6, fill, border, 2);
+}
+
+// The number of teams as that many small figures side by side; one figure
+// on a ring stands for every player alone.
+std::vector<Layer> TeamCountIcon(int teams)
+{
+    std::vector<Layer> layers;
+    if (teams == 0)
+    {
+        layers.push_back({Box(14, 14, 50, 50, 18), 0x00000000, 0xFFE0C060, 3});
+        layers.push_back({Box(27, 22, 37, 42, 5), 0xFFF0F0F0, 0xFF303030, 1});
+        return layers;
+    }
+    const float step = 48.0f / float(teams);
+    for (int team = 0; team < teams; ++team)
+    {
+        const float left = 8.0f + step * float(team) + step * 0.2f;
+        layers.push_back({Box(left, 20, left + step * 0.6f, 46, 3), 0xFFF0F0F0, 0xFF303030, 1});
+    }
+    return layers;
+}
+
+std::vector<Picture> GameRoomPictures()
+{
+    return {
+        {"/texture/gui/screen/playerslot.png", 256, 32, {SlotBar(0xE0203A58, 0xFF7FA2C6)}},
+        {"/texture/gui/screen/playerslot-highlight.png", 256, 32, {SlotBar(0xE02E5680, 0xFFE0F0FF)}},
+        {"/texture/gui/screen/playerslot-empty.png", 256, 32, {SlotBar(0x80101820, 0xFF46607A)}},
+        {"/texture/gui/screen/playerslot-empty-hl.png", 256, 32, {SlotBar(0xA0182C40, 0xFF9CBCDC)}},
+        {"/texture/gui/screen/playerslot-closed.png", 256, 32, {SlotBar(0xC0301818, 0xFF704040)}},
+        {"/texture/gui/screen/playerslot-closed-hl.png", 256, 32, {SlotBar(0xC0482424, 0xFFC08080)}},
+        {"/texture/gui/screen/teamcount.png", 64, 64, {Frame(64, 64, 8, 0xC0182634, 0xFF6F8FB0, 2)}},
+        {"/texture/gui/screen/teamcount-hover.png", 64, 64, {Frame(64, 64, 8, 0xC02A4460, 0xFFB8D4F0, 2)}},
+        {"/texture/gui/screen/teamcount-switch.png", 64, 64, {Frame(64, 64, 10, 0x00000000, 0xFFFFD040, 3)}},
+        {"/texture/status/teamcount0.png", 64, 64, TeamCountIcon(0)},
+        {"/texture/status/teamcount2.png", 64, 64, TeamCountIcon(2)},
+        {"/texture/status/teamcount3.png", 64, 64, TeamCountIcon(3)},
+        {"/texture/status/teamcount4.png", 64, 64, TeamCountIcon(4)},
+        {"/texture/status/teamcount5.png", 64, 64, TeamCountIcon(5)},
+        {"/texture/gui/icon/cancel.png", 32, 32,
+         Badge(0xFF8A3A3A, Polygon({{9, 12}, {12, 9}, {16, 13}, {20, 9}, {23, 12}, {19, 16}, {23, 20}, {20, 23},
+                                    {16, 19}, {12, 23}, {9, 20}, {13, 16}}))},
+        {"/texture/gui/icon/info.png", 32, 32, Badge(0xFF3A5A8A, Box(14, 13, 18, 25, 1))},
+        {"/texture/status/extraexp.png", 32, 32,
+         Badge(0xFF3A7A4A, Polygon({{16, 6}, {26, 18}, {20, 18}, {20, 26}, {12, 26}, {12, 18}, {6, 18}}))},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -614,6 +666,8 @@ std::vector<Picture> Pictures()
     for (Picture& picture : ItemPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : LobbyPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : GameRoomPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

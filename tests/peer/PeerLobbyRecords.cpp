@@ -95,7 +95,7 @@ void PeerTeamSlotTable::Write(PeerWriter& writer) const
         if (slot.state == 1)
             slot.occupant.Write(writer);
     }
-    PeerWriteAll(writer, teamSizes);
+    PeerWriteAll(writer, readyFlags);
 }
 
 void PeerGameTeam::Write(PeerWriter& writer) const

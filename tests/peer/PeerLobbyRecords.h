@@ -143,8 +143,8 @@ struct PeerGameInfo
     bool Read(PeerReader& reader);
 };
 
-// The ten slots of a game room and the sizes of its ten teams. A slot of
-// state 1 carries its occupant in the long form.
+// The ten slots of a game room and their ready flags. A slot of state 1
+// carries its occupant in the long form.
 struct PeerTeamSlotTable
 {
     static constexpr size_t kSlots = 10;
@@ -155,7 +155,7 @@ struct PeerTeamSlotTable
         PeerPlayerInfo occupant;
     };
     std::array<Slot, kSlots> slots{};
-    std::array<int8_t, kSlots> teamSizes = {5, 5};
+    std::array<int8_t, kSlots> readyFlags{};
 
     void Write(PeerWriter& writer) const;
 };

@@ -118,7 +118,9 @@ TEST(PeerLobbyRecords, GamesReadBackInBothForms)
 TEST(PeerLobbyRecords, TheSlotTableWritesOccupantsOnlyForStateOne)
 {
     PeerTeamSlotTable table;
-    EXPECT_EQ(PeerEncode(table), (PeerBytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(PeerEncode(table), PeerBytes(20, 0)) << "ten empty slots, nobody ready";
+    table.readyFlags[1] = 1;
+    EXPECT_EQ(PeerEncode(table).at(11), 1) << "the ready flags follow the ten slots";
     table.slots[3] = {1, PeerPlayerInfo::Named("A")};
     table.slots[4] = {2, PeerPlayerInfo::Named("B")};
     table.slots[5].state = -1;

@@ -19,7 +19,9 @@
 #include "client/screens/lobby/MakeTeamScreen.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
+#include "client/screens/lobby/PreGameScreen.h"
 #include "demo/DemoLobby.h"
+#include "demo/DemoPreGame.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -96,6 +98,7 @@ std::vector<DemoScreen> MakeDemoScreens()
          }},
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
         {GameScreenName, OpenCannedBattle},
+        {"PreGameScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world); }},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
              // The own lines need the own profile.

@@ -6,6 +6,7 @@
 #include "client/screens/MessageBoxes.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
+#include "client/screens/lobby/PreGameScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -135,4 +136,16 @@ GameList& ScreenGuiLink::GetLobbyGames()
 {
     LocationScreen* lobby = OpenLobby();
     return lobby != nullptr ? lobby->GetGames() : GuiLink::GetLobbyGames();
+}
+
+void ScreenGuiLink::ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots)
+{
+    IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen("PreGameScreen");
+    if (PreGameScreen* room = dynamic_cast<PreGameScreen*>(open.Get()))
+        room->ShowSettings(game, slots);
+}
+
+void ScreenGuiLink::OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots)
+{
+    ::OpenPreGameScreen(game, slots);
 }

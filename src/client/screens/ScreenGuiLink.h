@@ -31,4 +31,8 @@ public:
     void ShowClanInfo() override;
     void ShowPlayerStats() override;
     GameList& GetLobbyGames() override;
+
+    // Game room: the open room shows the settings; otherwise it opens.
+    void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots) override;
+    void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots) override;
 };

@@ -55,7 +55,7 @@ int8_t FindTeamOfSlot(int32_t slot, const TeamSizes& sizes)
 TeamSlotTable::TeamSlotTable()
 {
     slots.fill(kEmpty);
-    teamSizes.fill(0);
+    readyFlags.fill(0);
 }
 
 bool TeamSlotTable::Read(BaseFile& file)
@@ -72,8 +72,8 @@ bool TeamSlotTable::Read(BaseFile& file)
                 read.occupants[size_t(slot)] = occupant;
         }
     }
-    for (int8_t& size : read.teamSizes)
-        reader.Read(size);
+    for (int8_t& ready : read.readyFlags)
+        reader.Read(ready);
     if (!reader.IsOk())
         return false;
     *this = read;

@@ -32,7 +32,7 @@ struct TeamSlotTable {
     TeamSlotTable();
 
     // Ten times an int8 state, followed by the occupant's long form when the
-    // state is 1; then the ten team sizes. False, logged once, with the
+    // state is 1; then the ten slots' ready flags. False, logged once, with the
     // table unchanged, when the payload is cut.
     bool Read(BaseFile& file);
 
@@ -47,5 +47,6 @@ struct TeamSlotTable {
 
     std::array<int64_t, kGameSlots> slots;
     std::array<IntrusivePtr<PlayerInfo>, kGameSlots> occupants;
-    TeamSizes teamSizes;
+    // Not 0 while the player of that slot is ready.
+    std::array<int8_t, kGameSlots> readyFlags;
 };

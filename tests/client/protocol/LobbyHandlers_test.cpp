@@ -613,7 +613,7 @@ TEST_F(LobbyCommands, TheGameRoomIsFilledWhenOpenAndOpenedOtherwise)
     slots.slots[0].state = 1;
     slots.slots[0].occupant = PeerPlayerInfo::Named("Eve");
     slots.slots[4].state = -1;
-    slots.teamSizes = {2, 2, 1};
+    slots.readyFlags = {1, 0, 1};
     for (bool open : {true, false}) {
         gui->steps.clear();
         gui->openScreens.clear();
@@ -626,7 +626,7 @@ TEST_F(LobbyCommands, TheGameRoomIsFilledWhenOpenAndOpenedOtherwise)
         EXPECT_EQ(gui->shownSlots.GetSlotState(0), 1);
         EXPECT_EQ(gui->shownSlots.occupants[0]->name, "Eve");
         EXPECT_EQ(gui->shownSlots.GetSlotState(4), -1);
-        EXPECT_EQ(gui->shownSlots.teamSizes[2], 1);
+        EXPECT_EQ(gui->shownSlots.readyFlags[2], 1);
     }
 }
 

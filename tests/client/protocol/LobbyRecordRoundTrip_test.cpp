@@ -321,7 +321,7 @@ TEST_F(LobbyRecordRoundTrip, TheSlotTableCarriesOccupantsOnlyInOccupiedSlots)
     sent.slots[2] = {2, DistinctPlayer("Never", 2)};
     sent.slots[5] = {1, DistinctPlayer("Bo", 3)};
     sent.slots[9] = {1, DistinctPlayer("Cy", 4)};
-    sent.teamSizes = {3, 3, 2, 2, 0, 0, 0, 0, 0, -1};
+    sent.readyFlags = {1, 1, 0, 1, 0, 0, 0, 0, 0, -1};
     PeerBytes bytes = PeerEncode(sent);
     TeamSlotTable table;
     ASSERT_TRUE(ReadsWhole(bytes, [&table](BaseFile& file) { return table.Read(file); }));
@@ -334,7 +334,7 @@ TEST_F(LobbyRecordRoundTrip, TheSlotTableCarriesOccupantsOnlyInOccupiedSlots)
         } else {
             EXPECT_FALSE(table.occupants[slot]);
         }
-        EXPECT_EQ(table.teamSizes[slot], sent.teamSizes[slot]);
+        EXPECT_EQ(table.readyFlags[slot], sent.readyFlags[slot]);
     }
 }
 

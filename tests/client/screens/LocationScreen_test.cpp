@@ -7,6 +7,7 @@
 #include "client/protocol/UserConfig.h"
 #include "client/protocol/WordFilter.h"
 #include "client/protocol/ClientLoopback.h"
+#include "client/screens/SentChat.h"
 #include "client/units/ClanBrief.h"
 #include "client/units/LocationPlayerList.h"
 #include "core/util/file/BaseFile.h"
@@ -118,19 +119,7 @@ protected:
         return ids;
     }
     // Recipient and text of each chat line sent.
-    std::vector<std::pair<std::string, std::string>> SentChat() const
-    {
-        std::vector<std::pair<std::string, std::string>> lines;
-        for (const RecordingGameClient::SentCommand& sent : world.client.GetSent()) {
-            if (sent.id != 54)
-                continue;
-            PeerReader reader(sent.payload);
-            std::string recipient, text;
-            EXPECT_TRUE(reader.String(recipient) && reader.String(text));
-            lines.push_back({recipient, text});
-        }
-        return lines;
-    }
+    std::vector<std::pair<std::string, std::string>> SentChat() const { return SentChatLines(world.client); }
     // The chat log's lines, oldest first; the log is empty afterwards.
     std::vector<std::string> TakeChatLines()
     {

@@ -46,8 +46,8 @@ std::string Describe(const TeamSlotTable& table)
     for (int slot = 0; slot < kGameSlots; ++slot)
         text << table.slots[size_t(slot)] << ':' << (table.occupants[size_t(slot)] ? table.occupants[size_t(slot)]->name : "-")
              << ' ';
-    for (int8_t size : table.teamSizes)
-        text << int(size) << ',';
+    for (int8_t ready : table.readyFlags)
+        text << int(ready) << ',';
     return text.str();
 }
 
@@ -226,7 +226,7 @@ TEST_F(TeamSlotWire, EveryCutPayloadIsRefusedAndLeavesTheTable)
     table.slots[4] = 1;
     table.occupants[4] = new PlayerInfo;
     table.occupants[4]->name = "Before";
-    table.teamSizes[0] = 5;
+    table.readyFlags[0] = 1;
     ExpectEveryCutRefused(
         TableBytes(), [&](BaseFile& file) { return table.Read(file); }, [&] { return Describe(table); });
 }

@@ -13,6 +13,7 @@
 #include "client/screens/MessageBoxes.h"
 #include "client/screens/ScreenTransitions.h"
 #include "client/screens/lobby/LevelupScreen.h"
+#include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/LocationRules.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/units/ClanBrief.h"
@@ -47,12 +48,6 @@ const char* const kRatingTabNames[LocationScreen::kRatingListCount] = {"playersb
 // The chat's rows are left-aligned, its lines wrapped a little inside it.
 constexpr int32_t kChatAlignment = 1;
 constexpr float kChatWidth = 540.0f;
-
-IntrusivePtr<SceneNode> Picture(const char* file)
-{
-    IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file);
-    return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
-}
 
 } // namespace
 
@@ -192,31 +187,11 @@ void LocationScreen::BuildGameTypeButtons()
     IntrusivePtr<GUIComponent> page = m_pages[kNewGamePage];
     if (!page)
         return;
-    IntrusivePtr<SceneNode> mouseOut = Picture("/gui/component/gametype-mouseout.xml");
-    IntrusivePtr<EventAction> showIn(new EventAction(nullptr, nullptr, Picture("/gui/component/gametype-mousein.xml")));
-    IntrusivePtr<EventAction> showOut(new EventAction(nullptr, nullptr, mouseOut));
+    const PanelButtonLooks looks = GameTypeButtonLooks();
     for (int32_t type = 0; type < kGameTypeCount; ++type) {
-        IntrusivePtr<GUIComponent> button = new GUIComponent(page.Get(), mouseOut, kComponentButton);
-        button->SetEventAction(kEventMouseIn, showIn);
-        button->SetEventAction(kEventMouseOut, showOut);
-        button->SetEventAction(kEventOnEnable, showOut);
-        button->SetEventAction(kEventOnDisable, showOut);
+        IntrusivePtr<GUIComponent> button =
+            MakeGameTypeButton(page.Get(), looks, type, &LocationScreen::OnGameTypeButton);
         button->SetVisible(false);
-        button->SetForceHint(true);
-        button->SetWidth(92);
-        button->SetHeight(92);
-        button->SetTag(type);
-        button->SetHandler(kEventClick, &LocationScreen::OnGameTypeButton);
-        const std::string iconFile = "/object/status/gametype" + std::to_string(type) + ".xml";
-        IntrusivePtr<GUIComponent> icon = new GUIComponent(button.Get(), Picture(iconFile.c_str()), kComponentPanel);
-        icon->SetWidth(0);
-        IntrusivePtr<GUIComponent> caption = new GUIComponent(button.Get(), nullptr, kComponentLabel);
-        caption->SetPosition(0.0f, 56.0f, -1.0f);
-        caption->SetWidth(0);
-        caption->SetCaptionColour(0xFFFFFFFF, false);
-        caption->SetCaptionShadow(0, 0xFF000000, false);
-        caption->SetFontIndex(0);
-        caption->SetCaption(FormatGameType(type));
         m_gameTypeButtons[size_t(type)] = button;
     }
 }
@@ -258,7 +233,7 @@ void LocationScreen::Update()
             return;
         }
     }
-    ShowChatMessage();
+    ShowNextChatMessage(m_chatList.Get(), kChatWidth);
     CheckLevelUp();
 }
 
@@ -634,23 +609,11 @@ LocationScreen* LocationScreen::ScreenOfList(const IntrusivePtr<ListWidget>& lis
     return list ? static_cast<LocationScreen*>(list->GetUserData()) : nullptr;
 }
 
-void LocationScreen::ShowChatMessage()
-{
-    const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage();
-    if (!message || !m_chatList)
-        return;
-    for (const std::string& line : message->Format(kChatWidth, 0, true))
-        m_chatList->AddLine(line);
-}
 
 void LocationScreen::SayLine(bool reply)
 {
-    if (!m_inputBox)
-        return;
-    const std::string typed = reply ? "/r " + m_inputBox->GetCaption() : m_inputBox->GetCaption();
-    bool refused = false;
-    if (m_client.SendTypedChat(typed, refused))
-        TakeSentLine(typed, refused);
+    if (m_inputBox)
+        SayTypedLine(m_client, *m_inputBox, reply);
 }
 
 void LocationScreen::WhisperLine()
@@ -664,12 +627,5 @@ void LocationScreen::WhisperLine()
     ParseChatInput(typed, recipient, text);
     bool refused = false;
     if (m_client.SendChat(player->name, text, refused))
-        TakeSentLine(typed, refused);
-}
-
-void LocationScreen::TakeSentLine(const std::string& typed, bool refused)
-{
-    if (!refused && m_inputBox->GetInputHistory())
-        m_inputBox->GetInputHistory()->Add(typed);
-    m_inputBox->SetCaption("");
+        TakeSentLine(*m_inputBox, typed, refused);
 }

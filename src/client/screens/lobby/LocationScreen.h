@@ -167,17 +167,12 @@ private:
     void BuildGameTypeButtons();
     // Looks a component up and binds its click.
     IntrusivePtr<GUIComponent> BindClick(const std::string& name, GUIHandler handler);
-    // Shows one queued chat message.
-    void ShowChatMessage();
     // Opens one level-up screen when the profile's level passed the last
     // greeted one.
     void CheckLevelUp();
     // The area changed: a fresh chat with the area's top clan, and the game
     // types it offers.
     void EnterShownArea();
-    // The typed line went (or the word filter took it): the box empties,
-    // and a line that went joins the box's history.
-    void TakeSentLine(const std::string& typed, bool refused);
 
     GameClient& m_client;
     const LocationManager& m_locations;

@@ -1,0 +1,86 @@
+#include "client/screens/lobby/LobbyWidgets.h"
+
+#include "client/protocol/ChatLog.h"
+#include "client/protocol/GameClient.h"
+#include "client/units/GameTexts.h"
+#include "gui/InputHistory.h"
+#include "gui/TextList.h"
+#include "scene/NodeFactory.h"
+
+IntrusivePtr<SceneNode> LobbyPicture(const std::string& file)
+{
+    IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file.c_str());
+    return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
+}
+
+PanelButtonLooks MakePanelButtonLooks(const std::string& mouseInFile, const std::string& mouseOutFile)
+{
+    PanelButtonLooks looks;
+    looks.mouseOut = LobbyPicture(mouseOutFile);
+    looks.showIn = new EventAction(nullptr, nullptr, LobbyPicture(mouseInFile));
+    looks.showOut = new EventAction(nullptr, nullptr, looks.mouseOut);
+    return looks;
+}
+
+IntrusivePtr<GUIComponent> MakePanelButton(GUIComponent* parent, const PanelButtonLooks& looks, int32_t size,
+                                           GUIHandler handler)
+{
+    IntrusivePtr<GUIComponent> button = new GUIComponent(parent, looks.mouseOut, kComponentButton);
+    button->SetEventAction(kEventMouseIn, looks.showIn);
+    button->SetEventAction(kEventMouseOut, looks.showOut);
+    button->SetEventAction(kEventOnEnable, looks.showOut);
+    button->SetEventAction(kEventOnDisable, looks.showOut);
+    button->SetForceHint(true);
+    button->SetWidth(size);
+    button->SetHeight(size);
+    button->SetHandler(kEventClick, handler);
+    return button;
+}
+
+PanelButtonLooks GameTypeButtonLooks()
+{
+    return MakePanelButtonLooks("/gui/component/gametype-mousein.xml", "/gui/component/gametype-mouseout.xml");
+}
+
+IntrusivePtr<GUIComponent> MakeGameTypeButton(GUIComponent* parent, const PanelButtonLooks& looks, int32_t type,
+                                              GUIHandler handler)
+{
+    IntrusivePtr<GUIComponent> button = MakePanelButton(parent, looks, 92, handler);
+    button->SetTag(type);
+    IntrusivePtr<GUIComponent> icon =
+        new GUIComponent(button.Get(), LobbyPicture("/object/status/gametype" + std::to_string(type) + ".xml"),
+                         kComponentPanel);
+    icon->SetWidth(0);
+    IntrusivePtr<GUIComponent> caption = new GUIComponent(button.Get(), nullptr, kComponentLabel);
+    caption->SetPosition(0.0f, 56.0f, -1.0f);
+    caption->SetWidth(0);
+    caption->SetCaptionColour(0xFFFFFFFF, false);
+    caption->SetCaptionShadow(0, 0xFF000000, false);
+    caption->SetFontIndex(0);
+    caption->SetCaption(FormatGameType(type));
+    return button;
+}
+
+void ShowNextChatMessage(TextList* list, float width)
+{
+    const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage();
+    if (!message || list == nullptr)
+        return;
+    for (const std::string& line : message->Format(width, 0, true))
+        list->AddLine(line);
+}
+
+void SayTypedLine(GameClient& client, GUIComponent& inputBox, bool reply)
+{
+    const std::string typed = reply ? "/r " + inputBox.GetCaption() : inputBox.GetCaption();
+    bool refused = false;
+    if (client.SendTypedChat(typed, refused))
+        TakeSentLine(inputBox, typed, refused);
+}
+
+void TakeSentLine(GUIComponent& inputBox, const std::string& typed, bool refused)
+{
+    if (!refused && inputBox.GetInputHistory())
+        inputBox.GetInputHistory()->Add(typed);
+    inputBox.SetCaption("");
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/IntrusivePtr.h"
+#include "gui/EventAction.h"
+#include "gui/GUIComponent.h"
+#include "scene/SceneNode.h"
+
+class GameClient;
+class TextList;
+
+// Pieces the lobby's screens share: pictures, the game-type buttons and the
+// chat panel with its input line.
+
+// The node file's picture; an empty node when the file does not load, so a
+// missing picture leaves a blank instead of a missing component.
+IntrusivePtr<SceneNode> LobbyPicture(const std::string& file);
+
+// The event actions of a square panel button: the mouse-in picture while
+// the mouse is over it, the mouse-out one otherwise.
+struct PanelButtonLooks {
+    IntrusivePtr<SceneNode> mouseOut;
+    IntrusivePtr<EventAction> showIn;
+    IntrusivePtr<EventAction> showOut;
+};
+PanelButtonLooks MakePanelButtonLooks(const std::string& mouseInFile, const std::string& mouseOutFile);
+// A square panel button with those looks, showing its hint even while
+// disabled, with a click handler.
+IntrusivePtr<GUIComponent> MakePanelButton(GUIComponent* parent, const PanelButtonLooks& looks, int32_t size,
+                                           GUIHandler handler);
+// A game-type button (92 wide) of the type: its icon and the type's name.
+IntrusivePtr<GUIComponent> MakeGameTypeButton(GUIComponent* parent, const PanelButtonLooks& looks, int32_t type,
+                                              GUIHandler handler);
+// The looks of the game-type buttons.
+PanelButtonLooks GameTypeButtonLooks();
+
+// Shows the next line of the chat log in a chat panel, in its rows of the
+// width; a line the log drops or a missing panel shows nothing. One line per
+// call keeps a burst of chat from stalling a frame.
+void ShowNextChatMessage(TextList* list, float width);
+// Sends the typed line of a chat input ("/r " in front with reply); once it
+// went, or the word filter took it, the box empties, and only a line that
+// went joins the box's history.
+void SayTypedLine(GameClient& client, GUIComponent& inputBox, bool reply);
+void TakeSentLine(GUIComponent& inputBox, const std::string& typed, bool refused);

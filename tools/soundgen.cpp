@@ -173,6 +173,17 @@ Signal UnitEliminated()
     return out;
 }
 
+// Three low horn notes rising to a held fifth: the battle begins.
+Signal CombatStarted()
+{
+    Signal out;
+    const int notes[] = {55, 59, 62};
+    for (size_t i = 0; i < std::size(notes); ++i)
+        MixInto(out, i * 0.16, Tone(MidiHz(notes[i]), MidiHz(notes[i]), 0.22, 6.0, 4), 0.5);
+    MixInto(out, 0.48, Tone(MidiHz(67), MidiHz(67), 0.7, 3.0, 4), 0.6);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -218,6 +229,7 @@ int main(int argc, char** argv)
         {"sound/exchange_failed.ogg", AudioFileFormat::OggVorbis, ExchangeFailed},
         {"sound/message_system.ogg", AudioFileFormat::OggVorbis, MessageSystem},
         {"sound/message_private.ogg", AudioFileFormat::OggVorbis, MessagePrivate},
+        {"sound/combatstarted.ogg", AudioFileFormat::OggVorbis, CombatStarted},
         {"sound/enter_combat.ogg", AudioFileFormat::OggVorbis, EnterCombat},
         {"sound/stuffget.ogg", AudioFileFormat::OggVorbis, [] { return Tone(500.0, 1100.0, 0.09, 25.0, 2); }},
         {"sound/stuffput.ogg", AudioFileFormat::OggVorbis, [] { return Tone(1100.0, 500.0, 0.09, 25.0, 2); }},

@@ -390,6 +390,13 @@ std::vector<Layer> DisabledMark()
             {Polygon({{54, 4}, {60, 10}, {10, 60}, {4, 54}}), 0xA0E02020, 0xFF801010, 2}};
 }
 
+// A diamond outline the size of a cell, clear inside: the selected
+// unit's mark on the map, and (tinted by the code) the ring under a trap.
+std::vector<Layer> CellRing(std::uint32_t colour)
+{
+    return {{Diamond(1, 1, 63, 31), colour & 0x00FFFFFF, colour, 3}};
+}
+
 std::vector<Layer> ModifiedMark()
 {
     return {{Polygon({{8, 0}, {10, 6}, {16, 8}, {10, 10}, {8, 16}, {6, 10}, {0, 8}, {6, 6}}), kWhite, 0xFF808080, 1}};
@@ -398,7 +405,7 @@ std::vector<Layer> ModifiedMark()
 // The ring under a map object on the battle map: a white diamond outline of
 // one cell, tinted by the battle (red for an enemy's object, yellow for one's
 // own).
-std::vector<Layer> CellRing()
+std::vector<Layer> ObjectRing()
 {
     return {{Polygon({{2, 16}, {32, 1}, {62, 16}, {32, 31}}), 0x00FFFFFF, kWhite, 2}};
 }
@@ -436,7 +443,7 @@ Shape Ellipse(float left, float top, float right, float bottom)
     };
 }
 
-std::vector<Layer> CellRing(std::uint32_t ring)
+std::vector<Layer> UnitRing(std::uint32_t ring)
 {
     return {{Ellipse(3, 3, 61, 29), 0x00000000, ring, 2}};
 }
@@ -444,10 +451,10 @@ std::vector<Layer> CellRing(std::uint32_t ring)
 std::vector<Picture> UnitStatusPictures()
 {
     return {
-        {"/texture/status/teamcolor.png", 64, 32, CellRing(kWhite)},
+        {"/texture/status/teamcolor.png", 64, 32, UnitRing(kWhite)},
         {"/texture/status/selector.png", 64, 32,
          {{Ellipse(2, 2, 62, 30), 0x3040E040, 0xFF60F060, 2}, {Ellipse(8, 5, 56, 27), 0x00000000, 0xC060F060, 1}}},
-        {"/texture/status/highlight_unit.png", 64, 32, CellRing(0xC0F0E070)},
+        {"/texture/status/highlight_unit.png", 64, 32, UnitRing(0xC0F0E070)},
         {"/texture/status/charshadow.png", 64, 32, {{Ellipse(8, 6, 56, 26), 0x80FFFFFF, 0x30FFFFFF, 2}}},
         {"/texture/status/overload_small.png", 16, 16,
          {{Box(0, 0, 16, 16, 3), 0xFF7A5A2A, 0xFF2A1E0C, 1}, {Box(4, 6, 12, 13, 1), kWhite, kWhite, 0},
@@ -704,10 +711,11 @@ std::vector<Picture> Pictures()
         {"/texture/status/upgrade_icon.png", 16, 16, UpgradeMark()},
         {"/texture/status/disabled.png", 64, 64, DisabledMark()},
         {"/texture/status/modstuff.png", 16, 16, ModifiedMark()},
+        {"/texture/status/select.png", 64, 32, CellRing(0xFF40E060)},
         {"/texture/status/expbar.png", 256, 16, ExperienceTrough()},
         {"/texture/status/expbar-indicator.png", 256, 16, ExperienceFill()},
         {"/texture/status/expbar-caret.png", 16, 16, ExperienceCaret()},
-        {"/texture/status/enemystatus.png", 64, 32, CellRing()},
+        {"/texture/status/enemystatus.png", 64, 32, ObjectRing()},
     };
     for (Picture& picture : ItemPictures())
         pictures.push_back(std::move(picture));

@@ -96,6 +96,9 @@ public:
     bool LoadComponent(const IntrusivePtr<GUIComponent>& component, const XMLElement& element);
 
     const IntrusivePtr<GUIComponent>& GetRoot() const { return m_root; }
+    // The root as a reference of the caller's own, for code that builds
+    // pictures and widgets over the screen.
+    IntrusivePtr<GUIComponent> GetRootNode() const { return m_root; }
     const std::string& GetLayoutPath() const { return m_layoutPath; }
     void SetLayoutPath(const std::string& path) { m_layoutPath = path; }
     bool IsLoaded() const { return m_loaded; }

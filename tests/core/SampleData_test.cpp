@@ -205,6 +205,8 @@ const char* const kPictures[] = {
     "/texture/status/upgrade_icon.png",
     "/texture/status/disabled.png",
     "/texture/status/modstuff.png",
+    "/texture/status/select.png",
+    "/texture/status/enemystatus.png",
     "/texture/gui/screen/dot.png",
     "/texture/gui/screen/frame.png",
     "/texture/gui/screen/tab.png",

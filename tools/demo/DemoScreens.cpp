@@ -6,6 +6,12 @@
 #include "client/items/PlayerProfile.h"
 #include "client/protocol/AccountHandlers.h"
 #include "client/units/UnitFaceRepository.h"
+#include "client/combat/CombatSession.h"
+#include "client/levelgen/LevelGenerator.h"
+#include "client/levelgen/LocationManager.h"
+#include "client/levelgen/MapPrototypeRepository.h"
+#include "client/mapview/MapView.h"
+#include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
@@ -32,6 +38,30 @@ const int16_t kCannedNewLevel = 12;
 RandomDraw CountingDraw()
 {
     return [next = 0]() mutable { return next++; };
+}
+
+// The own profile, unless the world has one.
+void GiveCannedProfile(DemoWorld& world)
+{
+    LobbyData& lobby = world.client.GetLobbyData();
+    if (!lobby.profile)
+        lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
+}
+
+// The map of sample setting 1, seed 7, under the battle screen; its units come
+// with the battle's start.
+IntrusivePtr<Screen> OpenCannedBattle(DemoWorld& world)
+{
+    const int16_t kSetting = 1;
+    const uint32_t kSeed = 7;
+    if (IntrusivePtr<MapSetting> setting = MapPrototypeRepository::Instance()->FindMapSetting(kSetting)) {
+        Random random;
+        random.Seed(kSeed);
+        PtrList<MapItemRecord> records;
+        GenerateMap(*setting, random, records);
+    }
+    GiveCannedProfile(world);
+    return new GameScreen(world.client, *CombatSession::Instance(), *LocationManager::Instance());
 }
 
 // An account that may play and charge, with the charge page the entry
@@ -67,19 +97,25 @@ std::vector<DemoScreen> MakeDemoScreens()
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
+        {GameScreenName, OpenCannedBattle},
         {"PreGameScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world); }},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
              // The own lines need the own profile.
-             LobbyData& lobby = world.client.GetLobbyData();
-             if (!lobby.profile)
-                 lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
+             GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
     };
 }
 
 } // namespace
+
+void ReleaseDemoBattle()
+{
+    MapView::Instance()->Reset();
+    MapPrototypeRepository* prototypes = MapPrototypeRepository::Instance();
+    prototypes->SetFolder(prototypes->GetFolder());
+}
 
 const std::vector<DemoScreen>& DemoScreens()
 {

@@ -39,6 +39,10 @@ struct DemoScreen {
     DemoScreenFactory open;
 };
 
+// Lets go of the pictures the battle's entry left with the process-wide map
+// view and map prototypes, so that the graphics device they hold can go.
+void ReleaseDemoBattle();
+
 // Every screen the demo opens, by name; a new screen adds its entry here.
 const std::vector<DemoScreen>& DemoScreens();
 // Null for a name without an entry.

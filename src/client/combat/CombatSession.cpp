@@ -84,6 +84,7 @@ void CombatSession::Clear()
     m_players = nullptr;
     m_mapObjects = nullptr;
     m_clans = nullptr;
+    m_units = nullptr;
     MapView::Instance()->Reset();
     m_extraViewPoints.clear();
 }

@@ -106,9 +106,21 @@ public:
     bool IsInventoryLocked() const;
     // Game-timer milliseconds when the battle started; 0 outside one.
     int64_t GetBattleStartTime() const { return m_battleStartTime; }
+    void SetBattleStartTime(int64_t time) { m_battleStartTime = time; }
 
     int64_t GetTurnPlayerId() override { return m_turnPlayerId; }
     void SetTurnPlayerId(int64_t id) override { m_turnPlayerId = id; }
+
+    // Game screen: what its input asks of the battle; the previews, clicks,
+    // selection, inventory and minimap fill these in.
+    virtual bool HoverCell(const Point16& /*cell*/, bool /*force*/) { return false; }
+    virtual void RefreshCursor() {}
+    virtual bool SelectUnit(int64_t /*unitId*/) { return false; }
+    virtual bool SelectNextUnit(bool /*includeSpent*/, bool /*keepCurrent*/) { return false; }
+    virtual void OpenInventory(int64_t /*unitId*/) {}
+    virtual bool RequestSwitchWeapon() { return false; }
+    virtual bool UseWeaponSlot1() { return false; }
+    virtual bool BuildMinimapPicture(IntrusivePtr<SceneNode>& /*picture*/) { return false; }
 
     // The battle's records; null outside a battle.
     const IntrusivePtr<CombatUnitList>& GetUnits() const { return m_units; }

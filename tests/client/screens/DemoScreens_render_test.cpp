@@ -45,6 +45,7 @@ protected:
         world.reset();
         input.reset();
         IconSet::RegistryInstance()->Clear();
+        ReleaseDemoBattle();
         app.reset();
     }
 

@@ -41,7 +41,11 @@ protected:
         StuffRepository::Instance()->SetFolder(PrototypeFolder);
         world.client.SetGuiLink(new ScreenGuiLink());
     }
-    ~DemoScreensTest() override { StuffRepository::Instance()->SetFolder(folder); }
+    ~DemoScreensTest() override
+    {
+        StuffRepository::Instance()->SetFolder(folder);
+        ReleaseDemoBattle();
+    }
 
     std::string folder;
     DemoWorld world{input};

@@ -1,0 +1,471 @@
+#include "client/screens/battle/GameScreen.h"
+
+#include <algorithm>
+
+#include "client/combat/CombatSession.h"
+#include "client/items/NameTables.h"
+#include "client/items/PlayerProfile.h"
+#include "client/levelgen/LocationManager.h"
+#include "client/mapview/MapView.h"
+#include "client/protocol/ChatCommands.h"
+#include "client/protocol/GameClient.h"
+#include "client/screens/EffectHelper.h"
+#include "client/screens/battle/GameScreenRules.h"
+#include "client/screens/lobby/OptionsScreen.h"
+#include "core/Core.h"
+#include "gui/GameMouse.h"
+#include "gui/InputManager.h"
+#include "gui/KeyCodes.h"
+#include "gui/LanguageManager.h"
+#include "gui/ListDefaults.h"
+#include "gui/MessageBoxScreen.h"
+#include "gui/ScreenManager.h"
+#include "scene/EngineApplication.h"
+
+namespace {
+
+const char kLayout[] = "/gui/gamescreen.xml";
+const char kMenuMusic[] = "/sound/menumusic.xml";
+const int32_t kListScrollBarWidth = 34;
+const int64_t kMinimapRefreshInterval = 20;
+const float kMinimapSide = 120.0f;
+const Vector3 kMinimapPosition(-300.0f, -200.0f, -1.0f);
+const float kQuarterPi = 0.785398163f;
+const Vector3 kPlayerListPosition(316.0f, -148.0f, 0.0f);
+const Vector3 kFloatingLogPosition(-390.0f, 160.0f, 0.0f);
+const uint32_t kSayToAllColour = 0xFFFFFFFF;
+const uint32_t kSayToTeamColour = 0xFFFFFF00;
+
+std::string LocalText(const std::string& key)
+{
+    return LanguageManager::Instance()->GetLocalText(key);
+}
+
+bool IsControl(int32_t modifier)
+{
+    return modifier == KEY_LCONTROL || modifier == KEY_RCONTROL;
+}
+
+bool IsShift(int32_t modifier)
+{
+    return modifier == KEY_LSHIFT || modifier == KEY_RSHIFT;
+}
+
+int32_t HeldModifier()
+{
+    return ScreenManager::Instance()->GetInput()->GetKeyboard()->GetModifier();
+}
+
+// The open battle screen a message box answers to; null once it has gone.
+GameScreen* OpenGameScreen()
+{
+    return dynamic_cast<GameScreen*>(ScreenManager::Instance()->FindScreen(GameScreenName).Get());
+}
+
+void OnQuitConfirmed(IntrusivePtr<Screen>)
+{
+    if (GameScreen* screen = OpenGameScreen())
+        screen->ConfirmQuit();
+}
+
+void OnEndTurnConfirmed(IntrusivePtr<Screen>)
+{
+    if (GameScreen* screen = OpenGameScreen())
+        screen->ConfirmEndTurn();
+}
+
+void AskConfirmation(const std::string& text, ScreenCallback yes)
+{
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
+    box->SetText(text, 1, 0);
+    box->SetYesCallback(yes);
+    ScreenManager::Instance()->AddScreen(box, 0);
+}
+
+} // namespace
+
+GameScreen::GameScreen()
+    : GameScreen(*GameClient::Instance(), *CombatSession::Instance(), *LocationManager::Instance())
+{
+}
+
+GameScreen::GameScreen(GameClient& client, CombatSession& session, const LocationManager& locations)
+    : m_client(client), m_session(session)
+{
+    if (!Load(kLayout))
+        return;
+    const IntrusivePtr<PlayerProfile>& profile = client.GetLobbyData().profile;
+    if (profile) {
+        const IntrusivePtr<LocationArea> area = locations.FindArea(uint16_t(profile->areaId));
+        if (area && !area->music.empty())
+            m_areaMusic = EffectHelper::Instance()->SwitchMusic(area->music);
+    }
+    if (GameMouse* mouse = GameMouse::Current())
+        mouse->SetCursor(0, "");
+    Core::Instance()->GetGameTimer()->SetRunning(true);
+    BindControls();
+    CreateLists();
+}
+
+GameScreen::~GameScreen()
+{
+    if (m_toolbar)
+        m_toolbar->SetMinimapPicture(nullptr);
+    if (m_floatingLog)
+        m_floatingLog->Expire(true);
+    if (m_areaMusic)
+        EffectHelper::Instance()->SwitchMusic(kMenuMusic);
+    m_playerLines.clear();
+}
+
+void GameScreen::BindControls()
+{
+    m_quitButton = GetComponent("quitbutton");
+    SetHandler("quitbutton", kEventClick, &GameScreen::OnQuitButton);
+    SetHandler("optionsbutton", kEventClick, &GameScreen::OnOptionsButton);
+    SetHandler("nextunitbutton", kEventClick, &GameScreen::OnNextUnitButton);
+    SetHandler("closechatbutton", kEventClick, &GameScreen::OnCloseChatButton);
+    m_chatRoot = GetComponent("chatroot");
+    m_chatButton = GetComponent("chatbutton");
+    SetHandler("chatbutton", kEventClick, &GameScreen::OnChatButton);
+    m_debugLabel = GetComponent("debugmsg");
+
+    m_toolbar = new ToolbarButtonSet(GetComponent("toolbar"));
+    for (const std::string& name : ToolbarButtonSet::ControlNames())
+        m_toolbar->SetControl(name, GetComponent(name));
+    SetHandler("weaponslot1", kEventClick, &GameScreen::OnWeaponSlot1);
+    SetHandler("endbutton", kEventClick, &GameScreen::OnEndButton);
+    SetHandler("inventorybutton", kEventClick, &GameScreen::OnInventoryButton);
+    SetHandler("swapweaponbutton", kEventMouseIn, &GameScreen::OnSwapWeaponMouseIn);
+    SetHandler("swapweaponbutton", kEventMouseOut, &GameScreen::OnSwapWeaponMouseOut);
+    SetHandler("swapweaponbutton", kEventClick, &GameScreen::OnSwapWeaponButton);
+    if (IntrusivePtr<GUIComponent> hint = Control("weaponslot2hint")) {
+        if (hint->GetNode())
+            hint->GetNode()->SetAlpha(0);
+    }
+}
+
+void GameScreen::CreateLists()
+{
+    ListScrollBarWidth = kListScrollBarWidth;
+    TextListScrollBarWidth = kListScrollBarWidth;
+    if (m_chatRoot) {
+        m_chatLog = new TextList(m_chatRoot.Get(), 600, 166, 0, 1, 0.0f);
+        m_chatLog->SetColour(0);
+        m_chatRoot->SetVisible(false);
+    }
+    IntrusivePtr<TextList> players = new TextList(GetRootNode().Get(), 160, 300, 1, 2, 0.0f);
+    players->SetColour(0x00FFFFFF);
+    players->SetPosition(kPlayerListPosition.x, kPlayerListPosition.y, kPlayerListPosition.z);
+    players->SetScrollBarEnabled(false);
+    players->SetInnerColour(0x99FFFF99);
+    m_toolbar->SetPlayerList(players);
+
+    m_floatingLog = new SceneNode();
+    m_floatingLog->SetPosition(kFloatingLogPosition, true);
+    EngineApplication::Instance()->AddNode(m_floatingLog, true, true);
+}
+
+IntrusivePtr<GUIComponent> GameScreen::Control(const char* name) const
+{
+    return m_toolbar ? m_toolbar->GetControl(name) : nullptr;
+}
+
+bool GameScreen::IsInputLineOpen() const
+{
+    const IntrusivePtr<GUIComponent> inputBox = Control("inputbox");
+    return inputBox && inputBox->IsVisible();
+}
+
+void GameScreen::ClickControl(const char* name) const
+{
+    if (IntrusivePtr<GUIComponent> control = Control(name))
+        control->Click(true);
+}
+
+void GameScreen::Update()
+{
+    Screen::Update();
+    RefreshMinimap();
+}
+
+void GameScreen::RefreshMinimap()
+{
+    const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
+    if (!m_toolbar || now - m_lastMinimapRefresh <= kMinimapRefreshInterval)
+        return;
+    const MapView* view = MapView::Instance();
+    const int16_t side = std::max(view->GetWidth(), view->GetHeight());
+    if (side <= 0)
+        return;
+    m_lastMinimapRefresh = now;
+    IntrusivePtr<SceneNode> picture;
+    if (!m_session.BuildMinimapPicture(picture) || !picture)
+        return;
+    picture->SetPosition(kMinimapPosition, true);
+    picture->SetLayer(GetLayer(), true);
+    picture->SetRotation(-kQuarterPi, true);
+    picture->SetScaleUniform(kMinimapSide / float(side));
+    m_toolbar->SetMinimapPicture(picture);
+    EngineApplication::Instance()->AddNode(picture, true, true);
+}
+
+void GameScreen::HandleInput()
+{
+    IntrusivePtr<Screen> self(this);
+    Screen::HandleInput();
+    if (!IsShown() || !IsLoaded())
+        return;
+    InputManager* input = ScreenManager::Instance()->GetInput();
+    const IntrusivePtr<KeyboardListener> keyboard = input->GetKeyboard();
+    GameInputFrame frame;
+    frame.cursor = Vector2(float(input->GetMouseX() - 400), float(input->GetMouseY() - 300));
+    frame.leftDown = input->GetMouse()->IsLeftDown();
+    frame.rightDown = input->GetMouse()->IsRightDown();
+    frame.key = keyboard->GetPressedKey(frame.modifier);
+    frame.arrowLeft = keyboard->GetKeyState(KEY_LEFT);
+    frame.arrowRight = keyboard->GetKeyState(KEY_RIGHT);
+    frame.arrowUp = keyboard->GetKeyState(KEY_UP);
+    frame.arrowDown = keyboard->GetKeyState(KEY_DOWN);
+    Step(frame);
+}
+
+void GameScreen::Step(const GameInputFrame& frame)
+{
+    if (!IsLoaded())
+        return;
+    IntrusivePtr<Screen> self(this);
+    MapView* view = MapView::Instance();
+
+    m_mousePosition = frame.cursor;
+    const bool moved = (frame.cursor - m_previousCursor).Length() > 0.5f;
+    m_previousCursor = frame.cursor;
+    const bool leftReleased = !frame.leftDown && m_previousLeftDown;
+    const bool rightReleased = !frame.rightDown && m_previousRightDown;
+    m_previousLeftDown = frame.leftDown;
+    m_previousRightDown = frame.rightDown;
+    const bool ctrlChanged = IsControl(frame.modifier) != IsControl(m_previousModifier);
+    m_previousModifier = frame.modifier;
+
+    const Point16 cell = view->ScreenToCell(frame.cursor, true);
+    const bool cellChanged = !(cell == m_previousCell);
+    m_previousCell = cell;
+    if (moved)
+        m_minimapCell = MinimapCellAt(frame.cursor, view->GetWidth(), view->GetHeight());
+    const bool overMinimap = IsOnMinimap(m_minimapCell, view->GetWidth(), view->GetHeight());
+
+    ScrollMap(frame, overMinimap);
+    if (ctrlChanged)
+        m_session.RefreshCursor();
+    const bool overComponent = HasComponentAt(frame.cursor);
+    const bool atMap = PointsAtMap(frame.cursor, overMinimap, overComponent);
+    if (cellChanged || moved)
+        m_session.HoverCell(atMap ? cell : Point16(-1, -1), false);
+    if ((leftReleased || rightReleased) && atMap)
+        m_session.OnClick(cell, leftReleased, false);
+    HandleKeys(frame);
+    if (cellChanged && m_debugLabel)
+        m_debugLabel->SetCaption(std::to_string(cell.x) + " : " + std::to_string(cell.y));
+}
+
+void GameScreen::ScrollMap(const GameInputFrame& frame, bool overMinimap)
+{
+    MapView* view = MapView::Instance();
+    Vector2 scroll;
+    const bool arrowHeld = frame.arrowLeft || frame.arrowRight || frame.arrowUp || frame.arrowDown;
+    if (!IsInputLineOpen() && arrowHeld) {
+        scroll = ArrowScroll(frame.arrowLeft, frame.arrowRight, frame.arrowUp, frame.arrowDown);
+    } else if (overMinimap) {
+        if (frame.leftDown) {
+            const Vector2 centre = view->CellToScreen(m_minimapCell, false);
+            view->SetScrollTarget(Vector2(-centre.x, -centre.y));
+        }
+    } else if (!HasComponentAt(frame.cursor)) {
+        scroll = EdgeScroll(frame.cursor);
+    }
+    Vector2 target;
+    if (ScrollTarget(view->GetScrollPosition(), scroll, target))
+        view->SetScrollTarget(target);
+}
+
+void GameScreen::HandleKeys(const GameInputFrame& frame)
+{
+    const int32_t previous = m_previousKey;
+    m_previousKey = frame.key;
+    const auto pressed = [&](int32_t key) { return frame.key == key && previous != key; };
+    const bool graveReleased = previous == KEY_GRAVE && frame.key != KEY_GRAVE;
+
+    if (pressed(KEY_ESCAPE)) {
+        if (IntrusivePtr<GUIComponent> inputBox = Control("inputbox"); inputBox && inputBox->IsVisible())
+            inputBox->SetVisible(false);
+        if (m_chatRoot && m_chatRoot->IsVisible())
+            m_chatRoot->SetVisible(false);
+    }
+    if (pressed(KEY_TAB))
+        m_session.SelectNextUnit(true, false);
+    if (pressed(KEY_RETURN) && m_chatButton)
+        m_chatButton->Click(true);
+    if (IsInputLineOpen())
+        return;
+    if (pressed(KEY_E))
+        ClickControl("endbutton");
+    if (graveReleased)
+        ToggleChat();
+    if (pressed(KEY_I))
+        ClickControl("inventorybutton");
+    if (pressed(KEY_Q))
+        ClickControl("swapweaponbutton");
+    const int32_t slotKeys[LobbyData::UnitCount] = {KEY_1, KEY_2, KEY_3};
+    const LobbyData& lobby = m_client.GetLobbyData();
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot) {
+        if (pressed(slotKeys[slot]) && lobby.units[slot])
+            m_session.SelectUnit(int64_t(lobby.units[slot]->GetUnitId()));
+    }
+}
+
+bool GameScreen::IsOverHud(const Vector2& point) const
+{
+    return IsInLogZone(point) || HasComponentAt(point);
+}
+
+void GameScreen::SetMyTurn(bool myTurn)
+{
+    if (IntrusivePtr<GUIComponent> cinema = Control("cinema"))
+        cinema->SetEnabled(!myTurn);
+    if (IntrusivePtr<GUIComponent> end = Control("endbutton"))
+        end->SetEnabled(myTurn);
+}
+
+void GameScreen::ToggleChat()
+{
+    if (m_chatRoot)
+        m_chatRoot->SetVisible(!m_chatRoot->GetVisibleFlag());
+    if (m_floatingLog)
+        m_floatingLog->RemoveAllChildren();
+}
+
+void GameScreen::AskQuit()
+{
+    const int64_t sinceStart = Core::Instance()->GetGameTimer()->GetTime() - m_session.GetBattleStartTime();
+    const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
+    const IntrusivePtr<CombatUnitList>& units = m_session.GetUnits();
+    const int32_t ownAlive = units && profile ? units->CountAliveOfOwner(uint64_t(profile->playerId)) : 0;
+    const int32_t teamAlive = units ? units->CountAliveInTeam(m_session.GetOwnTeam()) : 0;
+    m_quitConfirmationsLeft = QuitConfirmationCount(sinceStart, ownAlive, teamAlive);
+    std::string text = LocalText("Screen.Game.quitpopup");
+    if (QuitWarnsFirst(sinceStart, ownAlive))
+        text += LocalText("Screen.Game.quitwarning1");
+    AskConfirmation(text, &OnQuitConfirmed);
+}
+
+void GameScreen::ConfirmQuit()
+{
+    if (m_quitConfirmationsLeft <= 0)
+        return;
+    if (--m_quitConfirmationsLeft > 0) {
+        AskConfirmation(LocalText("Screen.Game.quitwarning2"), &OnQuitConfirmed);
+        return;
+    }
+    m_client.SendLeaveGame();
+}
+
+void GameScreen::AskEndTurn()
+{
+    AskConfirmation(LocalText("Screen.Game.endturnpopup"), &OnEndTurnConfirmed);
+}
+
+void GameScreen::ConfirmEndTurn()
+{
+    m_client.SendMapReady();
+}
+
+void GameScreen::SayOrOpenChat()
+{
+    const IntrusivePtr<GUIComponent> inputBox = Control("inputbox");
+    if (!inputBox)
+        return;
+    const IntrusivePtr<GUIComponent> editbox = inputBox->FindComponent("editbox");
+    const int32_t modifier = HeldModifier();
+    const bool ctrl = IsControl(modifier);
+    const bool shift = IsShift(modifier);
+    if (!inputBox->IsVisible()) {
+        m_sayToAll = !ctrl;
+        inputBox->SetCaptionColour(m_sayToAll ? kSayToAllColour : kSayToTeamColour, false);
+        inputBox->SetCaption(LocalText(m_sayToAll ? "Screen.Game.saytoall" : "Screen.Game.saytofriend"));
+        inputBox->SetVisible(true);
+        if (editbox) {
+            editbox->SetCaption("");
+            editbox->SetFocus();
+        }
+        return;
+    }
+    if (!editbox)
+        return;
+    const std::string typed = shift ? "/r " + editbox->GetCaption() : editbox->GetCaption();
+    std::string recipient;
+    std::string message;
+    ParseChatInput(typed, recipient, message);
+    if (recipient == ChatNoReplyRecipient)
+        return;
+    if (!shift && (!m_sayToAll || ctrl))
+        recipient = ChatToTeam;
+    bool refused = false;
+    if (!message.empty() && !m_client.SendChat(recipient, message, refused))
+        return;
+    inputBox->SetVisible(false);
+    if (!refused && editbox->GetInputHistory())
+        editbox->GetInputHistory()->Add(typed);
+}
+
+void GameScreen::OnQuitButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->AskQuit();
+}
+
+void GameScreen::OnOptionsButton(IntrusivePtr<GUIComponent>, int32_t, int32_t)
+{
+    ScreenManager::Instance()->AddScreen(new OptionsScreen(), 0);
+}
+
+void GameScreen::OnNextUnitButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->m_session.SelectNextUnit(true, false);
+}
+
+void GameScreen::OnCloseChatButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component); screen && screen->m_chatRoot)
+        screen->m_chatRoot->SetVisible(false);
+}
+
+void GameScreen::OnChatButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->SayOrOpenChat();
+}
+
+void GameScreen::OnWeaponSlot1(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->m_session.UseWeaponSlot1();
+}
+
+void GameScreen::OnEndButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->AskEndTurn();
+}
+
+void GameScreen::OnInventoryButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->m_session.OpenInventory(screen->m_session.GetSelectedUnitId());
+}
+
+void GameScreen::OnSwapWeaponButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->m_session.RequestSwitchWeapon();
+}

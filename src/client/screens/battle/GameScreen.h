@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/screens/battle/ToolbarButtonSet.h"
+#include "core/IntrusivePtr.h"
+#include "core/Vector.h"
+#include "gui/Screen.h"
+#include "gui/TextList.h"
+#include "scene/SceneNode.h"
+
+class CombatSession;
+class CombatUnit;
+class GameClient;
+class LocationManager;
+
+// The input of one frame as the battle screen reads it: the cursor in view
+// coordinates, the two buttons, the pressed key and modifier, and the held
+// arrow keys.
+struct GameInputFrame {
+    Vector2 cursor;
+    bool leftDown = false;
+    bool rightDown = false;
+    int32_t key = 0;
+    int32_t modifier = 0;
+    bool arrowLeft = false;
+    bool arrowRight = false;
+    bool arrowUp = false;
+    bool arrowDown = false;
+};
+
+// The heads-up display of a running battle over the map: it turns keys and
+// the mouse into calls on the combat session, scrolls the map view, keeps
+// the minimap picture fresh, runs the chat line and asks before the player
+// leaves, ends the turn or gives up a unit.
+class GameScreen : public Screen {
+public:
+    // On the program's game client, session and locations.
+    GameScreen();
+    GameScreen(GameClient& client, CombatSession& session, const LocationManager& locations);
+    // Expires the minimap picture and the floating log, and brings the menu
+    // music back when the area's had replaced it.
+    ~GameScreen() override;
+
+    // The screen update, then the minimap refresh.
+    void Update() override;
+    // The screen's input step, then Step with this frame's input.
+    void HandleInput() override;
+    // The battle's part of the input step: hover, clicks, scrolling, keys.
+    void Step(const GameInputFrame& frame);
+
+    // The cinema bar while others play, the end button on the own turn.
+    void SetMyTurn(bool myTurn);
+    // Flips the chat window and drops the floating log lines.
+    void ToggleChat();
+    // The log corner or any component lies under the point.
+    bool IsOverHud(const Vector2& point) const;
+
+    // Asks before leaving the battle: once, or twice while team-mates fight on.
+    void AskQuit();
+    // A yes to the quit question: the next question, or the request to leave.
+    void ConfirmQuit();
+    void AskEndTurn();
+    // A yes to the end-turn question: the own turn ends.
+    void ConfirmEndTurn();
+    // Opens the chat line, or sends what was typed in it.
+    void SayOrOpenChat();
+
+    // The texts the battle shows and the second weapon slot's slide; the
+    // message log, announcements, player list and unit panel fill these in.
+    void AddLogMessage(const std::string& /*text*/) {}
+    void ShowCenterMessage(const std::string& /*text*/, int32_t /*delayMs*/) {}
+    void RefreshPlayerList() {}
+    void SetCurrentUnit(const IntrusivePtr<CombatUnit>& /*unit*/) {}
+    void ShowActionPoints(const IntrusivePtr<CombatUnit>& /*unit*/, int32_t /*mode*/, int32_t /*cost*/) {}
+    static void OnSwapWeaponMouseIn(IntrusivePtr<GUIComponent> /*component*/, int32_t /*x*/, int32_t /*y*/) {}
+    static void OnSwapWeaponMouseOut(IntrusivePtr<GUIComponent> /*component*/, int32_t /*x*/, int32_t /*y*/) {}
+
+    const Vector2& GetMousePosition() const { return m_mousePosition; }
+    const Point16& GetMinimapCell() const { return m_minimapCell; }
+    bool IsSayingToAll() const { return m_sayToAll; }
+    const IntrusivePtr<ToolbarButtonSet>& GetToolbar() const { return m_toolbar; }
+    const IntrusivePtr<TextList>& GetChatLog() const { return m_chatLog; }
+    const IntrusivePtr<SceneNode>& GetFloatingLog() const { return m_floatingLog; }
+    // How many more yeses leaving takes; 0 while no quit question is open.
+    int32_t GetQuitConfirmationsLeft() const { return m_quitConfirmationsLeft; }
+
+    static void OnQuitButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnOptionsButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnNextUnitButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnCloseChatButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnChatButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnWeaponSlot1(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnEndButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnInventoryButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnSwapWeaponButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+
+private:
+    void BindControls();
+    void CreateLists();
+    void RefreshMinimap();
+    void ScrollMap(const GameInputFrame& frame, bool overMinimap);
+    void HandleKeys(const GameInputFrame& frame);
+    IntrusivePtr<GUIComponent> Control(const char* name) const;
+    bool IsInputLineOpen() const;
+    void ClickControl(const char* name) const;
+
+    GameClient& m_client;
+    CombatSession& m_session;
+    IntrusivePtr<ToolbarButtonSet> m_toolbar;
+    Vector2 m_mousePosition;
+    IntrusivePtr<GUIComponent> m_debugLabel;
+    Point16 m_minimapCell{-1, -1};
+    IntrusivePtr<GUIComponent> m_chatButton;
+    IntrusivePtr<GUIComponent> m_chatRoot;
+    IntrusivePtr<GUIComponent> m_quitButton;
+    IntrusivePtr<TextList> m_chatLog;
+    bool m_sayToAll = true;
+    int64_t m_lastMinimapRefresh = 0;
+    std::vector<std::string> m_playerLines;
+    IntrusivePtr<SceneNode> m_floatingLog;
+    int32_t m_quitConfirmationsLeft = 0;
+    // The area's music took over from the menu's, which comes back at the end.
+    bool m_areaMusic = false;
+
+    // The previous frame's input, so that keys act on their edges.
+    Vector2 m_previousCursor{1000.0f, 1000.0f};
+    Point16 m_previousCell{-1, -1};
+    bool m_previousLeftDown = false;
+    bool m_previousRightDown = false;
+    int32_t m_previousKey = 0;
+    int32_t m_previousModifier = 0;
+};

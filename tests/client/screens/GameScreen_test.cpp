@@ -1,0 +1,515 @@
+#include "client/screens/battle/GameScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/combat/CombatSession.h"
+#include "client/items/PlayerProfile.h"
+#include "client/levelgen/LocationManager.h"
+#include "client/mapview/MapView.h"
+#include "client/protocol/WordFilter.h"
+#include "client/screens/EffectHelper.h"
+#include "client/units/Unit.h"
+#include "demo/DemoScreens.h"
+#include "gui/KeyCodes.h"
+#include "gui/LanguageManager.h"
+#include "gui/MessageBoxScreen.h"
+#include "gui/ScreenFixture.h"
+#include "peer/PeerPayload.h"
+#include "platform/NullAudioDevice.h"
+#include "sound/SoundRepository.h"
+#include "support/ShortStringsOn.h"
+
+namespace {
+
+const char kLocations[] = "tests/client/fixtures/lobby/locations.xml";
+const char kAreaMusic[] = "tests/client/fixtures/music/click.xml";
+const int64_t kOwnId = 501;
+const uint8_t kOwnTeam = 1;
+const int16_t kMapSide = 50;
+// Windows virtual keys.
+const int kControlKey = 17;
+
+// A battle that records what the screen asks of it.
+class RecordingSession : public CombatSession {
+public:
+    bool HoverCell(const Point16& cell, bool) override
+    {
+        steps.push_back("hover " + Cell(cell));
+        return true;
+    }
+    void RefreshCursor() override { steps.push_back("cursor"); }
+    void OnClick(const Point16& cell, bool left, bool fromWalk) override
+    {
+        steps.push_back(std::string("click ") + Cell(cell) + (left ? " left" : " right") + (fromWalk ? " walk" : ""));
+    }
+    bool SelectUnit(int64_t unitId) override
+    {
+        steps.push_back("select " + std::to_string(unitId));
+        return true;
+    }
+    bool SelectNextUnit(bool includeSpent, bool keepCurrent) override
+    {
+        steps.push_back(std::string("next") + (includeSpent ? " all" : "") + (keepCurrent ? " keep" : ""));
+        return true;
+    }
+    void OpenInventory(int64_t unitId) override { steps.push_back("inventory " + std::to_string(unitId)); }
+    bool RequestSwitchWeapon() override
+    {
+        steps.push_back("swap");
+        return true;
+    }
+    bool BuildMinimapPicture(IntrusivePtr<SceneNode>& picture) override
+    {
+        ++minimapBuilds;
+        picture = minimap ? new SceneNode() : nullptr;
+        return minimap;
+    }
+
+    static std::string Cell(const Point16& cell) { return std::to_string(cell.x) + "," + std::to_string(cell.y); }
+    // Only the steps of one kind, in order.
+    std::vector<std::string> Steps(const std::string& kind) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& step : steps) {
+            if (step.compare(0, kind.size(), kind) == 0)
+                found.push_back(step);
+        }
+        return found;
+    }
+
+    std::vector<std::string> steps;
+    bool minimap = false;
+    int32_t minimapBuilds = 0;
+};
+
+// The battle screen on the demo's recording client with a session of the
+// test's own, over a 50 x 50 map whose layer stands at the origin.
+class Battle : public ScreenTest {
+protected:
+    Battle()
+    {
+        world.client.SetCombatLink(session);
+        profile->playerId = kOwnId;
+        profile->areaId = 21;
+        world.client.GetLobbyData().profile = profile;
+        session->SetOwnTeam(kOwnTeam);
+        session->SetTurnPlayerId(kOwnId);
+        MapView::Instance()->SetMapSize(kMapSide, kMapSide, nullptr);
+    }
+    ~Battle() override
+    {
+        graphics->Hold(kControlKey, false);
+        // The screen goes before the session, sounds and music it uses.
+        screens.reset();
+        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
+        tasks->RemoveAll();
+        tasks->Update();
+        MapView::Instance()->Reset();
+    }
+
+    // Open and shown, with nothing asked of the session yet.
+    IntrusivePtr<GameScreen> Open()
+    {
+        IntrusivePtr<GameScreen> screen = new GameScreen(world.client, *session, locations);
+        screens->AddScreen(screen, 0);
+        Frames(20);
+        session->steps.clear();
+        world.client.ClearSent();
+        return screen;
+    }
+
+    static GameInputFrame At(float x, float y)
+    {
+        GameInputFrame frame;
+        frame.cursor = Vector2(x, y);
+        return frame;
+    }
+    // A left or right press and release at the point, each a frame.
+    void ClickAt(GameScreen& screen, const Vector2& point, bool left)
+    {
+        GameInputFrame frame = At(point.x, point.y);
+        (left ? frame.leftDown : frame.rightDown) = true;
+        screen.Step(frame);
+        screen.Step(At(point.x, point.y));
+    }
+    // The key held for a frame, then let go for a frame.
+    void Tap(GameScreen& screen, int32_t key)
+    {
+        GameInputFrame frame = At(0, 0);
+        frame.key = key;
+        screen.Step(frame);
+        screen.Step(At(0, 0));
+    }
+
+    void AddUnits(uint64_t owner, uint8_t team, int32_t alive, int32_t dead)
+    {
+        if (!session->GetUnits())
+            session->SetUnits(new CombatUnitList());
+        CombatUnitList::Units units = session->GetUnits()->GetUnits();
+        for (int32_t i = 0; i < alive + dead; ++i) {
+            IntrusivePtr<CombatUnit> unit = new CombatUnit();
+            unit->SetUnit(new Unit(owner, owner * 10 + uint64_t(units.size())));
+            unit->SetTeam(team);
+            unit->GetState().hitPoints = i < alive ? 20 : 0;
+            units.push_back(unit);
+        }
+        session->SetUnits(new CombatUnitList(units));
+    }
+
+    IntrusivePtr<MessageBoxScreen> TopBox() const
+    {
+        IntrusivePtr<ScreenBase> top = screens->GetTopScreen();
+        return IntrusivePtr<MessageBoxScreen>(dynamic_cast<MessageBoxScreen*>(top.Get()));
+    }
+    // Says yes to the box on top and waits until it has gone.
+    void AnswerYes()
+    {
+        IntrusivePtr<MessageBoxScreen> box = TopBox();
+        ASSERT_TRUE(box);
+        Click(box->GetComponent("yesbutton"));
+        for (int frame = 0; frame < 100 && IsOpen(box.Get()); ++frame)
+            Frame();
+        ASSERT_FALSE(IsOpen(box.Get()));
+        Frame();
+    }
+    std::vector<int16_t> SentIds() const
+    {
+        std::vector<int16_t> ids;
+        for (const RecordingGameClient::SentCommand& sent : world.client.GetSent())
+            ids.push_back(sent.id);
+        return ids;
+    }
+    static std::string Local(const char* key) { return LanguageManager::Instance()->GetLocalText(key); }
+
+    ShortStringsOn shortStrings;
+    std::shared_ptr<NullAudioDevice> output = std::make_shared<NullAudioDevice>();
+    IntrusivePtr<AudioSoundDevice> device{new AudioSoundDevice(Core::Instance()->GetSystemTimer(), output)};
+    SoundRepository sounds{Core::Instance()->GetTaskManager(), device};
+    EffectHelper effects{sounds, Core::Instance()->GetSystemTimer()};
+    DemoWorld world{input};
+    IntrusivePtr<RecordingSession> session{new RecordingSession()};
+    IntrusivePtr<PlayerProfile> profile{new PlayerProfile(0, DemoWorld::CannedAccountName, 1)};
+    LocationManager locations{kLocations};
+    // The chat line's filter, the instance while the test runs.
+    WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
+};
+
+TEST_F(Battle, TheLayoutHoldsEveryNamedControlAndTheChatStartsHidden)
+{
+    {
+        IntrusivePtr<GameScreen> unshown = new GameScreen(world.client, *session, locations);
+        EXPECT_EQ(unshown->GetMinimapCell(), Point16(-1, -1));
+        EXPECT_TRUE(unshown->IsSayingToAll());
+    }
+    IntrusivePtr<GameScreen> screen = Open();
+    for (const char* name : {"quitbutton", "optionsbutton", "nextunitbutton", "closechatbutton", "chatroot",
+                             "chatbutton", "debugmsg", "toolbar"})
+        EXPECT_TRUE(screen->GetComponent(name)) << name;
+    for (const std::string& name : ToolbarButtonSet::ControlNames())
+        EXPECT_TRUE(screen->GetToolbar()->GetControl(name)) << name;
+    EXPECT_TRUE(screen->GetComponent("inputbox")->FindComponent("editbox"));
+    EXPECT_FALSE(screen->GetComponent("chatroot")->IsVisible());
+    EXPECT_FALSE(screen->GetComponent("inputbox")->IsVisible());
+    EXPECT_TRUE(screen->GetChatLog());
+    EXPECT_TRUE(screen->GetToolbar()->GetPlayerList());
+    EXPECT_EQ(screen->GetRootNode(), screen->GetRoot());
+    IntrusivePtr<GUIComponent> hint = screen->GetComponent("weaponslot2hint");
+    ASSERT_TRUE(hint->GetNode());
+    EXPECT_EQ(hint->GetNode()->GetAlpha(), 0) << "the hint fades in on hover only";
+    EXPECT_FALSE(log.Has(LogLevel::Warning, "")) << "no control is missing";
+}
+
+TEST_F(Battle, TheCursorFiveBeyondTheRightBorderMovesTheTargetByMinus35ThreeBeyondItNot)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    MapView* view = MapView::Instance();
+    struct Case {
+        float x;
+        float moved;
+    } cases[] = {{385, -35}, {382, 0}, {-388, 56}, {0, 0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(view->SetScrollTarget(Vector2(0, 0)));
+        const Vector2 position = view->GetScrollPosition();
+        screen->Step(At(c.x, 0));
+        EXPECT_FLOAT_EQ(view->GetScrollTarget().x, position.x + c.moved) << c.x;
+        EXPECT_FLOAT_EQ(view->GetScrollTarget().y, position.y) << c.x;
+    }
+    // Over a component at the border the edge does not scroll.
+    const Vector3 quit = screen->GetComponent("quitbutton")->GetWorldPosition();
+    ASSERT_TRUE(view->SetScrollTarget(Vector2(0, 0)));
+    screen->Step(At(quit.x, -285));
+    ASSERT_TRUE(screen->HasComponentAt(Vector2(quit.x, -285)));
+    EXPECT_FLOAT_EQ(view->GetScrollTarget().y, 0);
+}
+
+TEST_F(Battle, ArrowsScrollEveryFrameOnlyWhileTheChatLineIsClosed)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    MapView* view = MapView::Instance();
+    GameInputFrame left = At(395, 0); // beyond the border too: the arrow wins
+    left.arrowLeft = true;
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(view->SetScrollTarget(Vector2(0, 0)));
+        screen->Step(left);
+        EXPECT_FLOAT_EQ(view->GetScrollTarget().x, view->GetScrollPosition().x + 210) << frame;
+    }
+    // The chat line opens on Enter; the arrows then move the caret, not the map.
+    Tap(*screen, KEY_RETURN);
+    ASSERT_TRUE(screen->GetComponent("inputbox")->IsVisible());
+    GameInputFrame held = At(0, 0);
+    held.arrowLeft = true;
+    ASSERT_TRUE(view->SetScrollTarget(Vector2(0, 0)));
+    screen->Step(held);
+    EXPECT_FLOAT_EQ(view->GetScrollTarget().x, 0);
+    // Closed again with Escape, they scroll once more.
+    Tap(*screen, KEY_ESCAPE);
+    ASSERT_FALSE(screen->GetComponent("inputbox")->IsVisible());
+    screen->Step(held);
+    EXPECT_FLOAT_EQ(view->GetScrollTarget().x, view->GetScrollPosition().x + 210);
+}
+
+TEST_F(Battle, ClicksOverAComponentTheLogCornerOrTheMinimapNeverReachTheMap)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const Vector3 end = screen->GetComponent("endbutton")->GetWorldPosition();
+    struct Case {
+        const char* where;
+        Vector2 point;
+        bool reaches;
+    } cases[] = {
+        {"end button", {end.x, end.y}, false}, {"log corner", {-300, 250}, false}, {"minimap", {-300, -200}, false},
+        {"map", {100, 40}, true},              {"map beside the log corner", {-250, 200}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool left : {true, false}) {
+            screen->Step(At(0, 0));
+            session->steps.clear();
+            ClickAt(*screen, c.point, left);
+            const std::string cell = RecordingSession::Cell(MapView::Instance()->ScreenToCell(c.point, true));
+            const std::vector<std::string> expected = {"click " + cell + (left ? " left" : " right")};
+            EXPECT_EQ(session->Steps("click"), c.reaches ? expected : std::vector<std::string>()) << c.where;
+            // The hover preview is cleared where clicks do not reach.
+            ASSERT_FALSE(session->Steps("hover").empty()) << c.where;
+            EXPECT_EQ(session->Steps("hover").front(), "hover " + (c.reaches ? cell : std::string("-1,-1"))) << c.where;
+        }
+    }
+    EXPECT_TRUE(screen->IsOverHud(Vector2(end.x, end.y)));
+    EXPECT_TRUE(screen->IsOverHud(Vector2(-300, 250)));
+    EXPECT_FALSE(screen->IsOverHud(Vector2(100, 40)));
+}
+
+TEST_F(Battle, HoldingTheLeftButtonOverTheMinimapCentresItsCell)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    MapView* view = MapView::Instance();
+    GameInputFrame frame = At(-280, -200);
+    frame.leftDown = true;
+    screen->Step(frame);
+    const Point16 cell = screen->GetMinimapCell();
+    ASSERT_NE(cell, Point16(-1, -1));
+    const Vector2 centre = view->CellToScreen(cell, false);
+    EXPECT_FLOAT_EQ(view->GetScrollTarget().x, -centre.x);
+    EXPECT_FLOAT_EQ(view->GetScrollTarget().y, -centre.y);
+}
+
+TEST_F(Battle, KeysActOnceOnTheirPressTheGraveOnItsRelease)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    IntrusivePtr<Unit> own = new Unit(kOwnId, 7001);
+    world.client.GetLobbyData().units[1] = own;
+    GameInputFrame tab = At(0, 0);
+    tab.key = KEY_TAB;
+    screen->Step(tab);
+    screen->Step(tab); // held: no second selection
+    EXPECT_EQ(session->Steps("next"), std::vector<std::string>({"next all"}));
+    Tap(*screen, KEY_2);
+    Tap(*screen, KEY_1); // no unit in slot 0
+    EXPECT_EQ(session->Steps("select"), std::vector<std::string>({"select 7001"}));
+    Tap(*screen, KEY_Q);
+    EXPECT_EQ(session->Steps("swap"), std::vector<std::string>({"swap"}));
+    Tap(*screen, KEY_I);
+    EXPECT_EQ(session->Steps("inventory"), std::vector<std::string>({"inventory 0"}));
+
+    IntrusivePtr<GUIComponent> chat = screen->GetComponent("chatroot");
+    GameInputFrame grave = At(0, 0);
+    grave.key = KEY_GRAVE;
+    screen->Step(grave);
+    EXPECT_FALSE(chat->IsVisible()) << "not while held";
+    screen->Step(At(0, 0));
+    EXPECT_TRUE(chat->IsVisible());
+    Tap(*screen, KEY_ESCAPE);
+    EXPECT_FALSE(chat->IsVisible());
+    // With the chat line open the letters are typing.
+    Tap(*screen, KEY_RETURN);
+    session->steps.clear();
+    for (int32_t key : {KEY_Q, KEY_I, KEY_2, KEY_E})
+        Tap(*screen, key);
+    EXPECT_TRUE(session->steps.empty());
+    EXPECT_FALSE(TopBox());
+}
+
+TEST_F(Battle, TheDebugLineShowsTheHoveredCell)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    screen->Step(At(100, 40));
+    const Point16 cell = MapView::Instance()->ScreenToCell(Vector2(100, 40), true);
+    EXPECT_EQ(screen->GetComponent("debugmsg")->GetCaption(), std::to_string(cell.x) + " : " + std::to_string(cell.y));
+}
+
+TEST_F(Battle, QuitAsksOnceEarlyOrWithNoOwnUnitAliveAndTwiceBesideLivingTeamMates)
+{
+    struct Case {
+        const char* what;
+        int64_t sinceStart;
+        int32_t ownAlive;
+        int32_t ownDead;
+        int32_t matesAlive;
+        int32_t questions;
+    } cases[] = {
+        {"within the first minute", 30000, 3, 0, 3, 1},
+        {"all own units dead", 120000, 0, 3, 3, 1},
+        {"team-mates fight on", 120000, 2, 1, 3, 2},
+        {"no team-mates", 120000, 3, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        session->SetUnits(nullptr);
+        AddUnits(kOwnId, kOwnTeam, c.ownAlive, c.ownDead);
+        AddUnits(kOwnId + 1, kOwnTeam, c.matesAlive, 0);
+        AddUnits(kOwnId + 2, kOwnTeam + 1, 3, 0);
+        IntrusivePtr<GameScreen> screen = Open();
+        session->SetBattleStartTime(Core::Instance()->GetGameTimer()->GetTime() - c.sinceStart);
+        Click(screen->GetComponent("quitbutton"));
+        Frame();
+        ASSERT_TRUE(TopBox()) << c.what;
+        const std::string first = TopBox()->GetComponent("messagetext")->GetCaption();
+        const bool warned = c.sinceStart > 60000 && c.ownAlive != 0;
+        EXPECT_EQ(first, Local("Screen.Game.quitpopup") + (warned ? Local("Screen.Game.quitwarning1") : ""))
+            << c.what;
+        for (int32_t question = 1; question <= c.questions; ++question) {
+            EXPECT_TRUE(SentIds().empty()) << c.what << ": not before the last yes";
+            AnswerYes();
+        }
+        EXPECT_EQ(SentIds(), std::vector<int16_t>({201})) << c.what;
+        EXPECT_FALSE(TopBox()) << c.what;
+        screens->RemoveScreen(screen);
+        Frame();
+    }
+}
+
+TEST_F(Battle, NoToTheSecondQuitQuestionStays)
+{
+    AddUnits(kOwnId, kOwnTeam, 1, 0);
+    AddUnits(kOwnId + 1, kOwnTeam, 1, 0);
+    IntrusivePtr<GameScreen> screen = Open();
+    session->SetBattleStartTime(Core::Instance()->GetGameTimer()->GetTime() - 90000);
+    screen->AskQuit();
+    Frame();
+    AnswerYes();
+    IntrusivePtr<MessageBoxScreen> second = TopBox();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetComponent("messagetext")->GetCaption(), Local("Screen.Game.quitwarning2"));
+    Click(second->GetComponent("nobutton"));
+    Frames(40);
+    EXPECT_FALSE(TopBox());
+    EXPECT_TRUE(SentIds().empty());
+}
+
+TEST_F(Battle, TheEndButtonAsksAndYesEndsTheOwnTurn)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    screen->SetMyTurn(true);
+    Tap(*screen, KEY_E);
+    Frame();
+    ASSERT_TRUE(TopBox());
+    EXPECT_EQ(TopBox()->GetComponent("messagetext")->GetCaption(), Local("Screen.Game.endturnpopup"));
+    AnswerYes();
+    EXPECT_EQ(SentIds(), std::vector<int16_t>({212}));
+}
+
+TEST_F(Battle, MyTurnEnablesTheEndButtonOthersTurnTheCinemaBar)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    for (bool mine : {true, false, true}) {
+        screen->SetMyTurn(mine);
+        EXPECT_EQ(screen->GetComponent("endbutton")->IsEnabled(), mine);
+        EXPECT_EQ(screen->GetComponent("cinema")->IsEnabled(), !mine);
+    }
+}
+
+TEST_F(Battle, TheChatLineSpeaksToAllOrWithControlToTheTeam)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    IntrusivePtr<GUIComponent> inputBox = screen->GetComponent("inputbox");
+    IntrusivePtr<GUIComponent> editbox = inputBox->FindComponent("editbox");
+    struct Case {
+        bool control;
+        const char* caption;
+        uint32_t colour;
+        std::string recipient;
+    } cases[] = {{false, "Screen.Game.saytoall", 0xFFFFFFFF, ""}, {true, "Screen.Game.saytofriend", 0xFFFFFF00, "$"}};
+    for (const Case& c : cases) {
+        world.client.ClearSent();
+        Frame(GameClient::ChatInterval); // lines too close together are refused
+        graphics->Hold(kControlKey, c.control);
+        screen->SayOrOpenChat();
+        graphics->Hold(kControlKey, false);
+        ASSERT_TRUE(inputBox->IsVisible());
+        EXPECT_EQ(screen->IsSayingToAll(), !c.control);
+        EXPECT_EQ(inputBox->GetCaption(), Local(c.caption));
+        EXPECT_EQ(inputBox->GetCaptionColour(), c.colour);
+        EXPECT_EQ(editbox->GetCaption(), "");
+        editbox->SetCaption("hold the bridge");
+        screen->SayOrOpenChat();
+        EXPECT_FALSE(inputBox->IsVisible());
+        ASSERT_EQ(world.client.GetSent().size(), 1u);
+        PeerReader reader(world.client.GetSent()[0].payload);
+        std::string recipient, text;
+        ASSERT_TRUE(reader.String(recipient) && reader.String(text));
+        EXPECT_EQ(recipient, c.recipient);
+        EXPECT_EQ(text, "hold the bridge");
+        ASSERT_TRUE(editbox->GetInputHistory());
+        EXPECT_EQ(editbox->GetInputHistory()->GetLines().back(), "hold the bridge");
+    }
+}
+
+TEST_F(Battle, TheMinimapRefreshesAtMostEvery20MsOnceThereIsAPicture)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    EXPECT_FALSE(screen->GetToolbar()->GetMinimapPicture()) << "no picture while the session has none";
+    session->minimap = true;
+    session->minimapBuilds = 0;
+    Frame(21);
+    ASSERT_EQ(session->minimapBuilds, 1);
+    IntrusivePtr<SceneNode> first = screen->GetToolbar()->GetMinimapPicture();
+    ASSERT_TRUE(first);
+    EXPECT_FLOAT_EQ(first->GetRotation(), -0.785398163f);
+    EXPECT_FLOAT_EQ(first->GetScale().x, 120.0f / kMapSide);
+    EXPECT_FLOAT_EQ(first->GetPosition().x, -300);
+    EXPECT_FLOAT_EQ(first->GetPosition().y, -200);
+    Frame(10);
+    Frame(10);
+    EXPECT_EQ(session->minimapBuilds, 1) << "20 ms are not more than 20";
+    Frame(1);
+    EXPECT_EQ(session->minimapBuilds, 2);
+    EXPECT_NE(screen->GetToolbar()->GetMinimapPicture(), first);
+}
+
+TEST_F(Battle, TheAreaMusicPlaysInBattleAndTheMenuMusicAfter)
+{
+    locations.FindArea(21)->music = kAreaMusic;
+    IntrusivePtr<GameScreen> screen = Open();
+    ASSERT_TRUE(effects.GetMusic());
+    IntrusivePtr<PlayList> battleMusic = effects.GetMusic();
+    screens->RemoveScreen(screen);
+    screen = nullptr;
+    Frame();
+    EXPECT_NE(effects.GetMusic(), battleMusic);
+}
+
+} // namespace

@@ -113,8 +113,12 @@ int main(int argc, char** argv)
     world.client.SetGuiLink(new ScreenGuiLink());
     IntrusivePtr<Screen> screen = entry->open(world);
     ScreenManager::Instance()->AddScreen(screen, 0);
-    if (!shot.empty())
+    if (!shot.empty()) {
+        // A pointer left in the window's corner would scroll a battle map
+        // away before the shot.
+        app->GetGraphics().SetMousePos(400.0f, 300.0f);
         core->GetTaskManager()->AddTask(new ShotTask(screen, shot), 0);
+    }
     if (seconds > 0)
         core->GetTaskManager()->AddTask(new StopTask(), int64_t(seconds) * 1000);
     app->Run();

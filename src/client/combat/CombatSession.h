@@ -221,9 +221,6 @@ public:
     void RebuildDistanceMap();
     // Null before the first rebuild of a battle.
     const IntrusivePtr<DistanceMap>& GetDistanceMap() const { return m_distanceMap; }
-    // The walk in progress; null when no walk runs.
-    const IntrusivePtr<WayPointManager>& GetWayPoints() const { return m_wayPoints; }
-    void SetWayPoints(const IntrusivePtr<WayPointManager>& wayPoints) { m_wayPoints = wayPoints; }
     // Made with the level at the battle's start.
     const IntrusivePtr<MiniMap>& GetMiniMap() const { return m_miniMap; }
     void SetMiniMap(const IntrusivePtr<MiniMap>& miniMap) { m_miniMap = miniMap; }
@@ -248,7 +245,6 @@ private:
 
     int64_t m_lastMoveStart = 0;
     IntrusivePtr<DistanceMap> m_distanceMap;
-    IntrusivePtr<WayPointManager> m_wayPoints;
     IntrusivePtr<MiniMap> m_miniMap;
     IntrusivePtr<MemoryFile> m_gameData;
     bool m_moveAllowed = false;

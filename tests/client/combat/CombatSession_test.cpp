@@ -54,7 +54,7 @@ const int64_t kOtherPlayer = 8;
 class WalkHost : public WayPointHost {
 public:
     IntrusivePtr<CombatUnit> FindSelectedUnit() override { return unit; }
-    bool HasQueuedCommand(int16_t) override { return false; }
+    bool HasQueuedCommand(int16_t) const override { return false; }
     const Matrix* GetOccupancyGrid() override { return nullptr; }
     bool SendMoveStep(int64_t, const Point16&) override { return false; }
     void OnClick(const Point16&, bool, bool) override {}

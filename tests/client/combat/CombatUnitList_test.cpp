@@ -9,7 +9,7 @@
 
 namespace {
 
-struct UnitSpec {
+struct UnitRow {
     uint64_t ownerId;
     uint64_t unitId;
     uint8_t team;
@@ -33,21 +33,21 @@ protected:
         Core::Instance()->GetSystemTimer()->Update();
     }
 
-    static IntrusivePtr<CombatUnit> Make(const UnitSpec& spec)
+    static IntrusivePtr<CombatUnit> Make(const UnitRow& row)
     {
         IntrusivePtr<CombatUnit> unit = new CombatUnit();
-        unit->SetUnit(new Unit(spec.ownerId, spec.unitId));
-        unit->SetTeam(spec.team);
-        unit->GetState().hitPoints = spec.hitPoints;
-        unit->SetCell(spec.cell);
+        unit->SetUnit(new Unit(row.ownerId, row.unitId));
+        unit->SetTeam(row.team);
+        unit->GetState().hitPoints = row.hitPoints;
+        unit->SetCell(row.cell);
         return unit;
     }
 
-    static IntrusivePtr<CombatUnitList> MakeList(const std::vector<UnitSpec>& specs)
+    static IntrusivePtr<CombatUnitList> MakeList(const std::vector<UnitRow>& rows)
     {
         CombatUnitList::Units units;
-        for (const UnitSpec& spec : specs)
-            units.push_back(Make(spec));
+        for (const UnitRow& row : rows)
+            units.push_back(Make(row));
         return new CombatUnitList(units);
     }
 

@@ -72,7 +72,13 @@ protected:
 TEST_F(DemoScreensRender, EveryScreenIsShotOnceItsPicturesHavePlayedAndNoneIsBlank)
 {
     ASSERT_TRUE(app->IsStarted()) << app->GetGraphics().GetErrorMessage();
+    // What the view shows without a screen; a battle map's own corner may
+    // be the same grass as its middle, so a screen is compared with this.
+    Frame();
+    const uint32_t background = Shoot("background")[0];
     for (const DemoScreen& entry : DemoScreens()) {
+        // In the middle, where no screen scrolls or hovers anything.
+        app->GetGraphics().SetMousePos(400.0f, 300.0f);
         IntrusivePtr<Screen> screen = entry.open(*world);
         screens->AddScreen(screen, 0);
         int frames = 0;
@@ -85,11 +91,10 @@ TEST_F(DemoScreensRender, EveryScreenIsShotOnceItsPicturesHavePlayedAndNoneIsBla
         // the middle of the view is no longer the cleared background.
         std::set<uint32_t> colours(shot.begin(), shot.end());
         EXPECT_GT(colours.size(), 50u) << entry.name;
-        const uint32_t corner = shot[0];
         size_t covered = 0;
         for (int y = 250; y < 350; ++y) {
             for (int x = 350; x < 450; ++x)
-                covered += shot[size_t(y * 800 + x)] != corner ? 1 : 0;
+                covered += shot[size_t(y * 800 + x)] != background ? 1 : 0;
         }
         EXPECT_GT(covered, 5000u) << entry.name;
         screens->RemoveAll();

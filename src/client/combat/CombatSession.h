@@ -234,6 +234,7 @@ public:
     // click and its preview do nothing.
     void OnClick(const Point16&, bool, bool) override {}
     void ShowPathPreview() override {}
+    using CombatLink::ShowPathPreview;
 
     // Units on the map: game-timer milliseconds at which a unit last began to walk.
     int64_t GetLastMoveStart() const { return m_lastMoveStart; }

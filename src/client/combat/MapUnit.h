@@ -11,7 +11,7 @@
 #include "core/Vector.h"
 #include "scene/SceneNode.h"
 
-class UnitFace;
+struct UnitFace;
 class UnitFaceManager;
 
 // Keeps a figure's animation running between frames.

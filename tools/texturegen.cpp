@@ -402,14 +402,6 @@ std::vector<Layer> ModifiedMark()
     return {{Polygon({{8, 0}, {10, 6}, {16, 8}, {10, 10}, {8, 16}, {6, 10}, {0, 8}, {6, 6}}), kWhite, 0xFF808080, 1}};
 }
 
-// The ring under a map object on the battle map: a white diamond outline of
-// one cell, tinted by the battle (red for an enemy's object, yellow for one's
-// own).
-std::vector<Layer> ObjectRing()
-{
-    return {{Polygon({{2, 16}, {32, 1}, {62, 16}, {32, 31}}), 0x00FFFFFF, kWhite, 2}};
-}
-
 // The experience bar: a dark trough, the gold fill that lies inside its
 // border, and the caret pointing down at the fill's end.
 std::vector<Layer> ExperienceTrough()
@@ -715,7 +707,7 @@ std::vector<Picture> Pictures()
         {"/texture/status/expbar.png", 256, 16, ExperienceTrough()},
         {"/texture/status/expbar-indicator.png", 256, 16, ExperienceFill()},
         {"/texture/status/expbar-caret.png", 16, 16, ExperienceCaret()},
-        {"/texture/status/enemystatus.png", 64, 32, ObjectRing()},
+        {"/texture/status/enemystatus.png", 64, 32, CellRing(kWhite)},
     };
     for (Picture& picture : ItemPictures())
         pictures.push_back(std::move(picture));

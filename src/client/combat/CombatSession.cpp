@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/items/NameTables.h"
 #include "client/mapview/MapView.h"
 #include "client/protocol/CombatHandlers.h"
 #include "client/protocol/GameClient.h"
@@ -44,7 +45,6 @@ void ExpireMarkers(std::vector<IntrusivePtr<SceneNode>>& markers, bool& wanted)
 
 } // namespace
 
-const char* const CombatSession::GameScreenName = "GameScreen";
 
 const char* const CombatSession::ClosablePopups[8] = {
     "PopupScreen",  "ChangeStuffScreen", "UnitInventoryScreen", "OptionsScreen",

@@ -40,8 +40,6 @@ public:
     static constexpr int64_t AutoEndTurnInterval = 1000;
     // What each unit that dies holds the queue, so its fall is seen.
     static constexpr int32_t DeathHoldTime = 100;
-    // The screen of the battle, the one on top while no popup is open.
-    static const char* const GameScreenName;
     // The screens ClosePopups removes.
     static const char* const ClosablePopups[8];
     // The battle log in the storage folder, and the previous battle's.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/items/NameTables.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/protocol/ApprovalQueue.h"
 #include "client/protocol/ChatLog.h"
@@ -199,7 +200,7 @@ bool OnCommandPreGameSettings(GameClient& client, IntrusivePtr<Command> command)
     if (!game.ReadBase(*payload) || !slots.Read(*payload))
         return false;
     GuiLink& gui = client.GetGuiLink();
-    if (gui.IsScreenOpen("PreGameScreen"))
+    if (gui.IsScreenOpen(PreGameScreenName))
         gui.ShowPreGameSettings(game, slots);
     else
         gui.OpenPreGameScreen(game, slots);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/combat/CombatSession.h"
+#include "client/items/NameTables.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/GameClient.h"
 #include "core/Core.h"
@@ -86,7 +87,7 @@ protected:
         }
         session->SetPlayers(players);
         session->SetInCombat(true);
-        gui->topScreen = CombatSession::GameScreenName;
+        gui->topScreen = GameScreenName;
     }
 
     // The command as the client unpacks it from a datagram.
@@ -639,7 +640,7 @@ TEST_F(BattleSession, TheLevelCheckWarnsOnceOfAnotherLevel)
         gui->topScreen = "TransitionScreen";
         session->CheckMapCrc();
         EXPECT_TRUE(gui->boxes.empty()) << "not before the game screen is on top";
-        gui->topScreen = CombatSession::GameScreenName;
+        gui->topScreen = GameScreenName;
         session->CheckMapCrc();
         session->CheckMapCrc();
         ASSERT_EQ(gui->boxes.size(), c.boxes);

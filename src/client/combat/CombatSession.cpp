@@ -10,6 +10,7 @@
 #include "client/levelgen/LevelGenerator.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
+#include "client/protocol/ChatLog.h"
 #include "client/protocol/CombatHandlers.h"
 #include "client/protocol/GameClient.h"
 #include "core/Core.h"
@@ -220,7 +221,17 @@ void CombatSession::CheckMapCrc()
     if (m_wayPoints && m_wayPoints->GetWayPoints().empty())
         ResetPendingObject();
     CheckAutoEndTurn();
+    ShowNextChatLine();
     CheckLevel();
+}
+
+void CombatSession::ShowNextChatLine()
+{
+    if (!m_gameScreen)
+        return;
+    if (const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage())
+        for (const std::string& line : message->Format(ChatLineWidth, 0, true))
+            m_gameScreen->AddLogMessage(line);
 }
 
 void CombatSession::OpenBattleLog()

@@ -43,6 +43,8 @@ public:
     static constexpr int64_t AutoEndTurnInterval = 1000;
     // What each unit that dies holds the queue, so its fall is seen.
     static constexpr int32_t DeathHoldTime = 100;
+    // The game screen's log lines are at most this wide.
+    static constexpr float ChatLineWidth = 600.0f;
     // The screens ClosePopups removes.
     static const char* const ClosablePopups[8];
     // The battle log in the storage folder, and the previous battle's.
@@ -82,8 +84,8 @@ public:
     bool ProcessDatagram();
     // The per-step update the game client runs every step: while a battle
     // runs, the camera's step, at most one queued command, the end of a walk
-    // that has reached its last cell, the automatic end of the own turn and
-    // the level check.
+    // that has reached its last cell, the automatic end of the own turn, one
+    // chat message into the game screen's log and the level check.
     void CheckMapCrc() override;
 
     // The game start's payload, kept until the battle starts.
@@ -300,6 +302,9 @@ private:
     // No battle from the start the server sent: the box that relaunches.
     void RefuseStart();
     void DrawDarkness(int16_t width, int16_t height);
+    // One chat message, in lines as wide as the log, into the game screen's
+    // log.
+    void ShowNextChatLine();
     // 0 before the own profile is known.
     int64_t OwnPlayerId();
 

@@ -12,6 +12,7 @@
 #include "client/levelgen/LocationManager.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
+#include "client/protocol/ChatLog.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/CombatHandlers.h"
 #include "client/screens/battle/GameScreen.h"
@@ -388,4 +389,20 @@ TEST_F(BattleStart, TheDemoPeersBattleStarts)
     EXPECT_EQ(session->GetUnits()->GetCount(), 6u);
     EXPECT_EQ(session->GetLevel()->GetCheckWord(), DemoBattleCheckWord);
     EXPECT_EQ(UnitOf(DemoBattleEnemyId * 10)->GetRelation(), 2);
+}
+
+// Each step of the battle takes one chat message into the game screen's log.
+TEST_F(BattleStart, EachStepShowsOneChatMessageInTheLog)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    auto* screen = dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
+    ASSERT_NE(screen, nullptr);
+    const int32_t before = screen->GetChatLog()->GetLineCount();
+    ChatLog::AddSystemLine("first");
+    ChatLog::AddSystemLine("second");
+    session->CheckMapCrc();
+    EXPECT_EQ(screen->GetChatLog()->GetLineCount(), before + 1);
+    session->CheckMapCrc();
+    EXPECT_EQ(screen->GetChatLog()->GetLineCount(), before + 2);
+    EXPECT_NE(screen->GetChatLog()->GetLine(before + 1).find("second"), std::string::npos);
 }

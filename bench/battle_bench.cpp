@@ -7,8 +7,6 @@
 // asks for it, at most every 20 ms.
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <memory>
 #include <vector>
 
 #include "MapBenchScene.h"
@@ -21,58 +19,11 @@
 #include "gui/InputManager.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenManager.h"
-#include "peer/PeerCombatCommands.h"
+#include "demo/DemoBattle.h"
 
 namespace {
 
-const int16_t kDepot = 3;
-const int64_t kOwnId = 1001;
-const int32_t kUnits = 12;
-
-PeerGameStart DepotStart()
-{
-    PeerGameStart start;
-    start.game.mapSettingId = uint16_t(kDepot);
-    start.game.seed = 7;
-    for (int64_t player = 0; player < 4; ++player) {
-        PeerGamePlayer entry;
-        entry.team = uint8_t(player < 2 ? 1 : 2);
-        entry.colourIndex = int8_t(player);
-        entry.profile.playerId = kOwnId + player;
-        for (int64_t slot = 0; slot < 3; ++slot) {
-            const int64_t unitId = (kOwnId + player) * 10 + slot;
-            entry.profile.teamUnitIds[size_t(slot)] = unitId;
-            PeerCombatUnit unit;
-            unit.level = 5;
-            unit.team = entry.team;
-            unit.state.hitPoints = 12;
-            unit.unit.ownerId = uint64_t(kOwnId + player);
-            unit.unit.unitId = uint64_t(unitId);
-            unit.unit.face.base[0] = 1;
-            unit.unit.face.base[2] = 201;
-            unit.unit.face.base[6] = 601;
-            unit.unit.face.base[7] = 701;
-            start.units.push_back(unit);
-        }
-        start.players.push_back(entry);
-    }
-    return start;
-}
-
-// A free cell near the wanted one with a free right-hand neighbour to walk to.
-Point16 WalkableCellNear(const CombatSession& session, Point16 wanted)
-{
-    for (int16_t reach = 0; reach < 30; ++reach)
-        for (int16_t dy = int16_t(-reach); dy <= reach; ++dy)
-            for (int16_t dx = int16_t(-reach); dx <= reach; ++dx) {
-                const Point16 cell(int16_t(wanted.x + dx), int16_t(wanted.y + dy));
-                const Point16 next(int16_t(cell.x + 1), cell.y);
-                if (session.IsCellFree(cell) && session.IsCellFree(next) &&
-                    !session.GetUnits()->FindActiveUnitAt(cell) && !session.GetUnits()->FindActiveUnitAt(next))
-                    return cell;
-            }
-    return wanted;
-}
+const uint16_t kDepot = 3;
 
 // The battle: a game client without connection, the session, the game
 // screen on the screen manager, the units placed.
@@ -84,11 +35,11 @@ struct Battle {
         GameScreen::InstallIn(*session, client, *LocationManager::Instance());
         LobbyData& lobby = client.GetLobbyData();
         lobby.profile = new PlayerProfile(0, "Bench", 1);
-        lobby.profile->playerId = kOwnId;
+        lobby.profile->playerId = DemoBattleOwnId;
         for (int32_t slot = 0; slot < 3; ++slot)
-            lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(kOwnId * 10 + slot);
+            lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(DemoBattleOwnId * 10 + slot);
         PeerWriter writer;
-        DepotStart().Write(writer);
+        DemoBattleStartOn(kDepot).Write(writer);
         const PeerBytes& bytes = writer.Get();
         IntrusivePtr<MemoryFile> data = new MemoryFile(long(bytes.size()));
         data->Write(bytes.data(), long(bytes.size()));
@@ -103,7 +54,8 @@ struct Battle {
         const CombatUnitList::Units& units = session->GetUnits()->GetUnits();
         for (size_t index = 0; index < units.size(); ++index) {
             const Point16 wanted(int16_t(middle.x - 6 + int16_t(index % 4) * 4), int16_t(middle.y - 4 + int16_t(index / 4) * 4));
-            cells.push_back(WalkableCellNear(*session, wanted));
+            // Room for the walkers' step to the right.
+            cells.push_back(FreeCellNear(*session, wanted, 2));
             units[index]->MoveTo(cells.back(), 3);
         }
         session->SelectUnit(int64_t(units[0]->GetUnitId()));

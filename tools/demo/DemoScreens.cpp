@@ -22,6 +22,7 @@
 #include "client/screens/lobby/PreGameScreen.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoPreGame.h"
+#include "demo/DemoTrade.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -105,6 +106,8 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // Trade.
+        {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},
     };
 }
 

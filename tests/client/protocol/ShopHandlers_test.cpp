@@ -218,18 +218,21 @@ TEST_P(TradeUpdate, ReplacesTheOwnContainerOfItsIdAndHandsOnlyTheStorageToTheScr
         if (index == test.replaced) {
             ASSERT_TRUE(after[index]);
             EXPECT_EQ(after[index]->GetItems().at(0)->GetId(), test.id * 100);
-            if (test.toScreen)
+            if (test.toScreen) {
                 EXPECT_EQ(after[index], gui->ownTradeContainer) << "the same container goes to the screen";
+            }
         } else {
             EXPECT_EQ(after[index], before[index]) << index;
         }
     }
-    if (test.toScreen)
+    if (test.toScreen) {
         EXPECT_EQ(gui->steps, std::vector<std::string>{"SetOwnTradeContainer " + std::to_string(test.id)});
-    else
+    } else {
         EXPECT_TRUE(gui->steps.empty());
-    if (!test.handled && !test.logged)
+    }
+    if (!test.handled && !test.logged) {
         EXPECT_EQ(command->GetPayload()->GetPosition(), 2) << "nothing read";
+    }
     EXPECT_EQ(!Lines(log).empty(), test.logged) << testing::PrintToString(Lines(log));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/items/ItemFixtures.h"
+#include "client/screens/TradeFixtures.h"
 
 namespace {
 
@@ -19,23 +20,6 @@ IntrusivePtr<GameContainer> Of(int16_t capacity, const std::vector<int64_t>& ids
     for (int64_t id : ids)
         container->AddStuff(MakeItem(kMedkit, id), -1);
     return container;
-}
-
-// Ids first, first + 1, ... count of them.
-std::vector<int64_t> Ids(int64_t first, int32_t count)
-{
-    std::vector<int64_t> ids;
-    for (int32_t index = 0; index < count; ++index)
-        ids.push_back(first + index);
-    return ids;
-}
-
-std::vector<int64_t> IdsIn(const GameContainer& container)
-{
-    std::vector<int64_t> ids;
-    for (const IntrusivePtr<StuffItem>& item : container.GetItems())
-        ids.push_back(item->GetId());
-    return ids;
 }
 
 struct SizeCase {
@@ -62,9 +46,9 @@ protected:
 TEST_P(TradeSizes, DecideTheErrorTextAndTheTradeButton)
 {
     const SizeCase& test = GetParam();
-    const IntrusivePtr<GameContainer> stock = Of(test.capacity, Ids(1, test.stock));
-    const IntrusivePtr<GameContainer> offer = Of(test.capacity, Ids(1000, test.offered));
-    const IntrusivePtr<GameContainer> partner = Of(test.capacity, Ids(5000, test.partnerOffered));
+    const IntrusivePtr<GameContainer> stock = Of(test.capacity, StuffIds(1, test.stock));
+    const IntrusivePtr<GameContainer> offer = Of(test.capacity, StuffIds(1000, test.offered));
+    const IntrusivePtr<GameContainer> partner = Of(test.capacity, StuffIds(5000, test.partnerOffered));
     int32_t excess = -7;
     const TradeSizeCheck result =
         CheckTradeSizes(stock.Get(), offer.Get(), partner.Get(), test.partnerKnown, test.partnerFree, excess);
@@ -145,8 +129,8 @@ class Hand : public testing::Test {
 protected:
     Hand() { hand.ResetStock(*Of(4, {11, 12, 13})); }
 
-    std::vector<int64_t> Stock() const { return IdsIn(*hand.GetContainer(0)); }
-    std::vector<int64_t> Offer() const { return IdsIn(*hand.GetContainer(1)); }
+    std::vector<int64_t> Stock() const { return StuffIdsIn(*hand.GetContainer(0)); }
+    std::vector<int64_t> Offer() const { return StuffIdsIn(*hand.GetContainer(1)); }
 
     ItemPrototypes prototypes;
     TradeHand hand{4};
@@ -250,6 +234,6 @@ TEST_F(Hand, ANewStockIsACopyAndEmptiesTheOffer)
     EXPECT_FALSE(hand.IsHolding());
     EXPECT_TRUE(Offer().empty());
     ASSERT_TRUE(hand.MoveAcross(0, 0));
-    EXPECT_EQ(IdsIn(*storage), (std::vector<int64_t>{7, 8})) << "the storage record stays as it came";
+    EXPECT_EQ(StuffIdsIn(*storage), (std::vector<int64_t>{7, 8})) << "the storage record stays as it came";
     EXPECT_EQ(hand.GetContainer(0)->GetCapacity(), 9);
 }

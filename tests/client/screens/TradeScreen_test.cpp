@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "client/items/ItemFixtures.h"
+#include "client/screens/TradeFixtures.h"
+#include "client/items/NameTables.h"
+#include "client/items/StuffRepository.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/WordFilter.h"
 #include "client/screens/ScreenGuiLink.h"
@@ -44,19 +47,6 @@ std::string Local(const std::string& key)
     return LanguageManager::Instance()->GetLocalText(key);
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes)
-{
-    std::string text;
-    char byte[4];
-    for (uint8_t value : bytes) {
-        std::snprintf(byte, sizeof(byte), "%02X ", value);
-        text += byte;
-    }
-    if (!text.empty())
-        text.pop_back();
-    return text;
-}
-
 // The program's screen link, with the sounds recorded instead of played.
 class SoundRecordingLink : public ScreenGuiLink {
 public:
@@ -74,23 +64,7 @@ PeerContainer PeerStock(int64_t id, int16_t capacity, const std::vector<int64_t>
     return container;
 }
 
-std::vector<int64_t> Ids(int64_t first, int32_t count)
-{
-    std::vector<int64_t> ids;
-    for (int32_t index = 0; index < count; ++index)
-        ids.push_back(first + index);
-    return ids;
-}
-
-std::vector<int64_t> IdsIn(const GameContainer& container)
-{
-    std::vector<int64_t> ids;
-    for (const IntrusivePtr<StuffItem>& item : container.GetItems())
-        ids.push_back(item->GetId());
-    return ids;
-}
-
-std::vector<int64_t> IdsIn(const ListWidget& list)
+std::vector<int64_t> StuffIdsIn(const ListWidget& list)
 {
     std::vector<int64_t> ids;
     for (int32_t index = 0; index < list.GetItemCount(); ++index)
@@ -110,7 +84,7 @@ protected:
         LobbyData& lobby = world.client.GetLobbyData();
         lobby.profile = new PlayerProfile(kOwnId, "Haldor", 1);
         lobby.profile->playerId = kOwnId;
-        GiveStorage(Ids(1, 5));
+        GiveStorage(StuffIds(1, 5));
         TradeScreen::SharedInput() = TradeScreen::InputMemory();
         TradeScreen::Pressed() = TradeScreen::PressMemory();
     }
@@ -151,13 +125,7 @@ protected:
     }
     void Receive(const PeerCommand& command) { world.client.Receive(command.id, command.payload); }
 
-    std::vector<std::string> Sent() const
-    {
-        std::vector<std::string> sent;
-        for (const RecordingGameClient::SentCommand& command : world.client.GetSent())
-            sent.push_back(std::to_string(command.id) + (command.payload.empty() ? "" : ": " + Hex(command.payload)));
-        return sent;
-    }
+    std::vector<std::string> Sent() const { return SentCommandTexts(world.client); }
     // The proposal the offer of the ids makes.
     static std::string Proposal(const std::vector<int64_t>& ids)
     {
@@ -165,7 +133,7 @@ protected:
         writer.Int(int16_t(ids.size()));
         for (int64_t id : ids)
             writer.Int(id);
-        return "85: " + Hex(writer.Get());
+        return CommandText(85, writer.Get());
     }
 
     static void Press(TradeScreen& screen, int32_t list, int32_t position)
@@ -181,8 +149,8 @@ protected:
         Press(screen, list, position);
         Release(screen, list, position);
     }
-    static std::vector<int64_t> Stock(const TradeScreen& screen) { return IdsIn(*screen.GetContainer(0)); }
-    static std::vector<int64_t> Offer(const TradeScreen& screen) { return IdsIn(*screen.GetContainer(1)); }
+    static std::vector<int64_t> Stock(const TradeScreen& screen) { return StuffIdsIn(*screen.GetContainer(0)); }
+    static std::vector<int64_t> Offer(const TradeScreen& screen) { return StuffIdsIn(*screen.GetContainer(1)); }
     static bool Shows(const TradeScreen& screen, const char* name)
     {
         IntrusivePtr<GUIComponent> component = screen.GetComponent(name);
@@ -224,7 +192,7 @@ TEST_F(Trade, AClickPicksAnEntryUpAndAPressOnTheOtherListPutsItThere)
     LeftClick(*screen, 0, 1);
     ASSERT_TRUE(screen->GetHeld().item);
     EXPECT_EQ(screen->GetHeld().item->GetId(), 2);
-    EXPECT_EQ(IdsIn(*screen->GetList(0)), (std::vector<int64_t>{1, 3, 4, 5})) << "its entry leaves the list";
+    EXPECT_EQ(StuffIdsIn(*screen->GetList(0)), (std::vector<int64_t>{1, 3, 4, 5})) << "its entry leaves the list";
     EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{1, 2, 3, 4, 5})) << "the item stays in its container";
     EXPECT_TRUE(Enabled(*screen, "dropbutton"));
     EXPECT_TRUE(Sent().empty());
@@ -233,7 +201,7 @@ TEST_F(Trade, AClickPicksAnEntryUpAndAPressOnTheOtherListPutsItThere)
     EXPECT_FALSE(screen->GetHeld().item);
     EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{1, 3, 4, 5}));
     EXPECT_EQ(Offer(*screen), (std::vector<int64_t>{2}));
-    EXPECT_EQ(IdsIn(*screen->GetList(1)), (std::vector<int64_t>{2}));
+    EXPECT_EQ(StuffIdsIn(*screen->GetList(1)), (std::vector<int64_t>{2}));
     EXPECT_EQ(Sent(), (std::vector<std::string>{Proposal({2})}));
     EXPECT_FALSE(Enabled(*screen, "dropbutton"));
     Release(*screen, 1, 0);
@@ -249,19 +217,19 @@ TEST_F(Trade, ADragPutsDownAndAPressOnTheOwnListReordersIt)
     LeftClick(*screen, 0, 3);
     Press(*screen, 0, 0);
     EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{5, 2, 3, 4}));
-    EXPECT_EQ(IdsIn(*screen->GetList(0)), (std::vector<int64_t>{5, 2, 3, 4}));
+    EXPECT_EQ(StuffIdsIn(*screen->GetList(0)), (std::vector<int64_t>{5, 2, 3, 4}));
     EXPECT_EQ(Sent(), (std::vector<std::string>{Proposal({1}), Proposal({1})})) << "each move sends the offer";
 }
 
 TEST_F(Trade, AFullListLeavesTheItemHeldAndTheRightButtonPutsItBack)
 {
     // Without abilities the own offer has the 50 places of every storage.
-    GiveStorage(Ids(1, 55));
+    GiveStorage(StuffIds(1, 55));
     IntrusivePtr<TradeScreen> screen = Open();
     Click(screen->GetComponent("moveleft"));
     ASSERT_EQ(Offer(*screen).size(), 50u) << "moveleft stops at the first item without room";
-    EXPECT_EQ(Stock(*screen), Ids(51, 5));
-    EXPECT_EQ(Sent(), (std::vector<std::string>{Proposal(Ids(1, 50))}));
+    EXPECT_EQ(Stock(*screen), StuffIds(51, 5));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{Proposal(StuffIds(1, 50))}));
 
     LeftClick(*screen, 0, 2);
     Press(*screen, 1, 0);
@@ -274,7 +242,7 @@ TEST_F(Trade, AFullListLeavesTheItemHeldAndTheRightButtonPutsItBack)
     graphics->Hold(kRightButton, false);
     Frame();
     EXPECT_FALSE(screen->GetHeld().item);
-    EXPECT_EQ(IdsIn(*screen->GetList(0)), Ids(51, 5)) << "the entry is back where it was";
+    EXPECT_EQ(StuffIdsIn(*screen->GetList(0)), StuffIds(51, 5)) << "the entry is back where it was";
     EXPECT_EQ(Sent().size(), 1u);
 }
 
@@ -294,7 +262,7 @@ TEST_F(Trade, ARightClickMovesTheEntryToTheEndOfTheOtherListAndThePartnersListTa
     Press(*screen, 2, 1);
     Release(*screen, 2, 0);
     EXPECT_FALSE(screen->GetHeld().item);
-    EXPECT_EQ(IdsIn(*screen->GetContainer(2)), (std::vector<int64_t>{90, 91}));
+    EXPECT_EQ(StuffIdsIn(*screen->GetContainer(2)), (std::vector<int64_t>{90, 91}));
     EXPECT_EQ(Stock(*screen), stock);
     EXPECT_TRUE(Sent().empty());
 }
@@ -328,7 +296,7 @@ TEST_F(Trade, TheCountCaptionTurnsOrangeWhenTheContainerIsFull)
         const char* text;
     };
     for (const Row& row : {Row{60, 0xFFFF7711, "60/60"}, Row{59, 0xFFFFFFFF, "59/60"}}) {
-        GiveStorage(Ids(1, row.items));
+        GiveStorage(StuffIds(1, row.items));
         IntrusivePtr<TradeScreen> screen = Open();
         IntrusivePtr<GUIComponent> count = screen->GetComponent("countvalue1");
         EXPECT_EQ(count->GetCaption(), row.text);
@@ -376,7 +344,7 @@ TEST_F(Trade, BeforeTheFirstProposalTheTradeWaitsForThePartner)
 
 TEST_F(Trade, TheSizeErrorsShowTheirCountThroughTheCheckedFormatter)
 {
-    GiveStorage(Ids(1, 58));
+    GiveStorage(StuffIds(1, 58));
     IntrusivePtr<TradeScreen> screen = Open();
     Propose({90, 91, 92}, 50);
     const std::string ownError = FormatText(Local("Screen.Trade.MsgErrOwnContainerSmall"), 1);
@@ -387,7 +355,7 @@ TEST_F(Trade, TheSizeErrorsShowTheirCountThroughTheCheckedFormatter)
     EXPECT_EQ(Caption(*screen, "errorinfo"), "");
     EXPECT_TRUE(Enabled(*screen, "tradebutton"));
 
-    GiveStorage(Ids(1, 10));
+    GiveStorage(StuffIds(1, 10));
     screens->RemoveScreen(screen);
     screen = Open();
     for (int32_t item = 0; item < 3; ++item)
@@ -462,7 +430,7 @@ TEST_F(Trade, TheServersReadyGivesTheDealQueryFromAnyStateAndClosesTheDropQuesti
     Receive(PeerTradeRefresh());
     EXPECT_EQ(screen->GetState(), 3);
     EXPECT_EQ(screens->GetTopScreen().Get(), screen.Get());
-    EXPECT_EQ(MessageBoxScreen::GetOpenCount(), 0);
+    EXPECT_EQ(screens->GetScreenCount(), 1) << "the question is gone";
     EXPECT_FALSE(screen->GetHeld().item) << "the pick-up ends";
     EXPECT_EQ(screen->GetList(0)->GetItemCount(), 5);
     EXPECT_EQ(link->sounds, std::vector<std::string>{kLookedEnemy});
@@ -511,7 +479,7 @@ TEST_F(Trade, AProposalInTheWaitReturnsToTheOffers)
     ASSERT_EQ(screen->GetState(), 2);
     Propose({100, 101}, 39);
     EXPECT_EQ(screen->GetState(), 0);
-    EXPECT_EQ(IdsIn(*screen->GetList(2)), (std::vector<int64_t>{100, 101}));
+    EXPECT_EQ(StuffIdsIn(*screen->GetList(2)), (std::vector<int64_t>{100, 101}));
     EXPECT_EQ(screen->GetPartnerFree(), 39);
     EXPECT_TRUE(Shows(*screen, "tradebutton"));
     EXPECT_TRUE(screen->GetList(0)->GetComponent()->IsEnabled());
@@ -526,18 +494,18 @@ TEST_F(Trade, TheNewStorageReplacesTheStockAndEmptiesTheOfferWithoutAProposal)
     Receive(PeerTradeUpdate(PeerEncode(PeerStock(kOwnId, 60, {40, 41}))));
     EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{40, 41}));
     EXPECT_TRUE(Offer(*screen).empty());
-    EXPECT_EQ(IdsIn(*screen->GetList(0)), (std::vector<int64_t>{40, 41}));
+    EXPECT_EQ(StuffIdsIn(*screen->GetList(0)), (std::vector<int64_t>{40, 41}));
     EXPECT_FALSE(screen->GetHeld().item);
     EXPECT_TRUE(Sent().empty());
     ASSERT_TRUE(world.client.GetLobbyData().storage);
-    EXPECT_EQ(IdsIn(*world.client.GetLobbyData().storage), (std::vector<int64_t>{40, 41}));
+    EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().storage), (std::vector<int64_t>{40, 41}));
 
     // A unit's inventory updates its record alone.
     world.client.GetLobbyData().units[1] = new Unit(kOwnId, 77);
     Receive(PeerTradeUpdate(PeerEncode(PeerStock(77, 30, {60}))));
     EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{40, 41}));
     ASSERT_TRUE(world.client.GetLobbyData().unitContainers[1]);
-    EXPECT_EQ(IdsIn(*world.client.GetLobbyData().unitContainers[1]), (std::vector<int64_t>{60}));
+    EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().unitContainers[1]), (std::vector<int64_t>{60}));
 }
 
 // Screen life.
@@ -582,6 +550,8 @@ TEST_F(Trade, TheChatWelcomesAndShowsOneMessagePerRun)
 
 TEST_F(Trade, TheDemoEntryOpensWithBothOffers)
 {
+    // The demo's stuff is the sample data's.
+    StuffRepository::Instance()->SetFolder(PrototypeFolder);
     const DemoScreen* entry = FindDemoScreen("TradeScreen");
     ASSERT_NE(entry, nullptr);
     IntrusivePtr<Screen> opened = entry->open(world);

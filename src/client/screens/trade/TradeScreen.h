@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "client/items/GameContainer.h"
+#include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/trade/TradeRules.h"
 #include "client/units/PlayerInfo.h"
 #include "core/IntrusivePtr.h"
@@ -99,12 +100,7 @@ public:
     };
     static PressMemory& Pressed();
     // The input step's memory shared by every trade screen of the run.
-    struct InputMemory {
-        int32_t mouseX = 0;
-        int32_t mouseY = 0;
-        bool rightDown = false;
-        int32_t key = 0;
-    };
+    using InputMemory = DragInputMemory;
     static InputMemory& SharedInput();
 
     int32_t GetState() const { return m_state; }

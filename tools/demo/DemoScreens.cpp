@@ -20,6 +20,7 @@
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/trade/TradeScreen.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoPreGame.h"
 #include "demo/DemoTrade.h"

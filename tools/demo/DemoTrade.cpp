@@ -55,5 +55,7 @@ IntrusivePtr<TradeScreen> OpenDemoTrade(DemoWorld& world)
     screen->ShowProposal(partner,
                          Holding(0, 2001, kPartnerStuff, sizeof(kPartnerStuff) / sizeof(kPartnerStuff[0])),
                          kPartnerFree);
+    // The canned offer's proposals are the scene's making, not the screen's opening.
+    world.client.ClearSent();
     return screen;
 }

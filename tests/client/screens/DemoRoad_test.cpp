@@ -453,7 +453,8 @@ TEST_F(DemoRoad, ATradeWalksItsStatesFromTheOpeningToTheLobby)
     EXPECT_EQ(trade->GetState(), 2);
     ASSERT_TRUE(RunUntil([&] { return trade->GetState() == 3; })) << testing::PrintToString(log.Messages());
     Click(trade->GetComponent("agreebutton"));
-    std::vector<int64_t> traded(PeerDemoTradeStock().begin() + 1, PeerDemoTradeStock().end());
+    std::vector<int64_t> traded = PeerDemoTradeStock();
+    traded.erase(traded.begin());
     traded.push_back(PeerDemoTradeOffer()[0]);
     ASSERT_TRUE(RunUntil([&] { return StockOf(*trade) == traded; })) << testing::PrintToString(log.Messages());
     EXPECT_EQ(trade->GetState(), 0);

@@ -209,8 +209,10 @@ TEST_F(Hand, MoveAllStopsAtTheFirstItemWithoutRoom)
     EXPECT_EQ(hand.MoveAll(0), 2);
     EXPECT_EQ(Stock(), (std::vector<int64_t>{13}));
     EXPECT_EQ(Offer(), (std::vector<int64_t>{11, 12}));
+    hand.GetContainer(0)->SetCapacity(2);
     EXPECT_EQ(hand.MoveAll(1), 1) << "the stock has one place left";
     EXPECT_EQ(Stock(), (std::vector<int64_t>{13, 11}));
+    EXPECT_EQ(Offer(), (std::vector<int64_t>{12}));
     EXPECT_EQ(hand.MoveAll(2), 0);
 }
 

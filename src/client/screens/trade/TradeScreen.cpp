@@ -113,15 +113,23 @@ TradeScreen::TradeScreen(GameClient& client)
 
 TradeScreen::~TradeScreen()
 {
-    SetDraggedStuff(nullptr);
+    RemoveDragPicture();
 }
 
 void TradeScreen::OnRemove()
 {
     // The transition takes the screen out without its destroy pictures; an
     // item on the mouse must not stay on the next screen.
-    SetDraggedStuff(nullptr);
+    RemoveDragPicture();
     Screen::OnRemove();
+}
+
+void TradeScreen::RemoveDragPicture()
+{
+    if (!m_dragPicture)
+        return;
+    EngineApplication::Instance()->RemoveNode(m_dragPicture, true, true, false);
+    m_dragPicture = nullptr;
 }
 
 IntrusivePtr<GUIComponent> TradeScreen::BindClick(const std::string& name, GUIHandler handler)
@@ -233,10 +241,7 @@ void TradeScreen::RefreshPanel(int32_t list)
 
 void TradeScreen::SetDraggedStuff(const StuffItem* item)
 {
-    if (m_dragPicture) {
-        EngineApplication::Instance()->RemoveNode(m_dragPicture, true, true, false);
-        m_dragPicture = nullptr;
-    }
+    RemoveDragPicture();
     if (item != nullptr) {
         m_dragPicture = item->BuildView(nullptr, GetOwnLevel(), false);
         if (m_dragPicture) {

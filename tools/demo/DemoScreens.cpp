@@ -19,9 +19,11 @@
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/trade/TradeScreen.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
+#include "demo/DemoTrade.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -90,6 +92,8 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // Trade.
+        {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},
     };
 }
 

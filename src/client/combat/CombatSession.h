@@ -115,7 +115,8 @@ public:
     virtual void RefreshCursor() {}
     virtual bool SelectUnit(int64_t /*unitId*/) { return false; }
     virtual bool SelectNextUnit(bool /*includeSpent*/, bool /*keepCurrent*/) { return false; }
-    virtual void OpenInventory(int64_t /*unitId*/) {}
+    // Opens the inventory for an own unit, unless an exchange has just locked it.
+    virtual void OpenInventory(int64_t unitId);
     virtual bool RequestSwitchWeapon() { return false; }
     virtual bool UseWeaponSlot1() { return false; }
     virtual bool BuildMinimapPicture(IntrusivePtr<SceneNode>& /*picture*/) { return false; }

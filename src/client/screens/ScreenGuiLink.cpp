@@ -7,6 +7,7 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/unit/UnitInventoryScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -148,4 +149,16 @@ void ScreenGuiLink::ShowPreGameSettings(const GameInfo& game, const TeamSlotTabl
 void ScreenGuiLink::OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots)
 {
     ::OpenPreGameScreen(game, slots);
+}
+
+void ScreenGuiLink::ReselectInventoryUnit()
+{
+    if (EquipScreen* inventory = EquipScreen::FindOpen(EquipMode::Inventory))
+        inventory->SelectUnit(inventory->GetCurrentIndex());
+}
+
+void ScreenGuiLink::OpenUnitInventory(int32_t slot)
+{
+    if (!EquipScreen::FindOpen(EquipMode::Inventory))
+        ScreenManager::Instance()->AddScreen(new UnitInventoryScreen(slot), 0);
 }

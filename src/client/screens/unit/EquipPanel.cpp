@@ -11,7 +11,7 @@
 #include "scene/NodeFactory.h"
 
 const char* const SlotStuffObjects[kEquipSlotCount] = {"/object/slotstuff-armor.xml", "/object/slotstuff-weapon1.xml",
-                                                         "/object/slotstuff-weapon2.xml"};
+                                                       "/object/slotstuff-weapon2.xml"};
 const char* const CursorObjectArrowDrag = "/object/cursor/arrowdrag.xml";
 const char* const CursorObjectArrowDisabled = "/object/cursor/arrowdisabled.xml";
 
@@ -46,7 +46,7 @@ std::string EmptySlotHint(int32_t slot, SlotMark mark)
     return language.GetLocalText(slot == 0 ? "Screen.Inventory.slothint_armor" : "Screen.Inventory.slothint_weapon");
 }
 
-}  // namespace
+} // namespace
 
 EquipPanel::EquipPanel(Screen& screen, EquipMode mode, GuiLink& gui) : m_screen(screen), m_mode(mode), m_gui(gui)
 {

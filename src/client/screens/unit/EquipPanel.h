@@ -42,8 +42,7 @@ public:
     // Shows the item in the slot, or clears the slot for none. False when
     // the item may not go there; an unmet requirement also opens the
     // requirement box unless quiet (a screen still being built).
-    bool ShowSlot(const EquipDesk& desk, int32_t slot, const IntrusivePtr<StuffItem>& item, bool quiet,
-                  bool readOnly);
+    bool ShowSlot(const EquipDesk& desk, int32_t slot, const IntrusivePtr<StuffItem>& item, bool quiet, bool readOnly);
     // Replaces the carried picture with the desk's carried item's (none
     // removes it) and marks the slots that take it.
     void SetCarried(const EquipDesk& desk);

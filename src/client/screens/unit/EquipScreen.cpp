@@ -58,7 +58,7 @@ struct UpgradeQuestion {
 };
 UpgradeQuestion g_upgradeQuestion;
 
-}  // namespace
+} // namespace
 
 EquipScreen::EquipScreen(EquipMode mode, GameClient& client, const char* layout, PressMemory& pressMemory)
     : m_mode(mode), m_client(client), m_pressMemory(pressMemory), m_toggleKey(IsKeyDown(KEY_I))
@@ -309,7 +309,8 @@ void EquipScreen::Show(const MoveOutcome& outcome)
     switch (outcome.box) {
     case MoveOutcome::Box::Requirements:
         ScreenManager::Instance()->AddScreen(
-            new MessageBoxScreen(2, BuildRequirementError(*outcome.boxItem, &m_desk.stats, m_desk.level, nullptr, false)),
+            new MessageBoxScreen(2,
+                                 BuildRequirementError(*outcome.boxItem, &m_desk.stats, m_desk.level, nullptr, false)),
             0);
         break;
     case MoveOutcome::Box::UpgradeQuery:
@@ -378,7 +379,7 @@ bool ListTarget(const IntrusivePtr<ListWidget>& list, EquipScreen*& screen, int3
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void EquipScreen::OnListPress(IntrusivePtr<ListWidget> list, int32_t index)
 {
@@ -453,7 +454,8 @@ void EquipScreen::OnUnitIconOver(IntrusivePtr<GUIComponent> component, int32_t, 
     const bool room = !inBattle && other && other->HasRoom();
     mouse->SetCursorNode(NodeFactory::Instance()->CreateNode(room ? CursorObjectArrowDrag : CursorObjectArrowDisabled));
     if (!room)
-        mouse->ShowHint(LocalText(inBattle ? "Screen.ChangeStuff.movestufferror2" : "Screen.ChangeStuff.movestufferror"));
+        mouse->ShowHint(
+            LocalText(inBattle ? "Screen.ChangeStuff.movestufferror2" : "Screen.ChangeStuff.movestufferror"));
 }
 
 void EquipScreen::OnUnitIconOut(IntrusivePtr<GUIComponent>, int32_t, int32_t)

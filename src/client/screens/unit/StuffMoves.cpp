@@ -153,7 +153,7 @@ MoveOutcome TakeOff(EquipDesk& desk, int32_t slot)
     return Changed(kSoundPut, false);
 }
 
-}  // namespace
+} // namespace
 
 int32_t SlotOfTarget(EquipMode mode, int32_t target)
 {
@@ -416,8 +416,8 @@ uint32_t ResolveWornSlots(EquipDesk& desk)
     return emptied;
 }
 
-ApplySend ApplyInventoryChanges(EquipDesk& desk, Unit& unit, GameContainer& recorded, bool editable,
-                                bool inCombat, bool sendNow)
+ApplySend ApplyInventoryChanges(EquipDesk& desk, Unit& unit, GameContainer& recorded, bool editable, bool inCombat,
+                                bool sendNow)
 {
     if (!editable || !desk.sides[0])
         return ApplySend::Nothing;

@@ -108,8 +108,7 @@ bool EndCarry(EquipDesk& desk);
 // non-upgrade was put on a slot, whether it fitted or not.
 MoveOutcome PickOrPlace(EquipDesk& desk, int32_t target, int32_t position, bool* placedOnSlot = nullptr);
 // The left button went down over a target: remembered, then PickOrPlace.
-MoveOutcome PressAt(EquipDesk& desk, PressMemory& memory, int32_t target, int32_t index,
-                    bool* placedOnSlot = nullptr);
+MoveOutcome PressAt(EquipDesk& desk, PressMemory& memory, int32_t target, int32_t index, bool* placedOnSlot = nullptr);
 // The left button came up over a target: PickOrPlace unless the press was on
 // this very spot; the memory is reset either way.
 MoveOutcome ReleaseAt(EquipDesk& desk, PressMemory& memory, int32_t target, int32_t index,
@@ -148,8 +147,8 @@ enum class ApplySend { Nothing, InventoryChange, StuffTransfer };
 // Inventory: writes the working ids and container into the unit's records
 // when they differ (then changes are unsent). In battle a change is sent
 // (217); outside it unsent changes are sent (57) when sendNow is set.
-ApplySend ApplyInventoryChanges(EquipDesk& desk, Unit& unit, GameContainer& recorded, bool editable,
-                                bool inCombat, bool sendNow);
+ApplySend ApplyInventoryChanges(EquipDesk& desk, Unit& unit, GameContainer& recorded, bool editable, bool inCombat,
+                                bool sendNow);
 // Storage: writes the working ids into the unit (the sides are the records
 // themselves); 57 when changes are unsent and sendNow is set.
 ApplySend ApplyStorageChanges(EquipDesk& desk, Unit& unit, bool sendNow);

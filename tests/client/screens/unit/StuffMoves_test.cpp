@@ -41,7 +41,8 @@ EquipDesk MakeDesk(EquipMode mode, const std::vector<uint16_t>& unit, const std:
     int64_t id = 1;
     for (uint16_t prototype : unit)
         desk.sides[0]->AddStuff(MakeItem(prototype, id++), -1);
-    desk.sides[1] = new GameContainer(mode == EquipMode::Storage ? 9 : 0, mode == EquipMode::Storage ? storageCapacity : 1000);
+    desk.sides[1] =
+        new GameContainer(mode == EquipMode::Storage ? 9 : 0, mode == EquipMode::Storage ? storageCapacity : 1000);
     id = 101;
     for (uint16_t prototype : storage)
         desk.sides[1]->AddStuff(MakeItem(prototype, id++), -1);
@@ -94,32 +95,130 @@ TEST_F(StuffMovesTest, CarryTableOfBothScreens)
         MoveOutcome::Box box;
     };
     const std::vector<Case> cases = {
-        {"click on an entry keeps it on the mouse", Medkit, {0, 0, 0},
-         [](Steps& s) { s.PressList(0); s.ReleaseList(0); }, {0, 0, 0}, 1, MoveOutcome::Box::None},
-        {"then a click on a slot wears it", Medkit, {0, 0, 0},
-         [](Steps& s) { s.PressList(0); s.ReleaseList(0); s.PressSlot(1); s.ReleaseSlot(1); }, {0, 1, 0}, 0,
+        {"click on an entry keeps it on the mouse",
+         Medkit,
+         {0, 0, 0},
+         [](Steps& s) {
+             s.PressList(0);
+             s.ReleaseList(0);
+         },
+         {0, 0, 0},
+         1,
          MoveOutcome::Box::None},
-        {"press on an entry and release on a slot wears it", Medkit, {0, 0, 0},
-         [](Steps& s) { s.PressList(1); s.ReleaseSlot(2); }, {0, 0, 2}, 0, MoveOutcome::Box::None},
-        {"a right release returns a slot's item", Medkit, {0, 1, 0},
-         [](Steps& s) { s.PressSlot(1); s.ReleaseSlot(1); s.RightRelease(); }, {0, 1, 0}, 0, MoveOutcome::Box::None},
-        {"an occupied slot swaps", Medkit, {0, 1, 0},
-         [](Steps& s) { s.PressList(1); s.ReleaseSlot(1); }, {0, 2, 0}, 1, MoveOutcome::Box::None},
-        {"cancelling the former item puts it where the first came from", Medkit, {0, 1, 2},
-         [](Steps& s) { s.PressSlot(2); s.ReleaseSlot(1); s.RightRelease(); }, {0, 2, 1}, 0,
+        {"then a click on a slot wears it",
+         Medkit,
+         {0, 0, 0},
+         [](Steps& s) {
+             s.PressList(0);
+             s.ReleaseList(0);
+             s.PressSlot(1);
+             s.ReleaseSlot(1);
+         },
+         {0, 1, 0},
+         0,
          MoveOutcome::Box::None},
-        {"armour on a weapon slot is refused silently", Medkit, {0, 0, 0},
-         [](Steps& s) { s.PressList(2); s.ReleaseSlot(1); }, {0, 0, 0}, 3, MoveOutcome::Box::None},
-        {"a weapon on the armour slot is refused silently", Medkit, {0, 0, 0},
-         [](Steps& s) { s.PressList(0); s.ReleaseSlot(0); }, {0, 0, 0}, 1, MoveOutcome::Box::None},
-        {"a sword upgrade without a free prototype is refused", BareSword, {0, 0, 0},
-         [](Steps& s) { s.PressList(3); s.ReleaseSlot(2); }, {0, 0, 0}, 4, MoveOutcome::Box::None},
-        {"a sword upgrade with a free prototype is worn", Bayonet, {0, 0, 0},
-         [](Steps& s) { s.PressList(3); s.ReleaseSlot(2); }, {0, 0, 4}, 0, MoveOutcome::Box::None},
-        {"an unmet requirement asks and the carry goes on", HardPistol, {0, 0, 0},
-         [](Steps& s) { s.PressList(3); s.ReleaseSlot(1); }, {0, 0, 0}, 4, MoveOutcome::Box::Requirements},
-        {"an upgrade on a worn weapon asks first", Silencer, {0, 1, 0},
-         [](Steps& s) { s.PressList(3); s.ReleaseSlot(1); }, {0, 1, 0}, 4, MoveOutcome::Box::UpgradeQuery},
+        {"press on an entry and release on a slot wears it",
+         Medkit,
+         {0, 0, 0},
+         [](Steps& s) {
+             s.PressList(1);
+             s.ReleaseSlot(2);
+         },
+         {0, 0, 2},
+         0,
+         MoveOutcome::Box::None},
+        {"a right release returns a slot's item",
+         Medkit,
+         {0, 1, 0},
+         [](Steps& s) {
+             s.PressSlot(1);
+             s.ReleaseSlot(1);
+             s.RightRelease();
+         },
+         {0, 1, 0},
+         0,
+         MoveOutcome::Box::None},
+        {"an occupied slot swaps",
+         Medkit,
+         {0, 1, 0},
+         [](Steps& s) {
+             s.PressList(1);
+             s.ReleaseSlot(1);
+         },
+         {0, 2, 0},
+         1,
+         MoveOutcome::Box::None},
+        {"cancelling the former item puts it where the first came from",
+         Medkit,
+         {0, 1, 2},
+         [](Steps& s) {
+             s.PressSlot(2);
+             s.ReleaseSlot(1);
+             s.RightRelease();
+         },
+         {0, 2, 1},
+         0,
+         MoveOutcome::Box::None},
+        {"armour on a weapon slot is refused silently",
+         Medkit,
+         {0, 0, 0},
+         [](Steps& s) {
+             s.PressList(2);
+             s.ReleaseSlot(1);
+         },
+         {0, 0, 0},
+         3,
+         MoveOutcome::Box::None},
+        {"a weapon on the armour slot is refused silently",
+         Medkit,
+         {0, 0, 0},
+         [](Steps& s) {
+             s.PressList(0);
+             s.ReleaseSlot(0);
+         },
+         {0, 0, 0},
+         1,
+         MoveOutcome::Box::None},
+        {"a sword upgrade without a free prototype is refused",
+         BareSword,
+         {0, 0, 0},
+         [](Steps& s) {
+             s.PressList(3);
+             s.ReleaseSlot(2);
+         },
+         {0, 0, 0},
+         4,
+         MoveOutcome::Box::None},
+        {"a sword upgrade with a free prototype is worn",
+         Bayonet,
+         {0, 0, 0},
+         [](Steps& s) {
+             s.PressList(3);
+             s.ReleaseSlot(2);
+         },
+         {0, 0, 4},
+         0,
+         MoveOutcome::Box::None},
+        {"an unmet requirement asks and the carry goes on",
+         HardPistol,
+         {0, 0, 0},
+         [](Steps& s) {
+             s.PressList(3);
+             s.ReleaseSlot(1);
+         },
+         {0, 0, 0},
+         4,
+         MoveOutcome::Box::Requirements},
+        {"an upgrade on a worn weapon asks first",
+         Silencer,
+         {0, 1, 0},
+         [](Steps& s) {
+             s.PressList(3);
+             s.ReleaseSlot(1);
+         },
+         {0, 1, 0},
+         4,
+         MoveOutcome::Box::UpgradeQuery},
     };
     for (EquipMode mode : {EquipMode::Inventory, EquipMode::Storage}) {
         for (const Case& c : cases) {
@@ -491,8 +590,7 @@ TEST_F(StuffMovesTest, InventoryApplyChanges)
     EXPECT_EQ(recorded->GetCount(), 2) << "read-only applies nothing";
     EXPECT_EQ(ApplyInventoryChanges(desk, *unit, *recorded, true, true, true), ApplySend::InventoryChange);
     EXPECT_EQ(IdsOf(*recorded), (std::vector<int64_t>{1}));
-    EXPECT_EQ(ApplyInventoryChanges(desk, *unit, *recorded, true, true, true), ApplySend::Nothing)
-        << "applied once";
+    EXPECT_EQ(ApplyInventoryChanges(desk, *unit, *recorded, true, true, true), ApplySend::Nothing) << "applied once";
 
     desk.ids[1] = 1;
     EXPECT_EQ(ApplyInventoryChanges(desk, *unit, *recorded, true, false, false), ApplySend::Nothing);
@@ -500,4 +598,4 @@ TEST_F(StuffMovesTest, InventoryApplyChanges)
     EXPECT_EQ(ApplyInventoryChanges(desk, *unit, *recorded, true, false, true), ApplySend::StuffTransfer);
 }
 
-}  // namespace
+} // namespace

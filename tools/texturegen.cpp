@@ -626,38 +626,6 @@ std::vector<Picture> GameRoomPictures()
     };
 }
 
-// Equipment screens: slot frames and their placeholders, the markers of worn
-// entries, the grave of a fallen unit and the drag cursors over unit icons.
-std::vector<Picture> EquipmentPictures()
-{
-    return {
-        {"/texture/gui/screen/slot.png", 128, 128, {Frame(128, 128, 10, 0xC0101820, 0xFF46607A, 2)}},
-        {"/texture/gui/screen/slot-highlight.png", 128, 128, {Frame(128, 128, 10, 0x40406A30, 0xFF9CE070, 3)}},
-        {"/texture/gui/screen/slot-lock.png", 128, 128, {Frame(128, 128, 10, 0x60401818, 0xFFC05050, 3)}},
-        {"/texture/gui/screen/slot-disabled.png", 128, 128, {Frame(128, 128, 10, 0xC0101010, 0xFF404040, 2)}},
-        {"/texture/gui/icon/slot-armor.png", 64, 64,
-         {{Polygon({{16, 10}, {48, 10}, {54, 22}, {46, 26}, {46, 54}, {18, 54}, {18, 26}, {10, 22}}), 0x40A0B4C8,
-           0x80A0B4C8, 2}}},
-        {"/texture/gui/icon/slot-weapon.png", 64, 64,
-         {{Polygon({{8, 26}, {52, 26}, {56, 30}, {52, 34}, {26, 34}, {22, 44}, {14, 44}, {16, 34}, {8, 34}}),
-           0x40A0B4C8, 0x80A0B4C8, 2}}},
-        {"/texture/status/slotstuff-armor.png", 32, 32,
-         Badge(0xFF3A5A8A, Polygon({{10, 8}, {22, 8}, {25, 13}, {21, 15}, {21, 25}, {11, 25}, {11, 15}, {7, 13}}))},
-        {"/texture/status/slotstuff-weapon1.png", 32, 32, Badge(0xFF8A6A2A, Box(14, 8, 18, 24, 1))},
-        {"/texture/status/slotstuff-weapon2.png", 32, 32,
-         Badge(0xFF8A6A2A, Polygon({{9, 8}, {23, 8}, {23, 24}, {9, 24}}))},
-        {"/texture/status/grave.png", 64, 64,
-         {{Polygon({{20, 58}, {20, 20}, {26, 12}, {38, 12}, {44, 20}, {44, 58}}), 0xFF6A6A6A, 0xFF3A3A3A, 2},
-          {Box(30, 20, 34, 44, 0), 0xFF3A3A3A, 0xFF3A3A3A, 0},
-          {Box(24, 26, 40, 30, 0), 0xFF3A3A3A, 0xFF3A3A3A, 0}}},
-        {"/texture/gui/cursor/arrowdrag.png", 32, 32,
-         Badge(0xFF3A7A4A, Polygon({{7, 13}, {17, 13}, {17, 7}, {26, 16}, {17, 25}, {17, 19}, {7, 19}}))},
-        {"/texture/gui/cursor/arrowdisabled.png", 32, 32,
-         Badge(0xFF8A3A3A, Polygon({{9, 12}, {12, 9}, {16, 13}, {20, 9}, {23, 12}, {19, 16}, {23, 20}, {20, 23},
-                                    {16, 19}, {12, 23}, {9, 20}, {13, 16}}))},
-    };
-}
-
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -748,8 +716,6 @@ std::vector<Picture> Pictures()
     for (Picture& picture : GameRoomPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : UnitStatusPictures())
-        pictures.push_back(std::move(picture));
-    for (Picture& picture : EquipmentPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -10,11 +10,6 @@
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
 
-const char* const SlotStuffObjects[kEquipSlotCount] = {"/object/slotstuff-armor.xml", "/object/slotstuff-weapon1.xml",
-                                                       "/object/slotstuff-weapon2.xml"};
-const char* const CursorObjectArrowDrag = "/object/cursor/arrowdrag.xml";
-const char* const CursorObjectArrowDisabled = "/object/cursor/arrowdisabled.xml";
-
 namespace {
 
 const char* const kSlotNames[kEquipSlotCount] = {"armorslot", "weaponslot1", "weaponslot2"};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/items/NameTables.h"
 #include "client/screens/unit/StuffMoves.h"
 #include "core/IntrusivePtr.h"
 #include "gui/GUIComponent.h"
@@ -11,12 +12,6 @@
 
 class GuiLink;
 class Screen;
-
-// The node files of the slot markers on list entries, by slot, and the drag
-// cursors over unit icons.
-extern const char* const SlotStuffObjects[kEquipSlotCount];
-extern const char* const CursorObjectArrowDrag;
-extern const char* const CursorObjectArrowDisabled;
 
 // What the two equipment screens show the same way: the three slots with
 // their frames and placeholders, the carried item's picture that follows

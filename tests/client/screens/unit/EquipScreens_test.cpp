@@ -55,6 +55,13 @@ protected:
         UnitStorageScreen::Presses() = ResetPressMemory(EquipMode::Storage);
     }
 
+    // The screens send as they go, while the client still lives.
+    ~EquipScreens() override
+    {
+        screens->RemoveAll();
+        Frame();
+    }
+
     template <class T>
     IntrusivePtr<T> Open(int32_t position)
     {
@@ -223,10 +230,10 @@ TEST_F(EquipScreens, InventoryOutsideBattleSendsTheTransferAtClose)
     screen->ReleaseTarget(kInventoryListTarget, 1);
     EXPECT_TRUE(screen->GetComponent("dropbutton")->IsEnabled());
     screen->PressTarget(0, 0);
-    EXPECT_EQ(screen->GetDesk().ids[0], 21u);
+    EXPECT_EQ(screen->GetDesk().ids[0], 20u);
     CloseAll();
     EXPECT_EQ(SentIds(), (std::vector<int16_t>{57}));
-    EXPECT_EQ(world.client.GetLobbyData().units[0]->GetEquippedStuffId(0), 21u);
+    EXPECT_EQ(world.client.GetLobbyData().units[0]->GetEquippedStuffId(0), 20u);
 }
 
 } // namespace

@@ -209,16 +209,12 @@ TEST_F(StuffMovesTest, CarryTableOfBothScreens)
          {0, 0, 0},
          4,
          MoveOutcome::Box::Requirements},
-        {"an upgrade on a worn weapon asks first",
-         Silencer,
-         {0, 1, 0},
+        {"an upgrade on a worn weapon asks first", Bayonet, {0, 2, 0},
          [](Steps& s) {
              s.PressList(3);
              s.ReleaseSlot(1);
          },
-         {0, 1, 0},
-         4,
-         MoveOutcome::Box::UpgradeQuery},
+         {0, 2, 0}, 4, MoveOutcome::Box::UpgradeQuery},
     };
     for (EquipMode mode : {EquipMode::Inventory, EquipMode::Storage}) {
         for (const Case& c : cases) {

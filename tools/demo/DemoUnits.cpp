@@ -74,11 +74,10 @@ void GiveCannedTeam(DemoWorld& world, int16_t firstCapacity)
 
 // The battle on the own turn: every unit with points for the inventory but
 // the second, which has fallen.
-IntrusivePtr<CombatSession> CannedBattle(DemoWorld& world)
+void FillCannedBattle(DemoWorld& world, CombatSession& session)
 {
-    IntrusivePtr<CombatSession> session(new CombatSession());
-    session->SetInCombat(true);
-    session->SetTurnPlayerId(kOwnPlayer);
+    session.SetInCombat(true);
+    session.SetTurnPlayerId(kOwnPlayer);
     CombatUnitList::Units units;
     for (int32_t slot = 0; slot < 3; ++slot) {
         IntrusivePtr<CombatUnit> unit(new CombatUnit());
@@ -90,16 +89,18 @@ IntrusivePtr<CombatSession> CannedBattle(DemoWorld& world)
         unit->GetStats().features[0] = 40.0f;
         units.push_back(unit);
     }
-    session->SetUnits(new CombatUnitList(units));
-    return session;
+    session.SetUnits(new CombatUnitList(units));
 }
 
 } // namespace
 
 IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world)
 {
+    // The lobby data lives with the battle, so the battle comes first.
+    IntrusivePtr<CombatSession> session(new CombatSession());
+    world.client.SetCombatLink(session);
     GiveCannedTeam(world, 10);
-    world.client.SetCombatLink(CannedBattle(world));
+    FillCannedBattle(world, *session);
     IntrusivePtr<UnitInventoryScreen> screen(new UnitInventoryScreen(world.client, 0));
     // The rifle on the mouse: both weapon slots take it.
     screen->PressTarget(kInventoryListTarget, 1);
@@ -109,9 +110,9 @@ IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world)
 
 IntrusivePtr<Screen> OpenDemoStorage(DemoWorld& world)
 {
-    GiveCannedTeam(world, 8);
     // The lobby: no battle runs.
     world.client.SetCombatLink(new CombatLink());
+    GiveCannedTeam(world, 8);
     IntrusivePtr<UnitStorageScreen> screen(new UnitStorageScreen(world.client, 0));
     // A storage rifle while the unit is full: the empty weapon slot locks.
     screen->PressTarget(kStorageStoreTarget, 0);

@@ -238,6 +238,11 @@ int main(int argc, char** argv)
         {"sound/step2.ogg", AudioFileFormat::OggVorbis, [] { return Step(0.85); }},
         {"sound/unit_eliminated.ogg", AudioFileFormat::OggVorbis, UnitEliminated},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
+        // Equipment screens.
+        {"sound/usearmor.ogg", AudioFileFormat::OggVorbis, [] { return Tone(180.0, 140.0, 0.18, 14.0, 5); }},
+        {"sound/useweapon.ogg", AudioFileFormat::OggVorbis, [] { return Tone(900.0, 700.0, 0.12, 30.0, 3); }},
+        {"sound/upgradestuff.ogg", AudioFileFormat::OggVorbis, [] { return Tone(600.0, 1500.0, 0.3, 8.0, 3); }},
+        {"sound/switchweapon.ogg", AudioFileFormat::OggVorbis, [] { return Tone(700.0, 900.0, 0.08, 35.0, 2); }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

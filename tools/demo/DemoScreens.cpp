@@ -24,6 +24,7 @@
 #include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
 #include "demo/DemoTrade.h"
+#include "demo/DemoUnits.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -94,6 +95,9 @@ std::vector<DemoScreen> MakeDemoScreens()
          }},
         // Trade.
         {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},
+        // Equipment screens.
+        {"UnitInventoryScreen", OpenDemoInventory},
+        {"UnitStorageScreen", OpenDemoStorage},
     };
 }
 

@@ -288,6 +288,16 @@ bool CombatSession::IsInventoryLocked() const
     return m_inventoryLockedUntil > SystemNow();
 }
 
+void CombatSession::OpenInventory(int64_t unitId)
+{
+    GameClient* client = GetClient();
+    if (client == nullptr || IsInventoryLocked())
+        return;
+    const int32_t slot = client->GetLobbyData().FindUnitSlot(unitId);
+    if (slot >= 0)
+        client->GetGuiLink().OpenUnitInventory(slot);
+}
+
 bool CombatSession::IsCellFree(const Point16& cell) const
 {
     return m_level && m_level->IsInsideMap(cell) && m_level->GetCellValue(cell) < 1;

@@ -117,7 +117,8 @@ public:
     // selection, inventory and minimap fill these in.
     virtual bool HoverCell(const Point16& /*cell*/, bool /*force*/) { return false; }
     virtual void RefreshCursor() {}
-    virtual void OpenInventory(int64_t /*unitId*/) {}
+    // Opens the inventory for an own unit, unless an exchange has just locked it.
+    virtual void OpenInventory(int64_t unitId);
     virtual bool RequestSwitchWeapon() { return false; }
     virtual bool UseWeaponSlot1() { return false; }
 

@@ -324,7 +324,7 @@ bool InventoryUpdate(GameClient& client, IntrusivePtr<Command> command)
         return false;
     GuiLink& gui = client.GetGuiLink();
     if (gui.IsScreenOpen("UnitInventoryScreen"))
-        gui.SortAndPackInventory();
+        gui.ReselectInventoryUnit();
     else if (!gui.IsScreenOpen("ChangeStuffScreen"))
         combat.ClosePopups();
     return true;

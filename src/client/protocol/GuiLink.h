@@ -71,8 +71,8 @@ public:
                                      IntrusivePtr<GameContainer> /*container*/)
     {
     }
-    // The open inventory screen sorts and packs the unit it shows.
-    virtual void SortAndPackInventory() {}
+    // The open inventory screen shows its current unit anew from the records.
+    virtual void ReselectInventoryUnit() {}
     // Screen steps of the requests.
     // Redraws the open location screen's panel of the own player's stats.
     virtual void ShowPlayerStats() {}
@@ -105,6 +105,9 @@ public:
     // command edits while it is open; without screens, a list of the link's
     // own.
     virtual GameList& GetLobbyGames() { return *m_lobbyGames; }
+
+    // Unit inventory: opens above the battle for the unit of the team slot.
+    virtual void OpenUnitInventory(int32_t /*slot*/) {}
 
 private:
     IntrusivePtr<GameList> m_lobbyGames{new GameList()};

@@ -8,6 +8,7 @@
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/trade/TradeScreen.h"
+#include "client/screens/unit/UnitInventoryScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -198,4 +199,16 @@ void ScreenGuiLink::AddTradeMessage(const std::string& key)
 {
     if (TradeScreen* trade = OpenTrade())
         trade->AddMessage(key);
+}
+
+void ScreenGuiLink::ReselectInventoryUnit()
+{
+    if (EquipScreen* inventory = EquipScreen::FindOpen(EquipMode::Inventory))
+        inventory->SelectUnit(inventory->GetCurrentIndex());
+}
+
+void ScreenGuiLink::OpenUnitInventory(int32_t slot)
+{
+    if (!EquipScreen::FindOpen(EquipMode::Inventory))
+        ScreenManager::Instance()->AddScreen(new UnitInventoryScreen(slot), 0);
 }

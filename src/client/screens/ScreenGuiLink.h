@@ -44,4 +44,9 @@ public:
     // Game room: the open room shows the settings; otherwise it opens.
     void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots) override;
     void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots) override;
+
+    // Unit inventory: the open one shows its unit anew; it opens above the
+    // battle.
+    void ReselectInventoryUnit() override;
+    void OpenUnitInventory(int32_t slot) override;
 };

@@ -84,7 +84,9 @@ public:
         steps.push_back("BuildContainerPanel " + std::to_string(ownSlot) + " " + std::to_string(otherSlot) + " " +
                         std::to_string(container ? container->GetId() : 0));
     }
-    void SortAndPackInventory() override { steps.push_back("SortAndPackInventory"); }
+    void ReselectInventoryUnit() override { steps.push_back("ReselectInventoryUnit"); }
+    // Unit inventory.
+    void OpenUnitInventory(int32_t slot) override { steps.push_back("OpenUnitInventory " + std::to_string(slot)); }
     // Screen steps of the requests.
     void ShowPlayerStats() override { steps.push_back("ShowPlayerStats"); }
     // Shop and trade: the trade state and the containers and partner handed

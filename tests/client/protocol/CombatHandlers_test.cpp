@@ -408,7 +408,7 @@ TEST_F(CombatHandlers, TheInventoryOfAnOwnUnitChangesOutsideABattleToo)
     EXPECT_EQ(lobby.unitContainers[1]->GetId(), 43);
     EXPECT_EQ(lobby.unitContainers[1]->GetCapacity(), 12);
     EXPECT_FALSE(lobby.unitContainers[0]) << "only that unit's slot";
-    EXPECT_EQ(gui->steps, std::vector<std::string>{"SortAndPackInventory"});
+    EXPECT_EQ(gui->steps, std::vector<std::string>{"ReselectInventoryUnit"});
     EXPECT_TRUE(combat->steps.empty());
 
     // With the exchange screen open the popups stay.

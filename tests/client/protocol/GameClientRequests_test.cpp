@@ -402,6 +402,60 @@ TEST_F(Requests, TheStuffTransferEmptiesSlotsOfItemsTheUnitNoLongerCarries)
     EXPECT_EQ(received[0].payload, expected.Get());
 }
 
+// The equipment requests field by field, with empty containers and with a
+// medikit (14 bytes) and a weapon (27 bytes) in them.
+TEST_F(Requests, EquipmentRequestsCarryIdsAndContainersInOrder)
+{
+    const PeerStuffItem peerMedkit = PeerStuffItem::Plain(31, 300, PeerMedikit);
+    const PeerStuffItem peerWeapon = PeerStuffItem::Weapon(32, 200);
+    ASSERT_EQ(PeerEncode(peerMedkit).size(), 14u);
+    ASSERT_EQ(PeerEncode(peerWeapon).size(), 27u);
+    IntrusivePtr<GameContainer> working(new GameContainer(60, 8));
+    IntrusivePtr<GameContainer> dropped(new GameContainer(0, 1000));
+    const uint64_t worn[3] = {0, 32, 0};
+
+    combat->inCombat = true;
+    ASSERT_TRUE(game->SendInventoryChange(OwnUnits[0], worn, *working, *dropped));
+    working->AddStuff(Item(300, 31, peerMedkit.attrition), -1);
+    dropped->AddStuff(Item(200, 32, peerWeapon.attrition), -1);
+    ASSERT_TRUE(game->SendInventoryChange(OwnUnits[0], worn, *working, *dropped));
+
+    combat->inCombat = false;
+    LobbyData& lobby = game->GetLobbyData();
+    lobby.storage = new GameContainer(40, 8);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        lobby.unitContainers[slot] = new GameContainer(50 + slot, 8);
+    ASSERT_TRUE(game->SendStuffTransfer());
+
+    std::vector<PeerCommand> received = Received(3);
+    ASSERT_EQ(received.size(), 3u);
+    PeerWriter emptyChange;
+    emptyChange.Int(OwnUnits[0]).Int(uint64_t(0)).Int(uint64_t(32)).Int(uint64_t(0));
+    PeerContainer{60, 8, {}, {}}.Write(emptyChange);
+    PeerContainer{0, 1000, {}, {}}.Write(emptyChange);
+    EXPECT_EQ(received[0].id, 217);
+    EXPECT_EQ(received[0].payload.size(), 56u);
+    EXPECT_EQ(received[0].payload, emptyChange.Get());
+
+    PeerWriter change;
+    change.Int(OwnUnits[0]).Int(uint64_t(0)).Int(uint64_t(32)).Int(uint64_t(0));
+    PeerContainer{60, 8, {peerMedkit}, {}}.Write(change);
+    PeerContainer{0, 1000, {peerWeapon}, {}}.Write(change);
+    EXPECT_EQ(received[1].payload.size(), 56u + 14u + 27u);
+    EXPECT_EQ(received[1].payload, change.Get());
+
+    // Worn ids of items the empty containers no longer hold go out as 0.
+    PeerWriter transfer;
+    PeerContainer{40, 8, {}, {}}.Write(transfer);
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        transfer.Int(uint64_t(0)).Int(uint64_t(0)).Int(uint64_t(0));
+        PeerContainer{50 + slot, 8, {}, {}}.Write(transfer);
+    }
+    EXPECT_EQ(received[2].id, 57);
+    EXPECT_EQ(received[2].payload.size(), 120u);
+    EXPECT_EQ(received[2].payload, transfer.Get());
+}
+
 namespace {
 
 struct Unsent {

@@ -18,6 +18,7 @@
 #include "client/screens/ScreenGuiLink.h"
 #include "client/screens/SentChat.h"
 #include "client/screens/lobby/PreGameRules.h"
+#include "client/screens/unit/UnitStorageScreen.h"
 #include "client/units/LocationPlayerList.h"
 #include "core/FormatText.h"
 #include "demo/DemoScreens.h"
@@ -291,14 +292,25 @@ TEST_F(Room, OneSettingsCommandPerBurstSentOnlyOnceTheDelayHasPassed)
     EXPECT_EQ(world.client.GetSent()[0].id, 105);
 }
 
-TEST_F(Room, TheStorageButtonOnlySaysThatTheStorageIsToCome)
+TEST_F(Room, TheStorageButtonOpensTheStorageForTheFirstUnit)
 {
+    LobbyData& lobby = world.client.GetLobbyData();
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot) {
+        lobby.units[slot] = new Unit(1, uint64_t(90 + slot));
+        lobby.unitContainers[slot] = new GameContainer(80 + slot, 10);
+    }
+    lobby.storage = new GameContainer(1, 30);
     IntrusivePtr<PreGameScreen> screen = Open(Game("a", 2), Slots("ah..b.."));
     const int32_t open = screens->GetScreenCount();
     screen->GetComponent("equipbtn")->Click(true);
-    EXPECT_EQ(CountLines("unit storage"), 1u);
-    EXPECT_EQ(screens->GetScreenCount(), open);
+    EXPECT_EQ(screens->GetScreenCount(), open + 1);
+    IntrusivePtr<UnitStorageScreen> storage = dynamic_cast<UnitStorageScreen*>(screens->FindScreen("UnitStorageScreen").Get());
+    ASSERT_TRUE(storage);
+    EXPECT_EQ(storage->GetCurrentIndex(), 0);
     EXPECT_TRUE(Sent().empty());
+    screens->RemoveAll();
+    Frame();
+    EXPECT_TRUE(Sent().empty()) << "nothing changed";
 }
 
 // Layout and the settings panel.

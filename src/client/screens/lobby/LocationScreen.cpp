@@ -16,6 +16,7 @@
 #include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/LocationRules.h"
 #include "client/screens/lobby/OptionsScreen.h"
+#include "client/screens/unit/UnitStorageScreen.h"
 #include "client/units/ClanBrief.h"
 #include "client/units/GameTexts.h"
 #include "core/Core.h"
@@ -530,7 +531,7 @@ void LocationScreen::OnOptionsButton(IntrusivePtr<GUIComponent>, int32_t, int32_
 
 void LocationScreen::OnStorageButton(IntrusivePtr<GUIComponent>, int32_t, int32_t)
 {
-    LogLine(LogLevel::Hint) << "The unit storage screen is not available yet";
+    OpenUnitStorage();
 }
 
 void LocationScreen::OnSkillsButton(IntrusivePtr<GUIComponent>, int32_t, int32_t)

@@ -7,6 +7,7 @@
 #include "client/screens/ScreenTransitions.h"
 #include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/PreGameRules.h"
+#include "client/screens/unit/UnitStorageScreen.h"
 #include "core/Core.h"
 #include "core/FormatText.h"
 #include "core/Log.h"
@@ -257,7 +258,7 @@ void PreGameScreen::OnQuitButton(IntrusivePtr<GUIComponent> component, int32_t, 
 void PreGameScreen::OnEquipButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
 {
     if (ScreenOf<PreGameScreen>(component) != nullptr)
-        LogLine(LogLevel::Hint) << "The unit storage opens from the game room once it exists";
+        OpenUnitStorage();
 }
 
 void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "client/screens/unit/EquipScreen.h"
+
+class CombatSession;
+class CombatUnit;
+
+// The inventory of the player's units in battle: one unit's slots and
+// stuff on a working copy, applied and sent (command 217) at each unit
+// switch and when the screen goes. Read-only unless it is the own turn, the
+// unit stands, lives and has the points for the action. Outside a battle
+// the same screen edits the records and sends command 57.
+class UnitInventoryScreen : public EquipScreen {
+public:
+    static constexpr int32_t kEditAction = 5;
+    static constexpr int32_t kClickBusyTime = 500;
+
+    // On the program's game client.
+    explicit UnitInventoryScreen(int32_t position);
+    UnitInventoryScreen(GameClient& client, int32_t position);
+
+    bool SelectUnit(int32_t position) override;
+    bool ApplyChanges(bool sendNow) override;
+    void OnRemove() override;
+
+    const InventoryTurn& GetTurn() const { return m_turn; }
+    const IntrusivePtr<GameContainer>& GetDropContainer() const { return m_desk.sides[1]; }
+    // The press memory of every inventory screen of the run.
+    static PressMemory& Presses();
+
+protected:
+    void ClickUnit(int32_t position) override;
+    void Drop() override;
+    int32_t NextUnit() const override;
+    std::string StatusText(bool overloaded) const override;
+
+private:
+    CombatSession* Session() const;
+    IntrusivePtr<CombatUnit> BattleUnit(int32_t position) const;
+
+    InventoryTurn m_turn;
+};

@@ -1,0 +1,121 @@
+#include "demo/DemoUnits.h"
+
+#include "client/combat/CombatSession.h"
+#include "client/combat/CombatUnit.h"
+#include "client/combat/CombatUnitList.h"
+#include "client/items/PlayerProfile.h"
+#include "client/protocol/LobbyData.h"
+#include "client/screens/unit/UnitInventoryScreen.h"
+#include "client/screens/unit/UnitStorageScreen.h"
+#include "demo/DemoScreens.h"
+
+namespace {
+
+constexpr int64_t kOwnPlayer = 501;
+constexpr int64_t kOtherPlayer = 502;
+constexpr int16_t kLevel = 3;
+// Sample prototypes: a knife (10), a rifle (12), the energy gun (17, above
+// level 3), armour (30) and armour above the unit's level (31), medkits
+// (80), the bayonet mount (50) and the blunt mount (52), the training stick.
+constexpr uint16_t kKnife = 10;
+constexpr uint16_t kRifle = 12;
+constexpr uint16_t kEnergyGun = 17;
+constexpr uint16_t kArmour = 30;
+constexpr uint16_t kHeavyArmour = 31;
+constexpr uint16_t kMedkit = 80;
+constexpr uint16_t kBayonetMount = 50;
+constexpr uint16_t kBluntMount = 52;
+constexpr uint16_t kTrainingStick = 58500;
+
+IntrusivePtr<StuffItem> Item(uint16_t prototype, int64_t id)
+{
+    IntrusivePtr<StuffItem> item(new StuffItem());
+    item->SetPrototype(prototype);
+    item->SetId(id);
+    return item;
+}
+
+IntrusivePtr<GameContainer> Holding(int64_t id, int16_t capacity, std::initializer_list<uint16_t> prototypes,
+                                    int64_t firstStuffId)
+{
+    IntrusivePtr<GameContainer> container(new GameContainer(id, capacity));
+    int64_t stuffId = firstStuffId;
+    for (uint16_t prototype : prototypes)
+        container->AddStuff(Item(prototype, stuffId++), -1);
+    return container;
+}
+
+// The team: unit 0 wears armour (101) and the training stick (103); units
+// 1 and 2 a knife each.
+void GiveCannedTeam(DemoWorld& world, int16_t firstCapacity)
+{
+    LobbyData& lobby = world.client.GetLobbyData();
+    lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
+    lobby.profile->playerId = kOwnPlayer;
+    lobby.profile->level = kLevel;
+    lobby.profile->statisticD = 1;
+    const std::initializer_list<uint16_t> stuff[3] = {
+        {kArmour, kRifle, kTrainingStick, kMedkit, kBayonetMount, kBluntMount, kHeavyArmour, kEnergyGun},
+        {kKnife, kMedkit},
+        {kKnife, kArmour, kMedkit},
+    };
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const int64_t unitId = 601 + slot;
+        lobby.profile->teamUnitIds[slot] = unitId;
+        lobby.units[slot] = new Unit(kOwnPlayer, unitId);
+        lobby.unitContainers[slot] = Holding(700 + slot, slot == 0 ? firstCapacity : 10, stuff[slot], 101 + 20 * slot);
+    }
+    lobby.units[0]->SetEquippedStuffId(0, 101);
+    lobby.units[0]->SetEquippedStuffId(1, 103);
+    lobby.units[1]->SetEquippedStuffId(1, 121);
+    lobby.units[2]->SetEquippedStuffId(1, 141);
+    lobby.storage = Holding(kOwnPlayer, 60, {kRifle, kKnife, kMedkit, kArmour, kBayonetMount}, 201);
+}
+
+// The battle on the own turn: every unit with points for the inventory but
+// the second, which has fallen.
+void FillCannedBattle(DemoWorld& world, CombatSession& session)
+{
+    session.SetInCombat(true);
+    session.SetTurnPlayerId(kOwnPlayer);
+    CombatUnitList::Units units;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        IntrusivePtr<CombatUnit> unit(new CombatUnit());
+        unit->SetUnit(world.client.GetLobbyData().units[slot]);
+        unit->SetContainer(world.client.GetLobbyData().unitContainers[slot]);
+        unit->GetState().hitPoints = slot == 1 ? 0 : 30;
+        unit->GetState().commonPoints = 20;
+        unit->GetStats().skills[0] = 50;
+        unit->GetStats().features[0] = 40.0f;
+        units.push_back(unit);
+    }
+    session.SetUnits(new CombatUnitList(units));
+}
+
+} // namespace
+
+IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world)
+{
+    // The lobby data lives with the battle, so the battle comes first.
+    IntrusivePtr<CombatSession> session(new CombatSession());
+    world.client.SetCombatLink(session);
+    GiveCannedTeam(world, 10);
+    FillCannedBattle(world, *session);
+    IntrusivePtr<UnitInventoryScreen> screen(new UnitInventoryScreen(world.client, 0));
+    // The rifle on the mouse: both weapon slots take it.
+    screen->PressTarget(kInventoryListTarget, 1);
+    screen->ReleaseTarget(kInventoryListTarget, 1);
+    return screen;
+}
+
+IntrusivePtr<Screen> OpenDemoStorage(DemoWorld& world)
+{
+    // The lobby: no battle runs.
+    world.client.SetCombatLink(new CombatLink());
+    GiveCannedTeam(world, 8);
+    IntrusivePtr<UnitStorageScreen> screen(new UnitStorageScreen(world.client, 0));
+    // A storage rifle while the unit is full: the empty weapon slot locks.
+    screen->PressTarget(kStorageStoreTarget, 0);
+    screen->ReleaseTarget(kStorageStoreTarget, 0);
+    return screen;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/IntrusivePtr.h"
+
+class DemoWorld;
+class Screen;
+
+// The equipment screens on a canned team of three (level 3): the battle
+// inventory on the own turn with the second unit fallen and a weapon on the
+// mouse lighting both weapon slots; the lobby's storage with the first unit
+// full, a storage weapon on the mouse locking the empty weapon slot.
+IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world);
+IntrusivePtr<Screen> OpenDemoStorage(DemoWorld& world);

@@ -9,7 +9,9 @@
 #include "client/items/NameTables.h"
 #include "client/protocol/AutorizationClient.h"
 #include "client/protocol/GameClient.h"
+#include "client/protocol/ChatLog.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/LoaderScreen.h"
 #include "core/ClockSource.h"
 #include "core/Config.h"
@@ -172,6 +174,7 @@ int main(int argc, char** argv)
     LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
     core->quitCallback = OnCoreQuit;
     GameClient::Instance()->SetGuiLink(new ScreenGuiLink());
+    InstallApprovalHook(*ChatLog::Instance());
     GameClient::Instance()->SetCombatLink(CombatSession::Instance());
     if (coreLock.IsAcquired())
         core->GetTaskManager()->AddTask(new RestoreRequestPoll(coreLock), 0);

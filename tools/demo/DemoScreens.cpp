@@ -12,6 +12,7 @@
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
 #include "client/screens/battle/GameScreen.h"
+#include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
@@ -20,6 +21,7 @@
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "demo/DemoCards.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoPreGame.h"
 #include "gui/LanguageManager.h"
@@ -105,16 +107,29 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // Approvals and cards.
+        {ApproveScreenName, OpenDemoApprove},
+        {PlayerInfoScreenName, OpenDemoPlayerCard},
+        {ClanInfoScreenName, OpenDemoClanCard},
     };
 }
 
 } // namespace
+
+DemoWorld::DemoWorld(InputManager& input) : client(input)
+{
+    client.SetAccountName(CannedAccountName);
+    InstallApprovalHook(chat);
+}
 
 void ReleaseDemoBattle()
 {
     MapView::Instance()->Reset();
     MapPrototypeRepository* prototypes = MapPrototypeRepository::Instance();
     prototypes->SetFolder(prototypes->GetFolder());
+    // The player card's figures leave their pictures with the face repository.
+    UnitFaceRepository* faces = UnitFaceRepository::Instance();
+    faces->SetFolder(faces->GetFolder());
 }
 
 const std::vector<DemoScreen>& DemoScreens()

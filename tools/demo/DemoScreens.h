@@ -18,7 +18,8 @@ class InputManager;
 // sample data's.
 class DemoWorld {
 public:
-    explicit DemoWorld(InputManager& input) : client(input) { client.SetAccountName(CannedAccountName); }
+    // The chat polling of the screens gives the approvals their turns.
+    explicit DemoWorld(InputManager& input);
 
     static constexpr const char* CannedAccountName = "Haldor";
 
@@ -40,7 +41,8 @@ struct DemoScreen {
 };
 
 // Lets go of the pictures the battle's entry left with the process-wide map
-// view and map prototypes, so that the graphics device they hold can go.
+// view and map prototypes, and the cards' figures with the face repository,
+// so that the graphics device they hold can go.
 void ReleaseDemoBattle();
 
 // Every screen the demo opens, by name; a new screen adds its entry here.

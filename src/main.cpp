@@ -9,8 +9,10 @@
 #include "client/items/NameTables.h"
 #include "client/protocol/AutorizationClient.h"
 #include "client/protocol/GameClient.h"
+#include "client/levelgen/LocationManager.h"
 #include "client/protocol/ChatLog.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/LoaderScreen.h"
 #include "core/ClockSource.h"
@@ -176,6 +178,7 @@ int main(int argc, char** argv)
     GameClient::Instance()->SetGuiLink(new ScreenGuiLink());
     InstallApprovalHook(*ChatLog::Instance());
     GameClient::Instance()->SetCombatLink(CombatSession::Instance());
+    GameScreen::InstallIn(*CombatSession::Instance(), *GameClient::Instance(), *LocationManager::Instance());
     if (coreLock.IsAcquired())
         core->GetTaskManager()->AddTask(new RestoreRequestPoll(coreLock), 0);
 

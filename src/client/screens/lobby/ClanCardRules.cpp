@@ -1,7 +1,9 @@
 #include "client/screens/lobby/ClanCardRules.h"
 
 #include "client/items/PlayerProfile.h"
+#include "client/items/StatBlock.h"
 #include "client/protocol/ChatCommands.h"
+#include "client/screens/lobby/ClanFeatureRows.h"
 #include "client/units/ClanRecord.h"
 #include "client/units/PlayerList.h"
 #include "client/units/PlayerRank.h"
@@ -30,7 +32,8 @@ std::string BuildClanInformation(const ClanRecord& clan, const PlayerList& membe
         leaderText = FormatText("%s%s [%d]", FormatRankIcon(leader->rank), EscapeMarkup(leader->name),
                                 int32_t(leader->level));
     return FormatText(LocalText("Stat.claninformation"), leaderText, members.GetCount(),
-                      int32_t(int16_t(clan.GetMaxMembers())), int32_t(int16_t(clan.level)),
+                      int32_t(int16_t(RoundClanFeature(clan.stats.features[FeatureMaxMembers]))),
+                      int32_t(int16_t(clan.level)),
                       int32_t(clan.GetMaxLevel()));
 }
 

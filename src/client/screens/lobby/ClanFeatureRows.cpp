@@ -6,11 +6,9 @@
 #include "client/items/StatBlock.h"
 #include "gui/LanguageManager.h"
 
-namespace {
-
-// Half up, held within 32 bits: the values come from the server, and a
-// float far out of range must not reach an integer conversion.
-int64_t RoundHalfUp(double value)
+// The values come from the server: a float far out of range must not reach
+// an integer conversion.
+int64_t RoundClanFeature(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -18,15 +16,13 @@ int64_t RoundHalfUp(double value)
     return int64_t(std::fmax(-2147483648.0, std::fmin(2147483647.0, rounded)));
 }
 
-} // namespace
-
 std::string FormatClanFeatureValue(int32_t feature, float value)
 {
     // Widened first: the rounding of a share times 100 must not depend on
     // a float product.
     if (feature < kFirstClanPercentFeature)
-        return "+" + std::to_string(RoundHalfUp(double(value)));
-    const int64_t percent = RoundHalfUp(double(value) * 100.0);
+        return "+" + std::to_string(RoundClanFeature(double(value)));
+    const int64_t percent = RoundClanFeature(double(value) * 100.0);
     return (percent >= 0 ? "+" : "") + std::to_string(percent) + "%";
 }
 

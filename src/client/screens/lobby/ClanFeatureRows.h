@@ -11,6 +11,9 @@ constexpr int32_t kClanFeatureRowCount = 17;
 // Features from this index on are shares, shown as percentages.
 constexpr int32_t kFirstClanPercentFeature = 8;
 
+// A feature's value rounded half up, held within 32 bits (NaN gives 0).
+int64_t RoundClanFeature(double value);
+
 // A feature's value as its row shows it: counts as "+" and the nearest whole
 // number (the "+" stands before a negative number too, "+-2"), shares as the
 // nearest whole percentage with "%", "+" in front unless it is negative.

@@ -397,6 +397,13 @@ IntrusivePtr<CombatUnit> CombatSession::FindSelectedUnit()
     return m_units->FindActiveUnit(uint64_t(m_selectedUnitId));
 }
 
+bool CombatSession::HasStepPoints(int64_t unitId)
+{
+    IntrusivePtr<CombatUnit> unit = m_units && unitId != 0 ? m_units->FindActiveUnit(uint64_t(unitId)) : nullptr;
+    return unit && unit->IsAlive() &&
+           unit->GetActionPoints(CombatUnit::PointsLeft) >= unit->GetActionCost(CombatUnit::ActionStep);
+}
+
 bool CombatSession::SendMoveStep(int64_t unitId, const Point16& cell)
 {
     GameClient* client = GetClient();

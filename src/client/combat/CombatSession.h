@@ -284,6 +284,9 @@ public:
     void ShowPathPreview() override {}
     using CombatLink::ShowPathPreview;
 
+    // Walks: the active unit has the points one step costs.
+    bool HasStepPoints(int64_t unitId) override;
+
     // Units on the map: game-timer milliseconds at which a unit last began to walk.
     int64_t GetLastMoveStart() const { return m_lastMoveStart; }
     void SetLastMoveStart(int64_t time) { m_lastMoveStart = time; }

@@ -155,6 +155,17 @@ Signal MessagePrivate()
     return out;
 }
 
+// Three rising notes and an answer: another player asks a question.
+Signal Invite()
+{
+    Signal out;
+    const int notes[] = {69, 73, 76};
+    for (size_t i = 0; i < std::size(notes); ++i)
+        MixInto(out, i * 0.07, Tone(MidiHz(notes[i]), MidiHz(notes[i]), 0.12, 10.0, 1), 0.5);
+    MixInto(out, 0.28, Tone(MidiHz(81), MidiHz(81), 0.3, 7.0, 1), 0.5);
+    return out;
+}
+
 // A soft thud of a boot on the ground, a little higher or lower per foot.
 Signal Step(double pitch)
 {
@@ -243,6 +254,8 @@ int main(int argc, char** argv)
         {"sound/useweapon.ogg", AudioFileFormat::OggVorbis, [] { return Tone(900.0, 700.0, 0.12, 30.0, 3); }},
         {"sound/upgradestuff.ogg", AudioFileFormat::OggVorbis, [] { return Tone(600.0, 1500.0, 0.3, 8.0, 3); }},
         {"sound/switchweapon.ogg", AudioFileFormat::OggVorbis, [] { return Tone(700.0, 900.0, 0.08, 35.0, 2); }},
+        // Approvals.
+        {"sound/invite.ogg", AudioFileFormat::OggVorbis, Invite},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

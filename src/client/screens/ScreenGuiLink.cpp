@@ -4,8 +4,10 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/MessageBoxes.h"
+#include "client/screens/lobby/ClanInfoScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
+#include "client/screens/lobby/PlayerInfoScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/trade/TradeScreen.h"
 #include "client/screens/unit/UnitInventoryScreen.h"
@@ -152,12 +154,25 @@ void ScreenGuiLink::OpenPreGameScreen(const GameInfo& game, const TeamSlotTable&
     ::OpenPreGameScreen(game, slots);
 }
 
-// Trade.
 namespace {
 
+// The open trade screen; null for none.
 TradeScreen* OpenTrade()
 {
     return dynamic_cast<TradeScreen*>(ScreenManager::Instance()->FindScreen("TradeScreen").Get());
+}
+
+// The open screen of the class and name, else a new one added above the
+// others.
+template <class T>
+IntrusivePtr<T> OpenOrReuse(const char* name)
+{
+    ScreenManager& screens = *ScreenManager::Instance();
+    if (T* open = dynamic_cast<T*>(screens.FindScreen(name).Get()))
+        return IntrusivePtr<T>(open);
+    IntrusivePtr<T> screen = new T();
+    screens.AddScreen(screen, 0);
+    return screen;
 }
 
 } // namespace
@@ -211,4 +226,15 @@ void ScreenGuiLink::OpenUnitInventory(int32_t slot)
 {
     if (!EquipScreen::FindOpen(EquipMode::Inventory))
         ScreenManager::Instance()->AddScreen(new UnitInventoryScreen(slot), 0);
+}
+
+void ScreenGuiLink::ShowPlayer(IntrusivePtr<PlayerCard> card)
+{
+    if (card)
+        OpenOrReuse<PlayerInfoScreen>(PlayerInfoScreenName)->ShowPlayer(*card);
+}
+
+void ScreenGuiLink::ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members)
+{
+    OpenOrReuse<ClanInfoScreen>(ClanInfoScreenName)->ShowClan(clan, members);
 }

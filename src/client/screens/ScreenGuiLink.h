@@ -49,4 +49,7 @@ public:
     // battle.
     void ReselectInventoryUnit() override;
     void OpenUnitInventory(int32_t slot) override;
+    // Cards: the open card is refilled, else one opens above the others.
+    void ShowPlayer(IntrusivePtr<PlayerCard> card) override;
+    void ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members) override;
 };

@@ -88,6 +88,9 @@ TEST_F(DemoScreensTest, EveryRegisteredScreenOpensOnItsCannedDataWithoutALookupO
         EXPECT_TRUE(world.client.GetSent().empty()) << entry.name << " sent a command by opening";
         screens->RemoveAll();
         Frame();
+        // A screen may send what changed when it closes; the next one starts
+        // with nothing sent.
+        world.client.ClearSent();
     }
 }
 

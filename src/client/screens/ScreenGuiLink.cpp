@@ -7,6 +7,7 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/unit/ChangeStuffScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -148,4 +149,16 @@ void ScreenGuiLink::ShowPreGameSettings(const GameInfo& game, const TeamSlotTabl
 void ScreenGuiLink::OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots)
 {
     ::OpenPreGameScreen(game, slots);
+}
+
+void ScreenGuiLink::BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container)
+{
+    ScreenManager& screens = *ScreenManager::Instance();
+    IntrusivePtr<ScreenBase> open = screens.FindScreen(ChangeStuffScreenName);
+    IntrusivePtr<ChangeStuffScreen> screen = dynamic_cast<ChangeStuffScreen*>(open.Get());
+    if (!screen) {
+        screen = new ChangeStuffScreen(false);
+        screens.AddScreen(screen, 0);
+    }
+    screen->SetSides(ownSlot, otherSlot, container);
 }

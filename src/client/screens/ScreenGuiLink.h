@@ -35,4 +35,8 @@ public:
     // Game room: the open room shows the settings; otherwise it opens.
     void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots) override;
     void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots) override;
+
+    // Stuff exchange in battle: the open change-stuff screen shows the new
+    // sides; otherwise one opens, with unit switching off.
+    void BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container) override;
 };

@@ -20,6 +20,7 @@
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "demo/DemoChangeStuff.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoPreGame.h"
 #include "gui/LanguageManager.h"
@@ -105,6 +106,8 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // Unit screens: stuff exchange in a battle.
+        {ChangeStuffScreenName, OpenDemoChangeStuff},
     };
 }
 

@@ -88,8 +88,9 @@ TEST_P(ExchangeClicks, MoveTheItemsAsTheTableSays)
     ExchangeContainers containers = {Filled(50, test.sides.own, test.sides.ownCapacity),
                                      Filled(60, test.sides.other, test.sides.otherCapacity)};
     HeldStuff held;
-    if (test.heldSide >= 0)
+    if (test.heldSide >= 0) {
         ASSERT_EQ(ClickExchangeCell(containers, held, test.heldSide, test.heldIndex), CellClick::PickedUp);
+    }
     EXPECT_EQ(ClickExchangeCell(containers, held, test.side, test.position), test.result);
     EXPECT_EQ(IdsOf(*containers[0]), test.own);
     EXPECT_EQ(IdsOf(*containers[1]), test.other);
@@ -148,8 +149,11 @@ TEST(ExchangeMoves, RightClickKeepsThePosition)
         ExchangeContainers containers = {Filled(50, test.sides.own, test.sides.ownCapacity),
                                          Filled(60, test.sides.other, test.sides.otherCapacity)};
         HeldStuff held;
-        if (test.holding)
-            held.item = containers[0]->GetStuffAt(1), held.side = 0, held.index = 1;
+        if (test.holding) {
+            held.item = containers[0]->GetStuffAt(1);
+            held.side = 0;
+            held.index = 1;
+        }
         EXPECT_EQ(RightClickExchangeCell(containers, held, test.side, test.position), test.moved) << test.name;
         EXPECT_EQ(IdsOf(*containers[0]), test.own) << test.name;
         EXPECT_EQ(IdsOf(*containers[1]), test.other) << test.name;

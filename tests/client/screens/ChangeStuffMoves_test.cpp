@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/items/ContainerIds.h"
 #include "client/items/ItemFixtures.h"
 #include "support/LogCapture.h"
 
@@ -30,13 +31,6 @@ IntrusivePtr<GameContainer> Filled(int64_t id, const Ids& items, int16_t capacit
     return container;
 }
 
-Ids IdsOf(const GameContainer& container)
-{
-    Ids ids;
-    for (const IntrusivePtr<StuffItem>& item : container.GetItems())
-        ids.push_back(item->GetId());
-    return ids;
-}
 
 struct ClickCase {
     const char* name;
@@ -92,8 +86,8 @@ TEST_P(ExchangeClicks, MoveTheItemsAsTheTableSays)
         ASSERT_EQ(ClickExchangeCell(containers, held, test.heldSide, test.heldIndex), CellClick::PickedUp);
     }
     EXPECT_EQ(ClickExchangeCell(containers, held, test.side, test.position), test.result);
-    EXPECT_EQ(IdsOf(*containers[0]), test.own);
-    EXPECT_EQ(IdsOf(*containers[1]), test.other);
+    EXPECT_EQ(StuffIds(*containers[0]), test.own);
+    EXPECT_EQ(StuffIds(*containers[1]), test.other);
     EXPECT_EQ(held.IsHeld() ? held.item->GetId() : 0, test.heldAfter);
 }
 
@@ -112,8 +106,8 @@ TEST(ExchangeMoves, AHeldItemThatLeftItsContainerIsLetGo)
     containers[0] = Filled(50, {5, 6}, 10);
     EXPECT_EQ(ClickExchangeCell(containers, held, 1, 0), CellClick::Nothing);
     EXPECT_FALSE(held.IsHeld());
-    EXPECT_EQ(IdsOf(*containers[0]), (Ids{5, 6}));
-    EXPECT_EQ(IdsOf(*containers[1]), (Ids{11}));
+    EXPECT_EQ(StuffIds(*containers[0]), (Ids{5, 6}));
+    EXPECT_EQ(StuffIds(*containers[1]), (Ids{11}));
     EXPECT_EQ(log.Count(LogLevel::Warning, "ChangeStuff: the held item 1 is gone"), 1u);
 }
 
@@ -155,8 +149,8 @@ TEST(ExchangeMoves, RightClickKeepsThePosition)
             held.index = 1;
         }
         EXPECT_EQ(RightClickExchangeCell(containers, held, test.side, test.position), test.moved) << test.name;
-        EXPECT_EQ(IdsOf(*containers[0]), test.own) << test.name;
-        EXPECT_EQ(IdsOf(*containers[1]), test.other) << test.name;
+        EXPECT_EQ(StuffIds(*containers[0]), test.own) << test.name;
+        EXPECT_EQ(StuffIds(*containers[1]), test.other) << test.name;
     }
 }
 
@@ -166,14 +160,14 @@ TEST(ExchangeMoves, MoveAllStopsWhenTheOtherSideIsFull)
     IntrusivePtr<GameContainer> unit = Filled(50, {1, 2, 3, 4}, 10);
     IntrusivePtr<GameContainer> bag = Filled(60, {11}, 3);
     EXPECT_TRUE(MoveAllStuff(*unit, *bag));
-    EXPECT_EQ(IdsOf(*unit), (Ids{3, 4}));
-    EXPECT_EQ(IdsOf(*bag), (Ids{11, 1, 2}));
+    EXPECT_EQ(StuffIds(*unit), (Ids{3, 4}));
+    EXPECT_EQ(StuffIds(*bag), (Ids{11, 1, 2}));
     EXPECT_FALSE(MoveAllStuff(*unit, *bag)) << "full";
     EXPECT_TRUE(MoveAllStuff(*bag, *unit));
-    EXPECT_EQ(IdsOf(*unit), (Ids{3, 4, 11, 1, 2}));
+    EXPECT_EQ(StuffIds(*unit), (Ids{3, 4, 11, 1, 2}));
     EXPECT_TRUE(bag->GetItems().empty());
     EXPECT_FALSE(MoveAllStuff(*unit, *unit)) << "one container on both sides";
-    EXPECT_EQ(IdsOf(*unit), (Ids{3, 4, 11, 1, 2}));
+    EXPECT_EQ(StuffIds(*unit), (Ids{3, 4, 11, 1, 2}));
 }
 
 TEST(ExchangeMoves, TheEquipSlotOfAnId)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/combat/CombatSession.h"
+#include "client/items/ContainerIds.h"
 #include "client/items/ItemFixtures.h"
 #include "client/items/NameTables.h"
 #include "client/items/PlayerProfile.h"
@@ -46,13 +47,6 @@ IntrusivePtr<GameContainer> Box(int64_t id, int16_t capacity, const std::vector<
     return box;
 }
 
-std::vector<int64_t> IdsOf(const GameContainer& container)
-{
-    std::vector<int64_t> ids;
-    for (const IntrusivePtr<StuffItem>& item : container.GetItems())
-        ids.push_back(item->GetId());
-    return ids;
-}
 
 // The own player (no experience) with three units in a battle the test
 // makes: unit 701 carries a weapon (id 1, worn as first weapon) and a medkit
@@ -178,8 +172,8 @@ TEST_F(ChangeStuff, RightClickKeepsThePositionAndIsSentAtClose)
     world.client.GetLobbyData().unitContainers[0]->AddStuff(Item(kMedkit, 3), -1);
     screen->RefreshPanel(0);
     screen->OnCellRightClick(0, 2);
-    EXPECT_EQ(IdsOf(*bag), (std::vector<int64_t>{20, 21, 3, 22}));
-    EXPECT_EQ(IdsOf(*screen->GetContainer(0)), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(StuffIds(*bag), (std::vector<int64_t>{20, 21, 3, 22}));
+    EXPECT_EQ(StuffIds(*screen->GetContainer(0)), (std::vector<int64_t>{1, 2}));
     EXPECT_EQ(screen->GetList(1)->GetItemCount(), 4);
     EXPECT_EQ(screen->GetList(1)->GetItem(2)->GetValue(), 3);
     EXPECT_EQ(gui->steps.back(), "PlaySound /sound/stuffput.ogg");
@@ -199,8 +193,8 @@ TEST_F(ChangeStuff, PuttingOntoAFullContainerSwaps)
     screen->OnCellClick(1, 0);
     EXPECT_FALSE(screen->GetHeld().IsHeld());
     EXPECT_FALSE(screen->GetDragPicture());
-    EXPECT_EQ(IdsOf(*bag), (std::vector<int64_t>{2, 21}));
-    EXPECT_EQ(IdsOf(*screen->GetContainer(0)), (std::vector<int64_t>{1, 20}));
+    EXPECT_EQ(StuffIds(*bag), (std::vector<int64_t>{2, 21}));
+    EXPECT_EQ(StuffIds(*screen->GetContainer(0)), (std::vector<int64_t>{1, 20}));
     EXPECT_TRUE(screen->IsChanged());
 }
 
@@ -215,7 +209,7 @@ TEST_F(ChangeStuff, TheWeaponLeavesTheFigureWhenMoved)
     ASSERT_TRUE(screen->GetFigure(0));
     EXPECT_EQ(screen->GetFigure(0)->GetEquippedStuff().weapons[0].prototypeId, int16_t(kWeapon));
     screen->OnCellRightClick(0, 0);
-    EXPECT_EQ(IdsOf(*bag), (std::vector<int64_t>{1}));
+    EXPECT_EQ(StuffIds(*bag), (std::vector<int64_t>{1}));
     EXPECT_EQ(screen->GetFigure(0)->GetEquippedStuff().weapons[0].prototypeId, 0);
     screen->OnCellRightClick(1, 0);
     EXPECT_EQ(screen->GetFigure(0)->GetEquippedStuff().weapons[0].prototypeId, int16_t(kWeapon))
@@ -294,8 +288,8 @@ TEST_F(ChangeStuff, ASecondAnswerEndsTheHold)
     screen->OnCellClick(1, 1);
     ASSERT_TRUE(screen->GetHeld().IsHeld());
     EXPECT_EQ(screen->GetHeld().item->GetId(), 31);
-    EXPECT_EQ(IdsOf(*first), (std::vector<int64_t>{20}));
-    EXPECT_EQ(IdsOf(*screen->GetContainer(0)), (std::vector<int64_t>{7020}));
+    EXPECT_EQ(StuffIds(*first), (std::vector<int64_t>{20}));
+    EXPECT_EQ(StuffIds(*screen->GetContainer(0)), (std::vector<int64_t>{7020}));
 }
 
 // Outside a battle the other side may be the storage; closing sends the
@@ -318,5 +312,5 @@ TEST_F(ChangeStuff, OutsideBattleTheTransferGoesOnlyAfterAChange)
         EXPECT_EQ(SentOf(57).size(), change ? 1u : 0u) << change;
         EXPECT_TRUE(SentOf(215).empty());
     }
-    EXPECT_EQ(IdsOf(*world.client.GetLobbyData().unitContainers[2]), (std::vector<int64_t>{7030, 40}));
+    EXPECT_EQ(StuffIds(*world.client.GetLobbyData().unitContainers[2]), (std::vector<int64_t>{7030, 40}));
 }

@@ -661,13 +661,22 @@ void ChangeStuffScreen::OnMoveButton(IntrusivePtr<GUIComponent> component, int32
         screen->MoveAll(side);
 }
 
-void ChangeStuffScreen::OnSortButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+ChangeStuffScreen* ChangeStuffScreen::ScreenOfSideButton(const IntrusivePtr<GUIComponent>& component, int32_t& side)
 {
     ChangeStuffScreen* screen = ScreenOf<ChangeStuffScreen>(component);
-    const int32_t side = component ? SideOfTag(*component) : -1;
+    side = component ? SideOfTag(*component) : -1;
     if (screen == nullptr || side < 0 || !screen->m_containers[side])
-        return;
+        return nullptr;
     screen->CancelDrag();
+    return screen;
+}
+
+void ChangeStuffScreen::OnSortButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    int32_t side = -1;
+    ChangeStuffScreen* screen = ScreenOfSideButton(component, side);
+    if (screen == nullptr)
+        return;
     screen->SetChanged();
     screen->m_containers[side]->Sort();
     screen->RefreshBoth();
@@ -675,11 +684,10 @@ void ChangeStuffScreen::OnSortButton(IntrusivePtr<GUIComponent> component, int32
 
 void ChangeStuffScreen::OnPackAmmoButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
 {
-    ChangeStuffScreen* screen = ScreenOf<ChangeStuffScreen>(component);
-    const int32_t side = component ? SideOfTag(*component) : -1;
-    if (screen == nullptr || side < 0 || !screen->m_containers[side])
+    int32_t side = -1;
+    ChangeStuffScreen* screen = ScreenOfSideButton(component, side);
+    if (screen == nullptr)
         return;
-    screen->CancelDrag();
     if (screen->m_containers[side]->MergeStacks(0))
         screen->SetChanged();
     screen->RefreshPanel(side);

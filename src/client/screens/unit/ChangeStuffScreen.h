@@ -98,8 +98,11 @@ private:
     bool IsMale() const;
     // Sets the press memory back.
     static void ForgetPress();
-    // The list's side, or -1 for a list of no change-stuff screen.
+    // The screen of the list and its side; null for a list of none.
     static ChangeStuffScreen* ScreenOfList(const IntrusivePtr<ListWidget>& list, int32_t& side);
+    // The screen of a sort or pack button whose tag names a side with a
+    // container, the hold ended; null otherwise.
+    static ChangeStuffScreen* ScreenOfSideButton(const IntrusivePtr<GUIComponent>& component, int32_t& side);
     IntrusivePtr<ListWidget> BuildList(const char* frame);
     IntrusivePtr<GUIComponent> Keep(const char* name);
     void BindClick(const char* name, GUIHandler handler);

@@ -118,6 +118,9 @@ void ReleaseDemoBattle()
     MapView::Instance()->Reset();
     MapPrototypeRepository* prototypes = MapPrototypeRepository::Instance();
     prototypes->SetFolder(prototypes->GetFolder());
+    // The unit screens' figures.
+    UnitFaceRepository* faces = UnitFaceRepository::Instance();
+    faces->SetFolder(faces->GetFolder());
 }
 
 const std::vector<DemoScreen>& DemoScreens()

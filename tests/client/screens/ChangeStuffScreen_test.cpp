@@ -36,6 +36,7 @@ IntrusivePtr<StuffItem> Item(uint16_t prototype, int64_t id)
 {
     IntrusivePtr<StuffItem> item = MakeItem(prototype, id);
     item->SetAttrition(kAttrition);
+    item->SetCount(1);
     return item;
 }
 
@@ -77,6 +78,9 @@ protected:
         lobby.units[0]->SetEquippedStuffId(1, 1);
         battle->SetUnits(new CombatUnitList(fighters));
     }
+
+    // The screens send their requests as they leave: while the client lives.
+    ~ChangeStuff() override { CloseAll(); }
 
     IntrusivePtr<ChangeStuffScreen> OpenExchange(const IntrusivePtr<GameContainer>& bag)
     {

@@ -238,8 +238,6 @@ int main(int argc, char** argv)
         {"sound/step2.ogg", AudioFileFormat::OggVorbis, [] { return Step(0.85); }},
         {"sound/unit_eliminated.ogg", AudioFileFormat::OggVorbis, UnitEliminated},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
-        // Change-stuff screen: the own side shows another unit.
-        {"sound/switchweapon.ogg", AudioFileFormat::OggVorbis, [] { return Tone(700.0, 1400.0, 0.12, 18.0, 3); }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

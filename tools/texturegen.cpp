@@ -463,33 +463,17 @@ std::vector<Picture> UnitStatusPictures()
     };
 }
 
-// Change-stuff screen: the unit icons' frame, the overweight mark, the
-// markers of worn items (armour, first and second weapon) and the pointer
-// over a unit icon while an item is held (it fits, or it does not).
+// Change-stuff screen: the unit icons' frame, the own unit's marker and
+// the overweight mark.
 std::vector<Picture> ChangeStuffPictures()
 {
-    const std::uint32_t kMarkerBorder = 0xFF101010;
+    const std::uint32_t kMarkBorder = 0xFF101010;
     return {
         {"/texture/gui/screen/unitframe.png", 64, 64, {Frame(64, 64, 6, 0xC0182634, 0xFF6F8FB0, 2)}},
         {"/texture/gui/screen/unitselector.png", 64, 64, {Frame(64, 64, 8, 0x00000000, 0xFFFFD040, 3)}},
         {"/texture/gui/screen/overweight.png", 16, 16,
-         {{Polygon({{8, 1}, {15, 15}, {1, 15}}), 0xFFE03020, kMarkerBorder, 1},
+         {{Polygon({{8, 1}, {15, 15}, {1, 15}}), 0xFFE03020, kMarkBorder, 1},
           {Box(7, 5, 9, 11, 0), kWhite, kWhite, 0}}},
-        {"/texture/status/slotstuff-armor.png", 16, 16,
-         {{Box(0, 0, 16, 16, 3), 0xFF2A5A9A, kMarkerBorder, 1},
-          {Polygon({{3, 3}, {13, 3}, {13, 8}, {8, 14}, {3, 8}}), kWhite, kWhite, 0}}},
-        {"/texture/status/slotstuff-weapon1.png", 16, 16,
-         {{Box(0, 0, 16, 16, 3), 0xFF9A3A2A, kMarkerBorder, 1}, {Box(7, 3, 9, 13, 0), kWhite, kWhite, 0}}},
-        {"/texture/status/slotstuff-weapon2.png", 16, 16,
-         {{Box(0, 0, 16, 16, 3), 0xFF9A6A2A, kMarkerBorder, 1}, {Box(5, 3, 7, 13, 0), kWhite, kWhite, 0},
-          {Box(9, 3, 11, 13, 0), kWhite, kWhite, 0}}},
-        {"/texture/gui/cursor/arrowdrag.png", 64, 64,
-         {{Polygon({{16, 16}, {16, 36}, {20, 31.5f}, {23.5f, 40}, {28, 38}, {24.5f, 30}, {31, 30}}), kWhite, kBlack, 1},
-          {Box(30, 34, 44, 46, 2), 0xFF40C060, kBlack, 1}}},
-        {"/texture/gui/cursor/arrowdisabled.png", 64, 64,
-         {{Polygon({{16, 16}, {16, 36}, {20, 31.5f}, {23.5f, 40}, {28, 38}, {24.5f, 30}, {31, 30}}), kWhite, kBlack, 1},
-          {Polygon({{30, 34}, {33, 31}, {46, 44}, {43, 47}}), 0xFFE02020, 0xFF801010, 1},
-          {Polygon({{43, 31}, {46, 34}, {33, 47}, {30, 44}}), 0xFFE02020, 0xFF801010, 1}}},
     };
 }
 

@@ -45,7 +45,9 @@ IntrusivePtr<Screen> OpenDemoChangeStuff(DemoWorld& world)
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
     lobby.profile->playerId = kPlayerId;
-    lobby.profile->experience = 0;
+    // With experience: the first container's hint bubble would make the
+    // program's effect helper, which tests make their own.
+    lobby.profile->experience = 1;
     IntrusivePtr<CombatSession> battle(new CombatSession());
     battle->SetInCombat(true);
     CombatUnitList::Units fighters;

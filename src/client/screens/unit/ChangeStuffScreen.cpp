@@ -41,7 +41,6 @@ const float kCellWidth = 130.0f;
 const float kCellHeight = 65.0f;
 const int32_t kDragLayer = 15;
 const Vector3 kFigurePosition(0.0f, 25.0f, -1.0f);
-const Vector3 kMarkerPosition(0.0f, 0.0f, -2.0f);
 const Vector3 kOpenHintPosition(-50.0f, -200.0f, 0.0f);
 const Vector3 kCloseHintPosition(70.0f, 263.0f, 0.0f);
 // The mouse is kept from the view's centre.
@@ -389,10 +388,9 @@ void ChangeStuffScreen::RefreshPanel(int32_t side)
                                                   : item->BuildView(block, m_playerLevel, true);
             const int32_t slot = FindSlotIndex(item->GetId(), side);
             if (picture && slot >= 0) {
-                if (IntrusivePtr<SceneNode> marker = NodeFactory::Instance()->CreateNode(kSlotStuffObjects[slot])) {
-                    marker->SetPosition(kMarkerPosition, true);
+                // The marker's file places it on the picture.
+                if (IntrusivePtr<SceneNode> marker = NodeFactory::Instance()->CreateNode(kSlotStuffObjects[slot]))
                     picture->AddChild(marker);
-                }
             }
             const std::string hint = BuildStuffHint(*item, block, nullptr, m_playerLevel, &container, true, false);
             list->AddItem(ListItemData::WithValue(picture, hint, item->GetId()));

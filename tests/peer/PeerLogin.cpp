@@ -107,6 +107,9 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
         server.Send(connection, accepted ? PeerEntryReply(login) : PeerEntryRefusal());
         if (accepted && login.sendProfiles)
             server.Send(connection, login.squads ? PeerSquadProfileList(*login.squads) : PeerEmptyProfileList());
+        if (accepted)
+            for (const PeerCommand& next : login.afterEntry)
+                server.Send(connection, next);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TestPeer;
 
@@ -45,6 +46,8 @@ struct PeerLogin
     // them.
     bool sendProfiles = false;
     std::shared_ptr<const PeerSquadNames> squads;
+    // Sent, in order, after a positive entry reply (and the profile list).
+    std::vector<PeerCommand> afterEntry;
 };
 
 // The fields of a log-in request 7.

@@ -1,0 +1,188 @@
+// One frame of a running battle on the null graphics device: the sample
+// setting depot (80 x 64) from seed 7, started from a game start the test
+// peer writes, twelve units of four players placed around the middle, half
+// of them walking, under the game screen. A frame is the tasks (screens,
+// figures, the game screen's minimap refresh) and the scene's update and
+// drawing. The minimap's share: one fresh minimap picture as the game screen
+// asks for it, at most every 20 ms.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "MapBenchScene.h"
+#include "client/combat/CombatSession.h"
+#include "client/levelgen/LocationManager.h"
+#include "client/protocol/GameClient.h"
+#include "client/screens/battle/GameScreen.h"
+#include "core/TaskManager.h"
+#include "core/util/file/BaseFile.h"
+#include "gui/InputManager.h"
+#include "gui/LanguageManager.h"
+#include "gui/ScreenManager.h"
+#include "peer/PeerCombatCommands.h"
+
+namespace {
+
+const int16_t kDepot = 3;
+const int64_t kOwnId = 1001;
+const int32_t kUnits = 12;
+
+PeerGameStart DepotStart()
+{
+    PeerGameStart start;
+    start.game.mapSettingId = uint16_t(kDepot);
+    start.game.seed = 7;
+    for (int64_t player = 0; player < 4; ++player) {
+        PeerGamePlayer entry;
+        entry.team = uint8_t(player < 2 ? 1 : 2);
+        entry.colourIndex = int8_t(player);
+        entry.profile.playerId = kOwnId + player;
+        for (int64_t slot = 0; slot < 3; ++slot) {
+            const int64_t unitId = (kOwnId + player) * 10 + slot;
+            entry.profile.teamUnitIds[size_t(slot)] = unitId;
+            PeerCombatUnit unit;
+            unit.level = 5;
+            unit.team = entry.team;
+            unit.state.hitPoints = 12;
+            unit.unit.ownerId = uint64_t(kOwnId + player);
+            unit.unit.unitId = uint64_t(unitId);
+            unit.unit.face.base[0] = 1;
+            unit.unit.face.base[2] = 201;
+            unit.unit.face.base[6] = 601;
+            unit.unit.face.base[7] = 701;
+            start.units.push_back(unit);
+        }
+        start.players.push_back(entry);
+    }
+    return start;
+}
+
+// A free cell near the wanted one with a free right-hand neighbour to walk to.
+Point16 WalkableCellNear(const CombatSession& session, Point16 wanted)
+{
+    for (int16_t reach = 0; reach < 30; ++reach)
+        for (int16_t dy = int16_t(-reach); dy <= reach; ++dy)
+            for (int16_t dx = int16_t(-reach); dx <= reach; ++dx) {
+                const Point16 cell(int16_t(wanted.x + dx), int16_t(wanted.y + dy));
+                const Point16 next(int16_t(cell.x + 1), cell.y);
+                if (session.IsCellFree(cell) && session.IsCellFree(next) &&
+                    !session.GetUnits()->FindActiveUnitAt(cell) && !session.GetUnits()->FindActiveUnitAt(next))
+                    return cell;
+            }
+    return wanted;
+}
+
+// The battle: a game client without connection, the session, the game
+// screen on the screen manager, the units placed.
+struct Battle {
+    Battle()
+    {
+        LanguageManager::Instance();
+        client.SetCombatLink(session);
+        GameScreen::InstallIn(*session, client, *LocationManager::Instance());
+        LobbyData& lobby = client.GetLobbyData();
+        lobby.profile = new PlayerProfile(0, "Bench", 1);
+        lobby.profile->playerId = kOwnId;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(kOwnId * 10 + slot);
+        PeerWriter writer;
+        DepotStart().Write(writer);
+        const PeerBytes& bytes = writer.Get();
+        IntrusivePtr<MemoryFile> data = new MemoryFile(long(bytes.size()));
+        data->Write(bytes.data(), long(bytes.size()));
+        data->Seek(0, BaseFile::SeekBegin);
+        session->SetGameData(data);
+        ShortStringLengths = true;
+        started = session->StartCombat();
+        if (!started)
+            return;
+        const Point16 middle(int16_t(session->GetLevel()->GetWidth() / 2),
+                             int16_t(session->GetLevel()->GetHeight() / 2));
+        const CombatUnitList::Units& units = session->GetUnits()->GetUnits();
+        for (size_t index = 0; index < units.size(); ++index) {
+            const Point16 wanted(int16_t(middle.x - 6 + int16_t(index % 4) * 4), int16_t(middle.y - 4 + int16_t(index / 4) * 4));
+            cells.push_back(WalkableCellNear(*session, wanted));
+            units[index]->MoveTo(cells.back(), 3);
+        }
+        session->SelectUnit(int64_t(units[0]->GetUnitId()));
+    }
+    ~Battle()
+    {
+        session->Clear();
+        session->SetLevel(nullptr);
+        screens.RemoveAll();
+        Core::Instance()->GetTaskManager()->Update();
+    }
+
+    // The walking half steps to the neighbouring cell and back, one step
+    // every 300 ms of frames, as the server confirms a walk.
+    void StepWalkers(int64_t frame)
+    {
+        if (frame % 18 != 0)
+            return;
+        const CombatUnitList::Units& units = session->GetUnits()->GetUnits();
+        for (size_t index = 0; index < units.size(); index += 2) {
+            const bool out = (frame / 18) % 2 == 0;
+            units[index]->MoveTo(Point16(int16_t(cells[index].x + (out ? 1 : 0)), cells[index].y), out ? 2 : 6);
+        }
+    }
+
+    InputManager& input = *InputManager::Instance();
+    ScreenManager screens{input};
+    GameClient client{input};
+    IntrusivePtr<CombatSession> session{new CombatSession()};
+    std::vector<Point16> cells;
+    bool started = false;
+};
+
+void BattleFrame(benchmark::State& state)
+{
+    Battle battle;
+    if (!battle.started) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    EngineApplication* app = EngineApplication::Instance();
+    TaskManager& tasks = *Core::Instance()->GetTaskManager();
+    int64_t frame = 0;
+    for (auto _ : state) {
+        battle.StepWalkers(frame++);
+        tasks.Update();
+        app->BeginScene();
+        app->DrawScene();
+        app->EndScene();
+    }
+    state.counters["units"] = double(battle.session->GetUnits()->GetCount());
+}
+
+void MinimapRefresh(benchmark::State& state)
+{
+    Battle battle;
+    if (!battle.started) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    IntrusivePtr<SceneNode> previous;
+    for (auto _ : state) {
+        IntrusivePtr<SceneNode> picture;
+        battle.session->BuildMinimapPicture(picture);
+        EngineApplication::Instance()->AddNode(picture, true, true);
+        if (previous)
+            previous->Expire(true);
+        previous = picture;
+    }
+    if (previous)
+        previous->Expire(true);
+}
+
+BENCHMARK(BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(MinimapRefresh)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWithMapScene(argc, argv, "talvik_battle_bench");
+}

@@ -463,6 +463,20 @@ std::vector<Picture> UnitStatusPictures()
     };
 }
 
+// Change-stuff screen: the unit icons' frame, the own unit's marker and
+// the overweight mark.
+std::vector<Picture> ChangeStuffPictures()
+{
+    const std::uint32_t kMarkBorder = 0xFF101010;
+    return {
+        {"/texture/gui/screen/unitframe.png", 64, 64, {Frame(64, 64, 6, 0xC0182634, 0xFF6F8FB0, 2)}},
+        {"/texture/gui/screen/unitselector.png", 64, 64, {Frame(64, 64, 8, 0x00000000, 0xFFFFD040, 3)}},
+        {"/texture/gui/screen/overweight.png", 16, 16,
+         {{Polygon({{8, 1}, {15, 15}, {1, 15}}), 0xFFE03020, kMarkBorder, 1},
+          {Box(7, 5, 9, 11, 0), kWhite, kWhite, 0}}},
+    };
+}
+
 // Item pictures: side views of the sample stuff on 64 x 32, badges of the
 // player abilities on 32 x 32.
 const std::uint32_t kMetal = 0xFF5A6068;
@@ -716,6 +730,8 @@ std::vector<Picture> Pictures()
     for (Picture& picture : GameRoomPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : UnitStatusPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : ChangeStuffPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

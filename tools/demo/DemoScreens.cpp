@@ -22,6 +22,7 @@
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/trade/TradeScreen.h"
 #include "demo/DemoCards.h"
+#include "demo/DemoChangeStuff.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
@@ -104,6 +105,8 @@ std::vector<DemoScreen> MakeDemoScreens()
         {ApproveScreenName, OpenDemoApprove},
         {PlayerInfoScreenName, OpenDemoPlayerCard},
         {ClanInfoScreenName, OpenDemoClanCard},
+        // Unit screens: stuff exchange in a battle.
+        {ChangeStuffScreenName, OpenDemoChangeStuff},
     };
 }
 

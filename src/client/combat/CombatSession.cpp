@@ -278,6 +278,18 @@ void CombatSession::HoldQueueFor(int32_t milliseconds)
     m_queueHoldUntil = GameNow() + milliseconds;
 }
 
+bool CombatSession::IsActiveUnitAlive(int64_t unitId)
+{
+    IntrusivePtr<CombatUnit> unit = m_units ? m_units->FindActiveUnit(uint64_t(unitId)) : nullptr;
+    return unit && unit->IsAlive();
+}
+
+void CombatSession::SpendActionCost(int64_t unitId, int32_t action)
+{
+    if (IntrusivePtr<CombatUnit> unit = m_units ? m_units->FindActiveUnit(uint64_t(unitId)) : nullptr)
+        unit->SpendActionPoints(unit->GetActionCost(action), false);
+}
+
 void CombatSession::LockInventoryFor(int32_t milliseconds)
 {
     m_inventoryLockedUntil = SystemNow() + milliseconds;

@@ -110,6 +110,11 @@ public:
     int64_t GetBattleStartTime() const { return m_battleStartTime; }
     void SetBattleStartTime(int64_t time) { m_battleStartTime = time; }
 
+    // Stuff exchange: the unit the server opened it for, and its cost.
+    bool IsActiveUnitAlive(int64_t unitId) override;
+    // From the common points only.
+    void SpendActionCost(int64_t unitId, int32_t action) override;
+
     int64_t GetTurnPlayerId() override { return m_turnPlayerId; }
     void SetTurnPlayerId(int64_t id) override { m_turnPlayerId = id; }
 

@@ -284,10 +284,16 @@ bool OnCommandStuffExchange(GameClient& client, IntrusivePtr<Command> command)
         }))
         return false;
     const int32_t ownSlot = client.GetLobbyData().FindUnitSlot(ownId);
+    const int32_t otherSlot = client.GetLobbyData().FindUnitSlot(otherId);
     if (ownSlot < 0 || !combat.IsActiveUnitAlive(ownId))
         return false;
+    // Both sides would be one container.
+    if (otherSlot == ownSlot) {
+        LogLine(LogLevel::Warning) << "OnCommandStuffExchange: unit " << ownId << " with itself";
+        return false;
+    }
     combat.SpendActionCost(ownId, kExchangeAction);
-    client.GetGuiLink().BuildContainerPanel(ownSlot, client.GetLobbyData().FindUnitSlot(otherId), container);
+    client.GetGuiLink().BuildContainerPanel(ownSlot, otherSlot, container);
     combat.SetBusyFor(kExchangeBusyTime);
     combat.LockInventoryFor(kExchangeBusyTime);
     return true;

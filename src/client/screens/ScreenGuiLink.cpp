@@ -11,6 +11,7 @@
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/trade/TradeScreen.h"
 #include "client/screens/unit/UnitInventoryScreen.h"
+#include "client/screens/unit/ChangeStuffScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -237,4 +238,16 @@ void ScreenGuiLink::ShowPlayer(IntrusivePtr<PlayerCard> card)
 void ScreenGuiLink::ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members)
 {
     OpenOrReuse<ClanInfoScreen>(ClanInfoScreenName)->ShowClan(clan, members);
+}
+
+void ScreenGuiLink::BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container)
+{
+    ScreenManager& screens = *ScreenManager::Instance();
+    IntrusivePtr<ScreenBase> open = screens.FindScreen(ChangeStuffScreenName);
+    IntrusivePtr<ChangeStuffScreen> screen = dynamic_cast<ChangeStuffScreen*>(open.Get());
+    if (!screen) {
+        screen = new ChangeStuffScreen(false);
+        screens.AddScreen(screen, 0);
+    }
+    screen->SetSides(ownSlot, otherSlot, container);
 }

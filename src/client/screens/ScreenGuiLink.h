@@ -52,4 +52,7 @@ public:
     // Cards: the open card is refilled, else one opens above the others.
     void ShowPlayer(IntrusivePtr<PlayerCard> card) override;
     void ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members) override;
+    // Stuff exchange in battle: the open change-stuff screen shows the new
+    // sides; otherwise one opens, with unit switching off.
+    void BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container) override;
 };

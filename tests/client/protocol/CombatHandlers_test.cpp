@@ -159,6 +159,7 @@ std::vector<HandlerCase> HandlerCases()
          {"BuildContainerPanel 1 -1 41"}},
         {"ExchangeOfAnotherPlayersUnit", PeerStuffExchange(555, 101, Box(40)), false, {}, {}},
         {"ExchangeOfAFallenUnit", PeerStuffExchange(103, 101, Box(40)), false, {}, {}},
+        {"ExchangeOfAnEmptyTeamSlot", PeerStuffExchange(0, 101, Box(40)), false, {}, {}},
         {"InventoryInBattle",
          PeerInventoryUpdate(101, {1, 2, 3}, Box(42)),
          true,
@@ -188,6 +189,16 @@ TEST_P(CombatCommands, HandTheirFieldsToTheBattle)
 
 INSTANTIATE_TEST_SUITE_P(Commands, CombatCommands, ::testing::ValuesIn(HandlerCases()),
                          [](const ::testing::TestParamInfo<HandlerCase>& info) { return info.param.name; });
+
+// A unit exchanging with itself would show one container on both sides:
+// refused with a warning, nothing charged or opened.
+TEST_F(CombatHandlers, AnExchangeOfAUnitWithItselfOpensNothing)
+{
+    EXPECT_FALSE(Dispatch(PeerStuffExchange(101, 101, Box(40))));
+    EXPECT_TRUE(combat->steps.empty());
+    EXPECT_TRUE(gui->steps.empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "OnCommandStuffExchange: unit 101 with itself"), 1u);
+}
 
 // A command with one byte too many is read, warned about and dropped.
 TEST_P(CombatCommands, DropWhatCarriesBytesLeftOver)

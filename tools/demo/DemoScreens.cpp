@@ -14,6 +14,7 @@
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
+#include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
@@ -25,6 +26,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
+#include "sound/SoundRepository.h"
 
 namespace {
 
@@ -62,6 +64,28 @@ IntrusivePtr<Screen> OpenCannedBattle(DemoWorld& world)
     }
     GiveCannedProfile(world);
     return new GameScreen(world.client, *CombatSession::Instance(), *LocationManager::Instance());
+}
+
+// A won battle of 1:02:05 whose experience lifts the own player from level
+// 1 to 2, shown with the fast timings so the buttons come soon.
+IntrusivePtr<Screen> OpenCannedGameFinish(DemoWorld& world)
+{
+    GiveCannedProfile(world);
+    const IntrusivePtr<PlayerProfile>& profile = world.client.GetLobbyData().profile;
+    profile->level = 1;
+    profile->experience = 1000;
+    GameResult result;
+    result.unitsKilled = 3;
+    result.unitsLost = 1;
+    result.damageTaken = 420;
+    result.damageGiven = 900;
+    result.outcome = GameResult::Won;
+    result.experience = 700;
+    result.elapsedTime = 3725000;
+    IntrusivePtr<GameFinishScreen> screen =
+        new GameFinishScreen(result, profile.Get(), world.client, *SoundRepository::Instance());
+    screen->SpeedUp();
+    return screen;
 }
 
 // An account that may play and charge, with the charge page the entry
@@ -105,6 +129,8 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // Game-finish screen.
+        {GameFinishScreenName, OpenCannedGameFinish},
     };
 }
 

@@ -61,6 +61,12 @@ CombatSession* CombatSession::Instance()
 
 CombatSession::CombatSession() : m_savedLogStream(Log::Instance()->GetStream()) {}
 
+void CombatSession::OpenGameFinishScreen(const GameResult& result)
+{
+    if (GameClient* client = GetClient())
+        client->GetGuiLink().OpenGameFinishScreen(result);
+}
+
 void CombatSession::Clear()
 {
     m_battleStartTime = 0;

@@ -35,4 +35,7 @@ public:
     // Game room: the open room shows the settings; otherwise it opens.
     void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots) override;
     void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots) override;
+
+    // Game-finish screen: opens behind a transition.
+    void OpenGameFinishScreen(const GameResult& result) override;
 };

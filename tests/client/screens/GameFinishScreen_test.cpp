@@ -124,6 +124,7 @@ TEST_F(GameFinish, ThreeCountsInFourHundredMillisecondsAndFiveInEightHundred)
         ASSERT_TRUE(counter);
         ASSERT_EQ(counter->row, screen->GetComponent(row.name));
         EXPECT_FALSE(counter->value->GetVisibleFlag()) << "typing in";
+        Frame(16);
         Frame(counter->shownAt + 1000 - Now());
         EXPECT_EQ(counter->countStart, 0) << "the row types in a full second";
         Frame(1);

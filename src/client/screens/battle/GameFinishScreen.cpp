@@ -257,9 +257,9 @@ void GameFinishScreen::StepExperience(int64_t now)
         if (notice.shown && m_noExperienceMessage) {
             if (*notice.key != '\0')
                 m_noExperienceMessage->SetCaption(LocalText(notice.key));
+            m_noExperienceMessage->SetVisible(true);
             if (m_result.experience != 0 && m_levelUp)
                 m_noExperienceMessage->SetPositionVector(m_levelUp->GetPosition());
-            m_noExperienceMessage->SetVisible(true);
         }
         if (m_result.experience == 0) {
             m_experienceEnd = now;

@@ -51,7 +51,7 @@ void GiveCannedProfile(DemoWorld& world)
 }
 
 // A won battle of 1:02:05 whose experience lifts the own player from level
-// 1 to 2, shown with the fast timings so the buttons come soon.
+// 1 to 2.
 IntrusivePtr<Screen> OpenCannedGameFinish(DemoWorld& world)
 {
     GiveCannedProfile(world);
@@ -66,10 +66,7 @@ IntrusivePtr<Screen> OpenCannedGameFinish(DemoWorld& world)
     result.outcome = GameResult::Won;
     result.experience = 700;
     result.elapsedTime = 3725000;
-    IntrusivePtr<GameFinishScreen> screen =
-        new GameFinishScreen(result, profile.Get(), world.client, *SoundRepository::Instance());
-    screen->SpeedUp();
-    return screen;
+    return new GameFinishScreen(result, profile.Get(), world.client, *SoundRepository::Instance());
 }
 
 // An account that may play and charge, with the charge page the entry

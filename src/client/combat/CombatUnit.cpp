@@ -192,10 +192,10 @@ void CombatUnit::PlayLeaveEffect(SoundRepository& sounds)
     m_left = m_state.hitPoints < kLeftHitPoints ? 1 : 0;
     m_mapNode.Reset();
     sounds.Play(m_left ? kLeaveSound : kDeathSound);
-    if (m_cell.x < 0 || m_cell.y < 0)
-        return;
-
     MapView& view = *MapView::Instance();
+    // Pictures only on the unit's cell of a map the application draws.
+    if (m_cell.x < 0 || m_cell.y < 0 || !view.GetMapLayer() || view.GetMapLayer()->GetOwner() == nullptr)
+        return;
     NodeFactory& factory = *NodeFactory::Instance();
     const UnitFace face = m_unit ? m_unit->GetFace() : UnitFace();
     IntrusivePtr<UnitFaceManager> figure = new UnitFaceManager(face, IsMale());
@@ -229,8 +229,7 @@ void CombatUnit::PlayLeaveEffect(SoundRepository& sounds)
     view.PlaceNodeAtCell(m_cell, effect, 0, kEffectLayer);
 
     IntrusivePtr<SceneNode> grave = factory.CreateNode(kGraveFile);
-    const IntrusivePtr<SceneNode>& layer = view.GetMapLayer();
-    if (!grave || !layer)
+    if (!grave)
         return;
     const Vector2 at = view.CellToScreen(m_cell, false);
     grave->SetPositionXYZ(at.x, at.y, -at.y);
@@ -240,7 +239,7 @@ void CombatUnit::PlayLeaveEffect(SoundRepository& sounds)
     const int64_t gameNow = grave->Now();
     grave->AddColourKey(gameNow + kDeathMs - kGraveFadeMs, 0xffffffff);
     grave->AddColourKey(gameNow + kDeathMs, 0x00ffffff);
-    layer->AddChild(grave);
+    view.GetMapLayer()->AddChild(grave);
 }
 
 IntrusivePtr<StuffItem> CombatUnit::GetFirstSlotStuff() const

@@ -3,6 +3,7 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoTrade.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
@@ -107,6 +108,9 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
         server.Send(connection, accepted ? PeerEntryReply(login) : PeerEntryRefusal());
         if (accepted && login.sendProfiles)
             server.Send(connection, login.squads ? PeerSquadProfileList(*login.squads) : PeerEmptyProfileList());
+        if (accepted)
+            for (const PeerCommand& next : login.afterEntry)
+                server.Send(connection, next);
     });
 }
 
@@ -139,5 +143,7 @@ void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)
 {
     std::shared_ptr<const PeerSquadNames> squads = ScriptMakeTeam(peer, existing);
     ScriptLogin(peer, DemoLogin(squads));
-    ScriptDemoRoom(peer, ScriptDemoLobby(peer, squads));
+    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, squads);
+    ScriptDemoRoom(peer, selected);
+    ScriptDemoTrade(peer, selected);
 }

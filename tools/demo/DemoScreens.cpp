@@ -20,9 +20,11 @@
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/trade/TradeScreen.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
+#include "demo/DemoTrade.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -113,6 +115,8 @@ std::vector<DemoScreen> MakeDemoScreens()
          }},
         // Game-finish screen.
         {GameFinishScreenName, OpenCannedGameFinish},
+        // Trade.
+        {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},
     };
 }
 

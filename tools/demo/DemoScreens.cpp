@@ -14,6 +14,7 @@
 #include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
+#include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
@@ -31,6 +32,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
+#include "sound/SoundRepository.h"
 
 namespace {
 
@@ -52,6 +54,25 @@ void GiveCannedProfile(DemoWorld& world)
     LobbyData& lobby = world.client.GetLobbyData();
     if (!lobby.profile)
         lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
+}
+
+// A won battle of 1:02:05 whose experience lifts the own player from level
+// 1 to 2.
+IntrusivePtr<Screen> OpenCannedGameFinish(DemoWorld& world)
+{
+    GiveCannedProfile(world);
+    const IntrusivePtr<PlayerProfile>& profile = world.client.GetLobbyData().profile;
+    profile->level = 1;
+    profile->experience = 1000;
+    GameResult result;
+    result.unitsKilled = 3;
+    result.unitsLost = 1;
+    result.damageTaken = 420;
+    result.damageGiven = 900;
+    result.outcome = GameResult::Won;
+    result.experience = 700;
+    result.elapsedTime = 3725000;
+    return new GameFinishScreen(result, profile.Get(), world.client, *SoundRepository::Instance());
 }
 
 // An account that may play and charge, with the charge page the entry
@@ -96,6 +117,8 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // Game-finish screen.
+        {GameFinishScreenName, OpenCannedGameFinish},
         // Trade.
         {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},
         // Equipment screens.

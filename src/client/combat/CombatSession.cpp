@@ -136,6 +136,12 @@ CombatSession* CombatSession::Instance()
 
 CombatSession::CombatSession() = default;
 
+void CombatSession::OpenGameFinishScreen(const GameResult& result)
+{
+    if (GameClient* client = GetClient())
+        client->GetGuiLink().OpenGameFinishScreen(result);
+}
+
 void CombatSession::Clear()
 {
     m_battleStartTime = 0;

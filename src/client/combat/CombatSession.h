@@ -63,6 +63,8 @@ public:
     // map objects and view go, and the log's own stream is back. The lobby
     // data, the command queue and the level stay.
     void Clear() override;
+    // The battle is over: the screens show its result.
+    void OpenGameFinishScreen(const GameResult& result) override;
 
     bool IsInCombat() override { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/items/GameContainer.h"
+#include "client/protocol/GameResult.h"
 #include "client/units/ClanRecord.h"
 #include "client/units/GameInfo.h"
 #include "client/units/GameList.h"
@@ -108,6 +109,9 @@ public:
 
     // Unit inventory: opens above the battle for the unit of the team slot.
     virtual void OpenUnitInventory(int32_t /*slot*/) {}
+    // Game-finish screen: the battle's result is shown once the battle's
+    // screen is gone.
+    virtual void OpenGameFinishScreen(const GameResult& /*result*/) {}
 
 private:
     IntrusivePtr<GameList> m_lobbyGames{new GameList()};

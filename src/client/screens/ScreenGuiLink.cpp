@@ -9,6 +9,7 @@
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PlayerInfoScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/trade/TradeScreen.h"
 #include "client/screens/unit/UnitInventoryScreen.h"
 #include "client/screens/unit/ChangeStuffScreen.h"
@@ -250,4 +251,9 @@ void ScreenGuiLink::BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, Intr
         screens.AddScreen(screen, 0);
     }
     screen->SetSides(ownSlot, otherSlot, container);
+}
+
+void ScreenGuiLink::OpenGameFinishScreen(const GameResult& result)
+{
+    ::OpenGameFinishScreen(result);
 }

@@ -55,4 +55,6 @@ public:
     // Stuff exchange in battle: the open change-stuff screen shows the new
     // sides; otherwise one opens, with unit switching off.
     void BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container) override;
+    // Game-finish screen: opens behind a transition.
+    void OpenGameFinishScreen(const GameResult& result) override;
 };

@@ -787,3 +787,22 @@ TEST_F(BattleSession, AStepIsSentOnlyForAUnitWithThePointsItCosts)
     }
     EXPECT_FALSE(session->HasStepPoints(999)) << "no such unit";
 }
+
+// The battle's result goes on to the screens whole, in the queue's order.
+TEST_F(BattleSession, TheBattlesResultReachesTheScreens)
+{
+    PeerGameResult result;
+    result.unitsKilled = 3;
+    result.outcome = 2;
+    result.experience = 120;
+    result.elapsedTime = 3725000;
+    Receive(PeerActionDone(kOtherPlayer));
+    Receive(PeerGameFinished(result));
+    session->CheckMapCrc();
+    EXPECT_TRUE(gui->steps.empty());
+    session->CheckMapCrc();
+    ASSERT_EQ(gui->steps, std::vector<std::string>{"OpenGameFinishScreen 2"});
+    EXPECT_EQ(gui->finishResult.unitsKilled, 3);
+    EXPECT_EQ(gui->finishResult.experience, 120);
+    EXPECT_EQ(gui->finishResult.elapsedTime, 3725000);
+}

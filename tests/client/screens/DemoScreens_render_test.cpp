@@ -81,11 +81,13 @@ TEST_F(DemoScreensRender, EveryScreenIsShotOnceItsPicturesHavePlayedAndNoneIsBla
         app->GetGraphics().SetMousePos(400.0f, 300.0f);
         IntrusivePtr<Screen> screen = entry.open(*world);
         screens->AddScreen(screen, 0);
+        // The game-finish screen types its rows in for about ten seconds.
+        const int kMostFrames = 1200;
         int frames = 0;
         do {
             Frame();
-        } while ((!screen->IsShown() || screen->HasPicturesPlaying()) && ++frames < 600);
-        EXPECT_LT(frames, 600) << entry.name << " never settled";
+        } while ((!screen->IsShown() || screen->HasPicturesPlaying()) && ++frames < kMostFrames);
+        EXPECT_LT(frames, kMostFrames) << entry.name << " never settled";
         const std::vector<uint32_t> shot = Shoot(entry.name);
         // A screen shows a panel, captions and buttons: many colours, and
         // the middle of the view is no longer the cleared background.

@@ -3,6 +3,7 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoShop.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
@@ -139,5 +140,7 @@ void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)
 {
     std::shared_ptr<const PeerSquadNames> squads = ScriptMakeTeam(peer, existing);
     ScriptLogin(peer, DemoLogin(squads));
-    ScriptDemoRoom(peer, ScriptDemoLobby(peer, squads));
+    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, squads);
+    ScriptDemoRoom(peer, selected);
+    ScriptDemoShop(peer, selected);
 }

@@ -108,7 +108,7 @@ std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer, const PeerS
 // profile list of the squads (empty until the first squad is made).
 PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads = nullptr);
 // The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam,
-// ScriptDemoLobby and ScriptDemoRoom over the squads it made, which start
+// ScriptDemoLobby, ScriptDemoRoom and ScriptDemoShop over the squads it made, which start
 // with the existing ones. A second run of the client against the same peer
 // thus finds its squad in the main menu.
 void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing = {});

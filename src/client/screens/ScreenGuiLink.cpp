@@ -7,6 +7,7 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/shop/ShopScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -148,4 +149,17 @@ void ScreenGuiLink::ShowPreGameSettings(const GameInfo& game, const TeamSlotTabl
 void ScreenGuiLink::OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots)
 {
     ::OpenPreGameScreen(game, slots);
+}
+
+// Shop.
+void ScreenGuiLink::ShowShop()
+{
+    ::ShowShop();
+}
+
+void ScreenGuiLink::UpdateShopCash()
+{
+    IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen(ShopScreenName);
+    if (ShopScreen* shop = dynamic_cast<ShopScreen*>(open.Get()))
+        shop->UpdateCash();
 }

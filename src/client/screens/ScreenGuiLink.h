@@ -35,4 +35,8 @@ public:
     // Game room: the open room shows the settings; otherwise it opens.
     void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots) override;
     void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots) override;
+
+    // Shop: opens behind a transition; the open shop takes the new cash.
+    void ShowShop() override;
+    void UpdateShopCash() override;
 };

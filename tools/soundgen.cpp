@@ -238,6 +238,9 @@ int main(int argc, char** argv)
         {"sound/step2.ogg", AudioFileFormat::OggVorbis, [] { return Step(0.85); }},
         {"sound/unit_eliminated.ogg", AudioFileFormat::OggVorbis, UnitEliminated},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
+        // Shop: a tab turned, a unit switched.
+        {"sound/tabsheet_changed.ogg", AudioFileFormat::OggVorbis, [] { return Tone(700.0, 900.0, 0.06, 30.0, 2); }},
+        {"sound/switchweapon.ogg", AudioFileFormat::OggVorbis, [] { return Tone(400.0, 650.0, 0.12, 18.0, 3); }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

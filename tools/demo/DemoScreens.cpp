@@ -119,6 +119,9 @@ void ReleaseDemoBattle()
     MapView::Instance()->Reset();
     MapPrototypeRepository* prototypes = MapPrototypeRepository::Instance();
     prototypes->SetFolder(prototypes->GetFolder());
+    // The shop's figures leave their pictures with the face repository.
+    UnitFaceRepository* faces = UnitFaceRepository::Instance();
+    faces->SetFolder(faces->GetFolder());
 }
 
 const std::vector<DemoScreen>& DemoScreens()

@@ -39,8 +39,9 @@ struct DemoScreen {
     DemoScreenFactory open;
 };
 
-// Lets go of the pictures the battle's entry left with the process-wide map
-// view and map prototypes, so that the graphics device they hold can go.
+// Lets go of the pictures the battle's entry and the shop's figures left with
+// the process-wide map view, map prototypes and face repository, so that the
+// graphics device they hold can go.
 void ReleaseDemoBattle();
 
 // Every screen the demo opens, by name; a new screen adds its entry here.

@@ -5,6 +5,7 @@
 #include "demo/DemoScreens.h"
 #include "gui/ScreenManager.h"
 #include "peer/PeerDemoShop.h"
+#include "core/util/file/BaseFile.h"
 #include "core/util/file/MemoryFile.h"
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 // opens the shop.
 void ReceiveShop(DemoWorld& world)
 {
+    // Strings travel with 16-bit lengths, as start-up sets for the program.
+    const bool shortStrings = ShortStringLengths;
+    ShortStringLengths = true;
     world.client.Receive(33, PeerPlayerStatsCommand(PeerDemoShopSquad()).payload);
     PeerWriter bytes;
     PeerDemoShopAssortment().Write(bytes);
@@ -25,6 +29,7 @@ void ReceiveShop(DemoWorld& world)
         world.client.GetLobbyData().shopAssortment = assortment;
     world.client.GetAccount().cash = PeerDemoCash;
     world.client.GetAccount().shopAccess = 1;
+    ShortStringLengths = shortStrings;
 }
 
 IntrusivePtr<ShopScreen> OpenShopWithCart(DemoWorld& world)

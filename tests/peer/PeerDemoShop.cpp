@@ -29,10 +29,10 @@ PeerShopPart StuffPart()
                   {40, 160, 0}, {50, 110, 0}, {51, 130, 0}, {60, 75, 0}, {70, 700, 0}, {80, 40, 0},
                   {81, 85, 0},  {90, 95, 0},  {91, 105, 0}};
     part.root = Category("Stuff", 0, {},
-                         {Category("Weapons", 1, {12, 13, 17},
-                                   {Category("Firearms", 1, {12, 13, 17}), Category("Melee", 1, {10, 16}),
-                                    Category("Explosives", 1, {14, 15})}),
-                          Category("Ammunition", 1, {20, 21, 22}), Category("Armour", 2, {30, 31}),
+                         {Category("Guns", 1, {12, 13, 17},
+                                   {Category("1", 1, {12, 13, 17}), Category("2", 1, {10, 16}),
+                                    Category("3", 1, {14, 15})}),
+                          Category("Ammo", 1, {20, 21, 22}), Category("Suits", 2, {30, 31}),
                           Category("Gear", 2, {40, 50, 51, 60, 70, 80, 81, 90, 91})});
     return part;
 }
@@ -49,7 +49,7 @@ PeerShopPart LooksPart()
     part.root = Category("Looks", 3, {},
                          {Category("Hair", 3, {601, 611}),
                           Category("Hats", 3, {801, 811, 821}),
-                          Category("Long hair", 3, {611, 612}, {Category("Red", 3, {612})})});
+                          Category("Long", 3, {611, 612}, {Category("1", 3, {612})})});
     return part;
 }
 

@@ -126,7 +126,7 @@ protected:
     DemoWorld world{input};
 };
 
-// Stuff page "Weapons", sub-category "Firearms": 12 for 250, 13 for 400,
+// Stuff page "Guns", first sub-category (firearms): 12 for 250, 13 for 400,
 // 17 for 520; "Ammunition": 20 for 15.
 constexpr int32_t kWeapons = 0;
 constexpr int32_t kAmmunition = 1;
@@ -295,7 +295,7 @@ TEST_F(Shop, AMaleSquadSeesNoTabOfACategoryForWomenAndTabsCloseRanks)
 {
     IntrusivePtr<ShopScreen> shop = OpenShop();
     shop->SelectPart(1);
-    // Hair, Hats, Long hair (female only, with a sub-category).
+    // Hair, Hats, Long (female only, with a sub-category).
     EXPECT_TRUE(shop->GetCategoryTab(0)->GetVisibleFlag());
     EXPECT_TRUE(shop->GetCategoryTab(1)->GetVisibleFlag());
     EXPECT_FALSE(shop->GetCategoryTab(2)->GetVisibleFlag());
@@ -307,7 +307,7 @@ TEST_F(Shop, AMaleSquadSeesNoTabOfACategoryForWomenAndTabsCloseRanks)
 
     shop->SelectPart(0);
     shop->SelectCategory(kWeapons);
-    EXPECT_TRUE(shop->GetSubCategoryTab(2)->GetVisibleFlag()) << "Explosives";
+    EXPECT_TRUE(shop->GetSubCategoryTab(2)->GetVisibleFlag()) << "the third, explosives";
     EXPECT_FALSE(shop->GetSubCategoryTab(3)->GetVisibleFlag());
 }
 

@@ -191,6 +191,7 @@ void ShopScreen::BuildPartTabs()
                                                    &ShopScreen::OnPartTab);
         tab->SetCaptionColour(0xFFFFFFFF, false);
         tab->SetCaptionShadow(0, 0xFF000000, false);
+        tab->SetFontIndex(0);
         const ShopPart* shopPart = GetPart(part);
         if (shopPart && shopPart->root) {
             const std::string hint = shopPart->root->GetHint();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "peer/PeerShopCommands.h"
 #include "support/RecordingDesktop.h"
 #include "support/ShortStringsOn.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -396,6 +398,40 @@ TEST_F(Shop, TheChargePageOpensThroughTheDesktopWithItsValuesEncoded)
     const std::string page = "https://www.talvik.example/shop/charge.php?login=Ann%20Lee%26Co&hash=a%20b%26c%3Dd";
     EXPECT_EQ(desktop.pages, (std::vector<std::string>{page, page}));
     EXPECT_TRUE(world.client.GetSent().empty());
+}
+
+// Run from a folder without the sample data: no layout loads.
+class WithoutLayouts {
+public:
+    WithoutLayouts() : m_started(std::filesystem::current_path()) { std::filesystem::current_path(m_folder.Path()); }
+    ~WithoutLayouts() { std::filesystem::current_path(m_started); }
+
+private:
+    TempFolder m_folder;
+    std::filesystem::path m_started;
+};
+
+TEST_F(Shop, AShopWithoutItsLayoutLeavesAtOnceAndACheckoutWithoutOneCloses)
+{
+    IntrusivePtr<ShopScreen> shop;
+    IntrusivePtr<CheckOutScreen> checkout;
+    {
+        WithoutLayouts missing;
+        shop = new ShopScreen(world.client);
+        checkout = new CheckOutScreen(world.client);
+    }
+    EXPECT_FALSE(shop->IsLoaded());
+    ASSERT_EQ(SentIds(), (std::vector<int16_t>{39, 51}));
+    EXPECT_TRUE(world.client.GetSent()[0].payload.empty());
+    EXPECT_EQ(world.client.GetSent()[1].payload, kBackToLocation);
+    shop->UpdateCash();
+    EXPECT_FALSE(shop->CheckPurchase(true));
+    EXPECT_EQ(world.client.GetSent().size(), 2u);
+
+    checkout->Refresh();
+    screens->AddScreen(checkout, 0);
+    Frames(3);
+    EXPECT_FALSE(IsOpen(checkout.Get()));
 }
 
 class CheckOut : public Shop {

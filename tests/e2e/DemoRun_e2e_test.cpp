@@ -28,35 +28,8 @@ protected:
     void SetUp() override
     {
         CoreProcessTest::SetUp();
-        const char* binary = std::getenv("TALVIK_BINARY_DIR");
-        ASSERT_NE(binary, nullptr);
-        const std::string program = std::string(binary) + "/tests/talvik-testpeer";
-        std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--demo"),
-                                   const_cast<char*>("600"), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_peerOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int result = posix_spawn(&m_peer, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(result, 0);
-        const std::string prefix = "talvik-testpeer listening on 127.0.0.1:";
-        ASSERT_TRUE(PollUntil([&] { return Read(m_peerOutput).find(prefix) != std::string::npos; }));
-        const std::string output = Read(m_peerOutput);
-        m_port = std::to_string(std::stoi(output.substr(output.find(prefix) + prefix.size())));
+        StartPeer({"--demo", "600"});
     }
-
-    void TearDown() override
-    {
-        if (m_peer > 0) {
-            kill(m_peer, SIGKILL);
-            waitpid(m_peer, nullptr, 0);
-        }
-        CoreProcessTest::TearDown();
-    }
-
-    const std::string m_peerOutput = m_root.Path() + "/peer.txt";
-    pid_t m_peer = -1;
-    std::string m_port;
 };
 
 // The pixels of a picture the core saved; empty when it is not an 800 x 600 PNG.

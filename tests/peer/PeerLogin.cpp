@@ -4,6 +4,7 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoTrade.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
@@ -108,6 +109,9 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
         server.Send(connection, accepted ? PeerEntryReply(login) : PeerEntryRefusal());
         if (accepted && login.sendProfiles)
             server.Send(connection, login.squads ? PeerSquadProfileList(*login.squads) : PeerEmptyProfileList());
+        if (accepted)
+            for (const PeerCommand& next : login.afterEntry)
+                server.Send(connection, next);
     });
 }
 
@@ -143,4 +147,5 @@ void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)
     std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, squads);
     ScriptDemoRoom(peer, selected);
     ScriptDemoShop(peer, selected);
+    ScriptDemoTrade(peer, selected);
 }

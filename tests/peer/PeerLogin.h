@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TestPeer;
 
@@ -45,6 +46,8 @@ struct PeerLogin
     // them.
     bool sendProfiles = false;
     std::shared_ptr<const PeerSquadNames> squads;
+    // Sent, in order, after a positive entry reply (and the profile list).
+    std::vector<PeerCommand> afterEntry;
 };
 
 // The fields of a log-in request 7.
@@ -108,7 +111,7 @@ std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer, const PeerS
 // profile list of the squads (empty until the first squad is made).
 PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads = nullptr);
 // The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam,
-// ScriptDemoLobby, ScriptDemoRoom and ScriptDemoShop over the squads it made, which start
+// ScriptDemoLobby, ScriptDemoRoom, ScriptDemoShop and ScriptDemoTrade over the squads it made, which start
 // with the existing ones. A second run of the client against the same peer
 // thus finds its squad in the main menu.
 void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing = {});

@@ -11,8 +11,13 @@
 // list holding it, and a squad's selection with the squad, a location with
 // players, games and a chat line. A new game or joining a listed one opens
 // its game room, whose requests are answered with the room's new state;
-// leaving it brings the location back. Start the client with
+// leaving it brings the location back.
+//
+// With --battle [check word] it plays the same log-in, then sends the own
+// squad and the start of a battle on sample map 1 with seed 7, whose level
+// check word is the sample's unless given. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
+#include "peer/PeerDemoBattle.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
@@ -31,8 +36,14 @@ constexpr int64_t DemoKeepAliveInterval = 20000;
 
 int main(int argc, char** argv)
 {
-    bool demo = argc > 1 && std::strcmp(argv[1], "--demo") == 0;
-    const char* duration = argc > (demo ? 2 : 1) ? argv[demo ? 2 : 1] : nullptr;
+    const bool demo = argc > 1 && std::strcmp(argv[1], "--demo") == 0;
+    const bool battle = argc > 1 && std::strcmp(argv[1], "--battle") == 0;
+    int next = demo || battle ? 2 : 1;
+    int32_t checkWord = DemoBattleCheckWord;
+    // The battle's word, when given, comes before the seconds.
+    if (battle && argc > next + 1)
+        checkWord = int32_t(std::strtol(argv[next++], nullptr, 10));
+    const char* duration = argc > next ? argv[next] : nullptr;
 
     TestPeer peer;
     if (!peer.Listen())
@@ -45,10 +56,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     if (demo)
-    {
         ScriptDemoServer(peer);
+    if (battle)
+        ScriptDemoBattle(peer, checkWord);
+    if (demo || battle)
         peer.SetKeepAliveInterval(DemoKeepAliveInterval);
-    }
     std::printf("talvik-testpeer listening on 127.0.0.1:%u%s\n", static_cast<unsigned>(peer.GetPort()),
                 demo ? " (demo log-in: any account, any password)" : "");
     std::fflush(stdout);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const int64_t kOwnId = 1001;
+const int64_t kOwnId = DemoBattleOwnId;
 const uint8_t kOwnTeam = 1;
 const int16_t kUnitLevel = 5;
 const float kOwnViewRadius = 6.0f;
@@ -30,12 +30,14 @@ const DemoSide kSides[] = {
     {1004, "Ylva", 2, 3},
 };
 
-PeerGameStart CannedStart()
+} // namespace
+
+PeerGameStart DemoBattleStartOn(uint16_t mapSetting)
 {
     PeerGameStart start;
     start.game.gameId = 77;
     start.game.name = "Demo battle";
-    start.game.mapSettingId = 1;
+    start.game.mapSettingId = mapSetting;
     start.game.seed = 7;
     for (const DemoSide& side : kSides) {
         PeerGamePlayer player;
@@ -65,20 +67,23 @@ PeerGameStart CannedStart()
     return start;
 }
 
-// The nearest free cell to the wanted one, searched in growing squares.
-Point16 FreeCellNear(const CombatSession& session, Point16 wanted)
+Point16 FreeCellNear(const CombatSession& session, Point16 wanted, int16_t width)
 {
-    for (int16_t reach = 0; reach < 20; ++reach)
+    const auto free = [&session](const Point16& cell) {
+        return session.IsCellFree(cell) && !session.GetUnits()->FindActiveUnitAt(cell);
+    };
+    for (int16_t reach = 0; reach < 30; ++reach)
         for (int16_t dy = int16_t(-reach); dy <= reach; ++dy)
             for (int16_t dx = int16_t(-reach); dx <= reach; ++dx) {
                 const Point16 cell(int16_t(wanted.x + dx), int16_t(wanted.y + dy));
-                if (session.IsCellFree(cell) && !session.GetUnits()->FindActiveUnitAt(cell))
+                bool fits = true;
+                for (int16_t step = 0; step < width && fits; ++step)
+                    fits = free(Point16(int16_t(cell.x + step), cell.y));
+                if (fits)
                     return cell;
             }
     return wanted;
 }
-
-} // namespace
 
 IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
 {
@@ -92,7 +97,7 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     GameScreen::InstallIn(session, world.client, *LocationManager::Instance());
 
     PeerWriter writer;
-    CannedStart().Write(writer);
+    DemoBattleStartOn(1).Write(writer);
     const PeerBytes bytes = writer.Get();
     IntrusivePtr<MemoryFile> data = new MemoryFile(long(bytes.size()));
     data->Write(bytes.data(), long(bytes.size()));
@@ -113,7 +118,7 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     for (size_t index = 0; index < units.size(); ++index) {
         const Point16 offset = groups[index / 3];
         const Point16 wanted(int16_t(middle.x + offset.x + int16_t(index % 3) * 2), int16_t(middle.y + offset.y));
-        units[index]->MoveTo(FreeCellNear(session, wanted), int32_t(index % 8));
+        units[index]->MoveTo(FreeCellNear(session, wanted, 1), int32_t(index % 8));
         if (units[index]->GetRelation() == 0)
             session.GetLevel()->SetViewSource(units[index]->GetCell(), kOwnViewRadius, 1);
     }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/IntrusivePtr.h"
+#include "core/Vector.h"
+#include "peer/PeerCombatCommands.h"
 
 class CombatSession;
 class DemoWorld;
@@ -12,3 +16,13 @@ class Screen;
 // selected, one hurt and one poisoned. The session's game screen, already
 // open.
 IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session);
+
+// The canned start: four players of three units each in two teams on the
+// map setting, seed 7, written as the server would.
+PeerGameStart DemoBattleStartOn(uint16_t mapSetting);
+// The free cell nearest the wanted one, searched in growing squares, with
+// width - 1 more free cells to its right and no unit on any of them; the
+// wanted cell when none is found.
+Point16 FreeCellNear(const CombatSession& session, Point16 wanted, int16_t width);
+// The canned start's own player.
+constexpr int64_t DemoBattleOwnId = 1001;

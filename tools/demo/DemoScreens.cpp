@@ -19,10 +19,12 @@
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/trade/TradeScreen.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
 #include "demo/DemoShop.h"
+#include "demo/DemoTrade.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -94,6 +96,8 @@ std::vector<DemoScreen> MakeDemoScreens()
         // Shop and checkout.
         {"ShopScreen", OpenDemoShop},
         {"CheckOutScreen", OpenDemoCheckOut},
+        // Trade.
+        {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},
     };
 }
 

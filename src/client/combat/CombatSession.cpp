@@ -10,6 +10,7 @@
 #include "client/levelgen/LevelGenerator.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
+#include "client/protocol/ChatLog.h"
 #include "client/protocol/CombatHandlers.h"
 #include "client/protocol/GameClient.h"
 #include "core/Core.h"
@@ -220,7 +221,17 @@ void CombatSession::CheckMapCrc()
     if (m_wayPoints && m_wayPoints->GetWayPoints().empty())
         ResetPendingObject();
     CheckAutoEndTurn();
+    ShowNextChatLine();
     CheckLevel();
+}
+
+void CombatSession::ShowNextChatLine()
+{
+    if (!m_gameScreen)
+        return;
+    if (const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage())
+        for (const std::string& line : message->Format(ChatLineWidth, 0, true))
+            m_gameScreen->AddLogMessage(line);
 }
 
 void CombatSession::OpenBattleLog()
@@ -395,6 +406,13 @@ IntrusivePtr<CombatUnit> CombatSession::FindSelectedUnit()
     if (!m_units || m_selectedUnitId == 0)
         return nullptr;
     return m_units->FindActiveUnit(uint64_t(m_selectedUnitId));
+}
+
+bool CombatSession::HasStepPoints(int64_t unitId)
+{
+    IntrusivePtr<CombatUnit> unit = m_units && unitId != 0 ? m_units->FindActiveUnit(uint64_t(unitId)) : nullptr;
+    return unit && unit->IsAlive() &&
+           unit->GetActionPoints(CombatUnit::PointsLeft) >= unit->GetActionCost(CombatUnit::ActionStep);
 }
 
 bool CombatSession::SendMoveStep(int64_t unitId, const Point16& cell)

@@ -43,6 +43,8 @@ public:
     static constexpr int64_t AutoEndTurnInterval = 1000;
     // What each unit that dies holds the queue, so its fall is seen.
     static constexpr int32_t DeathHoldTime = 100;
+    // The game screen's log lines are at most this wide.
+    static constexpr float ChatLineWidth = 600.0f;
     // The screens ClosePopups removes.
     static const char* const ClosablePopups[8];
     // The battle log in the storage folder, and the previous battle's.
@@ -82,8 +84,8 @@ public:
     bool ProcessDatagram();
     // The per-step update the game client runs every step: while a battle
     // runs, the camera's step, at most one queued command, the end of a walk
-    // that has reached its last cell, the automatic end of the own turn and
-    // the level check.
+    // that has reached its last cell, the automatic end of the own turn, one
+    // chat message into the game screen's log and the level check.
     void CheckMapCrc() override;
 
     // The game start's payload, kept until the battle starts.
@@ -284,6 +286,9 @@ public:
     void ShowPathPreview() override {}
     using CombatLink::ShowPathPreview;
 
+    // Walks: the active unit has the points one step costs.
+    bool HasStepPoints(int64_t unitId) override;
+
     // Units on the map: game-timer milliseconds at which a unit last began to walk.
     int64_t GetLastMoveStart() const { return m_lastMoveStart; }
     void SetLastMoveStart(int64_t time) { m_lastMoveStart = time; }
@@ -297,6 +302,9 @@ private:
     // No battle from the start the server sent: the box that relaunches.
     void RefuseStart();
     void DrawDarkness(int16_t width, int16_t height);
+    // One chat message, in lines as wide as the log, into the game screen's
+    // log.
+    void ShowNextChatLine();
     // 0 before the own profile is known.
     int64_t OwnPlayerId();
 

@@ -19,8 +19,9 @@ bool GameStart::Read(BaseFile& file)
 
 bool GameStart::Check(BaseFile& file)
 {
-    file.Seek(0, BaseFile::SeekBegin);
+    // A received payload may start further into its file than 0.
+    const long start = file.GetPosition();
     const bool sound = Read(file) && MapPrototypeRepository::Instance()->FindMapSetting(int16_t(game.mapSettingId));
-    file.Seek(0, BaseFile::SeekBegin);
+    file.Seek(start, BaseFile::SeekBegin);
     return sound;
 }

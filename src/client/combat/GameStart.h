@@ -29,7 +29,6 @@ struct GameStart {
     // empty, cut short or counts more units than its bytes can hold.
     bool Read(BaseFile& file);
     // Read, then whether the level can be made: false, logged once, for a
-    // map setting nobody knows. The file is read from its start and left
-    // there.
+    // map setting nobody knows. The file is left where it was.
     bool Check(BaseFile& file);
 };

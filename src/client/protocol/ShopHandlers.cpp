@@ -4,6 +4,7 @@
 
 #include "client/items/ShopAssortment.h"
 #include "client/protocol/GameClient.h"
+#include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
 #include "net/Command.h"
 #include "net/RecordReader.h"
@@ -80,8 +81,16 @@ bool OnCommandTradeUpdate(GameClient& client, IntrusivePtr<Command> command)
     IntrusivePtr<GameContainer> container(new GameContainer());
     if (!container->Read(*payload))
         return false;
-    if (IntrusivePtr<GameContainer>* own = FindOwnContainer(client.GetLobbyData(), container->GetId()))
-        *own = container;
+    LobbyData& lobby = client.GetLobbyData();
+    IntrusivePtr<GameContainer>* own = FindOwnContainer(lobby, container->GetId());
+    if (own == nullptr) {
+        LogLine(LogLevel::Warning) << "TradeUpdate: unknown own container ID: " << container->GetId();
+        return false;
+    }
+    *own = container;
+    // Only the storage is traded: a unit's inventory updates its record alone.
+    if (own != &lobby.storage)
+        return true;
     return client.GetGuiLink().SetOwnTradeContainer(container);
 }
 

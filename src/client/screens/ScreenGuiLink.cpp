@@ -8,6 +8,7 @@
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/shop/ShopScreen.h"
+#include "client/screens/trade/TradeScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -162,4 +163,53 @@ void ScreenGuiLink::UpdateShopCash()
     IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen(ShopScreenName);
     if (ShopScreen* shop = dynamic_cast<ShopScreen*>(open.Get()))
         shop->UpdateCash();
+}
+
+// Trade.
+namespace {
+
+TradeScreen* OpenTrade()
+{
+    return dynamic_cast<TradeScreen*>(ScreenManager::Instance()->FindScreen("TradeScreen").Get());
+}
+
+} // namespace
+
+void ScreenGuiLink::ShowTrade()
+{
+    ::ShowTrade();
+}
+
+int32_t ScreenGuiLink::GetTradeState()
+{
+    TradeScreen* trade = OpenTrade();
+    return trade != nullptr ? trade->GetState() : 0;
+}
+
+void ScreenGuiLink::SetTradeState(int32_t state)
+{
+    if (TradeScreen* trade = OpenTrade())
+        trade->SetState(state);
+}
+
+bool ScreenGuiLink::SetOwnTradeContainer(const IntrusivePtr<GameContainer>& container)
+{
+    TradeScreen* trade = OpenTrade();
+    if (trade == nullptr || !container)
+        return false;
+    trade->SetOwnContainer(*container);
+    return true;
+}
+
+void ScreenGuiLink::ShowTradeProposal(const IntrusivePtr<PlayerInfo>& partner,
+                                      const IntrusivePtr<GameContainer>& offer, int16_t partnerFree)
+{
+    if (TradeScreen* trade = OpenTrade())
+        trade->ShowProposal(partner, offer, partnerFree);
+}
+
+void ScreenGuiLink::AddTradeMessage(const std::string& key)
+{
+    if (TradeScreen* trade = OpenTrade())
+        trade->AddMessage(key);
 }

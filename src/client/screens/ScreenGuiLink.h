@@ -19,6 +19,15 @@ public:
     // Shop and trade: only the sounds until those screens exist.
     void PlaySound(const std::string& name) override;
 
+    // Trade: the trade screen behind its transition, and the open one's steps.
+    void ShowTrade() override;
+    int32_t GetTradeState() override;
+    void SetTradeState(int32_t state) override;
+    bool SetOwnTradeContainer(const IntrusivePtr<GameContainer>& container) override;
+    void ShowTradeProposal(const IntrusivePtr<PlayerInfo>& partner, const IntrusivePtr<GameContainer>& offer,
+                           int16_t partnerFree) override;
+    void AddTradeMessage(const std::string& key) override;
+
     // Battle: the session's popups.
     void RemoveScreens(const std::string& name) override;
 

@@ -762,3 +762,28 @@ TEST_F(BattleSession, TheMapSizeIsTheLevelsAndClearDropsTheBattlesPaths)
     EXPECT_EQ(session->GetDistanceMap(), nullptr);
     EXPECT_EQ(session->GetWayPoints(), nullptr);
 }
+
+// A step goes out only for an active living unit with the point it costs.
+TEST_F(BattleSession, AStepIsSentOnlyForAUnitWithThePointsItCosts)
+{
+    const struct {
+        const char* name;
+        int16_t hitPoints;
+        int8_t points;
+        bool sent;
+    } cases[] = {
+        {"points left", 20, 1, true},
+        {"no points", 20, 0, false},
+        {"dead", 0, 3, false},
+    };
+    int64_t unitId = 700;
+    for (const auto& c : cases) {
+        ++unitId;
+        game.GetLobbyData().profile->teamUnitIds[0] = uint64_t(unitId);
+        AddUnit(kOwnPlayer, unitId, c.hitPoints, c.points);
+        sent.clear();
+        EXPECT_EQ(game.SendMoveStep(unitId, Point16(2, 2)), c.sent) << c.name;
+        EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.name;
+    }
+    EXPECT_FALSE(session->HasStepPoints(999)) << "no such unit";
+}

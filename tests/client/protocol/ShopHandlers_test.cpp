@@ -188,13 +188,17 @@ struct TradeUpdateCase {
     bool tradeOpen;
     int32_t replaced;
     bool handled;
+    // The storage alone reaches the trade screen.
+    bool toScreen;
+    // An id of none of the own containers is read, logged and dropped.
+    bool logged;
 };
 
 class TradeUpdate : public ShopHandlerTest, public ::testing::WithParamInterface<TradeUpdateCase> {};
 
 } // namespace
 
-TEST_P(TradeUpdate, ReplacesTheOwnContainerOfItsIdAndHandsItToTheScreen)
+TEST_P(TradeUpdate, ReplacesTheOwnContainerOfItsIdAndHandsOnlyTheStorageToTheScreen)
 {
     const TradeUpdateCase& test = GetParam();
     if (test.ownData)
@@ -212,30 +216,35 @@ TEST_P(TradeUpdate, ReplacesTheOwnContainerOfItsIdAndHandsItToTheScreen)
                                                  lobby.unitContainers[2], lobby.storage};
     for (int32_t index = 0; index < 4; ++index) {
         if (index == test.replaced) {
-            EXPECT_EQ(after[index], gui->ownTradeContainer) << "the same container goes to the screen";
+            ASSERT_TRUE(after[index]);
             EXPECT_EQ(after[index]->GetItems().at(0)->GetId(), test.id * 100);
+            if (test.toScreen) {
+                EXPECT_EQ(after[index], gui->ownTradeContainer) << "the same container goes to the screen";
+            }
         } else {
             EXPECT_EQ(after[index], before[index]) << index;
         }
     }
-    if (test.handled) {
+    if (test.toScreen) {
         EXPECT_EQ(gui->steps, std::vector<std::string>{"SetOwnTradeContainer " + std::to_string(test.id)});
     } else {
         EXPECT_TRUE(gui->steps.empty());
+    }
+    if (!test.handled && !test.logged) {
         EXPECT_EQ(command->GetPayload()->GetPosition(), 2) << "nothing read";
     }
-    EXPECT_TRUE(Lines(log).empty());
+    EXPECT_EQ(!Lines(log).empty(), test.logged) << testing::PrintToString(Lines(log));
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, TradeUpdate,
-                         ::testing::Values(TradeUpdateCase{"UnitTwo", 12, true, false, true, 2, true},
-                                           TradeUpdateCase{"UnitZero", 10, true, false, true, 0, true},
-                                           TradeUpdateCase{"Storage", PlayerId, true, false, true, 3, true},
-                                           TradeUpdateCase{"UnknownIdStillGoesToTheScreen", 77, true, false, true, -1,
-                                                           true},
-                                           TradeUpdateCase{"NoOwnDataYet", 12, false, false, true, -1, true},
-                                           TradeUpdateCase{"InABattle", 12, true, true, true, -1, false},
-                                           TradeUpdateCase{"NoTradeScreen", 12, true, false, false, -1, false}),
+                         ::testing::Values(
+                             TradeUpdateCase{"UnitTwoUpdatesItsRecordOnly", 12, true, false, true, 2, true, false, false},
+                             TradeUpdateCase{"UnitZeroUpdatesItsRecordOnly", 10, true, false, true, 0, true, false, false},
+                             TradeUpdateCase{"Storage", PlayerId, true, false, true, 3, true, true, false},
+                             TradeUpdateCase{"UnknownIdIsLoggedAndDropped", 77, true, false, true, -1, false, false, true},
+                             TradeUpdateCase{"NoOwnDataYet", 12, false, false, true, -1, false, false, true},
+                             TradeUpdateCase{"InABattle", 12, true, true, true, -1, false, false, false},
+                             TradeUpdateCase{"NoTradeScreen", 12, true, false, false, -1, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopHandlerTest, ATradeUpdateCutShortOrCountingTooManyItemsChangesNothing)

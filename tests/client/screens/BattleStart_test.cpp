@@ -12,6 +12,7 @@
 #include "client/levelgen/LocationManager.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
+#include "client/protocol/ChatLog.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/CombatHandlers.h"
 #include "client/screens/battle/GameScreen.h"
@@ -21,6 +22,7 @@
 #include "gui/ScreenFixture.h"
 #include "gui/TransitionScreen.h"
 #include "peer/PeerCombatCommands.h"
+#include "peer/PeerDemoBattle.h"
 #include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
 
@@ -80,12 +82,16 @@ PeerGameStart CannedStart()
     return start;
 }
 
-IntrusivePtr<MemoryFile> FileOf(const PeerBytes& bytes)
+// The bytes in a file read from the first of them, after a prefix that the
+// file holds before them as a received command's file may.
+IntrusivePtr<MemoryFile> FileOf(const PeerBytes& bytes, const PeerBytes& prefix = {})
 {
-    IntrusivePtr<MemoryFile> file = new MemoryFile(long(bytes.size()));
+    IntrusivePtr<MemoryFile> file = new MemoryFile(long(prefix.size() + bytes.size()));
+    if (!prefix.empty())
+        file->Write(prefix.data(), long(prefix.size()));
     if (!bytes.empty())
         file->Write(bytes.data(), long(bytes.size()));
-    file->Seek(0, BaseFile::SeekBegin);
+    file->Seek(long(prefix.size()), BaseFile::SeekBegin);
     return file;
 }
 
@@ -322,7 +328,7 @@ TEST_F(BattleStart, ADamagedStartShowsTheRelaunchBoxInsteadOfABattle)
 // transition, the dispatch held back until the battle is there.
 TEST_F(BattleStart, ASoundStartRunsBehindTheTransition)
 {
-    session->SetGameData(FileOf(BytesOf(CannedStart())));
+    session->SetGameData(FileOf(BytesOf(CannedStart()), {0xCC, 0x00, 0x4B}));
     session->StartCombatTransition();
     EXPECT_TRUE(world.client.IsDispatchPaused());
     EXPECT_FALSE(session->IsInCombat());
@@ -366,4 +372,37 @@ TEST_F(BattleStart, TheBattleTakesTheQuitRequestUntilItEnds)
     session->Clear();
     EXPECT_EQ(core->quitCallback, before);
     EXPECT_FALSE(session->GetGameScreen());
+}
+
+// The test peer's battle (talvik-testpeer --battle) starts on the own
+// squad its entry sends.
+TEST_F(BattleStart, TheDemoPeersBattleStarts)
+{
+    world.client.GetLobbyData().profile->playerId = DemoBattlePlayerId;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const uint64_t unitId = uint64_t(DemoBattlePlayerId * 10 + slot);
+        world.client.GetLobbyData().profile->teamUnitIds[size_t(slot)] = unitId;
+        world.client.GetLobbyData().units[slot] = new ::Unit(uint64_t(DemoBattlePlayerId), unitId);
+    }
+    ASSERT_TRUE(Start(DemoBattleStart(DemoBattleCheckWord)));
+    EXPECT_EQ(session->GetGame().gameId, DemoBattleGameId);
+    EXPECT_EQ(session->GetUnits()->GetCount(), 6u);
+    EXPECT_EQ(session->GetLevel()->GetCheckWord(), DemoBattleCheckWord);
+    EXPECT_EQ(UnitOf(DemoBattleEnemyId * 10)->GetRelation(), 2);
+}
+
+// Each step of the battle takes one chat message into the game screen's log.
+TEST_F(BattleStart, EachStepShowsOneChatMessageInTheLog)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    auto* screen = dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
+    ASSERT_NE(screen, nullptr);
+    const int32_t before = screen->GetChatLog()->GetLineCount();
+    ChatLog::AddSystemLine("first");
+    ChatLog::AddSystemLine("second");
+    session->CheckMapCrc();
+    EXPECT_EQ(screen->GetChatLog()->GetLineCount(), before + 1);
+    session->CheckMapCrc();
+    EXPECT_EQ(screen->GetChatLog()->GetLineCount(), before + 2);
+    EXPECT_NE(screen->GetChatLog()->GetLine(before + 1).find("second"), std::string::npos);
 }

@@ -21,12 +21,15 @@
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/shop/CheckOutScreen.h"
 #include "client/screens/shop/ShopScreen.h"
+#include "client/screens/trade/TradeScreen.h"
 #include "client/units/FaceFixtures.h"
+#include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "net/DatagramManager.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoTrade.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
@@ -267,6 +270,32 @@ protected:
         EXPECT_FALSE(Find<PreGameScreen>());
     }
 
+    // Stop 5 of a trade: the request (76) to a player of the location, whom
+    // the server asks; his yes opens "TradeScreen" (77) behind a transition,
+    // with the storage (78) held back until the screen runs.
+    void OpenTrade(const std::string& partner)
+    {
+        ASSERT_TRUE(game.SendTradeRequest(partner));
+        bool paused = false;
+        bool resumedWithoutTrade = false;
+        ASSERT_TRUE(RunUntil([&] {
+            IntrusivePtr<TradeScreen> trade = Find<TradeScreen>();
+            paused = paused || game.IsDispatchPaused();
+            resumedWithoutTrade = resumedWithoutTrade || (paused && !trade && !game.IsDispatchPaused());
+            return trade && TopName() == "TradeScreen" && screens->GetScreenCount() == 1 &&
+                   !game.IsDispatchPaused() && trade->GetList(TradeScreen::kStockList)->GetItemCount() > 0;
+        })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+        EXPECT_TRUE(paused) << "the trade's command holds the storage back";
+        EXPECT_FALSE(resumedWithoutTrade);
+    }
+    static std::vector<int64_t> StockOf(const TradeScreen& trade)
+    {
+        std::vector<int64_t> ids;
+        for (const IntrusivePtr<StuffItem>& item : trade.GetContainer(TradeScreen::kStockList)->GetItems())
+            ids.push_back(item->GetId());
+        return ids;
+    }
+
     static int32_t Occupied(const PreGameScreen& room)
     {
         int32_t count = 0;
@@ -394,6 +423,56 @@ TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun
     EXPECT_NE(room->GetSlots().readyFlags[1], 0);
     EXPECT_TRUE(IsShown(*room, "startbutton"));
     EXPECT_FALSE(IsShown(*room, "readybutton"));
+    ExpectCleanLog();
+}
+
+// The first run trades with a player of the location: a move sends the
+// offer, the partner's proposal, both agreements and the new storage walk the
+// states, and leaving brings the lobby back.
+TEST_F(DemoRoad, ATradeWalksItsStatesFromTheOpeningToTheLobby)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(OpenTrade("Tove"));
+
+    IntrusivePtr<TradeScreen> trade = Find<TradeScreen>();
+    EXPECT_EQ(StockOf(*trade), PeerDemoTradeStock());
+    EXPECT_EQ(trade->GetState(), 0);
+    trade->OnCellRightClick(TradeScreen::kStockList, 0);
+    ASSERT_TRUE(RunUntil([&] { return trade->GetPartner() && trade->GetList(TradeScreen::kPartnerList)->GetItemCount() == 1; }))
+        << testing::PrintToString(log.Messages());
+    PeerWriter offer;
+    offer.Int(int16_t(1)).Int(PeerDemoTradeStock()[0]);
+    ASSERT_EQ(peer.GetReceived(85).size(), 1u);
+    EXPECT_EQ(peer.GetReceived(85)[0].payload, offer.Get());
+    EXPECT_EQ(trade->GetPartner()->name, "Tove");
+    EXPECT_EQ(trade->GetPartnerFree(), PeerDemoTradeFree);
+
+    ASSERT_TRUE(trade->GetComponent("tradebutton")->IsEnabled());
+    Click(trade->GetComponent("tradebutton"));
+    EXPECT_EQ(trade->GetState(), 2);
+    ASSERT_TRUE(RunUntil([&] { return trade->GetState() == 3; })) << testing::PrintToString(log.Messages());
+    Click(trade->GetComponent("agreebutton"));
+    std::vector<int64_t> traded = PeerDemoTradeStock();
+    traded.erase(traded.begin());
+    traded.push_back(PeerDemoTradeOffer()[0]);
+    ASSERT_TRUE(RunUntil([&] { return StockOf(*trade) == traded; })) << testing::PrintToString(log.Messages());
+    EXPECT_EQ(trade->GetState(), 0);
+    EXPECT_EQ(trade->GetContainer(TradeScreen::kOfferList)->GetCount(), 0);
+    ASSERT_GE(trade->GetChatList()->GetLineCount(), 2);
+    EXPECT_EQ(trade->GetChatList()->GetLine(trade->GetChatList()->GetLineCount() - 1),
+              LanguageManager::Instance()->GetLocalText("Screen.Trade.MsgStuffExchanged"));
+
+    Click(trade->GetComponent("okbutton"));
+    ASSERT_TRUE(RunUntil([&] {
+        return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+    })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+    const std::vector<PeerCommand> leaves = peer.GetReceived(80);
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_TRUE(leaves[0].payload.empty());
+    EXPECT_FALSE(Find<TradeScreen>());
     ExpectCleanLog();
 }
 

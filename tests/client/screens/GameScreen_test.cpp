@@ -513,3 +513,47 @@ TEST_F(Battle, TheAreaMusicPlaysInBattleAndTheMenuMusicAfter)
 }
 
 } // namespace
+
+// With the chat window open a message only goes into its log; closed, it
+// also floats over the map, each newer line 14 below the last.
+TEST_F(Battle, MessagesFloatOnlyWhileTheChatIsClosed)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    screen->AddLogMessage("");
+    screen->AddLogMessage("one");
+    screen->AddLogMessage("two");
+    EXPECT_EQ(screen->GetFloatingLineCount(), 2);
+    EXPECT_EQ(screen->GetChatLog()->GetLineCount(), 2);
+    const float y = screen->GetFloatingLog()->GetPosition().y;
+    screen->AddLogMessage("three");
+    EXPECT_FLOAT_EQ(screen->GetFloatingLog()->GetPosition().y, y - 14.0f);
+    screen->ToggleChat();
+    screen->AddLogMessage("four");
+    EXPECT_EQ(screen->GetFloatingLineCount(), 3);
+    EXPECT_EQ(screen->GetChatLog()->GetLineCount(), 4);
+}
+
+// Team icons come only when two players share a team; the own turn's line
+// is marked.
+TEST_F(Battle, ThePlayerListShowsTeamsAndMarksTheOwnTurn)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    IntrusivePtr<GamePlayerList> players = new GamePlayerList();
+    for (const int64_t id : {kOwnId, int64_t(600)}) {
+        IntrusivePtr<PlayerProfile> player = new PlayerProfile(0, "P" + std::to_string(id), 3);
+        player->playerId = id;
+        players->Add(new GamePlayer(player, uint8_t(id == kOwnId ? 1 : 2)));
+    }
+    session->SetPlayers(players);
+    screen->RefreshPlayerList();
+    ASSERT_EQ(screen->GetPlayerLines().size(), 2u);
+    EXPECT_EQ(screen->GetPlayerLines()[0].find("#{teamcolor}"), std::string::npos);
+    EXPECT_EQ(screen->GetPlayerLines()[0].rfind("#[!0x77FFFFFF]", 0), 0u);
+    EXPECT_EQ(screen->GetPlayerLines()[1].find("#[!"), std::string::npos);
+
+    players->GetPlayers()[1]->team = 1;
+    screen->RefreshPlayerList();
+    for (const std::string& line : screen->GetPlayerLines())
+        EXPECT_NE(line.find("#{teamcolor}"), std::string::npos) << line;
+    EXPECT_EQ(screen->GetToolbar()->GetPlayerList()->GetLineCount(), 2);
+}

@@ -56,19 +56,6 @@ std::string Local(const std::string& key)
     return LanguageManager::Instance()->GetLocalText(key);
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes)
-{
-    std::string text;
-    char byte[4];
-    for (uint8_t value : bytes) {
-        std::snprintf(byte, sizeof(byte), "%02X ", value);
-        text += byte;
-    }
-    if (!text.empty())
-        text.pop_back();
-    return text;
-}
-
 // The room on the fixture areas with the demo's recording client, whose own
 // player is "Haldor" (level 1, in the seven-player area); a screen link
 // that records the steps and sounds; settings and a word filter of the
@@ -131,13 +118,7 @@ protected:
         return screen;
     }
 
-    std::vector<std::string> Sent() const
-    {
-        std::vector<std::string> sent;
-        for (const RecordingGameClient::SentCommand& command : world.client.GetSent())
-            sent.push_back(std::to_string(command.id) + (command.payload.empty() ? "" : ": " + Hex(command.payload)));
-        return sent;
-    }
+    std::vector<std::string> Sent() const { return SentCommandTexts(world.client); }
     std::vector<std::pair<std::string, std::string>> SentChat() const { return SentChatLines(world.client); }
     // Log lines holding the text.
     size_t CountLines(const std::string& text) const

@@ -1,6 +1,7 @@
 #include "client/screens/battle/GameScreen.h"
 
 #include <algorithm>
+#include <set>
 
 #include "client/combat/CombatSession.h"
 #include "client/items/NameTables.h"
@@ -11,6 +12,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/screens/EffectHelper.h"
 #include "client/screens/battle/GameScreenRules.h"
+#include "client/screens/battle/GameScreenTexts.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "core/Core.h"
 #include "gui/GameMouse.h"
@@ -19,6 +21,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
+#include "gui/RichText.h"
 #include "gui/ScreenManager.h"
 #include "scene/EngineApplication.h"
 
@@ -35,6 +38,18 @@ const Vector3 kPlayerListPosition(316.0f, -148.0f, 0.0f);
 const Vector3 kFloatingLogPosition(-390.0f, 160.0f, 0.0f);
 const uint32_t kSayToAllColour = 0xFFFFFFFF;
 const uint32_t kSayToTeamColour = 0xFFFFFF00;
+const float kFloatingLineStep = 14.0f;
+const int32_t kFloatingLineLifetime = 8000;
+const int32_t kFloatingLayer = 5;
+const char kFloatingBacking[] = "#[!0x66000000]";
+const int32_t kAnnouncementLayer = 20;
+const int32_t kAnnouncementTime = 3000;
+const int32_t kAnnouncementGrow = 300;
+const int64_t kTimerTick = 1000;
+const int32_t kCountdownFrom = 15;
+const int32_t kCountdownLayer = 50;
+// The own turn's seconds last counted down, across turns and battles.
+int32_t g_lastCountdown = -1;
 
 std::string LocalText(const std::string& key)
 {
@@ -194,6 +209,7 @@ void GameScreen::Update()
 {
     Screen::Update();
     RefreshMinimap();
+    TickTurnTimer();
 }
 
 void GameScreen::RefreshMinimap()
@@ -475,4 +491,166 @@ void GameScreen::OnSwapWeaponButton(IntrusivePtr<GUIComponent> component, int32_
 {
     if (GameScreen* screen = ScreenOf<GameScreen>(component))
         screen->m_session.RequestSwitchWeapon();
+}
+
+void GameScreen::AddLogMessage(const std::string& text)
+{
+    if (text.empty())
+        return;
+    if (m_chatLog)
+        m_chatLog->AddLine(text);
+    if ((m_chatRoot && m_chatRoot->IsVisible()) || !m_floatingLog)
+        return;
+    IntrusivePtr<SceneNode> line = new SceneNode();
+    LayoutRichText(kFloatingBacking + text, line, 0, 0xFFFEFEBA, -1, 0xFF000000);
+    line->SetPosition(Vector3(0.0f, kFloatingLineStep * float(m_floatingLineCount), 0.0f), true);
+    line->SetLifetime(kFloatingLineLifetime, false);
+    const int64_t now = line->Now();
+    line->AddColourKey(now + kFloatingLineLifetime - 1000, 0xFFFFFFFF);
+    line->AddColourKey(now + kFloatingLineLifetime, 0x00FFFFFF);
+    m_floatingLog->AddChild(line);
+    m_floatingLog->SetLayer(kFloatingLayer, true);
+    m_floatingLog->SetPosition(m_floatingLog->GetPosition() - Vector3(0.0f, kFloatingLineStep, 0.0f), true);
+    ++m_floatingLineCount;
+}
+
+void GameScreen::ShowCenterMessage(const std::string& text, int32_t delayMs)
+{
+    if (text.empty())
+        return;
+    IntrusivePtr<SceneNode> container = new SceneNode();
+    container->SetTimer(Core::Instance()->GetSystemTimer(), false, false);
+    const int64_t now = container->Now();
+    IntrusivePtr<SceneNode> label = new SceneNode();
+    LayoutRichText(text, label, 2, 0xFFFFFFFF, -1, 0xFF000000);
+    // Centred across, the height left as laid out.
+    label->SetAlignedPosition(Vector2(0.0f, 0.0f), kAlignCentre, -1);
+    container->AddChild(label);
+    Vector2 minimum;
+    Vector2 maximum;
+    label->GetBounds(minimum, maximum);
+    const Vector2 size = maximum - minimum;
+    QuadGeometry quad(size.x + 20.0f, size.y + 20.0f, -1.0f, -1.0f);
+    quad.SetColour(0xAA000000);
+    quad.hotSpotX = 10.0f;
+    quad.hotSpotY = 10.0f;
+    IntrusivePtr<SceneNode> backing = new SceneNode();
+    backing->SetQuad(quad);
+    backing->SetPosition(Vector3(0.0f, 0.0f, 0.01f), true);
+    label->AddChild(backing);
+    container->SetLayer(kAnnouncementLayer, true);
+    container->SetLifetime(delayMs + kAnnouncementTime, false);
+    container->SetScaleXY(0.0f, 0.0f);
+    const int64_t shown = now + delayMs;
+    container->AnimateScale(true, shown, shown + kAnnouncementGrow, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
+    container->AnimateScale(true, shown + kAnnouncementTime - kAnnouncementGrow, shown + kAnnouncementTime,
+                            Vector2(1.0f, 1.0f), Vector2(0.0f, 0.0f));
+    EngineApplication::Instance()->AddNode(container, true, true);
+}
+
+void GameScreen::RefreshPlayerList()
+{
+    m_activeLine = -1;
+    m_playerLines.clear();
+    const IntrusivePtr<GamePlayerList>& players = m_session.GetPlayers();
+    const IntrusivePtr<PlayerProfile>& own = m_client.GetLobbyData().profile;
+    const bool showAll = own && own->IsModerator();
+    const int64_t turnPlayer = m_session.GetTurnPlayerId();
+    const bool myTurn = m_session.IsOwnTurn();
+    GamePlayers shown;
+    if (players)
+        players->CollectTeam(shown, 0);
+    std::set<int32_t> teams;
+    bool soloTeams = true;
+    for (const IntrusivePtr<GamePlayer>& player : shown)
+        soloTeams = soloTeams && teams.insert(player->team).second;
+    for (const IntrusivePtr<GamePlayer>& player : shown) {
+        if (!player->profile || (player->status == 3 && !showAll))
+            continue;
+        PlayerLineFacts facts;
+        facts.name = player->profile->name;
+        facts.level = player->profile->level;
+        facts.colourIndex = int8_t(player->colourIndex);
+        facts.team = int8_t(player->team);
+        facts.friendly = m_client.GetLobbyData().IsOwnPlayer(player->profile->playerId) ||
+                         player->team == m_session.GetOwnTeam();
+        facts.soloTeams = soloTeams;
+        facts.flagsHeld = player->flagsHeld;
+        facts.flagsNeeded = player->flagsNeeded;
+        facts.gameType = m_session.GetGame().gameType;
+        facts.status = player->status;
+        facts.turn = turnPlayer != 0 && player->profile->playerId == turnPlayer;
+        facts.myTurn = myTurn;
+        if (facts.turn)
+            m_activeLine = int32_t(m_playerLines.size());
+        m_playerLines.push_back(PlayerListLine(facts));
+    }
+    const IntrusivePtr<TextList>& list = m_toolbar ? m_toolbar->GetPlayerList() : nullptr;
+    if (!list)
+        return;
+    list->Clear();
+    for (const std::string& line : m_playerLines)
+        list->AddLine(line);
+}
+
+void GameScreen::TickTurnTimer()
+{
+    const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
+    const int64_t turnPlayer = m_session.GetTurnPlayerId();
+    if (turnPlayer == 0 || m_activeLine < 0 || now - m_lastTimerTick <= kTimerTick)
+        return;
+    const int64_t elapsed = m_lastTimerTick == 0 ? 0 : now - m_lastTimerTick;
+    m_lastTimerTick = now;
+    IntrusivePtr<GamePlayer> player = m_session.FindGamePlayer(turnPlayer);
+    if (!player || size_t(m_activeLine) >= m_playerLines.size())
+        return;
+    const int64_t left = int64_t(player->turnTimeLeft) - elapsed;
+    player->turnTimeLeft = int32_t(std::max<int64_t>(left, 0));
+    const int32_t shownLeft = left < 0 ? -1 : player->turnTimeLeft;
+    if (const IntrusivePtr<TextList>& list = m_toolbar->GetPlayerList())
+        list->SetLineText(m_activeLine, TurnTimerText(shownLeft) + m_playerLines[size_t(m_activeLine)]);
+    const int32_t seconds = player->turnTimeLeft / 1000;
+    if (seconds <= kCountdownFrom && seconds != g_lastCountdown && m_session.IsOwnTurn()) {
+        g_lastCountdown = seconds;
+        ShowCountdown(seconds);
+    }
+}
+
+void GameScreen::ShowCountdown(int32_t seconds)
+{
+    IntrusivePtr<SceneNode> node = new SceneNode();
+    node->SetTimer(Core::Instance()->GetSystemTimer(), false, false);
+    LayoutRichText(std::to_string(seconds), node, 2, 0xFFFF3333, -1, 0xFF000000);
+    node->SetScaleUniform(2.0f);
+    node->SetAlignedPosition(Vector2(0.0f, -230.0f), kAlignCentre, kAlignCentre);
+    node->SetLifetime(800, false);
+    node->SetLayer(kCountdownLayer, true);
+    const int64_t now = node->Now();
+    node->SetAlpha(0);
+    node->AddColourKey(now + 100, 0xFFFFFFFF);
+    node->AddColourKey(now + 600, 0xFFFFFFFF);
+    node->AddColourKey(now + 800, 0x00FFFFFF);
+    EngineApplication::Instance()->AddNode(node, true, true);
+}
+
+void GameScreen::SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit)
+{
+    ShowActionPoints(unit, 0, 0);
+    if (unit && unit->GetMapNode())
+        unit->GetMapNode()->SetStatusIcons(unit->GetState(), unit->IsOverloaded());
+}
+
+void GameScreen::ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost)
+{
+    if (!unit || !m_toolbar)
+        return;
+    const IntrusivePtr<GUIComponent> counter = m_toolbar->GetControl("value_ap_counter");
+    const int32_t common = unit->GetActionPoints(CombatUnit::PointsCommon);
+    const int32_t move = unit->GetActionPoints(CombatUnit::PointsMove);
+    if (counter) {
+        counter->SetVisible(m_session.IsOwnTurn());
+        counter->SetCaption(std::to_string(common + move));
+    }
+    if (const IntrusivePtr<GUIComponent> row = m_toolbar->GetControl("value_ap"))
+        row->SetCaption(ActionPointRow(common, move, unit->GetActionPoints(CombatUnit::PointsUsed), mode, cost));
 }

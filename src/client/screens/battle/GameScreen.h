@@ -72,13 +72,23 @@ public:
     // Opens the chat line, or sends what was typed in it.
     void SayOrOpenChat();
 
-    // The texts the battle shows and the second weapon slot's slide; the
-    // message log, announcements, player list and unit panel fill these in.
-    void AddLogMessage(const std::string& /*text*/) override {}
-    void ShowCenterMessage(const std::string& /*text*/, int32_t /*delayMs*/) {}
-    void RefreshPlayerList() override {}
-    void SetCurrentUnit(const IntrusivePtr<CombatUnit>& /*unit*/) override {}
-    void ShowActionPoints(const IntrusivePtr<CombatUnit>& /*unit*/, int32_t /*mode*/, int32_t /*cost*/) {}
+    // The texts the battle shows.
+    // A line of the message log; with the chat window closed it also floats
+    // over the map for eight seconds, the newest at the bottom.
+    void AddLogMessage(const std::string& text) override;
+    // The big announcement in the middle, after delayMs, for three seconds.
+    void ShowCenterMessage(const std::string& text, int32_t delayMs);
+    // The battle's players, whose turn it is and its time left.
+    void RefreshPlayerList() override;
+    // The unit's action points and status icons; nothing for none.
+    void SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit) override;
+    // The unit's action-point row with the points a cost would spend (mode
+    // 1 move points first, mode 0 common ones) and its point count, shown on
+    // the own turn.
+    void ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost);
+    // Floating lines now over the map.
+    int32_t GetFloatingLineCount() const { return m_floatingLineCount; }
+    const std::vector<std::string>& GetPlayerLines() const { return m_playerLines; }
     static void OnSwapWeaponMouseIn(IntrusivePtr<GUIComponent> /*component*/, int32_t /*x*/, int32_t /*y*/) {}
     static void OnSwapWeaponMouseOut(IntrusivePtr<GUIComponent> /*component*/, int32_t /*x*/, int32_t /*y*/) {}
 
@@ -105,6 +115,10 @@ private:
     void BindControls();
     void CreateLists();
     void RefreshMinimap();
+    // The time left before the player whose turn it is, once a second, and
+    // the own turn's last fifteen seconds counted down.
+    void TickTurnTimer();
+    void ShowCountdown(int32_t seconds);
     void ScrollMap(const GameInputFrame& frame, bool overMinimap);
     void HandleKeys(const GameInputFrame& frame);
     IntrusivePtr<GUIComponent> Control(const char* name) const;
@@ -126,6 +140,10 @@ private:
     std::vector<std::string> m_playerLines;
     IntrusivePtr<SceneNode> m_floatingLog;
     int32_t m_quitConfirmationsLeft = 0;
+    int32_t m_floatingLineCount = 0;
+    // The player list's line of the player whose turn it is; -1 for none.
+    int32_t m_activeLine = -1;
+    int64_t m_lastTimerTick = 0;
     // The area's music took over from the menu's, which comes back at the end.
     bool m_areaMusic = false;
 

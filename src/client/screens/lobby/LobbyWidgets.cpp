@@ -4,6 +4,8 @@
 #include "client/protocol/GameClient.h"
 #include "client/units/GameTexts.h"
 #include "gui/InputHistory.h"
+#include "gui/InputManager.h"
+#include "gui/KeyCodes.h"
 #include "gui/TextList.h"
 #include "scene/NodeFactory.h"
 
@@ -83,4 +85,25 @@ void TakeSentLine(GUIComponent& inputBox, const std::string& typed, bool refused
     if (!refused && inputBox.GetInputHistory())
         inputBox.GetInputHistory()->Add(typed);
     inputBox.SetCaption("");
+}
+
+DragInputStep StepDragInput(InputManager& input, DragInputMemory& memory, GUIComponent* sayButton)
+{
+    DragInputStep step;
+    step.mouseX = input.GetMouseX() - 400;
+    step.mouseY = input.GetMouseY() - 300;
+    step.moved = step.mouseX != memory.mouseX || step.mouseY != memory.mouseY;
+    memory.mouseX = step.mouseX;
+    memory.mouseY = step.mouseY;
+
+    const bool rightDown = input.GetMouse()->IsRightDown();
+    step.rightReleased = !rightDown && memory.rightDown;
+    memory.rightDown = rightDown;
+
+    int32_t modifier = 0;
+    const int32_t key = input.GetKeyboard()->GetPressedKey(modifier);
+    if (key == KEY_RETURN && memory.key != KEY_RETURN && sayButton != nullptr)
+        sayButton->Click(true);
+    memory.key = key;
+    return step;
 }

@@ -9,6 +9,7 @@
 #include "scene/SceneNode.h"
 
 class GameClient;
+class InputManager;
 class TextList;
 
 // Pieces the lobby's screens share: pictures, the game-type buttons and the
@@ -45,3 +46,23 @@ void ShowNextChatMessage(TextList* list, float width);
 // went joins the box's history.
 void SayTypedLine(GameClient& client, GUIComponent& inputBox, bool reply);
 void TakeSentLine(GUIComponent& inputBox, const std::string& typed, bool refused);
+
+// The pointer and keys of a screen that drags pictures and has a chat line,
+// remembered from one input step to the next by all screens of its class.
+struct DragInputMemory {
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    bool rightDown = false;
+    int32_t key = 0;
+};
+// One input step against that memory: the pointer from the screen's centre,
+// whether it moved, and whether the right button was let go; Enter newly
+// pressed clicks the say button (when there is one), so the line goes as by
+// a click.
+struct DragInputStep {
+    int32_t mouseX;
+    int32_t mouseY;
+    bool moved;
+    bool rightReleased;
+};
+DragInputStep StepDragInput(InputManager& input, DragInputMemory& memory, GUIComponent* sayButton);

@@ -148,26 +148,13 @@ void PreGameScreen::HandleInput()
     Screen::HandleInput();
     if (!IsLoaded())
         return;
-    InputManager& input = *ScreenManager::Instance()->GetInput();
     InputMemory& shared = SharedInput();
-    m_mouseX = input.GetMouseX() - 400;
-    m_mouseY = input.GetMouseY() - 300;
-    const bool moved = m_mouseX != shared.mouseX || m_mouseY != shared.mouseY;
-    shared.mouseX = m_mouseX;
-    shared.mouseY = m_mouseY;
-
-    const bool rightDown = input.GetMouse()->IsRightDown();
-    if (!rightDown && shared.rightDown)
+    const DragInputStep step = StepDragInput(*ScreenManager::Instance()->GetInput(), shared, m_sayButton.Get());
+    m_mouseX = step.mouseX;
+    m_mouseY = step.mouseY;
+    if (step.rightReleased)
         CancelDrag();
-    shared.rightDown = rightDown;
-
-    int32_t modifier = 0;
-    const int32_t key = input.GetKeyboard()->GetPressedKey(modifier);
-    if (key == KEY_RETURN && shared.key != KEY_RETURN && m_sayButton)
-        m_sayButton->Click(true);
-    shared.key = key;
-
-    if (m_dragPicture && moved)
+    if (m_dragPicture && step.moved)
         m_dragPicture->SetPosition(Vector3(float(m_mouseX), float(m_mouseY), 0.0f), true);
 
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();

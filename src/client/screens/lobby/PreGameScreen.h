@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/levelgen/LocationManager.h"
+#include "client/screens/lobby/LobbyWidgets.h"
 #include "client/units/GameInfo.h"
 #include "client/units/TeamSlotTable.h"
 #include "core/IntrusivePtr.h"
@@ -94,11 +95,7 @@ public:
     static int32_t& SlotPressed();
     static constexpr int32_t kNoSlotPressed = -10;
     // The input step's state shared by every room of the program's run.
-    struct InputMemory {
-        int32_t mouseX = 0;
-        int32_t mouseY = 0;
-        bool rightDown = false;
-        int32_t key = 0;
+    struct InputMemory : DragInputMemory {
         int64_t indicatorShownAt = 0;
     };
     static InputMemory& SharedInput();

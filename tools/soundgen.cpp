@@ -304,6 +304,8 @@ int main(int argc, char** argv)
         {"sound/counter2.ogg", AudioFileFormat::OggVorbis, [] { return Tone(2400.0, 2200.0, 0.02, 150.0, 1); }},
         {"sound/leave.ogg", AudioFileFormat::OggVorbis, Leave},
         {"sound/arfa.ogg", AudioFileFormat::OggVorbis, Death},
+        // Shop: a tab turned.
+        {"sound/tabsheet_changed.ogg", AudioFileFormat::OggVorbis, [] { return Tone(700.0, 900.0, 0.06, 30.0, 2); }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

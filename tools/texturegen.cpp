@@ -662,6 +662,18 @@ std::vector<Picture> GameRoomPictures()
     };
 }
 
+// Shop: the currency, owned and swap marks of its price texts.
+std::vector<Picture> ShopPictures()
+{
+    return {
+        {"/texture/gui/icon/cash.png", 32, 32, Badge(0xFF8A7A2A, Ellipse(10, 10, 22, 22))},
+        {"/texture/gui/icon/ok.png", 32, 32,
+         Badge(0xFF3A7A4A, Polygon({{8, 16}, {11, 13}, {15, 17}, {22, 9}, {25, 12}, {15, 23}}))},
+        {"/texture/gui/icon/swap.png", 32, 32,
+         Badge(0xFF5A5A8A, Polygon({{7, 12}, {17, 6}, {17, 10}, {25, 10}, {25, 14}, {17, 14}, {17, 18}}))},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -757,6 +769,8 @@ std::vector<Picture> Pictures()
         pictures.push_back(std::move(picture));
     // Battle end.
     for (Picture& picture : BattleEndPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : ShopPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -3,6 +3,7 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoTrade.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
@@ -145,5 +146,6 @@ void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)
     ScriptLogin(peer, DemoLogin(squads));
     std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, squads);
     ScriptDemoRoom(peer, selected);
+    ScriptDemoShop(peer, selected);
     ScriptDemoTrade(peer, selected);
 }

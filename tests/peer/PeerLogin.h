@@ -111,7 +111,7 @@ std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer, const PeerS
 // profile list of the squads (empty until the first squad is made).
 PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads = nullptr);
 // The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam,
-// ScriptDemoLobby, ScriptDemoRoom and ScriptDemoTrade over the squads it made, which start
+// ScriptDemoLobby, ScriptDemoRoom, ScriptDemoShop and ScriptDemoTrade over the squads it made, which start
 // with the existing ones. A second run of the client against the same peer
 // thus finds its squad in the main menu.
 void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing = {});

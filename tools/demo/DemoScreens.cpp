@@ -27,6 +27,7 @@
 #include "demo/DemoLobby.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
+#include "demo/DemoShop.h"
 #include "demo/DemoTrade.h"
 #include "demo/DemoUnits.h"
 #include "gui/LanguageManager.h"
@@ -119,6 +120,9 @@ std::vector<DemoScreen> MakeDemoScreens()
          }},
         // Game-finish screen.
         {GameFinishScreenName, OpenCannedGameFinish},
+        // Shop and checkout.
+        {"ShopScreen", OpenDemoShop},
+        {"CheckOutScreen", OpenDemoCheckOut},
         // Trade.
         {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},
         // Equipment screens.

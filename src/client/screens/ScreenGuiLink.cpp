@@ -10,6 +10,7 @@
 #include "client/screens/lobby/PlayerInfoScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/battle/GameFinishScreen.h"
+#include "client/screens/shop/ShopScreen.h"
 #include "client/screens/trade/TradeScreen.h"
 #include "client/screens/unit/UnitInventoryScreen.h"
 #include "client/screens/unit/ChangeStuffScreen.h"
@@ -154,6 +155,19 @@ void ScreenGuiLink::ShowPreGameSettings(const GameInfo& game, const TeamSlotTabl
 void ScreenGuiLink::OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots)
 {
     ::OpenPreGameScreen(game, slots);
+}
+
+// Shop.
+void ScreenGuiLink::ShowShop()
+{
+    ::ShowShop();
+}
+
+void ScreenGuiLink::UpdateShopCash()
+{
+    IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen(ShopScreenName);
+    if (ShopScreen* shop = dynamic_cast<ShopScreen*>(open.Get()))
+        shop->UpdateCash();
 }
 
 namespace {

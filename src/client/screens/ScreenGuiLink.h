@@ -57,4 +57,7 @@ public:
     void BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container) override;
     // Game-finish screen: opens behind a transition.
     void OpenGameFinishScreen(const GameResult& result) override;
+    // Shop: opens behind a transition; the open shop takes the new cash.
+    void ShowShop() override;
+    void UpdateShopCash() override;
 };

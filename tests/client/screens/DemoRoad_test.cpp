@@ -23,6 +23,8 @@
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/shop/CheckOutScreen.h"
+#include "client/screens/shop/ShopScreen.h"
 #include "client/screens/trade/TradeScreen.h"
 #include "client/units/FaceFixtures.h"
 #include "gui/LanguageManager.h"
@@ -514,6 +516,59 @@ TEST_F(DemoRoadLaterRun, JoiningAGameSeatsTheSquadAsAGuestWhoGetsReadyAndLeavesF
 
     ASSERT_NO_FATAL_FAILURE(LeaveRoom());
     EXPECT_EQ(Find<LocationScreen>()->GetShownAreaId(), PeerDemoArea);
+    ExpectCleanLog();
+}
+
+// The lobby's shop: its button asks for the shop (38), whose data opens the
+// shop behind a transition; two pieces go into the cart, and the checkout's
+// buy sends the order (39) and asks for the location (51), whose answer
+// brings the lobby back.
+TEST_F(DemoRoadLaterRun, TheShopButtonOpensTheShopWhoseBuySendsTheCartAndLeadsBackToTheLobby)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayTheSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    Click(lobby->GetComponent("shopbutton"));
+    ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(38).empty(); })) << testing::PrintToString(log.Messages());
+    ASSERT_TRUE(RunUntil([&] {
+        return TopName() == ShopScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+    })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+
+    IntrusivePtr<ShopScreen> shop = Find<ShopScreen>();
+    ListWidget& stuff = *shop->GetList(ShopAssortment::StuffPart);
+    for (uint16_t id : {12, 13}) {
+        int32_t row = 0;
+        while (row < stuff.GetItemCount() && stuff.GetItem(row)->GetValue() != id)
+            ++row;
+        ASSERT_LT(row, stuff.GetItemCount()) << id << " is on the first page";
+        stuff.SetSelection(row);
+        shop->ShowPage();
+        Click(shop->GetComponent("addbutton"));
+    }
+    EXPECT_EQ(shop->GetCartTotal(), 250 + 400);
+    Click(shop->GetComponent("checkoutbutton"));
+    Run(5);
+    IntrusivePtr<CheckOutScreen> checkout = Find<CheckOutScreen>();
+    ASSERT_TRUE(checkout);
+    ASSERT_EQ(checkout->GetEntries().size(), 2u);
+    Click(checkout->GetComponent("buybutton"));
+    ASSERT_TRUE(RunUntil([&] {
+        return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+    })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+
+    const std::vector<PeerCommand> orders = peer.GetReceived(39);
+    ASSERT_EQ(orders.size(), 1u);
+    PeerWriter order;
+    order.Int(int16_t(2)).Int(int32_t(12)).Int(int32_t(13)).Int(int16_t(0));
+    order.Int(int64_t(11)).Int(int64_t(12)).Int(int64_t(13));
+    for (int face = 0; face < 3 * 13; ++face)
+        order.Int(int32_t(0));
+    EXPECT_EQ(orders[0].payload, order.Get());
+    const std::vector<PeerCommand> locations = peer.GetReceived(51);
+    ASSERT_EQ(locations.size(), 1u);
+    EXPECT_EQ(locations[0].payload, (PeerBytes{0xFF, 0xFF}));
+    EXPECT_FALSE(Find<ShopScreen>());
     ExpectCleanLog();
 }
 

@@ -1,0 +1,113 @@
+#include "peer/PeerDemoShop.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "peer/PeerShopCommands.h"
+#include "peer/TestPeer.h"
+
+namespace
+{
+
+PeerShopCategory Category(const std::string& name, int32_t number, std::vector<uint16_t> ids,
+                          std::vector<PeerShopCategory> children = {})
+{
+    PeerShopCategory category;
+    category.name = name;
+    category.number = number;
+    category.itemIds = std::move(ids);
+    category.children = std::move(children);
+    return category;
+}
+
+PeerShopPart StuffPart()
+{
+    PeerShopPart part;
+    part.items = {{10, 120, 0}, {12, 250, 0}, {13, 400, 1}, {14, 90, 0}, {15, 140, 0}, {16, 180, 0},
+                  {17, 520, 2}, {20, 15, 0},  {21, 20, 0},  {22, 30, 0}, {30, 300, 0}, {31, 650, 1},
+                  {40, 160, 0}, {50, 110, 0}, {51, 130, 0}, {60, 75, 0}, {70, 700, 0}, {80, 40, 0},
+                  {81, 85, 0},  {90, 95, 0},  {91, 105, 0}};
+    part.root = Category("Stuff", 0, {},
+                         {Category("Guns", 1, {12, 13, 17},
+                                   {Category("1", 1, {12, 13, 17}), Category("2", 1, {10, 16}),
+                                    Category("3", 1, {14, 15})}),
+                          Category("Ammo", 1, {20, 21, 22}), Category("Suits", 2, {30, 31}),
+                          Category("Gear", 2, {40, 50, 51, 60, 70, 80, 81, 90, 91})});
+    return part;
+}
+
+PeerShopPart LooksPart()
+{
+    PeerShopPart part;
+    part.items = {{801, 60, 0}, {811, 45, 0}, {821, 10, 0}};
+    part.colorItems = {{1, int32_t(0xFF202020), 30, 0},
+                       {2, int32_t(0xFF6A4020), 35, 0},
+                       {3, int32_t(0xFFE0C070), 40, 0},
+                       {4, int32_t(0xFFB04020), 50, 0}};
+    part.groupItems = {{1, 120, 0}, {3, 130, 0}};
+    part.root = Category("Looks", 3, {},
+                         {Category("Hair", 3, {601, 611}),
+                          Category("Hats", 3, {801, 811, 821}),
+                          Category("Long", 3, {611, 612}, {Category("1", 3, {612})})});
+    return part;
+}
+
+PeerShopPart AbilityPart()
+{
+    PeerShopPart part;
+    part.items = {{1, 200, 0}, {2, 100, 0}, {3, 100, 0}, {4, 500, 0}, {5, 150, 0}, {6, 300, 0}, {7, 800, 0}};
+    part.root = Category("Abilities", 0, {}, {Category("Account", 0, {1, 2, 3, 4, 5, 6, 7})});
+    return part;
+}
+
+} // namespace
+
+PeerShopAssortment PeerDemoShopAssortment()
+{
+    PeerShopAssortment shop;
+    shop.version = 3;
+    shop.parts = {StuffPart(), LooksPart(), AbilityPart()};
+    return shop;
+}
+
+PeerPlayerStats PeerDemoShopSquad()
+{
+    PeerPlayerStats stats;
+    stats.profile.playerId = PeerDemoSquadId;
+    stats.profile.name = PeerDemoSquadName;
+    stats.profile.level = PeerDemoLevel;
+    stats.profile.areaId = PeerDemoArea;
+    stats.profile.statisticD = 1;
+    stats.storage.id = 100;
+    stats.storage.capacity = 30;
+    const std::array<std::pair<int, int32_t>, 4> looks = {{{0, 1}, {1, 101}, {2, 201}, {6, 601}}};
+    for (size_t slot = 0; slot < stats.units.size(); ++slot) {
+        const uint64_t id = 11 + slot;
+        stats.profile.teamUnitIds[slot] = int64_t(id);
+        stats.units[slot].ownerId = uint64_t(PeerDemoSquadId);
+        stats.units[slot].unitId = id;
+        stats.units[slot].name = std::string("Fighter") + char('A' + slot);
+        for (const auto& look : looks)
+            stats.units[slot].face.base[size_t(look.first)] = look.second;
+        stats.containers[slot].id = int64_t(101 + slot);
+    }
+    return stats;
+}
+
+void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads)
+{
+    peer.On(38, [](TestPeer& server, int connection, const PeerCommand&) {
+        const PeerShopAssortment shop = PeerDemoShopAssortment();
+        server.Send(connection, PeerShopData(PeerDemoCash, &shop));
+    });
+    peer.On(39, [](TestPeer& server, int, const PeerCommand& command) {
+        server.Note("shop order of " + std::to_string(command.payload.size()) + " bytes");
+    });
+    peer.On(51, [squads](TestPeer& server, int connection, const PeerCommand&) {
+        const auto found = squads->find(connection);
+        if (found == squads->end())
+            return server.Note("51 refused: no squad selected");
+        server.Send(connection, PeerDemoLocationCommand(found->second));
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoLobby.h"
+#include "peer/PeerShopRecords.h"
+
+class TestPeer;
+
+// The cash the demo's server gives every squad in its shop.
+constexpr int64_t PeerDemoCash = 1000;
+
+// The demo's shop, on the sample data's prototypes, face elements and
+// abilities: three parts; stuff with sub-categories of weapons, ammunition,
+// armour and gear; looks with hair of both genders (grouped, in several
+// colours), hats without a group and a category only a female
+// squad sees; account abilities with clan, level and limit rules.
+PeerShopAssortment PeerDemoShopAssortment();
+
+// A squad to shop for: the demo's squad at level 3, male, in no clan, its
+// three units (ids 11 to 13) with a body, a face, eyes and short black hair, and an empty storage of 30 places.
+PeerPlayerStats PeerDemoShopSquad();
+
+// Rules of the demo's server for the shop, for the squads each connection
+// selected (see ScriptDemoLobby):
+// - 38 (the shop request) gets 38 with the cash and the assortment;
+// - 39 (the order) is only recorded;
+// - 51 (back from the shop, area -1) gets the location of the squad.
+void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads);

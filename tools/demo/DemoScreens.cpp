@@ -22,6 +22,7 @@
 #include "client/screens/lobby/PreGameScreen.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoPreGame.h"
+#include "demo/DemoUnitPerc.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -105,6 +106,9 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // Unit skills and perks.
+        {"UnitPercScreen", OpenDemoUnitPerc},
+        {"PercAddScreen", OpenDemoPercAdd},
     };
 }
 

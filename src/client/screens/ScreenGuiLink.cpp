@@ -7,6 +7,7 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/units/UnitPercScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -148,4 +149,11 @@ void ScreenGuiLink::ShowPreGameSettings(const GameInfo& game, const TeamSlotTabl
 void ScreenGuiLink::OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots)
 {
     ::OpenPreGameScreen(game, slots);
+}
+
+void ScreenGuiLink::SelectUnit(int32_t slot)
+{
+    IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen(UnitPercScreenName);
+    if (UnitPercScreen* screen = dynamic_cast<UnitPercScreen*>(open.Get()))
+        screen->ReloadUnit(slot);
 }

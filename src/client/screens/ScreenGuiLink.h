@@ -35,4 +35,7 @@ public:
     // Game room: the open room shows the settings; otherwise it opens.
     void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots) override;
     void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots) override;
+
+    // Unit skills: the open screen shows the stored unit anew.
+    void SelectUnit(int32_t slot) override;
 };

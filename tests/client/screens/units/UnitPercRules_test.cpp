@@ -92,8 +92,9 @@ TEST_F(UnitPercRulesTest, FiguresFollowTheSavedAndLiveRecords)
         EXPECT_EQ(FreePerkCaption(figures), c.freePerkCaption);
         const FigureCaption back = BackSkillCaption(edit, figures);
         EXPECT_EQ(back.shown, c.backSkillCaption != nullptr);
-        if (c.backSkillCaption != nullptr)
+        if (c.backSkillCaption != nullptr) {
             EXPECT_EQ(back.text, c.backSkillCaption);
+        }
     }
 }
 
@@ -109,14 +110,14 @@ TEST_F(UnitPercRulesTest, IncrementsHideWithoutAFreePointAndStopAtTheCap)
 {
     // Level 2 gives two points, both spent.
     IntrusivePtr<UnitStats> spent = MakeStats({{kMelee, 2}}, {});
-    UnitEdit edit = Edit(*spent, *spent, 2);
-    ButtonState state = IncButtonState(edit, ComputeEditFigures(edit), int32_t(kMelee), preset);
+    const UnitEdit spentEdit = Edit(*spent, *spent, 2);
+    ButtonState state = IncButtonState(spentEdit, ComputeEditFigures(spentEdit), int32_t(kMelee), preset);
     EXPECT_FALSE(state.shown);
     EXPECT_TRUE(state.enabled);
 
     // At level 60 melee's cap is 100 while 118 points came.
     IntrusivePtr<UnitStats> capped = MakeStats({{kMelee, 100}}, {});
-    edit = Edit(*capped, *capped, 60);
+    UnitEdit edit = Edit(*capped, *capped, 60);
     state = IncButtonState(edit, ComputeEditFigures(edit), int32_t(kMelee), preset);
     EXPECT_TRUE(state.shown);
     EXPECT_FALSE(state.enabled);
@@ -334,13 +335,15 @@ TEST_F(UnitPercRulesTest, SendableOnlyWithinTheGiveBacks)
 {
     IntrusivePtr<UnitStats> saved = MakeStats({{kMelee, 4}}, {1, 6});
     IntrusivePtr<UnitStats> live = MakeStats({{kMelee, 3}}, {1});
-    UnitEdit edit = Edit(*saved, *live, 5, 1, 1);
-    EXPECT_TRUE(IsEditSendable(edit, ComputeEditFigures(edit)));
-    edit.backskill = 0;
-    EXPECT_FALSE(IsEditSendable(edit, ComputeEditFigures(edit)));
-    edit.backskill = 1;
-    edit.backperk = 0;
-    EXPECT_FALSE(IsEditSendable(edit, ComputeEditFigures(edit)));
+    struct Case {
+        int16_t backskill;
+        int16_t backperk;
+        bool sendable;
+    } cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}, {3, 3, true}};
+    for (const Case& c : cases) {
+        const UnitEdit edit = Edit(*saved, *live, 5, c.backskill, c.backperk);
+        EXPECT_EQ(IsEditSendable(edit, ComputeEditFigures(edit)), c.sendable) << c.backskill << " " << c.backperk;
+    }
     // Perk 4 without its melee.
     IntrusivePtr<UnitStats> invalid = MakeStats({}, {4});
     const UnitEdit broken = Edit(*invalid, *invalid, 5, 5, 5);

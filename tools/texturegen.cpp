@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -646,11 +645,13 @@ std::vector<Picture> UnitSkillPictures()
         {"/texture/gui/icon/perk10.png", 64, 64, Badge(0xFF3A7A4A, Polygon({{12, 44}, {32, 12}, {52, 44}}))},
     };
     // Each skill's badge turns a little further round the colour wheel.
-    const char* const skills[] = {"melee", "pistol", "shotgun", "submachinegun", "assaultrifle", "sniperrifle",
-                                  "grenade", "rocketlauncher", "heavygun", "energy", "trap", "medikit"};
+    const char* const skills[] = {"/texture/gui/icon/skill-melee.png", "/texture/gui/icon/skill-pistol.png", "/texture/gui/icon/skill-shotgun.png",
+                                  "/texture/gui/icon/skill-submachinegun.png", "/texture/gui/icon/skill-assaultrifle.png", "/texture/gui/icon/skill-sniperrifle.png",
+                                  "/texture/gui/icon/skill-grenade.png", "/texture/gui/icon/skill-rocketlauncher.png", "/texture/gui/icon/skill-heavygun.png",
+                                  "/texture/gui/icon/skill-energy.png", "/texture/gui/icon/skill-trap.png", "/texture/gui/icon/skill-medikit.png"};
     for (std::uint32_t index = 0; index < 12; ++index) {
         const std::uint32_t red = 0x40 + index * 12, blue = 0xC0 - index * 10;
-        pictures.push_back({std::string("/texture/gui/icon/skill-") + skills[index] + ".png", 32, 32,
+        pictures.push_back({skills[index], 32, 32,
                             Badge(0xFF000000 | (red << 16) | (0x60 << 8) | blue,
                                   Box(9 + float(index % 4), 9, 23 - float(index % 4), 23, float(index % 3) * 3))});
     }

@@ -165,3 +165,164 @@ std::set<uint16_t> UnitStats::GetAvailablePerks(int16_t level) const
     }
     return available;
 }
+
+namespace {
+
+// Stands for any level: it passes every required level and lifts every cap.
+constexpr int16_t AnyLevel = 1000;
+
+} // namespace
+
+bool UnitStats::CanKeepAllPerks(int16_t level) const
+{
+    return std::all_of(m_perks.begin(), m_perks.end(),
+                       [this, level](uint16_t id) { return CanTakePerk(int16_t(id), level, false); });
+}
+
+bool UnitStats::AreSkillsWithinCaps(int16_t level) const
+{
+    const SkillPreset& preset = *SkillPreset::Instance();
+    for (size_t skill = 0; skill < SkillCount; ++skill) {
+        if (m_skills[skill] < 0 || m_skills[skill] > preset.GetSkillPercent(int32_t(skill), level))
+            return false;
+    }
+    return true;
+}
+
+int32_t UnitStats::FindFirstFailing(uint16_t named) const
+{
+    for (uint16_t id : m_perks) {
+        if ((named != 0 && id == named) || !CanTakePerk(int16_t(id), AnyLevel, false))
+            return id;
+    }
+    return -1;
+}
+
+int16_t UnitStats::RemovePerkCascade(uint16_t id)
+{
+    if (m_perks.erase(id) == 0)
+        return 0;
+    int16_t count = 1;
+    // Each pass removes one perk, so the loop ends with the set.
+    for (int32_t failing = FindFirstFailing(0); failing >= 0; failing = FindFirstFailing(0)) {
+        m_perks.erase(uint16_t(failing));
+        ++count;
+    }
+    return count;
+}
+
+bool UnitStats::FindPerksLostBy(uint16_t removed, int32_t loweredSkill, UnitStats& lost) const
+{
+    lost = UnitStats(m_kind);
+    lost.m_perks.clear();
+    UnitStats copy(m_kind);
+    copy.Assign(*this);
+    if (loweredSkill >= 0 && size_t(loweredSkill) < SkillCount && copy.m_skills[loweredSkill] > 0)
+        --copy.m_skills[loweredSkill];
+    StuffRepository& repository = *StuffRepository::Instance();
+    for (int32_t failing = copy.FindFirstFailing(removed); failing >= 0; failing = copy.FindFirstFailing(removed)) {
+        const uint16_t id = uint16_t(failing);
+        if (id != removed)
+            lost.m_perks.insert(id);
+        if (IntrusivePtr<Perk> perk = repository.FindPerk(m_kind, int16_t(id))) {
+            for (int16_t skill : perk->GetUnlockedSkills()) {
+                if (skill >= 0 && size_t(skill) < SkillCount && copy.m_skills[skill] > 0)
+                    copy.m_skills[skill] = -1;
+            }
+        }
+        copy.m_perks.erase(id);
+    }
+    bool any = !lost.m_perks.empty();
+    for (size_t skill = 0; skill < SkillCount; ++skill) {
+        if (m_skills[skill] > 0 && copy.m_skills[skill] < 0) {
+            lost.m_skills[skill] = m_skills[skill];
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool UnitStats::CompareWith(const UnitStats& other, Difference& difference) const
+{
+    difference = Difference();
+    if (!CanKeepAllPerks(AnyLevel) || !AreSkillsWithinCaps(AnyLevel) || !other.CanKeepAllPerks(AnyLevel) ||
+        !other.AreSkillsWithinCaps(AnyLevel))
+        return false;
+    StuffRepository& repository = *StuffRepository::Instance();
+    const auto countMissing = [this, &repository](const UnitStats& from, const UnitStats& in, int16_t& perks,
+                                                  int16_t& implants) {
+        for (uint16_t id : from.m_perks) {
+            if (in.HasPerk(id))
+                continue;
+            IntrusivePtr<Perk> perk = repository.FindPerk(m_kind, int16_t(id));
+            ++(perk && perk->IsImplantant() ? implants : perks);
+        }
+    };
+    countMissing(*this, other, difference.perksRemoved, difference.implantPerksRemoved);
+    countMissing(other, *this, difference.perksAdded, difference.implantPerksAdded);
+    for (size_t skill = 0; skill < SkillCount; ++skill) {
+        const int32_t change = int32_t(other.m_skills[skill]) - int32_t(m_skills[skill]);
+        int16_t& sum = change > 0 ? difference.skillPointsAdded : difference.skillPointsRemoved;
+        sum = int16_t(sum + std::abs(change));
+    }
+    return true;
+}
+
+int UnitStats::GetPerkTier(uint16_t id) const
+{
+    StuffRepository& repository = *StuffRepository::Instance();
+    IntrusivePtr<Perk> current = repository.FindPerk(m_kind, int16_t(id));
+    if (!current)
+        return 0;
+    // Perk data may name a cycle of same-named prerequisites; a chain never
+    // visits a perk twice.
+    std::set<int16_t> visited = {current->GetId()};
+    int tier = 1;
+    for (;;) {
+        IntrusivePtr<Perk> next;
+        for (int16_t required : current->GetRequiredPerks()) {
+            IntrusivePtr<Perk> candidate = repository.FindPerk(m_kind, required);
+            if (candidate && candidate->GetNameKey() == current->GetNameKey()) {
+                next = candidate;
+                break;
+            }
+        }
+        if (!next)
+            return tier;
+        if (!visited.insert(next->GetId()).second) {
+            LogLine(LogLevel::Warning) << "UnitStats: perk " << id << " requires itself through perk "
+                                       << next->GetId();
+            return tier;
+        }
+        current = next;
+        ++tier;
+    }
+}
+
+void UnitStats::GetSortedPerks(std::vector<PerkEntry>& entries) const
+{
+    entries.clear();
+    StuffRepository& repository = *StuffRepository::Instance();
+    std::vector<IntrusivePtr<Perk>> perks;
+    for (uint16_t id : m_perks) {
+        if (id == 0)
+            continue;
+        if (IntrusivePtr<Perk> perk = repository.FindPerk(m_kind, int16_t(id)))
+            perks.push_back(perk);
+    }
+    std::sort(perks.begin(), perks.end(), [](const IntrusivePtr<Perk>& a, const IntrusivePtr<Perk>& b) {
+        return a->GetCategory() != b->GetCategory() ? a->GetCategory() < b->GetCategory() : a->GetId() < b->GetId();
+    });
+    for (const IntrusivePtr<Perk>& perk : perks) {
+        const int32_t tier = GetPerkTier(uint16_t(perk->GetId()));
+        std::vector<PerkEntry>::iterator entry =
+            std::find_if(entries.begin(), entries.end(),
+                         [&perk](const PerkEntry& known) { return known.name == perk->GetNameKey(); });
+        if (entry == entries.end()) {
+            entries.push_back({tier, perk->GetId(), perk->GetNameKey()});
+        } else if (tier > entry->tier) {
+            entry->tier = tier;
+            entry->id = perk->GetId();
+        }
+    }
+}

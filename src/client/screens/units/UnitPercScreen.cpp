@@ -17,8 +17,6 @@
 #include "net/Command.h"
 #include "scene/NodeFactory.h"
 
-const char* const UnitPercScreenName = "UnitPercScreen";
-
 namespace {
 
 const char kLayout[] = "/gui/unitpercscreen.xml";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/items/NameTables.h"
 #include "client/items/StatBlock.h"
 #include "client/screens/units/UnitPercRules.h"
 #include "client/units/UnitFaceManager.h"
@@ -14,8 +15,6 @@
 
 class GameClient;
 class SkillPreset;
-
-extern const char* const UnitPercScreenName;
 
 // Shows one of the player's three units at a time: its features, twelve
 // skills and perks. The player spends and gives back skill and perk points,

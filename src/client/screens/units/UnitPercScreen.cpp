@@ -16,6 +16,7 @@
 #include "gui/ScreenManager.h"
 #include "net/Command.h"
 #include "scene/NodeFactory.h"
+#include "scene/QuadGeometry.h"
 
 namespace {
 
@@ -44,10 +45,15 @@ UnitPercScreen* OpenScreen()
     return dynamic_cast<UnitPercScreen*>(ScreenManager::Instance()->FindScreen(UnitPercScreenName).Get());
 }
 
-IntrusivePtr<SceneNode> PictureOf(const char* file)
+// A button picture stretched to a square of the size; the node files show
+// a 128 x 32 texture.
+IntrusivePtr<SceneNode> ButtonPicture(const char* file, int32_t size)
 {
     IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file);
-    return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
+    if (!node)
+        return new SceneNode();
+    node->SetQuad(QuadGeometry(128.0f, 32.0f, float(size), float(size)));
+    return node;
 }
 
 void ApplyButtonState(const IntrusivePtr<GUIComponent>& button, const ButtonState& state)
@@ -88,8 +94,6 @@ UnitPercScreen::UnitPercScreen(int32_t unit, GameClient& client, const SkillPres
         m_featureRows[feature] = CreateStatRow(statPanel, UnitStatNames[feature]);
         m_featureRows[feature]->SetVisible(false);
     }
-    m_enabledPicture = PictureOf(kEnabledPicture);
-    m_disabledPicture = PictureOf(kDisabledPicture);
     IntrusivePtr<GUIComponent> skillPanel = GetComponent("skillpanel");
     for (size_t skill = 0; skill < kSkillRows && skillPanel; ++skill) {
         m_skillRows[skill] = CreateStatRow(skillPanel, std::string("skill_") + SkillNames[skill]);
@@ -161,10 +165,12 @@ void UnitPercScreen::BuildSkillButtons(size_t skill)
     icon->SetCaption(std::string("#{s_") + SkillNames[skill] + "}");
     icon->SetPosition(-120.0f, 0.0f, -0.1f);
     const auto makeButton = [&](const char* name, const char* caption, int32_t size, float x, GUIHandler handler) {
-        IntrusivePtr<GUIComponent> button = new GUIComponent(row.Get(), PictureOf(kEnabledPicture), kComponentButton);
+        IntrusivePtr<GUIComponent> button =
+            new GUIComponent(row.Get(), ButtonPicture(kEnabledPicture, size), kComponentButton);
         button->SetName(name);
-        button->SetEventAction(kEventOnEnable, new EventAction(nullptr, nullptr, m_enabledPicture));
-        button->SetEventAction(kEventOnDisable, new EventAction(nullptr, nullptr, m_disabledPicture));
+        button->SetEventAction(kEventOnEnable, new EventAction(nullptr, nullptr, ButtonPicture(kEnabledPicture, size)));
+        button->SetEventAction(kEventOnDisable,
+                               new EventAction(nullptr, nullptr, ButtonPicture(kDisabledPicture, size)));
         button->SetCaption(caption);
         button->SetWidth(size);
         button->SetHeight(size);

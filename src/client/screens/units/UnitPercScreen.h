@@ -114,6 +114,4 @@ private:
     IntrusivePtr<GUIComponent> m_delPerkButton;
     std::array<IntrusivePtr<GUIComponent>, kUnitCount> m_faceButtons;
     std::array<IntrusivePtr<UnitFaceManager>, kUnitCount> m_faceFigures;
-    IntrusivePtr<SceneNode> m_enabledPicture;
-    IntrusivePtr<SceneNode> m_disabledPicture;
 };

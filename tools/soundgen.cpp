@@ -184,6 +184,48 @@ Signal CombatStarted()
     return out;
 }
 
+// The end of a battle and of a unit.
+// A rising fanfare to a held major chord: the battle is won.
+Signal GameWin()
+{
+    Signal out;
+    const int notes[] = {60, 64, 67, 72};
+    for (size_t i = 0; i < std::size(notes); ++i)
+        MixInto(out, i * 0.14, Tone(MidiHz(notes[i]), MidiHz(notes[i]), 0.25, 5.0, 4), 0.5);
+    for (int note : {72, 76, 79})
+        MixInto(out, 0.56, Tone(MidiHz(note), MidiHz(note), 0.9, 2.5, 3), 0.35);
+    return out;
+}
+
+// Falling minor notes to a low held tone: the battle is lost.
+Signal GameLose()
+{
+    Signal out;
+    const int notes[] = {67, 63, 60};
+    for (size_t i = 0; i < std::size(notes); ++i)
+        MixInto(out, i * 0.22, Tone(MidiHz(notes[i]), MidiHz(notes[i]), 0.3, 4.0, 3), 0.5);
+    MixInto(out, 0.66, Tone(MidiHz(48), MidiHz(46), 1.0, 2.0, 2), 0.6);
+    return out;
+}
+
+// A rising whoosh: a unit left the battle.
+Signal Leave()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(MidiHz(60), MidiHz(84), 0.5, 4.0, 2), 0.5);
+    MixInto(out, 0.05, Tone(MidiHz(67), MidiHz(91), 0.45, 5.0, 1), 0.3);
+    return out;
+}
+
+// A groan falling into a thud: a unit died.
+Signal Death()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(220.0, 110.0, 0.45, 5.0, 5), 0.5);
+    MixInto(out, 0.4, Tone(120.0, 60.0, 0.2, 20.0, 4), 0.6);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -238,6 +280,12 @@ int main(int argc, char** argv)
         {"sound/step2.ogg", AudioFileFormat::OggVorbis, [] { return Step(0.85); }},
         {"sound/unit_eliminated.ogg", AudioFileFormat::OggVorbis, UnitEliminated},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
+        // The end of a battle and of a unit.
+        {"sound/game_win.ogg", AudioFileFormat::OggVorbis, GameWin},
+        {"sound/game_lose.ogg", AudioFileFormat::OggVorbis, GameLose},
+        {"sound/counter2.ogg", AudioFileFormat::OggVorbis, [] { return Tone(2400.0, 2200.0, 0.02, 150.0, 1); }},
+        {"sound/leave.ogg", AudioFileFormat::OggVorbis, Leave},
+        {"sound/arfa.ogg", AudioFileFormat::OggVorbis, Death},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

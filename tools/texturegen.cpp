@@ -463,6 +463,28 @@ std::vector<Picture> UnitStatusPictures()
     };
 }
 
+// The end of a battle and of a unit: a soft glow of a changed statistic, a
+// star of a new level, the rising soul, a grave and the hint's health fill.
+std::vector<Picture> BattleEndPictures()
+{
+    return {
+        {"/texture/effect/glow.png", 64, 64,
+         {{Ellipse(4, 4, 60, 60), 0x40FFFFFF, 0x00FFFFFF, 2}, {Ellipse(16, 16, 48, 48), 0xA0FFFFFF, 0x60FFFFFF, 2},
+          {Ellipse(26, 26, 38, 38), kWhite, kWhite, 0}}},
+        {"/texture/effect/star.png", 64, 64,
+         {{Polygon({{32, 2}, {39, 24}, {62, 24}, {44, 38}, {51, 61}, {32, 47}, {13, 61}, {20, 38}, {2, 24}, {25, 24}}),
+           0xFFFFE040, 0xFFFFFFFF, 2}}},
+        {"/texture/effect/soul.png", 32, 64,
+         {{Ellipse(4, 4, 28, 40), 0x80E0F0FF, 0xC0FFFFFF, 2},
+          {Polygon({{6, 30}, {26, 30}, {20, 62}, {16, 52}, {12, 62}}), 0x60E0F0FF, 0x00FFFFFF, 0},
+          {Ellipse(10, 14, 14, 19), 0xFF203040, 0xFF203040, 0}, {Ellipse(18, 14, 22, 19), 0xFF203040, 0xFF203040, 0}}},
+        {"/texture/levelgen/grave.png", 32, 48,
+         {{Box(6, 6, 26, 44, 9), 0xFF8A8A84, 0xFF3A3A36, 2}, {Box(14, 12, 18, 32, 0), 0xFF4A4A46, 0xFF4A4A46, 0},
+          {Box(9, 18, 23, 22, 0), 0xFF4A4A46, 0xFF4A4A46, 0}}},
+        {"/texture/status/hpbar-indicator.png", 128, 8, {{Box(0, 0, 128, 8, 2), 0xFF40D040, 0xFF1A5A1A, 1}}},
+    };
+}
+
 // Item pictures: side views of the sample stuff on 64 x 32, badges of the
 // player abilities on 32 x 32.
 const std::uint32_t kMetal = 0xFF5A6068;
@@ -750,6 +772,9 @@ std::vector<Picture> Pictures()
     for (Picture& picture : UnitStatusPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : UnitSkillPictures())
+        pictures.push_back(std::move(picture));
+    // Battle end.
+    for (Picture& picture : BattleEndPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -7,13 +7,13 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/units/UnitFaceRepository.h"
 #include "client/combat/CombatSession.h"
-#include "client/levelgen/LevelGenerator.h"
+#include "client/units/UnitFaceRepository.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
-#include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
+#include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
@@ -21,11 +21,13 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "demo/DemoLobby.h"
+#include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
 #include "demo/DemoUnitPerc.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
+#include "sound/SoundRepository.h"
 
 namespace {
 
@@ -49,20 +51,26 @@ void GiveCannedProfile(DemoWorld& world)
         lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
 }
 
-// The map of sample setting 1, seed 7, under the battle screen; its units come
-// with the battle's start.
-IntrusivePtr<Screen> OpenCannedBattle(DemoWorld& world)
+// A won battle of 1:02:05 whose experience lifts the own player from level
+// 1 to 2, shown with the fast timings so the buttons come soon.
+IntrusivePtr<Screen> OpenCannedGameFinish(DemoWorld& world)
 {
-    const int16_t kSetting = 1;
-    const uint32_t kSeed = 7;
-    if (IntrusivePtr<MapSetting> setting = MapPrototypeRepository::Instance()->FindMapSetting(kSetting)) {
-        Random random;
-        random.Seed(kSeed);
-        PtrList<MapItemRecord> records;
-        GenerateMap(*setting, random, records);
-    }
     GiveCannedProfile(world);
-    return new GameScreen(world.client, *CombatSession::Instance(), *LocationManager::Instance());
+    const IntrusivePtr<PlayerProfile>& profile = world.client.GetLobbyData().profile;
+    profile->level = 1;
+    profile->experience = 1000;
+    GameResult result;
+    result.unitsKilled = 3;
+    result.unitsLost = 1;
+    result.damageTaken = 420;
+    result.damageGiven = 900;
+    result.outcome = GameResult::Won;
+    result.experience = 700;
+    result.elapsedTime = 3725000;
+    IntrusivePtr<GameFinishScreen> screen =
+        new GameFinishScreen(result, profile.Get(), world.client, *SoundRepository::Instance());
+    screen->SpeedUp();
+    return screen;
 }
 
 // An account that may play and charge, with the charge page the entry
@@ -98,7 +106,8 @@ std::vector<DemoScreen> MakeDemoScreens()
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
-        {GameScreenName, OpenCannedBattle},
+        {GameScreenName,
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattle(world, *world.session); }},
         {"PreGameScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world); }},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
@@ -109,16 +118,22 @@ std::vector<DemoScreen> MakeDemoScreens()
         // Unit skills and perks.
         {"UnitPercScreen", OpenDemoUnitPerc},
         {"PercAddScreen", OpenDemoPercAdd},
+        // Game-finish screen.
+        {GameFinishScreenName, OpenCannedGameFinish},
     };
 }
 
 } // namespace
 
-void ReleaseDemoBattle()
+void ReleaseDemoBattle(DemoWorld& world)
 {
+    world.session->Clear();
+    world.session->SetLevel(nullptr);
     MapView::Instance()->Reset();
     MapPrototypeRepository* prototypes = MapPrototypeRepository::Instance();
     prototypes->SetFolder(prototypes->GetFolder());
+    UnitFaceRepository* faces = UnitFaceRepository::Instance();
+    faces->SetFolder(faces->GetFolder());
 }
 
 const std::vector<DemoScreen>& DemoScreens()

@@ -2,15 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <set>
 
 #include "client/items/StuffPrototype.h"
 #include "client/items/StuffUpgrade.h"
+#include "client/mapview/MapView.h"
+#include "client/units/UnitFaceManager.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "net/RecordReader.h"
+#include "scene/AnimationKey.h"
+#include "scene/NodeFactory.h"
+#include "sound/SoundRepository.h"
 
 namespace {
+
+const char* const kLeaveSound = "/sound/leave.ogg";
+const char* const kDeathSound = "/sound/arfa.ogg";
+const char* const kLeaveEffect = "/object/effect/soulfly-leave.xml";
+const char* const kDeathEffect = "/object/effect/soulfly.xml";
+const char* const kGraveFile = "/object/grave.xml";
+const int32_t kEffectLayer = 5;
+const int32_t kGraveLayer = 3;
+const int64_t kLeaveGrowMs = 700;
+const int64_t kLeaveMs = 800;
+const int64_t kDeathMs = 5000;
+const int64_t kGraveFadeMs = 100;
+// The figure's part slots a dying unit's soul shows: its head.
+const int32_t kSoulSlots[] = {14, 15, 16, 17, 18, 19};
 
 // The free actions' costs; the weapon switch adds the unit's effect.
 const int16_t kActionCosts[CombatUnit::ActionCount] = {1, 1, 1, 1, 2, 2, 1};
@@ -118,10 +139,13 @@ void CombatUnit::SpendActionPoints(int16_t cost, bool movePointsFirst)
 void CombatUnit::ChangeHp(int16_t change)
 {
     const int32_t sum = int32_t(m_state.hitPoints) + change;
+    // Without a maximum of its own (stats that give no hit points) the
+    // server's hit points stand: a cap of 0 would kill the unit here.
+    const int32_t maximum = GetRoundedFeature(FeatureHp);
     if (sum < kMinHitPoints)
         m_state.hitPoints = int16_t(kMinHitPoints);
     else
-        m_state.hitPoints = int16_t(std::min<int32_t>(sum, GetRoundedFeature(FeatureHp)));
+        m_state.hitPoints = int16_t(maximum > 0 ? std::min<int32_t>(sum, maximum) : std::min<int32_t>(sum, INT16_MAX));
     if (!m_mapNode)
         return;
     m_mapNode->SetHealthBar(float(m_state.hitPoints) / m_stats.features[FeatureHp]);
@@ -157,9 +181,66 @@ void CombatUnit::CreateNode()
 
 void CombatUnit::PlayLeaveEffect()
 {
+    PlayLeaveEffect(*SoundRepository::Instance());
+}
+
+void CombatUnit::PlayLeaveEffect(SoundRepository& sounds)
+{
+    if (m_removalTime != 0)
+        return;
     m_removalTime = Core::Instance()->GetSystemTimer()->GetTime();
     m_left = m_state.hitPoints < kLeftHitPoints ? 1 : 0;
     m_mapNode.Reset();
+    sounds.Play(m_left ? kLeaveSound : kDeathSound);
+    if (m_cell.x < 0 || m_cell.y < 0)
+        return;
+
+    MapView& view = *MapView::Instance();
+    NodeFactory& factory = *NodeFactory::Instance();
+    const UnitFace face = m_unit ? m_unit->GetFace() : UnitFace();
+    IntrusivePtr<UnitFaceManager> figure = new UnitFaceManager(face, IsMale());
+    IntrusivePtr<SceneNode> effect = factory.CreateNode(m_left ? kLeaveEffect : kDeathEffect);
+    if (!effect)
+        return;
+    if (!m_left) {
+        const std::set<int32_t> head(std::begin(kSoulSlots), std::end(kSoulSlots));
+        figure->FillSlots(&head);
+    }
+    IntrusivePtr<SceneNode> faceNode = new SceneNode();
+    figure->SetFaceNode(faceNode);
+    figure->Refresh(false);
+    effect->AddChild(faceNode);
+    const int64_t now = effect->Now();
+    if (m_left) {
+        IntrusivePtr<AnimationKey> grown = new AnimationKey(now + kLeaveGrowMs);
+        grown->SetScaleUniform(1.0f);
+        effect->AddKey(grown);
+        IntrusivePtr<AnimationKey> gone = new AnimationKey(now + kLeaveMs);
+        gone->SetColour(0x00ffffff);
+        gone->SetScaleUniform(2.0f);
+        effect->AddKey(gone);
+        effect->SetTimeout(kLeaveMs);
+        effect->SetVelocity(Vector3(0.0f, -100.0f, 0.0f));
+        view.PlaceNodeAtCell(m_cell, effect, 0, kEffectLayer);
+        return;
+    }
+    effect->SetTimeout(kDeathMs);
+    effect->SetRoam(1, 1.0f);
+    view.PlaceNodeAtCell(m_cell, effect, 0, kEffectLayer);
+
+    IntrusivePtr<SceneNode> grave = factory.CreateNode(kGraveFile);
+    const IntrusivePtr<SceneNode>& layer = view.GetMapLayer();
+    if (!grave || !layer)
+        return;
+    const Vector2 at = view.CellToScreen(m_cell, false);
+    grave->SetPositionXYZ(at.x, at.y, -at.y);
+    grave->SetLayer(kGraveLayer, true);
+    grave->SetTimer(Core::Instance()->GetGameTimer(), true, true);
+    grave->SetTimeout(kDeathMs);
+    const int64_t gameNow = grave->Now();
+    grave->AddColourKey(gameNow + kDeathMs - kGraveFadeMs, 0xffffffff);
+    grave->AddColourKey(gameNow + kDeathMs, 0x00ffffff);
+    layer->AddChild(grave);
 }
 
 IntrusivePtr<StuffItem> CombatUnit::GetFirstSlotStuff() const

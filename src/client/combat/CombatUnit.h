@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "client/combat/MapUnit.h"
 #include "client/items/GameContainer.h"
@@ -12,8 +13,10 @@
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
 #include "core/Vector.h"
+#include "scene/SceneNode.h"
 
 class BaseFile;
+class SoundRepository;
 
 // A unit taking part in a battle: its record plus what the battle adds
 // (hit points and action points in the server's state block, team, cell,
@@ -63,7 +66,8 @@ public:
     int32_t GetActionPoints(int32_t kind) const;
     // Movement spends move points first; every other action common ones.
     void SpendActionPoints(int16_t cost, bool movePointsFirst);
-    // Clamps to kMinHitPoints below and to the rounded maximum above, then
+    // Clamps to kMinHitPoints below and to the rounded maximum above (when
+    // the stats give one), then
     // updates the figure's bar and flashes it for a loss.
     void ChangeHp(int16_t change);
     bool IsOverloaded() const;
@@ -72,9 +76,21 @@ public:
     void MoveTo(Point16 cell, int32_t direction);
     // Makes the figure once, on the unit's cell, facing its default way.
     void CreateNode();
-    // Ends the unit's part in the battle: stamps the removal time, sets the
-    // left flag from the hit points and drops the figure.
+    // Ends the unit's part in the battle, once: stamps the removal time,
+    // sets the left flag from the hit points, drops the figure and plays
+    // the sound and, on the map, the rising soul (and for a death the
+    // grave). Sounds play on the program's repository or the one given.
     void PlayLeaveEffect();
+    void PlayLeaveEffect(SoundRepository& sounds);
+
+    // The hint over the unit on the battle map: relation, name and owner,
+    // the weapons and armour (an enemy's only from detail 1), its states,
+    // at detail 2 its skills and perks, then its health line over a bar.
+    // Detail runs from 0 to 2; extra goes into the header.
+    IntrusivePtr<SceneNode> BuildUnitHint(const std::string& extra, int32_t detail) const;
+    // The hint's text and its health line.
+    std::string BuildUnitHintText(const std::string& extra, int32_t detail) const;
+    std::string BuildHealthLine(int32_t detail) const;
 
     // The armour item in the unit's container, or none.
     IntrusivePtr<StuffItem> GetFirstSlotStuff() const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/items/GameContainer.h"
+#include "client/protocol/GameResult.h"
 #include "client/units/ClanRecord.h"
 #include "client/units/GameInfo.h"
 #include "client/units/GameList.h"
@@ -105,6 +106,10 @@ public:
     // command edits while it is open; without screens, a list of the link's
     // own.
     virtual GameList& GetLobbyGames() { return *m_lobbyGames; }
+
+    // Game-finish screen: the battle's result is shown once the battle's
+    // screen is gone.
+    virtual void OpenGameFinishScreen(const GameResult& /*result*/) {}
 
 private:
     IntrusivePtr<GameList> m_lobbyGames{new GameList()};

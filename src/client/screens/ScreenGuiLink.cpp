@@ -8,6 +8,7 @@
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/units/UnitPercScreen.h"
+#include "client/screens/battle/GameFinishScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "sound/SoundRepository.h"
@@ -156,4 +157,9 @@ void ScreenGuiLink::SelectUnit(int32_t slot)
     IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen(UnitPercScreenName);
     if (UnitPercScreen* screen = dynamic_cast<UnitPercScreen*>(open.Get()))
         screen->ReloadUnit(slot);
+}
+
+void ScreenGuiLink::OpenGameFinishScreen(const GameResult& result)
+{
+    ::OpenGameFinishScreen(result);
 }

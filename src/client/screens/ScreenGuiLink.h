@@ -38,4 +38,7 @@ public:
 
     // Unit skills: the open screen shows the stored unit anew.
     void SelectUnit(int32_t slot) override;
+
+    // Game-finish screen: opens behind a transition.
+    void OpenGameFinishScreen(const GameResult& result) override;
 };

@@ -1,6 +1,7 @@
 #include "client/units/UnitStats.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <string>

@@ -762,3 +762,22 @@ TEST_F(BattleSession, TheMapSizeIsTheLevelsAndClearDropsTheBattlesPaths)
     EXPECT_EQ(session->GetDistanceMap(), nullptr);
     EXPECT_EQ(session->GetWayPoints(), nullptr);
 }
+
+// The battle's result goes on to the screens whole, in the queue's order.
+TEST_F(BattleSession, TheBattlesResultReachesTheScreens)
+{
+    PeerGameResult result;
+    result.unitsKilled = 3;
+    result.outcome = 2;
+    result.experience = 120;
+    result.elapsedTime = 3725000;
+    Receive(PeerActionDone(kOtherPlayer));
+    Receive(PeerGameFinished(result));
+    session->CheckMapCrc();
+    EXPECT_TRUE(gui->steps.empty());
+    session->CheckMapCrc();
+    ASSERT_EQ(gui->steps, std::vector<std::string>{"OpenGameFinishScreen 2"});
+    EXPECT_EQ(gui->finishResult.unitsKilled, 3);
+    EXPECT_EQ(gui->finishResult.experience, 120);
+    EXPECT_EQ(gui->finishResult.elapsedTime, 3725000);
+}

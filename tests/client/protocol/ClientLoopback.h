@@ -114,6 +114,13 @@ public:
     }
     void AddTradeMessage(const std::string& key) override { steps.push_back("AddTradeMessage " + key); }
     void PlaySound(const std::string& name) override { steps.push_back("PlaySound " + name); }
+    // Game-finish screen.
+    void OpenGameFinishScreen(const GameResult& result) override
+    {
+        finishResult = result;
+        steps.push_back("OpenGameFinishScreen " + std::to_string(result.outcome));
+    }
+    GameResult finishResult;
     // Account, profile and player-list steps.
     void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override
     {

@@ -40,7 +40,9 @@ std::string WritePerks()
              << "</perc>\n";
     }
     file << "</group>\n";
-    return folder.string();
+    // The repository takes its folder as the tests do, relative to the
+    // working folder.
+    return std::filesystem::relative(folder).string();
 }
 
 void RefreshWithThirtyPerks(benchmark::State& state)

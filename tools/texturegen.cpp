@@ -674,6 +674,38 @@ std::vector<Picture> ShopPictures()
     };
 }
 
+// The skills screen's pictures: the step buttons' marks, one badge per skill
+// and the unit perks' icons.
+std::vector<Picture> UnitSkillPictures()
+{
+    const Shape plus = Polygon({{13, 7}, {19, 7}, {19, 13}, {25, 13}, {25, 19}, {19, 19}, {19, 25}, {13, 25}, {13, 19},
+                                {7, 19}, {7, 13}, {13, 13}});
+    std::vector<Picture> pictures = {
+        {"/texture/gui/icon/inc.png", 32, 32, Badge(0xFF3A7A4A, plus)},
+        {"/texture/gui/icon/dec.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 13, 25, 19, 1))},
+        {"/texture/gui/icon/perk1.png", 64, 64, Badge(0xFF3A5A8A, Box(24, 12, 40, 52, 3))},
+        {"/texture/gui/icon/perk2.png", 64, 64, Badge(0xFF3A5A8A, Box(16, 12, 48, 52, 3))},
+        {"/texture/gui/icon/perk3.png", 64, 64, Badge(0xFF3A5A8A, Box(10, 12, 54, 52, 3))},
+        {"/texture/gui/icon/perk4.png", 64, 64, Badge(0xFF8A3A3A, Polygon({{32, 8}, {56, 32}, {32, 56}, {8, 32}}))},
+        {"/texture/gui/icon/perk5.png", 64, 64, Badge(0xFF9A4AC8, Box(14, 22, 50, 42, 10))},
+        {"/texture/gui/icon/perk6.png", 64, 64, Badge(0xFF7A6A2A, Polygon({{36, 6}, {18, 36}, {30, 36}, {26, 58}, {46, 26}, {34, 26}}))},
+        {"/texture/gui/icon/perk7.png", 64, 64, Badge(0xFF2A6A7A, Box(22, 22, 42, 42, 10))},
+        {"/texture/gui/icon/perk10.png", 64, 64, Badge(0xFF3A7A4A, Polygon({{12, 44}, {32, 12}, {52, 44}}))},
+    };
+    // Each skill's badge turns a little further round the colour wheel.
+    const char* const skills[] = {"/texture/gui/icon/skill-melee.png", "/texture/gui/icon/skill-pistol.png", "/texture/gui/icon/skill-shotgun.png",
+                                  "/texture/gui/icon/skill-submachinegun.png", "/texture/gui/icon/skill-assaultrifle.png", "/texture/gui/icon/skill-sniperrifle.png",
+                                  "/texture/gui/icon/skill-grenade.png", "/texture/gui/icon/skill-rocketlauncher.png", "/texture/gui/icon/skill-heavygun.png",
+                                  "/texture/gui/icon/skill-energy.png", "/texture/gui/icon/skill-trap.png", "/texture/gui/icon/skill-medikit.png"};
+    for (std::uint32_t index = 0; index < 12; ++index) {
+        const std::uint32_t red = 0x40 + index * 12, blue = 0xC0 - index * 10;
+        pictures.push_back({skills[index], 32, 32,
+                            Badge(0xFF000000 | (red << 16) | (0x60 << 8) | blue,
+                                  Box(9 + float(index % 4), 9, 23 - float(index % 4), 23, float(index % 3) * 3))});
+    }
+    return pictures;
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -766,6 +798,8 @@ std::vector<Picture> Pictures()
     for (Picture& picture : UnitStatusPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : ChangeStuffPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : UnitSkillPictures())
         pictures.push_back(std::move(picture));
     // Battle end.
     for (Picture& picture : BattleEndPictures())

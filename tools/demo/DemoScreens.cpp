@@ -30,6 +30,7 @@
 #include "demo/DemoShop.h"
 #include "demo/DemoTrade.h"
 #include "demo/DemoUnits.h"
+#include "demo/DemoUnitPerc.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
@@ -118,6 +119,9 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // Unit skills and perks.
+        {"UnitPercScreen", OpenDemoUnitPerc},
+        {"PercAddScreen", OpenDemoPercAdd},
         // Game-finish screen.
         {GameFinishScreenName, OpenCannedGameFinish},
         // Shop and checkout.

@@ -9,6 +9,7 @@
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PlayerInfoScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "client/screens/units/UnitPercScreen.h"
 #include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/shop/ShopScreen.h"
 #include "client/screens/trade/TradeScreen.h"
@@ -265,6 +266,13 @@ void ScreenGuiLink::BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, Intr
         screens.AddScreen(screen, 0);
     }
     screen->SetSides(ownSlot, otherSlot, container);
+}
+
+void ScreenGuiLink::SelectUnit(int32_t slot)
+{
+    IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen(UnitPercScreenName);
+    if (UnitPercScreen* screen = dynamic_cast<UnitPercScreen*>(open.Get()))
+        screen->ReloadUnit(slot);
 }
 
 void ScreenGuiLink::OpenGameFinishScreen(const GameResult& result)

@@ -55,6 +55,9 @@ public:
     // Stuff exchange in battle: the open change-stuff screen shows the new
     // sides; otherwise one opens, with unit switching off.
     void BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, IntrusivePtr<GameContainer> container) override;
+    // Unit skills: the open screen shows the stored unit anew.
+    void SelectUnit(int32_t slot) override;
+
     // Game-finish screen: opens behind a transition.
     void OpenGameFinishScreen(const GameResult& result) override;
     // Shop: opens behind a transition; the open shop takes the new cash.

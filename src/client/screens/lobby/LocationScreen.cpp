@@ -17,6 +17,7 @@
 #include "client/screens/lobby/LocationRules.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/unit/UnitStorageScreen.h"
+#include "client/screens/units/UnitPercScreen.h"
 #include "client/units/ClanBrief.h"
 #include "client/units/GameTexts.h"
 #include "core/Core.h"
@@ -536,7 +537,7 @@ void LocationScreen::OnStorageButton(IntrusivePtr<GUIComponent>, int32_t, int32_
 
 void LocationScreen::OnSkillsButton(IntrusivePtr<GUIComponent>, int32_t, int32_t)
 {
-    LogLine(LogLevel::Hint) << "The unit skills screen is not available yet";
+    ScreenManager::Instance()->AddScreen(new UnitPercScreen(-1), 0);
 }
 
 void LocationScreen::OnChangeWorldButton(IntrusivePtr<GUIComponent>, int32_t, int32_t)

@@ -1,0 +1,91 @@
+#include "demo/DemoUnitPerc.h"
+
+#include "client/items/GameContainer.h"
+#include "client/items/PlayerAbilitySet.h"
+#include "client/items/StuffItem.h"
+#include "client/screens/units/PercAddScreen.h"
+#include "client/screens/units/UnitPercRules.h"
+#include "client/screens/units/UnitPercScreen.h"
+#include "client/units/LevelPoints.h"
+#include "core/util/file/MemoryFile.h"
+#include "demo/DemoScreens.h"
+#include "net/CommandFields.h"
+
+namespace {
+
+const int16_t kCannedLevel = 9;
+// The sample data's eye implant and the perks it and the skills unlock.
+const uint16_t kEyeImplant = 70;
+const int32_t kBackSkillAbility = 5;
+const size_t kPistol = 1;
+const size_t kMedikit = 11;
+
+IntrusivePtr<Unit> CannedUnit(uint64_t id, std::initializer_list<std::pair<size_t, int16_t>> skills,
+                              std::initializer_list<uint16_t> perks)
+{
+    IntrusivePtr<Unit> unit(new Unit(1, id));
+    UnitStats& stats = *unit->GetStats();
+    stats.RemovePerk(0);
+    for (const auto& skill : skills)
+        stats.SetSkill(skill.first, skill.second);
+    for (uint16_t perk : perks)
+        stats.AddPerk(perk);
+    return unit;
+}
+
+IntrusivePtr<GameContainer> Carrying(std::initializer_list<uint16_t> prototypes)
+{
+    IntrusivePtr<GameContainer> container(new GameContainer(0, 20));
+    int64_t id = 500;
+    for (uint16_t prototype : prototypes) {
+        IntrusivePtr<StuffItem> item(new StuffItem());
+        item->SetPrototype(prototype);
+        item->SetId(id++);
+        container->AddStuff(item, -1);
+    }
+    return container;
+}
+
+void FillSquad(DemoWorld& world)
+{
+    LobbyData& lobby = world.client.GetLobbyData();
+    lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
+    lobby.profile->level = kCannedLevel;
+    // Two skill points may be given back.
+    MemoryFile abilities;
+    WriteField(abilities, uint16_t(1));
+    WriteField(abilities, int8_t(kBackSkillAbility));
+    WriteField(abilities, int16_t(2));
+    abilities.Seek(0, BaseFile::SeekBegin);
+    lobby.profile->abilities->Read(abilities);
+
+    lobby.units[0] = CannedUnit(101, {{kPistol, 8}, {kMedikit, 4}}, {7, 8, 5});
+    lobby.units[1] = CannedUnit(102, {{0, 16}}, {1, 2});
+    lobby.units[2] = CannedUnit(103, {{kMedikit, 6}, {kPistol, 10}}, {4, 7, 8});
+    lobby.unitContainers[0] = Carrying({kEyeImplant});
+    lobby.unitContainers[1] = Carrying({});
+    lobby.unitContainers[2] = Carrying({kEyeImplant});
+}
+
+} // namespace
+
+IntrusivePtr<Screen> OpenDemoUnitPerc(DemoWorld& world)
+{
+    FillSquad(world);
+    IntrusivePtr<UnitPercScreen> screen(new UnitPercScreen(0));
+    if (UnitStats* live = screen->GetLiveStats()) {
+        RaiseSkill(*live, screen->GetFigures(), int32_t(kPistol));
+        screen->Refresh();
+    }
+    return screen;
+}
+
+IntrusivePtr<Screen> OpenDemoPercAdd(DemoWorld& world)
+{
+    FillSquad(world);
+    LobbyData& lobby = world.client.GetLobbyData();
+    const IntrusivePtr<UnitStats>& stats = lobby.units[1]->GetStats();
+    const int16_t freePoints = int16_t(SumPercPointsToLevel(kCannedLevel) - stats->CountPerks());
+    return new PercAddScreen(stats, kCannedLevel, freePoints,
+                             CollectImplantPerks(*stats, lobby.unitContainers[0].Get()));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/IntrusivePtr.h"
+
+class DemoWorld;
+class Screen;
+
+// The skills screen on a level-9 squad: the first unit holds two steps of a
+// perk line and an implant perk, carries a second implant, may give back two
+// skill points, and has one point raised in this edit.
+IntrusivePtr<Screen> OpenDemoUnitPerc(DemoWorld& world);
+// The perk choice of that squad's first unit: an implant first, then perks
+// by category, those it cannot take yet in grey.
+IntrusivePtr<Screen> OpenDemoPercAdd(DemoWorld& world);

@@ -105,6 +105,18 @@ std::vector<DemoScreen> MakeDemoScreens()
              GiveCannedProfile(world);
              return new ChatWidgetsScreen(DemoWorld::CannedAccountName);
          }},
+        // The world map and the lobby's units, clan, rating and location pages.
+        {"MapScreen", OpenDemoMap},
+        {"LocationUnitsPage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kUnitsPage); }},
+        {"LocationClanPage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kClanPage); }},
+        {"LocationRatingPage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kRatingPage); }},
+        {"LocationAreasPage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> {
+             return OpenDemoLobbyPage(world, LocationScreen::kLocationPage);
+         }},
     };
 }
 

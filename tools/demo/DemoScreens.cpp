@@ -108,15 +108,19 @@ std::vector<DemoScreen> MakeDemoScreens()
         // The world map and the lobby's units, clan, rating and location pages.
         {"MapScreen", OpenDemoMap},
         {"LocationUnitsPage",
-         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kUnitsPage); }},
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kUnitsPage); },
+         LocationScreenName},
         {"LocationClanPage",
-         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kClanPage); }},
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kClanPage); },
+         LocationScreenName},
         {"LocationRatingPage",
-         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kRatingPage); }},
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kRatingPage); },
+         LocationScreenName},
         {"LocationAreasPage",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
              return OpenDemoLobbyPage(world, LocationScreen::kLocationPage);
-         }},
+         },
+         LocationScreenName},
     };
 }
 

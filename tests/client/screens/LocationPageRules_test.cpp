@@ -12,7 +12,9 @@
 #include "client/units/ClanFeatureText.h"
 #include "client/units/ClanRecord.h"
 #include "client/units/PlayerInfo.h"
+#include "client/units/PlayerRank.h"
 #include "core/CodePage.h"
+#include "gui/RichText.h"
 #include "gui/TextFixture.h"
 #include "support/LogCapture.h"
 

@@ -103,6 +103,14 @@ protected:
         brief->name = "Iron Wolves";
         clans->Append(brief);
         world.client.SetClanBriefList(clans);
+        // The clan tab shows while the clan has mates.
+        IntrusivePtr<LocationPlayerList> mates(new LocationPlayerList());
+        IntrusivePtr<PlayerInfo> leader = Entry("Sigvar", 20);
+        leader->flags = PlayerProfile::ClanLeaderFlag;
+        leader->rank = 5;
+        mates->Add(leader);
+        mates->Add(Entry(DemoWorld::CannedAccountName, 4));
+        world.client.SetPlayerList(GameClient::ClanMembers, mates);
     }
 
     ShortStringsOn shortStrings;
@@ -153,11 +161,15 @@ TEST_F(LobbyPages, TheAreasOfTheOwnWorldShowWhetherTheyAreOpen)
     EXPECT_EQ(CaptionOf(*screen, "onlinecounter"), FormatText(Local("Screen.Main.online"), 6, 11));
     EXPECT_EQ(screen->GetRoot()->FindComponent("areatitle")->GetCaption(), Local("location.area11"));
     EXPECT_TRUE(screen->GetAreaSelector()->GetVisibleFlag());
+    // It glides from where it stood to above the own area's button.
     const Vector3 at = screen->GetAreaButton(0)->GetPosition();
-    Frames(80);
-    const Vector3 selector = screen->GetAreaSelector()->GetNode()->GetPosition();
-    EXPECT_FLOAT_EQ(selector.x, at.x);
-    EXPECT_FLOAT_EQ(selector.y, at.y - 18.0f);
+    SceneNode& selector = *screen->GetAreaSelector()->GetNode();
+    ASSERT_EQ(selector.GetKeys().size(), 1u);
+    const AnimationKey& key = *selector.GetKeys()[0];
+    EXPECT_TRUE(key.HasPosition());
+    EXPECT_FLOAT_EQ(key.GetPosition().x, at.x);
+    EXPECT_FLOAT_EQ(key.GetPosition().y, at.y - 18.0f);
+    EXPECT_GT(key.GetTime(), selector.Now());
 }
 
 TEST_F(LobbyPages, AnAreaClickAsksToEnterWithinItsLevelsOrForAModerator)
@@ -269,8 +281,8 @@ TEST_F(LobbyPages, RankTablesNumberTheFirstHundredAndFindNamesInAnyCase)
     const IntrusivePtr<ListWidget>& list = screen->GetRatingList(GameClient::PlayersByRank);
     ASSERT_EQ(list->GetItemCount(), 101);
     EXPECT_EQ(list->GetItem(100)->valueLow, 100);
-    EXPECT_TRUE(list->GetVisibleFlag());
-    EXPECT_FALSE(screen->GetRatingList(GameClient::ClansByRank)->GetVisibleFlag());
+    EXPECT_TRUE(list->GetComponent()->GetVisibleFlag());
+    EXPECT_FALSE(screen->GetRatingList(GameClient::ClansByRank)->GetComponent()->GetVisibleFlag());
     EXPECT_EQ(CaptionOf(*screen, "rankheader"), Local("Screen.Main.rankheader1"));
 
     screen->FindInRankList("hA");
@@ -315,12 +327,13 @@ TEST_F(LobbyPages, ALevelFourClanWithTwoPerksHasOneFreePointForItsLeader)
     for (const Case c : {Case{0x04, true}, Case{0x00, false}, Case{0x80, true}}) {
         profile->flags = c.flags;
         IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kClanPage);
+        ASSERT_EQ(screen->GetCurrentPage(), LocationScreen::kClanPage);
         EXPECT_EQ(CaptionOf(*screen, "freefeaturevalue"), "1") << int(c.flags);
         EXPECT_EQ(screen->GetRoot()->FindComponent("addperkbutton")->GetVisibleFlag(), c.shown) << int(c.flags);
         EXPECT_EQ(screen->GetClanPerkList()->GetItemCount(), 2);
         const ClanRecord& clan = *world.client.GetLobbyData().clan;
         EXPECT_EQ(CaptionOf(*screen, "clanfeatures"),
-                  BuildClanInformation("", 0, clan.GetMaxMembers(), 4, clan.GetMaxLevel()) +
+                  BuildClanInformation("#{r5}Sigvar [20]", 2, clan.GetMaxMembers(), 4, clan.GetMaxLevel()) +
                       BuildClanFeatureRows(clan.stats));
         screens->RemoveAll();
         Frame();

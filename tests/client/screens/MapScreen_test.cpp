@@ -25,7 +25,8 @@ protected:
         profile->areaId = areaId;
         IntrusivePtr<MapScreen> screen = new MapScreen(world.client, locations);
         screens->AddScreen(screen, 0);
-        Frame();
+        // Past the panel's opening pictures, which hold input back.
+        Frames(30);
         return screen;
     }
     IntrusivePtr<GUIComponent> ButtonOf(const MapScreen& screen, int16_t worldId) const
@@ -71,29 +72,43 @@ TEST_F(WorldMap, ALockedWorldIsDarkDisabledAndSaysTheLevelThatOpensIt)
     EXPECT_EQ(screen->GetChosenArea(), 21);
 }
 
-TEST_F(WorldMap, OkMovesIntoTheFirstAreaOfAnotherWorldAndCancelNeverSends)
+TEST_F(WorldMap, PickingAWorldChoosesItsFirstAreaAndTheOwnWorldTheOwnArea)
 {
     IntrusivePtr<MapScreen> screen = OpenAt(6, 22);
     EXPECT_EQ(screen->GetCurrentWorld(), 1);
+    EXPECT_EQ(screen->GetChosenArea(), 22);
     Click(ButtonOf(*screen, 2));
     EXPECT_EQ(screen->GetChosenArea(), 31);
     EXPECT_EQ(screen->GetWorldSelector()->GetPosition().x, ButtonOf(*screen, 2)->GetPosition().x);
     // Back to the own world: the own area again, not the world's first.
     Click(ButtonOf(*screen, 1));
     EXPECT_EQ(screen->GetChosenArea(), 22);
+}
+
+TEST_F(WorldMap, CancelNeverSendsWhateverWasPicked)
+{
+    IntrusivePtr<MapScreen> screen = OpenAt(6, 22);
     Click(ButtonOf(*screen, 2));
     Click(screen->GetComponent("cancelbutton"));
+    Frames(20);
     EXPECT_TRUE(Entered().empty());
     EXPECT_FALSE(IsOpen(screen.Get()));
+}
 
-    IntrusivePtr<MapScreen> again = OpenAt(6, 22);
-    Click(again->GetComponent("okbutton"));
+TEST_F(WorldMap, OkSendsOnlyForAnotherArea)
+{
+    IntrusivePtr<MapScreen> own = OpenAt(6, 22);
+    Click(own->GetComponent("okbutton"));
+    Frames(20);
     EXPECT_TRUE(Entered().empty()) << "the own world keeps the own area";
-    IntrusivePtr<MapScreen> third = OpenAt(6, 22);
-    Click(ButtonOf(*third, 2));
-    Click(third->GetComponent("okbutton"));
+    EXPECT_FALSE(IsOpen(own.Get()));
+
+    IntrusivePtr<MapScreen> other = OpenAt(6, 22);
+    Click(ButtonOf(*other, 2));
+    Click(other->GetComponent("okbutton"));
+    Frames(20);
     EXPECT_EQ(Entered(), std::vector<int16_t>{31});
-    EXPECT_FALSE(IsOpen(third.Get()));
+    EXPECT_FALSE(IsOpen(other.Get()));
 }
 
 TEST_F(WorldMap, AWorldWithoutAreasStaysLockedEvenAtTheTopLevel)

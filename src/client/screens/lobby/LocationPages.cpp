@@ -347,6 +347,9 @@ void LocationScreen::FillClanPerkGrid(const ClanRecord& clan)
     m_clanPerkList->Clear();
     StuffRepository& stuff = *StuffRepository::Instance();
     for (uint16_t perkId : clan.features.GetPerks()) {
+        // 0 holds the set's place and is no perk.
+        if (perkId == 0)
+            continue;
         const IntrusivePtr<Perk> perk = stuff.FindPerk(ClanPerks, int16_t(perkId));
         if (!perk)
             continue;
@@ -500,7 +503,7 @@ void LocationScreen::EnterArea(uint16_t areaId)
         (area->requiredLevelMin <= profile->level && profile->level <= area->requiredLevelMax))
         m_client.SendEnterLocation(int16_t(area->id));
     else
-        ChatLog::Instance()->Add(new ChatMessage("", "", "$msg.cant_enter_location"));
+        ChatLog::AddSystemLine("$msg.cant_enter_location");
 }
 
 void LocationScreen::OnAreaButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)

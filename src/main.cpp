@@ -9,7 +9,9 @@
 #include "client/items/NameTables.h"
 #include "client/protocol/AutorizationClient.h"
 #include "client/protocol/GameClient.h"
+#include "client/levelgen/LocationManager.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/LoaderScreen.h"
 #include "core/ClockSource.h"
 #include "core/Config.h"
@@ -173,6 +175,7 @@ int main(int argc, char** argv)
     core->quitCallback = OnCoreQuit;
     GameClient::Instance()->SetGuiLink(new ScreenGuiLink());
     GameClient::Instance()->SetCombatLink(CombatSession::Instance());
+    GameScreen::InstallIn(*CombatSession::Instance(), *GameClient::Instance(), *LocationManager::Instance());
     if (coreLock.IsAcquired())
         core->GetTaskManager()->AddTask(new RestoreRequestPoll(coreLock), 0);
 

@@ -18,6 +18,7 @@
 
 #include "client/screens/ScreenGuiLink.h"
 #include "core/Core.h"
+#include "core/util/file/BaseFile.h"
 #include "core/DebuggerLogTarget.h"
 #include "core/Log.h"
 #include "core/TextFileLogTarget.h"
@@ -29,11 +30,19 @@
 
 namespace {
 
+// Ends the demo, even over a screen that would ask the player first (a
+// battle's quit question).
+void EndDemo()
+{
+    Core::Instance()->quitCallback = nullptr;
+    Core::Instance()->Shutdown(0);
+}
+
 // Ends the demo the first time it runs.
 class StopTask : public Task {
 public:
     StopTask() { SetName("DemoTimeLimit"); }
-    void Update() override { Core::Instance()->Shutdown(0); }
+    void Update() override { EndDemo(); }
 };
 
 // Once the screen shows with every create picture played out, asks for the
@@ -48,7 +57,7 @@ public:
     {
         if (m_asked) {
             LogLine(LogLevel::Hint) << "Screenshot of " << m_screen->GetName() << ": " << m_path;
-            Core::Instance()->Shutdown(0);
+            EndDemo();
             return;
         }
         if (!m_screen->IsShown() || m_screen->HasPicturesPlaying())
@@ -100,6 +109,8 @@ int main(int argc, char** argv)
     stream->AddTarget(new TextFileLogTarget(storage + "log.txt"));
     stream->AddTarget(new DebuggerLogTarget());
 
+    // Texts travel with 16-bit lengths, as the program's start-up sets.
+    ShortStringLengths = true;
     Config::SetStoragePath(storage);
     Core* core = Core::Instance();
     core->SetStoragePath(storage);
@@ -112,6 +123,10 @@ int main(int argc, char** argv)
     DemoWorld world(*InputManager::Instance());
     world.client.SetGuiLink(new ScreenGuiLink());
     IntrusivePtr<Screen> screen = entry->open(world);
+    if (!screen) {
+        std::fprintf(stderr, "%s could not be opened on its canned data\n", screenName.c_str());
+        return 1;
+    }
     ScreenManager::Instance()->AddScreen(screen, 0);
     if (!shot.empty()) {
         // A pointer left in the window's corner would scroll a battle map

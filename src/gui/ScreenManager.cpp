@@ -1,5 +1,7 @@
 #include "gui/ScreenManager.h"
 
+#include <algorithm>
+
 #include "core/Core.h"
 #include "core/Log.h"
 #include "gui/InputManager.h"
@@ -56,6 +58,9 @@ ScreenManager::~ScreenManager()
 
 void ScreenManager::AddScreen(const IntrusivePtr<ScreenBase>& screen, int32_t interval)
 {
+    // A screen that a builder has already opened keeps its one place and task.
+    if (std::find(m_screens.begin(), m_screens.end(), screen) != m_screens.end())
+        return;
     m_screens.push_back(screen);
     Core::Instance()->GetTaskManager()->AddTask(screen, int64_t(interval));
 }

@@ -27,7 +27,8 @@ public:
     ScreenManager& operator=(const ScreenManager&) = delete;
 
     // Puts the screen on top and lists it as a task run every interval
-    // milliseconds (screens use 0: every frame).
+    // milliseconds (screens use 0: every frame). A screen already open
+    // stays where it is.
     void AddScreen(const IntrusivePtr<ScreenBase>& screen, int32_t interval);
     // Removes the screen (the top screen for null) from the list and its
     // task; false, with an error, when no screen is open.

@@ -130,6 +130,19 @@ TEST_F(ScreenManagerTest, ScreenThatFailedToLoadStaysHiddenAndListed)
     EXPECT_FALSE(screen->IsShown());
 }
 
+// A screen its builder already opened is not listed or run twice.
+TEST_F(ScreenManagerTest, AddingAnOpenScreenAgainKeepsItsOnePlace)
+{
+    IntrusivePtr<Screen> below = Open(kTestScreen);
+    IntrusivePtr<Screen> top = Open(kTestScreen);
+    screens->AddScreen(below, 0);
+    EXPECT_EQ(screens->GetScreenCount(), 2u);
+    EXPECT_EQ(screens->GetTopScreen().Get(), top.Get());
+    EXPECT_TRUE(screens->RemoveScreen(below));
+    EXPECT_FALSE(IsOpen(below.Get()));
+    EXPECT_EQ(log.CountFrom(LogLevel::Error), 0u);
+}
+
 TEST_F(ScreenManagerTest, HooksOfTheApplicationCountAndCloseScreens)
 {
     IntrusivePtr<Screen> first = Open(kTestScreen);

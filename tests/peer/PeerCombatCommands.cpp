@@ -85,6 +85,36 @@ PeerCommand PeerPlayerStatus(int64_t playerId, int32_t status)
     return PeerCommand{203, writer.Get()};
 }
 
+void PeerGamePlayer::Write(PeerWriter& writer) const
+{
+    writer.Int(byte1).Int(team).Int(colourIndex).Int(turnTimeLeft).Int(status).Int(byte3);
+    profile.Write(writer);
+    writer.Int(uint8_t(0));
+}
+
+void PeerCombatUnit::Write(PeerWriter& writer) const
+{
+    writer.Int(level).Int(clanId);
+    state.Write(writer);
+    writer.Int(team);
+    unit.Write(writer);
+}
+
+void PeerGameStart::Write(PeerWriter& writer) const
+{
+    game.Write(writer);
+    writer.Int(uint16_t(clans.size()));
+    for (const PeerClanRecord& clan : clans)
+        clan.Write(writer);
+    writer.Int(int16_t(players.size()));
+    for (const PeerGamePlayer& player : players)
+        player.Write(writer);
+    writer.Int(unitCount.value_or(int16_t(units.size())));
+    for (const PeerCombatUnit& unit : units)
+        unit.Write(writer);
+    writer.Int(checkWord);
+}
+
 PeerCommand PeerGameStarted(const PeerBytes& gameData)
 {
     return PeerCommand{204, gameData};

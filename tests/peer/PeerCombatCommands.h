@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peer/PeerItemRecords.h"
+#include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 
 #include <array>
@@ -96,6 +97,50 @@ struct PeerFlagEntry
     int16_t flags = 0;
     int16_t target = 3;
     uint8_t announce = 1;
+
+    void Write(PeerWriter& writer) const;
+};
+
+// A player of a running battle: byte 1, team, colour index, int32 turn time
+// left, int32 status, byte 3, the profile, a result flag (never set here).
+struct PeerGamePlayer
+{
+    uint8_t byte1 = 1;
+    uint8_t team = 1;
+    int8_t colourIndex = 0;
+    int32_t turnTimeLeft = 60000;
+    int32_t status = 0;
+    uint8_t byte3 = 0;
+    PeerProfile profile;
+
+    void Write(PeerWriter& writer) const;
+};
+
+// A unit as the game start lists it: uint16 level, uint16 clan id, its
+// condition, team byte, the unit record.
+struct PeerCombatUnit
+{
+    uint16_t level = 1;
+    uint16_t clanId = 0;
+    PeerUnitState state;
+    uint8_t team = 1;
+    PeerUnit unit;
+
+    void Write(PeerWriter& writer) const;
+};
+
+// The game start's payload: the game in its full form, uint16 clan count and
+// clans, int16 player count and players, int16 unit count and units, int32
+// check word of the level. unitCount, when set, is written in place of the
+// number of units.
+struct PeerGameStart
+{
+    PeerGameInfo game;
+    std::vector<PeerClanRecord> clans;
+    std::vector<PeerGamePlayer> players;
+    std::vector<PeerCombatUnit> units;
+    std::optional<int16_t> unitCount;
+    int32_t checkWord = 0;
 
     void Write(PeerWriter& writer) const;
 };

@@ -7,11 +7,10 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/units/UnitFaceRepository.h"
 #include "client/combat/CombatSession.h"
-#include "client/levelgen/LevelGenerator.h"
+#include "client/units/UnitFaceRepository.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
-#include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
@@ -21,6 +20,7 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "demo/DemoLobby.h"
+#include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
@@ -46,22 +46,6 @@ void GiveCannedProfile(DemoWorld& world)
     LobbyData& lobby = world.client.GetLobbyData();
     if (!lobby.profile)
         lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
-}
-
-// The map of sample setting 1, seed 7, under the battle screen; its units come
-// with the battle's start.
-IntrusivePtr<Screen> OpenCannedBattle(DemoWorld& world)
-{
-    const int16_t kSetting = 1;
-    const uint32_t kSeed = 7;
-    if (IntrusivePtr<MapSetting> setting = MapPrototypeRepository::Instance()->FindMapSetting(kSetting)) {
-        Random random;
-        random.Seed(kSeed);
-        PtrList<MapItemRecord> records;
-        GenerateMap(*setting, random, records);
-    }
-    GiveCannedProfile(world);
-    return new GameScreen(world.client, *CombatSession::Instance(), *LocationManager::Instance());
 }
 
 // An account that may play and charge, with the charge page the entry
@@ -97,7 +81,8 @@ std::vector<DemoScreen> MakeDemoScreens()
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
-        {GameScreenName, OpenCannedBattle},
+        {GameScreenName,
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattle(world, *world.session); }},
         {"PreGameScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world); }},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
@@ -126,11 +111,15 @@ std::vector<DemoScreen> MakeDemoScreens()
 
 } // namespace
 
-void ReleaseDemoBattle()
+void ReleaseDemoBattle(DemoWorld& world)
 {
+    world.session->Clear();
+    world.session->SetLevel(nullptr);
     MapView::Instance()->Reset();
     MapPrototypeRepository* prototypes = MapPrototypeRepository::Instance();
     prototypes->SetFolder(prototypes->GetFolder());
+    UnitFaceRepository* faces = UnitFaceRepository::Instance();
+    faces->SetFolder(faces->GetFolder());
 }
 
 const std::vector<DemoScreen>& DemoScreens()

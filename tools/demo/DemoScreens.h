@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/combat/CombatSession.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/UserConfig.h"
 #include "core/IntrusivePtr.h"
@@ -28,6 +29,8 @@ public:
     ChatLog chat;
 
     RecordingGameClient client;
+    // The world's battle, installed on its client when a battle opens.
+    IntrusivePtr<CombatSession> session{new CombatSession()};
     // The player's settings, which the screens read and change.
     UserSettings settings;
 };
@@ -48,9 +51,10 @@ struct DemoScreen {
     std::string shows;
 };
 
-// Lets go of the pictures the battle's entry left with the process-wide map
-// view and map prototypes, so that the graphics device they hold can go.
-void ReleaseDemoBattle();
+// Lets go of the pictures the battle's entry left with the world's battle,
+// the process-wide map view and the map prototypes, so that the graphics
+// device they hold can go.
+void ReleaseDemoBattle(DemoWorld& world);
 
 // Every screen the demo opens, by name; a new screen adds its entry here.
 const std::vector<DemoScreen>& DemoScreens();

@@ -1,8 +1,14 @@
 #include "client/combat/CombatSession.h"
 
 #include <algorithm>
+#include <cmath>
+#include <list>
+#include <memory>
 
+#include "client/combat/GameStart.h"
 #include "client/items/NameTables.h"
+#include "client/levelgen/LevelGenerator.h"
+#include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
 #include "client/protocol/CombatHandlers.h"
 #include "client/protocol/GameClient.h"
@@ -12,6 +18,12 @@
 #include "core/Singleton.h"
 #include "core/Startup.h"
 #include "core/TextFileLogTarget.h"
+#include "gui/ScreenManager.h"
+#include "gui/TransitionScreen.h"
+#include "scene/DynamicTexture.h"
+#include "scene/EngineApplication.h"
+#include "scene/NodeFactory.h"
+#include "sound/SoundRepository.h"
 
 namespace {
 
@@ -35,6 +47,67 @@ int64_t GameNow()
     return Core::Instance()->GetGameTimer()->GetTime();
 }
 
+const char* const SelectMarkerNode = "/object/select.xml";
+const char* const CombatStartedSound = "/sound/combatstarted.ogg";
+const int32_t SelectMarkerLayer = 3;
+// A unit waits off the map until the server shows it.
+const Point16 OffMapCell(-1000, -1000);
+const uint32_t EnemyShadow = 0xFF800000;
+const uint32_t FriendShadow = 0xFF000000;
+// The fog of war: the minimap's frame and unseen cells, the map's darkness
+// in eight steps beyond its edge, the unit dots.
+const uint32_t MinimapFrameTexel = 0xFFFFFFFF;
+const uint32_t UnseenTexel = 0x55000000;
+const uint32_t DarknessTexel = 0xFF000000;
+const uint32_t FirstDarknessStep = 0xE8000000;
+const uint32_t DarknessStep = 0x15000000;
+const int32_t DarknessSteps = 8;
+const int16_t DarknessMargin = 17;
+const uint32_t FriendDot = 0xFF00FF00;
+const uint32_t EnemyDot = 0xFFFF0000;
+// The cells the 800 x 600 view spans along the grid's two diagonals.
+const float MinimapFrameWidth = float(int32_t(std::sqrt(2.0f) / 60.0f * 800.0f) + 1);
+const float MinimapFrameHeight = float(int32_t(std::sqrt(2.0f) / 30.0f * 600.0f) + 1);
+const float QuarterPi = 0.785398163f;
+
+// Starts the battle once the picture is black; the dispatch held back since
+// the game start resumes with the battle there.
+class StartCombatAction : public TransitionAction {
+public:
+    explicit StartCombatAction(CombatSession& session) : m_session(&session) {}
+    void Run() override { m_session->FinishStartTransition(); }
+
+private:
+    IntrusivePtr<CombatSession> m_session;
+};
+
+// The kernel's quit request goes to the program's session while a battle
+// runs; the program's own callback comes back after it.
+bool QuitDuringBattle()
+{
+    return CombatSession::Instance()->OnQuitRequest();
+}
+
+// A new texture of that size, filled by draw.
+template <class Draw>
+IntrusivePtr<DynamicTexture> DrawTexture(int32_t width, int32_t height, Draw draw)
+{
+    IntrusivePtr<DynamicTexture> texture = new DynamicTexture(width, height);
+    texture->BeginDraw(0, 0, 0, 0);
+    draw(*texture);
+    texture->EndDraw();
+    return texture;
+}
+
+// A node showing the texture on a quad of its size.
+IntrusivePtr<SceneNode> TextureNode(const IntrusivePtr<DynamicTexture>& texture)
+{
+    IntrusivePtr<SceneNode> node = new SceneNode();
+    node->SetQuad(QuadGeometry(float(texture->GetWidth()), float(texture->GetHeight()), -1.0f, -1.0f));
+    node->SetTextureObject(texture);
+    return node;
+}
+
 void ExpireMarkers(std::vector<IntrusivePtr<SceneNode>>& markers, bool& wanted)
 {
     for (const IntrusivePtr<SceneNode>& marker : markers)
@@ -53,23 +126,32 @@ const char* const CombatSession::ClosablePopups[8] = {
 
 const char* const CombatSession::BattleLogFile = "game.txt";
 const char* const CombatSession::OldBattleLogFile = "game_old.txt";
+const char* const CombatSession::BadStartText = "The battle could not be started: its data is damaged.";
 
 CombatSession* CombatSession::Instance()
 {
     return SessionHolder::Instance()->session.Get();
 }
 
-CombatSession::CombatSession() : m_savedLogStream(Log::Instance()->GetStream()) {}
+CombatSession::CombatSession() = default;
 
 void CombatSession::Clear()
 {
     m_battleStartTime = 0;
+    Core* core = Core::Instance();
+    if (core->quitCallback == &QuitDuringBattle)
+        core->quitCallback = m_savedQuitCallback;
+    m_gameScreen = nullptr;
     m_moveAllowed = false;
     m_busyUntil = 0;
     m_opticViewChanged = false;
     m_expectedCheckWord = 0;
-    if (Log::Instance()->GetStream() != m_savedLogStream)
+    // Only the battle's own log gives way: a stream someone else installed
+    // since stays.
+    if (m_battleLogStream && Log::Instance()->GetStream() == m_battleLogStream)
         Log::Instance()->SetStream(m_savedLogStream);
+    m_battleLogStream = nullptr;
+    m_savedLogStream = nullptr;
     m_ownTeam = 0;
     m_queueHoldUntil = 0;
     m_inCombat = false;
@@ -85,6 +167,10 @@ void CombatSession::Clear()
     m_mapObjects = nullptr;
     m_clans = nullptr;
     m_units = nullptr;
+    // The battle's pictures go with the map view they were drawn for.
+    m_selectMarker = nullptr;
+    m_minimapFogLayer = nullptr;
+    m_minimapUnitLayer = nullptr;
     MapView::Instance()->Reset();
     m_extraViewPoints.clear();
 }
@@ -144,6 +230,9 @@ void CombatSession::OpenBattleLog()
     RotateFile(folder, BattleLogFile, OldBattleLogFile);
     stream->AddTarget(new TextFileLogTarget(folder + BattleLogFile));
     stream->AddTarget(new DebuggerLogTarget());
+    if (!m_battleLogStream)
+        m_savedLogStream = Log::Instance()->GetStream();
+    m_battleLogStream = stream;
     Log::Instance()->SetStream(stream);
     LogLine(LogLevel::Hint) << "GameID: " << int64_t(m_game.gameId) << ", seed: " << int32_t(m_game.seed)
                             << ", crc: " << m_expectedCheckWord;
@@ -312,4 +401,291 @@ bool CombatSession::SendMoveStep(int64_t unitId, const Point16& cell)
 {
     GameClient* client = GetClient();
     return client && client->SendMoveStep(unitId, cell);
+}
+
+void CombatSession::StartCombatTransition()
+{
+    GameClient* client = GetClient();
+    if (!client)
+        return;
+    GameStart start;
+    if (!m_gameData)
+        LogLine(LogLevel::Warning) << "Game start without data";
+    if (!m_gameData || !start.Check(*m_gameData)) {
+        m_gameData = nullptr;
+        RefuseStart();
+        return;
+    }
+    ClosePopups();
+    client->SetDispatchPaused(true);
+    IntrusivePtr<TransitionScreen> transition = new TransitionScreen();
+    transition->SetAction(std::make_unique<StartCombatAction>(*this));
+    ScreenManager::Instance()->AddScreen(transition, 0);
+}
+
+void CombatSession::FinishStartTransition()
+{
+    StartCombat();
+    if (GameClient* client = GetClient())
+        client->SetDispatchPaused(false);
+}
+
+void CombatSession::RefuseStart()
+{
+    if (GameClient* client = GetClient())
+        client->GetGuiLink().ShowMessageBox(BadStartText, false, true);
+}
+
+bool CombatSession::StartCombat()
+{
+    Clear();
+    GameStart start;
+    IntrusivePtr<MemoryFile> data = m_gameData;
+    m_gameData = nullptr;
+    if (!data || !start.Read(*data)) {
+        RefuseStart();
+        return false;
+    }
+    IntrusivePtr<MapSetting> setting =
+        MapPrototypeRepository::Instance()->FindMapSetting(int16_t(start.game.mapSettingId));
+    if (!setting) {
+        RefuseStart();
+        return false;
+    }
+    Core* core = Core::Instance();
+    m_savedQuitCallback = core->quitCallback;
+    core->quitCallback = &QuitDuringBattle;
+    m_battleStartTime = GameNow();
+    m_clans = start.clans;
+    m_players = start.players;
+    m_expectedCheckWord = start.checkWord;
+    m_game = start.game;
+    m_inCombat = true;
+
+    // The level comes before the screen, whose minimap is scaled to it.
+    Random random;
+    random.Seed(m_game.seed);
+    PtrList<MapItemRecord> records;
+    m_level = GenerateMap(*setting, random, records);
+    m_miniMap = new MiniMap(m_level);
+    if (m_gameScreenMaker)
+        m_gameScreen = m_gameScreenMaker(*this);
+    if (m_gameScreen)
+        ScreenManager::Instance()->AddScreen(m_gameScreen, 0);
+    OpenBattleLog();
+
+    m_mapObjects = new MapObjectList();
+    m_units = new CombatUnitList(start.units);
+    PlaceUnits(start.units);
+    SetMarkersWanted(GetLobbyData().profile && GetLobbyData().profile->experience == 0);
+    m_visibility = new MapVisibility(m_ownTeam, m_level, PtrList<MapItemRecord>());
+    if (m_gameScreen)
+        m_gameScreen->RefreshPlayerList();
+    m_selectMarker = NodeFactory::Instance()->CreateNode(SelectMarkerNode);
+    if (m_selectMarker) {
+        m_selectMarker->SetLayer(SelectMarkerLayer, false);
+        if (const IntrusivePtr<SceneNode>& layer = MapView::Instance()->GetMapLayer())
+            layer->AddChild(m_selectMarker);
+    }
+    RefreshFogOfWar(true);
+    SoundRepository::Instance()->Play(CombatStartedSound);
+    return true;
+}
+
+void CombatSession::PlaceUnits(const CombatUnitList::Units& units)
+{
+    LobbyData& lobby = GetLobbyData();
+    if (lobby.profile && m_players)
+        if (IntrusivePtr<GamePlayer> own = m_players->FindPlayer(lobby.profile->playerId))
+            m_ownTeam = own->team;
+    for (const IntrusivePtr<CombatUnit>& unit : units) {
+        const int64_t unitId = int64_t(unit->GetUnitId());
+        if (!lobby.IsOwnUnit(unitId))
+            continue;
+        if (m_ownTeam == 0)
+            m_ownTeam = unit->GetTeam();
+        const int32_t slot = lobby.FindUnitSlot(unitId);
+        if (slot < 0)
+            continue;
+        lobby.units[slot] = unit->GetUnit();
+        // The start carries no inventories: an own unit fights with the one
+        // the lobby knows, which the lobby keeps.
+        if (unit->GetContainer())
+            lobby.unitContainers[slot] = unit->GetContainer();
+        else
+            unit->SetContainer(lobby.unitContainers[slot]);
+    }
+    for (const IntrusivePtr<CombatUnit>& unit : units) {
+        const int64_t unitId = int64_t(unit->GetUnitId());
+        if (m_clans)
+            if (IntrusivePtr<ClanRecord> clan = m_clans->Find(int16_t(unit->GetClanId())))
+                unit->GetStats().Add(clan->stats);
+        const int32_t relation = lobby.IsOwnUnit(unitId) ? 0 : unit->GetTeam() == m_ownTeam ? 1 : 2;
+        unit->SetRelation(relation);
+        IntrusivePtr<GamePlayer> player = m_players ? m_players->FindByTeamUnit(unitId) : nullptr;
+        if (!player)
+            continue;
+        if (player->profile)
+            unit->SetMale(player->profile->male != 0);
+        unit->MoveTo(OffMapCell, -1);
+        unit->ChangeHp(0);
+        const IntrusivePtr<MapUnit>& figure = unit->GetMapNode();
+        if (relation != 0)
+            figure->SetTeamColor(TeamColour(int8_t(player->colourIndex)));
+        figure->SetShadowColor(relation == 2 ? EnemyShadow : FriendShadow);
+        if (player->profile)
+            figure->SetOwnerName(player->profile->name);
+        figure->SetStatusIcons(unit->GetState(), unit->IsOverloaded());
+    }
+}
+
+bool CombatSession::OnQuitRequest()
+{
+    ClosePopups();
+    if (m_gameScreen)
+        m_gameScreen->AskQuit();
+    return false;
+}
+
+bool CombatSession::SelectUnit(int64_t unitId)
+{
+    if (m_units) {
+        const IntrusivePtr<CombatUnitList> own = m_units->GetAliveOfOwner(uint64_t(OwnPlayerId()));
+        for (const IntrusivePtr<CombatUnit>& unit : own->GetUnits())
+            if (unit->GetMapNode())
+                unit->GetMapNode()->SetSelected(false);
+    }
+    m_selectedUnitId = unitId;
+    IntrusivePtr<CombatUnit> unit = unitId != 0 && m_units ? m_units->FindActiveUnit(uint64_t(unitId)) : nullptr;
+    if (m_gameScreen)
+        m_gameScreen->SetCurrentUnit(unit);
+    if (!unit || !unit->GetMapNode())
+        return false;
+    unit->GetMapNode()->SetSelected(true);
+    MapView* view = MapView::Instance();
+    view->SetScrollTarget(Vector2(0.0f, 0.0f) - view->CellToScreen(unit->GetCell(), false));
+    RebuildDistanceMap();
+    return true;
+}
+
+bool CombatSession::SelectNextUnit(bool includeSpent, bool keepCurrent)
+{
+    if (!m_units)
+        return SelectUnit(0);
+    const IntrusivePtr<CombatUnitList> alive = m_units->GetAliveOfOwner(uint64_t(OwnPlayerId()));
+    std::vector<IntrusivePtr<CombatUnit>> candidates;
+    for (const IntrusivePtr<CombatUnit>& unit : alive->GetUnits())
+        if (includeSpent || unit->GetActionPoints(CombatUnit::PointsLeft) > 0)
+            candidates.push_back(unit);
+    for (size_t index = 0; index < candidates.size(); ++index) {
+        if (candidates[index]->GetUnitId() != uint64_t(m_selectedUnitId) || m_selectedUnitId == 0)
+            continue;
+        const size_t chosen = keepCurrent ? index : (index + 1) % candidates.size();
+        return SelectUnit(int64_t(candidates[chosen]->GetUnitId()));
+    }
+    if (!candidates.empty())
+        return SelectUnit(int64_t(candidates.front()->GetUnitId()));
+    if (alive->GetCount() > 0)
+        return SelectUnit(int64_t(alive->GetUnits().front()->GetUnitId()));
+    return SelectUnit(0);
+}
+
+int64_t CombatSession::OwnPlayerId()
+{
+    const IntrusivePtr<PlayerProfile>& profile = GetLobbyData().profile;
+    return profile ? profile->playerId : 0;
+}
+
+void CombatSession::RefreshFogOfWar(bool clearExtraViewPoints)
+{
+    if (clearExtraViewPoints)
+        m_extraViewPoints.clear();
+    if (!m_level)
+        return;
+    const int16_t width = m_level->GetWidth();
+    const int16_t height = m_level->GetHeight();
+    m_visibleCells =
+        m_level->BuildViewGrid(std::list<ViewerRecord>(m_extraViewPoints.begin(), m_extraViewPoints.end()));
+    const Matrix& visible = *m_visibleCells;
+    m_minimapFogLayer = TextureNode(DrawTexture(width + 2, height + 2, [&](DynamicTexture& texture) {
+        texture.FillRect(MinimapFrameTexel, 0, 0, 0, 0);
+        texture.FillRect(0, 1, 1, width, height);
+        for (int16_t y = 0; y < height; ++y)
+            for (int16_t x = 0; x < width; ++x)
+                if (visible.At(x, y) == 0)
+                    texture.PutPixel(x + 1, y + 1, UnseenTexel);
+    }));
+    DrawDarkness(width, height);
+    m_minimapUnitLayer = TextureNode(DrawTexture(width, height, [&](DynamicTexture& texture) {
+        texture.FillRect(0, 0, 0, 0, 0);
+        if (!m_units)
+            return;
+        const LobbyData& lobby = GetLobbyData();
+        const IntrusivePtr<CombatUnitList> alive = m_units->GetAliveInTeam(0);
+        for (const IntrusivePtr<CombatUnit>& unit : alive->GetUnits()) {
+            const Point16 cell = unit->GetCell();
+            if (!m_level->IsInsideMap(cell))
+                continue;
+            const bool friendly = lobby.IsOwnUnit(int64_t(unit->GetUnitId())) || unit->GetTeam() == m_ownTeam;
+            texture.PutPixel(cell.x, cell.y, friendly ? FriendDot : EnemyDot);
+        }
+    }));
+}
+
+void CombatSession::DrawDarkness(int16_t width, int16_t height)
+{
+    MapView* view = MapView::Instance();
+    const IntrusivePtr<SceneNode>& overlay = view->GetOverlayNode();
+    if (!overlay)
+        return;
+    const int32_t side = 2 * DarknessMargin;
+    IntrusivePtr<DynamicTexture> darkness = DrawTexture(width + side, height + side, [&](DynamicTexture& texture) {
+        texture.FillRect(DarknessTexel, 0, 0, 0, 0);
+        for (int32_t step = 0; step < DarknessSteps; ++step)
+            texture.FillRect(FirstDarknessStep - uint32_t(step) * DarknessStep, 10 + step, 10 + step,
+                             width + 14 - 2 * step, height + 14 - 2 * step);
+        for (int16_t y = 0; y < height; ++y)
+            for (int16_t x = 0; x < width; ++x)
+                if (m_visibleCells->At(x, y) != 0)
+                    texture.PutPixel(x + DarknessMargin, y + DarknessMargin, 0);
+    });
+    QuadGeometry quad(float(width + side), float(height + side), -1.0f, -1.0f);
+    const int16_t near = int16_t(-DarknessMargin);
+    const int16_t farX = int16_t(width + DarknessMargin - 1);
+    const int16_t farY = int16_t(height + DarknessMargin - 1);
+    // The diamond around the map, half a cell beyond the outer cells' centres.
+    quad.vertexOffsets[0] = view->CellToScreen(Point16(near, near), false) + Vector2(-30.0f, 0.0f);
+    quad.vertexOffsets[1] = view->CellToScreen(Point16(farX, near), false) + Vector2(0.0f, -15.0f);
+    quad.vertexOffsets[2] = view->CellToScreen(Point16(farX, farY), false) + Vector2(30.0f, 0.0f);
+    quad.vertexOffsets[3] = view->CellToScreen(Point16(near, farY), false) + Vector2(0.0f, 15.0f);
+    overlay->SetQuad(quad);
+    overlay->SetTextureObject(darkness);
+}
+
+bool CombatSession::BuildMinimapPicture(IntrusivePtr<SceneNode>& picture)
+{
+    picture = m_miniMap ? m_miniMap->GetNodeCopy() : nullptr;
+    if (!picture || !m_level)
+        return false;
+    if (m_minimapFogLayer) {
+        IntrusivePtr<SceneNode> fog = NodeAs<SceneNode>(m_minimapFogLayer->DeepClone(false));
+        fog->SetPosition(Vector3(0.0f, 0.0f, 1.0f), false);
+        picture->AddChild(fog);
+    }
+    if (m_minimapUnitLayer) {
+        IntrusivePtr<SceneNode> dots = NodeAs<SceneNode>(m_minimapUnitLayer->DeepClone(false));
+        dots->SetPosition(Vector3(0.0f, 0.0f, 0.5f), false);
+        picture->AddChild(dots);
+    }
+    IntrusivePtr<SceneNode> frame = NodeFactory::Instance()->CreateRectangleNode(
+        Vector2(-MinimapFrameWidth / 2.0f, -MinimapFrameHeight / 2.0f),
+        Vector2(MinimapFrameWidth / 2.0f, MinimapFrameHeight / 2.0f), 0xFFFFFFFF);
+    const MapView* view = MapView::Instance();
+    const Point16 centre = view->ScreenToCell(view->GetScrollPosition(), false);
+    const int32_t cx = centre.x - m_level->GetWidth() / 2;
+    const int32_t cy = centre.y - m_level->GetHeight() / 2;
+    frame->SetPosition(Vector3(float(-cx), float(-cy), -2.0f), false);
+    frame->SetRotation(QuarterPi, false);
+    picture->AddChild(frame);
+    return true;
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "client/combat/CombatUnitList.h"
+#include "client/combat/CombatView.h"
 #include "client/combat/DistanceMap.h"
 #include "client/combat/MiniMap.h"
 #include "client/combat/WayPointManager.h"
@@ -17,6 +19,7 @@
 #include "client/units/GameInfo.h"
 #include "client/units/GamePlayer.h"
 #include "client/units/MapObject.h"
+#include "core/Core.h"
 #include "core/IntrusivePtr.h"
 #include "core/LogStream.h"
 #include "core/Vector.h"
@@ -51,7 +54,6 @@ public:
     // OnWindowActivated as the Core's activate callback.
     static CombatSession* Instance();
 
-    // Saves the log's stream, which Clear puts back after a battle log.
     CombatSession();
 
     // Forgets the battle: no battle runs, nothing is busy or held, no turn,
@@ -113,12 +115,60 @@ public:
     // selection, inventory and minimap fill these in.
     virtual bool HoverCell(const Point16& /*cell*/, bool /*force*/) { return false; }
     virtual void RefreshCursor() {}
-    virtual bool SelectUnit(int64_t /*unitId*/) { return false; }
-    virtual bool SelectNextUnit(bool /*includeSpent*/, bool /*keepCurrent*/) { return false; }
     virtual void OpenInventory(int64_t /*unitId*/) {}
     virtual bool RequestSwitchWeapon() { return false; }
     virtual bool UseWeaponSlot1() { return false; }
-    virtual bool BuildMinimapPicture(IntrusivePtr<SceneNode>& /*picture*/) { return false; }
+
+    // The battle's start.
+    // Makes the battle's screen: the program installs the game screen's
+    // maker; without one a battle runs without a screen.
+    using GameScreenMaker = std::function<IntrusivePtr<CombatView>(CombatSession&)>;
+    void SetGameScreenMaker(GameScreenMaker maker) { m_gameScreenMaker = std::move(maker); }
+    // Null outside a battle.
+    const IntrusivePtr<CombatView>& GetGameScreen() const { return m_gameScreen; }
+    // Checks the stored game start first: a start that cannot make a battle
+    // (none, cut short, an unknown map setting) logs one line and shows a box
+    // that relaunches the client. A sound one closes the popups and starts
+    // the battle behind the black transition with the dispatch paused until
+    // the battle is there.
+    void StartCombatTransition() override;
+    // Builds the battle from the stored game start: its records, the level
+    // of its map setting and seed, the battle log, the units' relations,
+    // colours and names, the visibility, the selection mark and the fog.
+    // False, with nothing started, when the start cannot be read or the
+    // level cannot be made.
+    bool StartCombat();
+    // The black transition's step: StartCombat, then the dispatch resumes.
+    void FinishStartTransition();
+    // The box's text when a start makes no battle.
+    static const char* const BadStartText;
+    // The kernel's quit request while a battle runs: the popups close and the
+    // game screen asks first; the program goes on.
+    bool OnQuitRequest();
+
+    // Selection among the own units.
+    // Selects the active unit of that id: its figure is marked, the camera
+    // goes to it and, on the own turn, its distance map is made. False (and
+    // nothing marked) for an id that names no active unit with a figure;
+    // the id is kept all the same.
+    virtual bool SelectUnit(int64_t unitId);
+    // Selects the next own living unit with points left (or any, with
+    // includeSpent), after the selected one unless keepCurrent; then any
+    // living own unit; else none.
+    virtual bool SelectNextUnit(bool includeSpent, bool keepCurrent);
+
+    // The fog of war: the cells the own side sees, the minimap's fog and unit
+    // layers and the map's darkness, made again; clearing the views optics
+    // granted when asked.
+    void RefreshFogOfWar(bool clearExtraViewPoints);
+    // Null before the first refresh of a battle.
+    const IntrusivePtr<Matrix>& GetVisibleCells() const { return m_visibleCells; }
+    const IntrusivePtr<SceneNode>& GetMinimapFogLayer() const { return m_minimapFogLayer; }
+    const IntrusivePtr<SceneNode>& GetMinimapUnitLayer() const { return m_minimapUnitLayer; }
+    const IntrusivePtr<SceneNode>& GetSelectMarker() const { return m_selectMarker; }
+    // The minimap with its fog, its unit dots and the frame of what the view
+    // shows, as a new picture; false without a level.
+    virtual bool BuildMinimapPicture(IntrusivePtr<SceneNode>& picture);
 
     // The battle's records; null outside a battle.
     const IntrusivePtr<CombatUnitList>& GetUnits() const { return m_units; }
@@ -241,6 +291,23 @@ public:
 private:
     // The action points of both kinds the player's alive units have left.
     int32_t SumActionPoints(int64_t playerId) const;
+    // The start's records taken into the battle: relations, colours, names
+    // and the own team.
+    void PlaceUnits(const CombatUnitList::Units& units);
+    // No battle from the start the server sent: the box that relaunches.
+    void RefuseStart();
+    void DrawDarkness(int16_t width, int16_t height);
+    // 0 before the own profile is known.
+    int64_t OwnPlayerId();
+
+    GameScreenMaker m_gameScreenMaker;
+    // The kernel's quit callback before the battle took it over.
+    Core::QuitCallback m_savedQuitCallback = nullptr;
+    IntrusivePtr<CombatView> m_gameScreen;
+    IntrusivePtr<Matrix> m_visibleCells;
+    IntrusivePtr<SceneNode> m_minimapFogLayer;
+    IntrusivePtr<SceneNode> m_minimapUnitLayer;
+    IntrusivePtr<SceneNode> m_selectMarker;
 
     int64_t m_lastMoveStart = 0;
     IntrusivePtr<DistanceMap> m_distanceMap;
@@ -272,7 +339,9 @@ private:
     bool m_enemyMarkersWanted = false;
     std::vector<ViewerRecord> m_extraViewPoints;
     std::deque<IntrusivePtr<Command>> m_queue;
+    // The log's stream when the battle log took over, and the battle log.
     IntrusivePtr<LogStream> m_savedLogStream;
+    IntrusivePtr<LogStream> m_battleLogStream;
     bool m_inCombat = false;
     int32_t m_expectedCheckWord = 0;
     // System-timer milliseconds; the unit inventory stays shut before it.

@@ -63,7 +63,8 @@ public:
     int32_t GetActionPoints(int32_t kind) const;
     // Movement spends move points first; every other action common ones.
     void SpendActionPoints(int16_t cost, bool movePointsFirst);
-    // Clamps to kMinHitPoints below and to the rounded maximum above, then
+    // Clamps to kMinHitPoints below and to the rounded maximum above (when
+    // the stats give one), then
     // updates the figure's bar and flashes it for a loss.
     void ChangeHp(int16_t change);
     bool IsOverloaded() const;

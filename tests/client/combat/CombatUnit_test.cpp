@@ -174,8 +174,10 @@ TEST(CombatUnitHitPoints, ChangesClampBelowAndAtTheRoundedMaximum)
         {32000, 40000.0f, 32000, 32767},
         {-10000, 100.0f, -32768, -10000},
         {-9000, 100.0f, 32767, 100},
-        // Without a maximum nothing rises above 0.
-        {5, 0.0f, 3, 0},
+        // Without a maximum (stats that give no hit points) nothing caps the
+        // server's value, which a cap of 0 would turn into a death.
+        {5, 0.0f, 3, 8},
+        {5, 0.0f, 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hitPoints << " of " << c.maxHp << " by " << c.change);

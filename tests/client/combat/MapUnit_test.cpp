@@ -390,10 +390,11 @@ TEST_F(MapUnitTest, AFigureIsMadeOnceWithAFullBarAndFollowsTheHitPoints)
     EXPECT_FLOAT_EQ(HealthFill(*figure), 24.0f * 35.0f / 40.0f);
     EXPECT_EQ(figure->GetEffectHolder()->SnapshotChildren().size(), 1u) << "a gain does not";
 
-    // Without a maximum the fraction is no number: the bar shows empty.
+    // Without a maximum the fraction is no number: the bar shows empty, and
+    // the hit points stand.
     unit->GetStats().features[FeatureHp] = 0.0f;
     unit->ChangeHp(0);
-    EXPECT_EQ(unit->GetState().hitPoints, 0);
+    EXPECT_EQ(unit->GetState().hitPoints, 35);
     EXPECT_FLOAT_EQ(HealthFill(*figure), 0.0f);
     unit->GetState().hitPoints = -5;
     unit->ChangeHp(0);

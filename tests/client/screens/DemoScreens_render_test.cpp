@@ -42,10 +42,10 @@ protected:
         IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
         tasks->RemoveAll();
         tasks->Update();
+        ReleaseDemoBattle(*world);
         world.reset();
         input.reset();
         IconSet::RegistryInstance()->Clear();
-        ReleaseDemoBattle();
         app.reset();
     }
 

@@ -44,7 +44,7 @@ protected:
     ~DemoScreensTest() override
     {
         StuffRepository::Instance()->SetFolder(folder);
-        ReleaseDemoBattle();
+        ReleaseDemoBattle(world);
     }
 
     std::string folder;

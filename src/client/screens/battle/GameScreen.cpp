@@ -107,6 +107,13 @@ GameScreen::GameScreen(GameClient& client, CombatSession& session, const Locatio
     CreateLists();
 }
 
+void GameScreen::InstallIn(CombatSession& session, GameClient& client, const LocationManager& locations)
+{
+    session.SetGameScreenMaker([&client, &locations](CombatSession& battle) -> IntrusivePtr<CombatView> {
+        return new GameScreen(client, battle, locations);
+    });
+}
+
 GameScreen::~GameScreen()
 {
     if (m_toolbar)

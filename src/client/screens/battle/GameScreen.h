@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/combat/CombatView.h"
 #include "client/screens/battle/ToolbarButtonSet.h"
 #include "core/IntrusivePtr.h"
 #include "core/Vector.h"
@@ -35,11 +36,14 @@ struct GameInputFrame {
 // the mouse into calls on the combat session, scrolls the map view, keeps
 // the minimap picture fresh, runs the chat line and asks before the player
 // leaves, ends the turn or gives up a unit.
-class GameScreen : public Screen {
+class GameScreen : public CombatView {
 public:
     // On the program's game client, session and locations.
     GameScreen();
     GameScreen(GameClient& client, CombatSession& session, const LocationManager& locations);
+    // Each battle of the session gets a game screen on that client and
+    // those locations.
+    static void InstallIn(CombatSession& session, GameClient& client, const LocationManager& locations);
     // Expires the minimap picture and the floating log, and brings the menu
     // music back when the area's had replaced it.
     ~GameScreen() override;
@@ -59,7 +63,7 @@ public:
     bool IsOverHud(const Vector2& point) const;
 
     // Asks before leaving the battle: once, or twice while team-mates fight on.
-    void AskQuit();
+    void AskQuit() override;
     // A yes to the quit question: the next question, or the request to leave.
     void ConfirmQuit();
     void AskEndTurn();
@@ -70,10 +74,10 @@ public:
 
     // The texts the battle shows and the second weapon slot's slide; the
     // message log, announcements, player list and unit panel fill these in.
-    void AddLogMessage(const std::string& /*text*/) {}
+    void AddLogMessage(const std::string& /*text*/) override {}
     void ShowCenterMessage(const std::string& /*text*/, int32_t /*delayMs*/) {}
-    void RefreshPlayerList() {}
-    void SetCurrentUnit(const IntrusivePtr<CombatUnit>& /*unit*/) {}
+    void RefreshPlayerList() override {}
+    void SetCurrentUnit(const IntrusivePtr<CombatUnit>& /*unit*/) override {}
     void ShowActionPoints(const IntrusivePtr<CombatUnit>& /*unit*/, int32_t /*mode*/, int32_t /*cost*/) {}
     static void OnSwapWeaponMouseIn(IntrusivePtr<GUIComponent> /*component*/, int32_t /*x*/, int32_t /*y*/) {}
     static void OnSwapWeaponMouseOut(IntrusivePtr<GUIComponent> /*component*/, int32_t /*x*/, int32_t /*y*/) {}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "client/combat/CombatUnit.h"
+#include "core/IntrusivePtr.h"
+#include "gui/Screen.h"
+
+// The battle's screen as the session sees it. The screen itself belongs to
+// the screens above; the session makes one per battle through the maker the
+// program installs (CombatSession::SetGameScreenMaker) and tells it what
+// changed.
+class CombatView : public Screen {
+public:
+    // The players, their colours and whose turn it is, drawn again.
+    virtual void RefreshPlayerList() = 0;
+    // The unit panel shows the unit, or nothing for none.
+    virtual void SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit) = 0;
+    virtual void AddLogMessage(const std::string& text) = 0;
+    // Asks before the battle is left, as the quit button does.
+    virtual void AskQuit() = 0;
+};

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/combat/CombatSession.h"
+#include "client/combat/GameStart.h"
+#include "client/items/NameTables.h"
+#include "client/levelgen/LocationManager.h"
+#include "client/levelgen/MapPrototypeRepository.h"
+#include "client/mapview/MapView.h"
+#include "client/protocol/ClientLoopback.h"
+#include "client/protocol/CombatHandlers.h"
+#include "client/screens/battle/GameScreen.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "demo/DemoScreens.h"
+#include "gui/ScreenFixture.h"
+#include "gui/TransitionScreen.h"
+#include "peer/PeerCombatCommands.h"
+#include "support/ShortStringsOn.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+const int64_t kOwnId = 501;
+const int64_t kAllyId = 502;
+const int64_t kEnemyId = 503;
+const uint64_t kGameId = 4242;
+// Map setting 1 with seed 7 ends on this word in the separate model of the
+// generator (tests/client/model/levelgen_model.py on data/prototype).
+const int32_t kSetting1Seed7Word = -166405202;
+const uint8_t kOwnTeam = 1;
+const uint8_t kEnemyTeam = 2;
+const uint16_t kClanId = 3;
+
+PeerGamePlayer Player(int64_t id, uint8_t team, int8_t colour, std::array<int64_t, 3> units)
+{
+    PeerGamePlayer player;
+    player.team = team;
+    player.colourIndex = colour;
+    player.profile.playerId = id;
+    player.profile.name = "P" + std::to_string(id);
+    player.profile.teamUnitIds = units;
+    return player;
+}
+
+PeerCombatUnit Unit(int64_t owner, int64_t id, uint8_t team, uint16_t clan = 0)
+{
+    PeerCombatUnit unit;
+    unit.team = team;
+    unit.clanId = clan;
+    unit.unit.ownerId = uint64_t(owner);
+    unit.unit.unitId = uint64_t(id);
+    unit.unit.stats.skills[0] = 4;
+    return unit;
+}
+
+// The own player with two units beside an ally with one; the enemy has two,
+// one of them in a clan, and a unit that no player lists.
+PeerGameStart CannedStart()
+{
+    PeerGameStart start;
+    start.game.gameId = kGameId;
+    start.game.mapSettingId = 1;
+    start.game.seed = 7;
+    PeerClanRecord clan;
+    clan.id = int16_t(kClanId);
+    clan.features.skills[0] = 6;
+    start.clans.push_back(clan);
+    start.players = {Player(kOwnId, kOwnTeam, 2, {5011, 5012, 0}), Player(kAllyId, kOwnTeam, 3, {5021, 0, 0}),
+                     Player(kEnemyId, kEnemyTeam, 20, {5031, 5032, 0})};
+    start.units = {Unit(kOwnId, 5011, kOwnTeam),       Unit(kOwnId, 5012, kOwnTeam),
+                   Unit(kAllyId, 5021, kOwnTeam),      Unit(kEnemyId, 5031, kEnemyTeam),
+                   Unit(kEnemyId, 5032, kEnemyTeam, kClanId), Unit(999, 9991, kEnemyTeam)};
+    start.checkWord = kSetting1Seed7Word;
+    return start;
+}
+
+IntrusivePtr<MemoryFile> FileOf(const PeerBytes& bytes)
+{
+    IntrusivePtr<MemoryFile> file = new MemoryFile(long(bytes.size()));
+    if (!bytes.empty())
+        file->Write(bytes.data(), long(bytes.size()));
+    file->Seek(0, BaseFile::SeekBegin);
+    return file;
+}
+
+PeerBytes BytesOf(const PeerGameStart& start)
+{
+    PeerWriter writer;
+    start.Write(writer);
+    return writer.Get();
+}
+
+std::string FirstLoggedLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("GameID: ") != std::string::npos)
+            return line;
+    return std::string();
+}
+
+// The program's battle on the null device: the demo's recording client with
+// a recording screen link, a session of the test's own whose battles get the
+// real game screen, and a storage folder for the battle log.
+class BattleStart : public ScreenTest {
+protected:
+    BattleStart()
+    {
+        world.client.SetGuiLink(gui);
+        world.client.SetCombatLink(session);
+        GameScreen::InstallIn(*session, world.client, *LocationManager::Instance());
+        LobbyData& lobby = world.client.GetLobbyData();
+        lobby.profile = new PlayerProfile(0, "P501", 1);
+        lobby.profile->playerId = kOwnId;
+        lobby.profile->experience = 0;
+        int32_t slot = 0;
+        for (int64_t unitId : {5011, 5012}) {
+            lobby.profile->teamUnitIds[slot] = uint64_t(unitId);
+            lobby.units[slot] = new ::Unit(uint64_t(kOwnId), uint64_t(unitId));
+            lobby.unitContainers[slot] = new GameContainer(uint64_t(unitId), 10);
+            ++slot;
+        }
+        oldStorage = Core::Instance()->GetStoragePath();
+        Core::Instance()->SetStoragePath(storage.Path() + "/");
+        gui->topScreen = GameScreenName;
+    }
+    ~BattleStart() override
+    {
+        session->Clear();
+        screens.reset();
+        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
+        tasks->RemoveAll();
+        tasks->Update();
+        ReleaseDemoBattle(world);
+        Core::Instance()->SetStoragePath(oldStorage);
+    }
+
+    bool Start(const PeerGameStart& start)
+    {
+        session->SetGameData(FileOf(BytesOf(start)));
+        return session->StartCombat();
+    }
+    IntrusivePtr<CombatUnit> UnitOf(int64_t id) const { return session->GetUnits()->FindUnit(uint64_t(id)); }
+
+    DemoWorld world{input};
+    IntrusivePtr<RecordingGui> gui{new RecordingGui()};
+    IntrusivePtr<CombatSession> session{new CombatSession()};
+    ShortStringsOn shortStrings;
+    TempFolder storage;
+    std::string oldStorage;
+};
+
+} // namespace
+
+// The start read in its order makes the battle: the game, its players and
+// clans, the own team, relations, colours and names, the screen on top and
+// the battle log's first line.
+TEST_F(BattleStart, TheStartBuildsTheBattleFromThePeersPayload)
+{
+    storage.WriteFile("game.txt", "last battle\n");
+    ASSERT_TRUE(Start(CannedStart()));
+
+    EXPECT_TRUE(session->IsInCombat());
+    EXPECT_EQ(session->GetGame().gameId, kGameId);
+    EXPECT_EQ(session->GetGame().seed, 7u);
+    EXPECT_EQ(session->GetExpectedCheckWord(), kSetting1Seed7Word);
+    EXPECT_EQ(session->GetLevel()->GetCheckWord(), kSetting1Seed7Word);
+    EXPECT_EQ(session->GetPlayers()->GetPlayers().size(), 3u);
+    EXPECT_EQ(session->GetOwnTeam(), kOwnTeam);
+    ASSERT_EQ(session->GetUnits()->GetCount(), 6u);
+    ASSERT_TRUE(session->GetGameScreen());
+    EXPECT_EQ(screens->GetTopScreen().Get(), session->GetGameScreen().Get());
+    EXPECT_FALSE(session->GetGameData());
+
+    const struct {
+        int64_t unitId;
+        int32_t relation;
+        std::string name;
+    } units[] = {{5011, 0, "P501"}, {5012, 0, "P501"}, {5021, 1, "P502"}, {5031, 2, "P503"}, {5032, 2, "P503"}};
+    for (const auto& expected : units) {
+        IntrusivePtr<CombatUnit> unit = UnitOf(expected.unitId);
+        ASSERT_TRUE(unit) << expected.unitId;
+        EXPECT_EQ(unit->GetRelation(), expected.relation) << expected.unitId;
+        ASSERT_TRUE(unit->GetMapNode()) << expected.unitId;
+        EXPECT_EQ(unit->GetMapNode()->GetOwnerName(), expected.name) << expected.unitId;
+        EXPECT_EQ(unit->GetCell().x, -1000) << expected.unitId;
+    }
+    // An ally wears his player's colour; an index beyond the table a fallback.
+    EXPECT_EQ(UnitOf(5021)->GetMapNode()->GetTeamColor(), 0xFFFE7474u);
+    EXPECT_EQ(UnitOf(5031)->GetMapNode()->GetTeamColor(), TeamColour(20));
+    // Nobody lists it: it stays where it was made, without figure or name.
+    IntrusivePtr<CombatUnit> ownerless = UnitOf(9991);
+    EXPECT_EQ(ownerless->GetCell().x, -1);
+    EXPECT_EQ(ownerless->GetCell().y, -1);
+    EXPECT_FALSE(ownerless->GetMapNode());
+    // The clan's stats come on top of its member's.
+    const StatBlock& member = UnitOf(5032)->GetStats();
+    const StatBlock& plain = UnitOf(5031)->GetStats();
+    EXPECT_EQ(member.skills[0], plain.skills[0] + 6);
+    // Level 1 gives no hit points of its own: the server's stand.
+    EXPECT_EQ(UnitOf(5011)->GetState().hitPoints, 50);
+    // The own slots take the battle's records and lend their inventories.
+    const LobbyData& lobby = world.client.GetLobbyData();
+    EXPECT_EQ(lobby.units[0], UnitOf(5011)->GetUnit());
+    EXPECT_EQ(UnitOf(5012)->GetContainer(), lobby.unitContainers[1]);
+    EXPECT_TRUE(session->AreItemMarkersWanted());
+
+    EXPECT_NE(FirstLoggedLine(storage.Path() + "/game.txt")
+                  .find("GameID: 4242, seed: 7, crc: " + std::to_string(kSetting1Seed7Word)),
+              std::string::npos);
+    std::ifstream old(storage.Path() + "/game_old.txt");
+    std::string oldLine;
+    std::getline(old, oldLine);
+    EXPECT_EQ(oldLine, "last battle");
+}
+
+// With no own player among the battle's players, the own team is the first
+// own unit's.
+TEST_F(BattleStart, WithoutTheOwnPlayerTheFirstOwnUnitGivesTheTeam)
+{
+    PeerGameStart start = CannedStart();
+    start.players.erase(start.players.begin());
+    start.units[0].team = 4;
+    start.units[1].team = 4;
+    ASSERT_TRUE(Start(start));
+    EXPECT_EQ(session->GetOwnTeam(), 4);
+    EXPECT_EQ(UnitOf(5021)->GetRelation(), 2);
+}
+
+// The fog of a 50 x 50 level: the minimap's frame and fog, the map's
+// darkness beyond its edge and the unit dots.
+TEST_F(BattleStart, TheFogOfWarIsDrawnToTheLevelsSize)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    const IntrusivePtr<LevelMap>& level = session->GetLevel();
+    ASSERT_EQ(level->GetWidth(), 50);
+    ASSERT_EQ(level->GetHeight(), 50);
+    EXPECT_EQ(session->GetMinimapFogLayer()->GetQuad().width, 52.0f);
+    EXPECT_EQ(session->GetMinimapUnitLayer()->GetQuad().width, 50.0f);
+    EXPECT_EQ(MapView::Instance()->GetOverlayNode()->GetQuad().width, 84.0f);
+    EXPECT_EQ(session->GetVisibleCells()->GetWidth(), 50);
+
+    IntrusivePtr<SceneNode> picture;
+    ASSERT_TRUE(session->BuildMinimapPicture(picture));
+    // The level's picture carries the fog, the dots and the view's frame.
+    EXPECT_EQ(picture->GetChildren()->nodes.size(), 3u);
+}
+
+// Selection walks the own living units in order and wraps; with none alive
+// nothing is selected.
+TEST_F(BattleStart, SelectNextUnitWrapsAndSelectsNoneWithoutOwnUnits)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    std::vector<int64_t> picked;
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_TRUE(session->SelectNextUnit(true, false));
+        picked.push_back(session->GetSelectedUnitId());
+    }
+    EXPECT_EQ(picked, (std::vector<int64_t>{5011, 5012, 5011}));
+    EXPECT_TRUE(session->SelectNextUnit(true, true));
+    EXPECT_EQ(session->GetSelectedUnitId(), 5011);
+    // Spent units are left out while another has points.
+    UnitOf(5011)->GetState().movePoints = 0;
+    UnitOf(5011)->GetState().commonPoints = 0;
+    EXPECT_TRUE(session->SelectNextUnit(false, true));
+    EXPECT_EQ(session->GetSelectedUnitId(), 5012);
+
+    UnitOf(5011)->GetState().hitPoints = 0;
+    UnitOf(5012)->GetState().hitPoints = 0;
+    EXPECT_FALSE(session->SelectNextUnit(true, false));
+    EXPECT_EQ(session->GetSelectedUnitId(), 0);
+}
+
+// A start that cannot make a battle never reaches the transition: one log
+// line, one box that relaunches the client, the dispatch left running.
+TEST_F(BattleStart, ADamagedStartShowsTheRelaunchBoxInsteadOfABattle)
+{
+    const PeerBytes whole = BytesOf(CannedStart());
+    PeerGameStart manyUnits = CannedStart();
+    manyUnits.unitCount = 1000;
+    PeerGameStart negativeUnits = CannedStart();
+    negativeUnits.unitCount = -1;
+    PeerGameStart unknownSetting = CannedStart();
+    unknownSetting.game.mapSettingId = 99;
+    const struct {
+        const char* name;
+        bool data;
+        PeerBytes bytes;
+    } cases[] = {
+        {"none", false, {}},
+        {"empty", true, {}},
+        {"cut in the game", true, PeerBytes(whole.begin(), whole.begin() + 20)},
+        {"cut in a unit", true, PeerBytes(whole.begin(), whole.end() - 40)},
+        {"cut in the check word", true, PeerBytes(whole.begin(), whole.end() - 2)},
+        {"more units than bytes", true, BytesOf(manyUnits)},
+        {"negative unit count", true, BytesOf(negativeUnits)},
+        {"unknown setting", true, BytesOf(unknownSetting)},
+    };
+    for (const auto& c : cases) {
+        gui->boxes.clear();
+        log.Clear();
+        session->SetGameData(c.data ? FileOf(c.bytes) : nullptr);
+        const size_t before = screens->GetScreenCount();
+        session->StartCombatTransition();
+        EXPECT_EQ(screens->GetScreenCount(), before) << c.name;
+        EXPECT_FALSE(session->IsInCombat()) << c.name;
+        EXPECT_FALSE(world.client.IsDispatchPaused()) << c.name;
+        ASSERT_EQ(gui->boxes.size(), 1u) << c.name;
+        EXPECT_TRUE(gui->boxes[0].relaunch) << c.name;
+        EXPECT_EQ(log.CountFrom(LogLevel::Warning), 1u) << c.name;
+    }
+}
+
+// A sound start closes the popups and starts the battle behind the black
+// transition, the dispatch held back until the battle is there.
+TEST_F(BattleStart, ASoundStartRunsBehindTheTransition)
+{
+    session->SetGameData(FileOf(BytesOf(CannedStart())));
+    session->StartCombatTransition();
+    EXPECT_TRUE(world.client.IsDispatchPaused());
+    EXPECT_FALSE(session->IsInCombat());
+    EXPECT_NE(std::find(gui->steps.begin(), gui->steps.end(), "RemoveScreens UnitInventoryScreen"),
+              gui->steps.end());
+    for (int frame = 0; frame < 100 && !session->IsInCombat(); ++frame)
+        Frame(20);
+    EXPECT_TRUE(session->IsInCombat());
+    EXPECT_FALSE(world.client.IsDispatchPaused());
+    EXPECT_TRUE(gui->boxes.empty());
+}
+
+// The server's word for another level: one relaunch box once the game
+// screen is on top; the right word none.
+TEST_F(BattleStart, OnlyAWrongCheckWordWarns)
+{
+    for (const int32_t word : {kSetting1Seed7Word, kSetting1Seed7Word + 1}) {
+        gui->boxes.clear();
+        PeerGameStart start = CannedStart();
+        start.checkWord = word;
+        ASSERT_TRUE(Start(start));
+        for (int step = 0; step < 3; ++step)
+            session->CheckMapCrc();
+        const size_t expected = word == kSetting1Seed7Word ? 0u : 1u;
+        ASSERT_EQ(gui->boxes.size(), expected) << word;
+        if (expected == 1u) {
+            EXPECT_NE(gui->boxes[0].text.find("Map generator CRC error"), std::string::npos);
+        }
+    }
+}
+
+// The kernel's quit asks through the game screen while the battle runs and
+// goes back to the program's own callback after it.
+TEST_F(BattleStart, TheBattleTakesTheQuitRequestUntilItEnds)
+{
+    Core* core = Core::Instance();
+    const Core::QuitCallback before = core->quitCallback;
+    ASSERT_TRUE(Start(CannedStart()));
+    EXPECT_NE(core->quitCallback, before);
+    EXPECT_FALSE(session->OnQuitRequest());
+    session->Clear();
+    EXPECT_EQ(core->quitCallback, before);
+    EXPECT_FALSE(session->GetGameScreen());
+}

@@ -1,0 +1,129 @@
+#include "demo/DemoBattle.h"
+
+#include <array>
+#include <string>
+
+#include "client/combat/CombatSession.h"
+#include "client/levelgen/LocationManager.h"
+#include "client/screens/battle/GameScreen.h"
+#include "demo/DemoScreens.h"
+#include "peer/PeerCombatCommands.h"
+
+namespace {
+
+const int64_t kOwnId = 1001;
+const uint8_t kOwnTeam = 1;
+const int16_t kUnitLevel = 5;
+const float kOwnViewRadius = 6.0f;
+
+struct DemoSide {
+    int64_t playerId;
+    const char* name;
+    uint8_t team;
+    int8_t colour;
+};
+
+const DemoSide kSides[] = {
+    {kOwnId, DemoWorld::CannedAccountName, kOwnTeam, 0},
+    {1002, "Sigrun", kOwnTeam, 1},
+    {1003, "Torvald", 2, 2},
+    {1004, "Ylva", 2, 3},
+};
+
+PeerGameStart CannedStart()
+{
+    PeerGameStart start;
+    start.game.gameId = 77;
+    start.game.name = "Demo battle";
+    start.game.mapSettingId = 1;
+    start.game.seed = 7;
+    for (const DemoSide& side : kSides) {
+        PeerGamePlayer player;
+        player.team = side.team;
+        player.colourIndex = side.colour;
+        player.profile.playerId = side.playerId;
+        player.profile.name = side.name;
+        for (int64_t slot = 0; slot < 3; ++slot) {
+            const int64_t unitId = side.playerId * 10 + slot;
+            player.profile.teamUnitIds[size_t(slot)] = unitId;
+            PeerCombatUnit unit;
+            unit.level = kUnitLevel;
+            unit.team = side.team;
+            unit.state.hitPoints = 12;
+            unit.unit.ownerId = uint64_t(side.playerId);
+            unit.unit.unitId = uint64_t(unitId);
+            unit.unit.name = std::string(side.name) + " " + std::to_string(slot + 1);
+            // Body, eyes, hair and shirt of the sample face elements.
+            unit.unit.face.base[0] = 1;
+            unit.unit.face.base[2] = 201;
+            unit.unit.face.base[6] = slot == 1 ? 602 : 601;
+            unit.unit.face.base[7] = 701;
+            start.units.push_back(unit);
+        }
+        start.players.push_back(player);
+    }
+    return start;
+}
+
+// The nearest free cell to the wanted one, searched in growing squares.
+Point16 FreeCellNear(const CombatSession& session, Point16 wanted)
+{
+    for (int16_t reach = 0; reach < 20; ++reach)
+        for (int16_t dy = int16_t(-reach); dy <= reach; ++dy)
+            for (int16_t dx = int16_t(-reach); dx <= reach; ++dx) {
+                const Point16 cell(int16_t(wanted.x + dx), int16_t(wanted.y + dy));
+                if (session.IsCellFree(cell) && !session.GetUnits()->FindActiveUnitAt(cell))
+                    return cell;
+            }
+    return wanted;
+}
+
+} // namespace
+
+IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
+{
+    LobbyData& lobby = world.client.GetLobbyData();
+    lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
+    lobby.profile->playerId = kOwnId;
+    lobby.profile->experience = 500;
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
+        lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(kOwnId * 10 + slot);
+    world.client.SetCombatLink(&session);
+    GameScreen::InstallIn(session, world.client, *LocationManager::Instance());
+
+    PeerWriter writer;
+    CannedStart().Write(writer);
+    const PeerBytes bytes = writer.Get();
+    IntrusivePtr<MemoryFile> data = new MemoryFile(long(bytes.size()));
+    data->Write(bytes.data(), long(bytes.size()));
+    data->Seek(0, BaseFile::SeekBegin);
+    session.SetGameData(data);
+    // The start travels as the server writes it, texts with 16-bit lengths.
+    const bool longLengths = !ShortStringLengths;
+    ShortStringLengths = true;
+    const bool started = session.StartCombat();
+    ShortStringLengths = !longLengths;
+    if (!started)
+        return nullptr;
+
+    // The own team around the middle, the others in two groups beyond it.
+    const Point16 middle(int16_t(session.GetLevel()->GetWidth() / 2), int16_t(session.GetLevel()->GetHeight() / 2));
+    const std::array<Point16, 4> groups = {Point16(0, 0), Point16(-4, 3), Point16(6, -5), Point16(7, 4)};
+    const CombatUnitList::Units& units = session.GetUnits()->GetUnits();
+    for (size_t index = 0; index < units.size(); ++index) {
+        const Point16 offset = groups[index / 3];
+        const Point16 wanted(int16_t(middle.x + offset.x + int16_t(index % 3) * 2), int16_t(middle.y + offset.y));
+        units[index]->MoveTo(FreeCellNear(session, wanted), int32_t(index % 8));
+        if (units[index]->GetRelation() == 0)
+            session.GetLevel()->SetViewSource(units[index]->GetCell(), kOwnViewRadius, 1);
+    }
+    IntrusivePtr<CombatUnit> hurt = units[1];
+    hurt->ChangeHp(-7);
+    IntrusivePtr<CombatUnit> poisoned = units[2];
+    poisoned->GetState().poison = 4;
+    poisoned->GetMapNode()->SetStatusIcons(poisoned->GetState(), poisoned->IsOverloaded());
+    session.SetTurnPlayerId(kOwnId);
+    session.RefreshFogOfWar(false);
+    session.SelectUnit(int64_t(units[0]->GetUnitId()));
+    return session.GetGameScreen();
+}

@@ -10,8 +10,10 @@
 #include "client/protocol/AutorizationClient.h"
 #include "client/protocol/GameClient.h"
 #include "client/levelgen/LocationManager.h"
+#include "client/protocol/ChatLog.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "client/screens/battle/GameScreen.h"
+#include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/LoaderScreen.h"
 #include "core/ClockSource.h"
 #include "core/Config.h"
@@ -174,6 +176,7 @@ int main(int argc, char** argv)
     LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
     core->quitCallback = OnCoreQuit;
     GameClient::Instance()->SetGuiLink(new ScreenGuiLink());
+    InstallApprovalHook(*ChatLog::Instance());
     GameClient::Instance()->SetCombatLink(CombatSession::Instance());
     GameScreen::InstallIn(*CombatSession::Instance(), *GameClient::Instance(), *LocationManager::Instance());
     if (coreLock.IsAcquired())

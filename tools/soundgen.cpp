@@ -155,6 +155,17 @@ Signal MessagePrivate()
     return out;
 }
 
+// Three rising notes and an answer: another player asks a question.
+Signal Invite()
+{
+    Signal out;
+    const int notes[] = {69, 73, 76};
+    for (size_t i = 0; i < std::size(notes); ++i)
+        MixInto(out, i * 0.07, Tone(MidiHz(notes[i]), MidiHz(notes[i]), 0.12, 10.0, 1), 0.5);
+    MixInto(out, 0.28, Tone(MidiHz(81), MidiHz(81), 0.3, 7.0, 1), 0.5);
+    return out;
+}
+
 // A soft thud of a boot on the ground, a little higher or lower per foot.
 Signal Step(double pitch)
 {
@@ -238,6 +249,8 @@ int main(int argc, char** argv)
         {"sound/step2.ogg", AudioFileFormat::OggVorbis, [] { return Step(0.85); }},
         {"sound/unit_eliminated.ogg", AudioFileFormat::OggVorbis, UnitEliminated},
         {"sound/music/menu.ogg", AudioFileFormat::OggVorbis, MenuMusic},
+        // Approvals.
+        {"sound/invite.ogg", AudioFileFormat::OggVorbis, Invite},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

@@ -25,8 +25,7 @@ const char* LayoutOf(int32_t type)
 
 MessageBoxScreen::MessageBoxScreen(int32_t type, const std::string& text) : m_result(text)
 {
-    ++g_openBoxes;
-    Core::Instance()->GetGameTimer()->SetRunning(false);
+    HoldGameClock();
     if (Load(LayoutOf(type))) {
         SetHandler("yesbutton", kEventClick, &MessageBoxScreen::OnYes);
         // The information box has no second button.
@@ -40,10 +39,21 @@ int32_t MessageBoxScreen::GetOpenCount()
     return g_openBoxes;
 }
 
+void MessageBoxScreen::HoldGameClock()
+{
+    ++g_openBoxes;
+    Core::Instance()->GetGameTimer()->SetRunning(false);
+}
+
+void MessageBoxScreen::ReleaseGameClock()
+{
+    if (g_openBoxes > 0 && --g_openBoxes == 0)
+        Core::Instance()->GetGameTimer()->SetRunning(true);
+}
+
 MessageBoxScreen::~MessageBoxScreen()
 {
-    if (--g_openBoxes == 0)
-        Core::Instance()->GetGameTimer()->SetRunning(true);
+    ReleaseGameClock();
 }
 
 void MessageBoxScreen::SetText(const std::string& text, int32_t fontIndex, int32_t shadowType)

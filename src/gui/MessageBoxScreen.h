@@ -33,8 +33,14 @@ public:
     void SetNoCallback(ScreenCallback callback) { m_noCallback = callback; }
 
     const std::string& GetResult() const { return m_result; }
-    // Boxes that exist now; while any does, the game clock stays stopped.
+    // Boxes that exist now, and other modal screens that hold the game clock
+    // as boxes do; while any does, the game clock stays stopped.
     static int32_t GetOpenCount();
+    // Stops the game clock for one more holder, or lets go of one hold: the
+    // clock runs again once the last holder let go. Every hold is let go
+    // exactly once.
+    static void HoldGameClock();
+    static void ReleaseGameClock();
     const std::string& GetYesCaption() const { return m_yesCaption; }
     const std::string& GetNoCaption() const { return m_noCaption; }
 

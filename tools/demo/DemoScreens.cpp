@@ -11,6 +11,7 @@
 #include "client/levelgen/LocationManager.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
+#include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/CreditsScreen.h"
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
@@ -19,6 +20,7 @@
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
+#include "demo/DemoCards.h"
 #include "demo/DemoLobby.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoPreGame.h"
@@ -106,10 +108,20 @@ std::vector<DemoScreen> MakeDemoScreens()
              return OpenDemoLobbyPage(world, LocationScreen::kLocationPage);
          },
          LocationScreenName},
+        // Approvals and cards.
+        {ApproveScreenName, OpenDemoApprove},
+        {PlayerInfoScreenName, OpenDemoPlayerCard},
+        {ClanInfoScreenName, OpenDemoClanCard},
     };
 }
 
 } // namespace
+
+DemoWorld::DemoWorld(InputManager& input) : client(input)
+{
+    client.SetAccountName(CannedAccountName);
+    InstallApprovalHook(chat);
+}
 
 void ReleaseDemoBattle(DemoWorld& world)
 {

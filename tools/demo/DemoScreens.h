@@ -20,7 +20,8 @@ class InputManager;
 // sample data's.
 class DemoWorld {
 public:
-    explicit DemoWorld(InputManager& input) : client(input) { client.SetAccountName(CannedAccountName); }
+    // The chat polling of the screens gives the approvals their turns.
+    explicit DemoWorld(InputManager& input);
 
     static constexpr const char* CannedAccountName = "Haldor";
 

@@ -4,8 +4,10 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/MessageBoxes.h"
+#include "client/screens/lobby/ClanInfoScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
+#include "client/screens/lobby/PlayerInfoScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
@@ -148,4 +150,32 @@ void ScreenGuiLink::ShowPreGameSettings(const GameInfo& game, const TeamSlotTabl
 void ScreenGuiLink::OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots)
 {
     ::OpenPreGameScreen(game, slots);
+}
+
+namespace {
+
+// The open screen of the class and name, else a new one added above the
+// others.
+template <class T>
+IntrusivePtr<T> OpenOrReuse(const char* name)
+{
+    ScreenManager& screens = *ScreenManager::Instance();
+    if (T* open = dynamic_cast<T*>(screens.FindScreen(name).Get()))
+        return IntrusivePtr<T>(open);
+    IntrusivePtr<T> screen = new T();
+    screens.AddScreen(screen, 0);
+    return screen;
+}
+
+} // namespace
+
+void ScreenGuiLink::ShowPlayer(IntrusivePtr<PlayerCard> card)
+{
+    if (card)
+        OpenOrReuse<PlayerInfoScreen>(PlayerInfoScreenName)->ShowPlayer(*card);
+}
+
+void ScreenGuiLink::ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members)
+{
+    OpenOrReuse<ClanInfoScreen>(ClanInfoScreenName)->ShowClan(clan, members);
 }

@@ -35,4 +35,8 @@ public:
     // Game room: the open room shows the settings; otherwise it opens.
     void ShowPreGameSettings(const GameInfo& game, const TeamSlotTable& slots) override;
     void OpenPreGameScreen(const GameInfo& game, const TeamSlotTable& slots) override;
+
+    // Cards: the open card is refilled, else one opens above the others.
+    void ShowPlayer(IntrusivePtr<PlayerCard> card) override;
+    void ShowClanCard(IntrusivePtr<ClanRecord> clan, IntrusivePtr<PlayerList> members) override;
 };

@@ -32,5 +32,5 @@ bool ApprovalRequest::Read(BaseFile& file)
 
 bool ApprovalRequest::IsExpired() const
 {
-    return SystemTime() > created + int64_t(timeout);
+    return IsExpiredAt(SystemTime());
 }

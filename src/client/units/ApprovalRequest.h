@@ -29,6 +29,8 @@ public:
     bool IsKind2() const { return kind == TradeInvite; }
     // Once the system timer is past creation + timeout.
     bool IsExpired() const;
+    // Once the time (system timer milliseconds) is past creation + timeout.
+    bool IsExpiredAt(int64_t now) const { return now > created + int64_t(timeout); }
 
     int32_t number;
     int64_t id; // the other party

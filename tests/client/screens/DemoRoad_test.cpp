@@ -9,12 +9,16 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/protocol/AccountHandlers.h"
+#include "client/protocol/ApprovalQueue.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
 #include "client/protocol/WordFilter.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/lobby/ApproveScreen.h"
+#include "client/screens/lobby/ClanInfoScreen.h"
+#include "client/screens/lobby/PlayerInfoScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
@@ -23,7 +27,9 @@
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "net/DatagramManager.h"
+#include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoLobby.h"
+#include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
@@ -60,6 +66,7 @@ protected:
         ScriptDemoServer(peer, existing);
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         game.SetGuiLink(new ScreenGuiLink());
+        InstallApprovalHook(chat);
         game.SetAccountName(kAccount);
         GiveLoginRecord(game, DemoLogin(), peer.GetPort());
     }
@@ -304,6 +311,8 @@ protected:
     UserConfig config{settingsFolder.Path() + "/"};
     // The lobby's chat lines, gone with the test.
     ChatLog chat;
+    // The requests of other players, gone with the test.
+    ApprovalQueue approvals;
     // The sample list, as the program reads it, gone with the test.
     WordFilter filter{"data/preset/wordfilter.xml"};
     TestPeer peer;
@@ -430,3 +439,60 @@ TEST_F(DemoRoadLaterRun, JoiningAGameSeatsTheSquadAsAGuestWhoGetsReadyAndLeavesF
 }
 
 } // namespace
+
+// In the lobby another player's trade invitation (59 of kind 2) opens the
+// approve screen and yes answers it; the server's answers to "/whois " and
+// "/claninfo " (36 and 45) open the player's and the clan's cards.
+TEST_F(DemoRoad, InTheLobbyAnInvitationIsAnsweredAndTheCardsOpenOnTheServersAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+
+    PeerApprovalRequest trade;
+    trade.number = 9;
+    trade.kind = 2;
+    trade.text = "Brenna";
+    peer.Send(0, PeerApprovalRequestCommand(trade));
+    ASSERT_TRUE(RunUntil([&] { return bool(Find<ApproveScreen>()); })) << testing::PrintToString(OpenNames());
+    Click(Find<ApproveScreen>()->GetComponent("yesbutton"));
+    ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(59).empty() && !Find<ApproveScreen>(); }));
+    PeerWriter answer;
+    answer.Int(int32_t(9)).Int(int32_t(kAcceptAnswer));
+    EXPECT_EQ(peer.GetReceived(59).at(0).payload, answer.Get());
+
+    peer.On(54, [](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerReader reader(command.payload);
+        std::string recipient;
+        std::string text;
+        if (!reader.String(recipient) || !reader.String(text))
+            return;
+        if (text == "/whois Brenna") {
+            PeerCard card;
+            card.profile.name = "Brenna";
+            card.profile.playerId = 4100;
+            card.profile.clanId = 7;
+            server.Send(connection, PeerPlayerCardCommand(card));
+        } else if (text == "/claninfo 7") {
+            PeerClanRecord clan;
+            clan.id = 7;
+            PeerPlayerList members;
+            members.entries.push_back(PeerPlayerInfo::Named("Brenna"));
+            server.Send(connection, PeerClanInfoCommand(clan, members));
+        }
+    });
+    ASSERT_TRUE(game.SendWhois("Brenna"));
+    ASSERT_TRUE(RunUntil([&] { return bool(Find<PlayerInfoScreen>()); })) << testing::PrintToString(OpenNames());
+    IntrusivePtr<PlayerInfoScreen> card = Find<PlayerInfoScreen>();
+    EXPECT_EQ(card->GetComponent("title")->GetCaption(), "Brenna");
+    Click(card->GetComponent("okbutton"));
+    card = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return !Find<PlayerInfoScreen>(); }));
+    // Past the chat interval.
+    Run(12);
+    ASSERT_TRUE(game.SendClanInfo(7));
+    ASSERT_TRUE(RunUntil([&] { return bool(Find<ClanInfoScreen>()); })) << testing::PrintToString(OpenNames());
+    EXPECT_EQ(Find<ClanInfoScreen>()->GetMemberList()->GetItemCount(), 1);
+    ExpectCleanLog();
+}

@@ -9,7 +9,7 @@
 #include "client/levelgen/LocationManager.h"
 #include "client/screens/ExpBar.h"
 #include "client/units/ClanBrief.h"
-#include "client/units/ClanFeatureText.h"
+#include "client/screens/lobby/ClanCardRules.h"
 #include "client/units/ClanRecord.h"
 #include "client/units/PlayerInfo.h"
 #include "client/units/PlayerRank.h"
@@ -250,37 +250,19 @@ TEST(IsClanPerkButtonShown, TheLeaderWhilePointsAreFreeAndAModeratorAlways)
         EXPECT_EQ(IsClanPerkButtonShown(c.flags, c.free), c.shown) << int(c.flags) << " " << c.free;
 }
 
-TEST(ClanFeatureValue, WholeAmountsThenPercentsAndNoMemberLimit)
+TEST_F(PageTexts, TheClanPagesInformationNamesTheLeaderFoundInTheClanMates)
 {
-    struct Case {
-        size_t feature;
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {8, 0.05f, "+5%"},   {2, 12.4f, "+12"},   {2, -2.4f, "+-2"},     {14, -0.1f, "-10%"}, {8, 0.004f, "+0%"},
-        {8, -0.05f, "-5%"},  {0, 2.5f, "+3"},     {16, 0.125f, "+13%"},  {17, 5.0f, ""},      {18, 1.0f, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FormatClanFeatureValue(c.feature, c.value), c.text) << c.feature << " " << c.value;
-}
-
-TEST_F(PageTexts, TheClanTextListsOnlyFeaturesThatAreNotZero)
-{
-    StatBlock stats;
-    stats.features[FeatureMaxMembers] = 15.0f;
-    EXPECT_EQ(BuildClanFeatureRows(stats), "");
-    stats.features[FeatureHp] = 12.4f;
-    stats.features[8] = 0.05f;
-    stats.features[14] = -0.1f;
-    EXPECT_EQ(BuildClanFeatureRows(stats), "\nGains\nHP#{^180}+12\nACC#{^180}+5%\nPOI#{^180}-10%");
-
+    ClanRecord clan(9, "Iron Wolves");
+    clan.level = 4;
     PlayerInfo leader;
-    leader.name = "Sigvar";
+    leader.name = "Sig#{var";
     leader.level = 20;
     leader.rank = 5;
-    EXPECT_EQ(BuildClanInformation(BuildClanLeaderText(&leader), 4, 15, 4, 6), "#{r5}Sigvar [20];4;15;4;6");
-    EXPECT_EQ(BuildClanInformation(BuildClanLeaderText(nullptr), 0, 10, 1, 5), ";0;10;1;5");
+    EXPECT_EQ(BuildClanInformation(clan, &leader, 4),
+              "#{r5}" + EscapeMarkup("Sig#{var") + " [20];4;" + std::to_string(clan.GetMaxMembers()) + ";4;" +
+                  std::to_string(clan.GetMaxLevel()));
+    EXPECT_EQ(BuildClanInformation(clan, nullptr, 0),
+              ";0;" + std::to_string(clan.GetMaxMembers()) + ";4;" + std::to_string(clan.GetMaxLevel()));
 }
 
 // A language whose texts carry conversions of the wrong kind shows them as
@@ -307,7 +289,8 @@ TEST_F(TextTest, WrongConversionsInThePagesTextsAreShownHarmlessly)
     EXPECT_NE(BuildClanRankRow(LanguageManager::Instance()->GetLocalText("Screen.Main.rankpagemask2"), clan, 1, 0)
                   .find("%n"),
               std::string::npos);
-    EXPECT_NE(BuildClanInformation("leader", 1, 2, 3, 4).find("%n"), std::string::npos);
+    const ClanRecord record(3, "Wolves");
+    EXPECT_NE(BuildClanInformation(record, nullptr, 1).find("%n"), std::string::npos);
     EXPECT_GE(log.CountFrom(LogLevel::Warning), 9u);
 }
 

@@ -11,7 +11,8 @@
 #include "client/screens/SentChat.h"
 #include "client/screens/lobby/LocationPageRules.h"
 #include "client/units/ClanBrief.h"
-#include "client/units/ClanFeatureText.h"
+#include "client/screens/lobby/ClanCardRules.h"
+#include "client/screens/lobby/ClanFeatureRows.h"
 #include "client/units/LocationPlayerList.h"
 #include "client/units/PlayerRank.h"
 #include "core/FormatText.h"
@@ -333,7 +334,7 @@ TEST_F(LobbyPages, ALevelFourClanWithTwoPerksHasOneFreePointForItsLeader)
         EXPECT_EQ(screen->GetClanPerkList()->GetItemCount(), 2);
         const ClanRecord& clan = *world.client.GetLobbyData().clan;
         EXPECT_EQ(CaptionOf(*screen, "clanfeatures"),
-                  BuildClanInformation("#{r5}Sigvar [20]", 2, clan.GetMaxMembers(), 4, clan.GetMaxLevel()) +
+                  BuildClanInformation(clan, world.client.GetPlayerList(GameClient::ClanMembers)->FindClanLeader().Get(), 2) +
                       BuildClanFeatureRows(clan.stats));
         screens->RemoveAll();
         Frame();

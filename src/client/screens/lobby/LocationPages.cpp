@@ -8,9 +8,10 @@
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/GameClient.h"
+#include "client/screens/lobby/ClanCardRules.h"
+#include "client/screens/lobby/ClanFeatureRows.h"
 #include "client/screens/lobby/LocationListRow.h"
 #include "client/screens/lobby/LocationPageRules.h"
-#include "client/units/ClanFeatureText.h"
 #include "client/units/EquippedStuff.h"
 #include "client/units/LevelPoints.h"
 #include "client/units/PlayerRank.h"
@@ -333,8 +334,7 @@ void LocationScreen::ShowClanInfo()
     }
     const IntrusivePtr<LocationPlayerList> mates = m_client.GetPlayerList(GameClient::ClanMembers);
     const IntrusivePtr<PlayerInfo> leader = mates ? mates->FindClanLeader() : nullptr;
-    const std::string text = BuildClanInformation(BuildClanLeaderText(leader.Get()), mates ? mates->GetCount() : 0,
-                                                  clan.GetMaxMembers(), clan.level, clan.GetMaxLevel());
+    const std::string text = BuildClanInformation(clan, leader.Get(), mates ? mates->GetCount() : 0);
     SetCaptionOf(*this, "clanfeatures", text + BuildClanFeatureRows(clan.stats));
     FillClanPerkGrid(clan);
 }

@@ -6,6 +6,7 @@
 #include "gui/InputHistory.h"
 #include "gui/TextList.h"
 #include "scene/NodeFactory.h"
+#include "scene/QuadGeometry.h"
 
 IntrusivePtr<SceneNode> LobbyPicture(const std::string& file)
 {
@@ -83,4 +84,14 @@ void TakeSentLine(GUIComponent& inputBox, const std::string& typed, bool refused
     if (!refused && inputBox.GetInputHistory())
         inputBox.GetInputHistory()->Add(typed);
     inputBox.SetCaption("");
+}
+
+void SetPictureColour(GUIComponent& component, uint32_t colour)
+{
+    if (const IntrusivePtr<SceneNode>& node = component.GetNode()) {
+        QuadGeometry quad = node->GetQuad();
+        for (uint32_t& corner : quad.colours)
+            corner = colour;
+        node->SetQuad(quad);
+    }
 }

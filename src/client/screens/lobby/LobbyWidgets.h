@@ -45,3 +45,7 @@ void ShowNextChatMessage(TextList* list, float width);
 // went joins the box's history.
 void SayTypedLine(GameClient& client, GUIComponent& inputBox, bool reply);
 void TakeSentLine(GUIComponent& inputBox, const std::string& typed, bool refused);
+
+// Sets all four corners of the component's picture to the colour (the world
+// and area buttons' open, locked and hover looks).
+void SetPictureColour(GUIComponent& component, uint32_t colour);

@@ -10,6 +10,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/screens/lobby/ClanCardRules.h"
 #include "client/screens/lobby/ClanFeatureRows.h"
+#include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/LocationListRow.h"
 #include "client/screens/lobby/LocationPageRules.h"
 #include "client/units/EquippedStuff.h"
@@ -46,16 +47,6 @@ void SetCaptionOf(Screen& screen, const std::string& name, const std::string& ca
 {
     if (IntrusivePtr<GUIComponent> component = screen.GetRoot()->FindComponent(name))
         component->SetCaption(caption);
-}
-
-void SetPictureColour(GUIComponent& component, uint32_t colour)
-{
-    if (const IntrusivePtr<SceneNode>& node = component.GetNode()) {
-        QuadGeometry quad = node->GetQuad();
-        for (uint32_t& corner : quad.colours)
-            corner = colour;
-        node->SetQuad(quad);
-    }
 }
 
 } // namespace

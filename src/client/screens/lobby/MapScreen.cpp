@@ -16,16 +16,6 @@ constexpr uint32_t kLockedColour = 0xAA000000;
 constexpr uint32_t kHoverColour = 0x77FFFF00;
 constexpr int32_t kWorldFont = 1;
 
-void SetPictureColour(GUIComponent& component, uint32_t colour)
-{
-    if (const IntrusivePtr<SceneNode>& node = component.GetNode()) {
-        QuadGeometry quad = node->GetQuad();
-        for (uint32_t& corner : quad.colours)
-            corner = colour;
-        node->SetQuad(quad);
-    }
-}
-
 } // namespace
 
 MapScreen::MapScreen() : MapScreen(*GameClient::Instance(), *LocationManager::Instance()) {}

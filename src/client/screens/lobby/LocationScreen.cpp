@@ -222,7 +222,9 @@ void LocationScreen::Update()
     if (!m_started) {
         m_started = true;
         m_client.SetDispatchPaused(false);
-        SelectPage(kGameListPage);
+        // A page chosen before the first update (the demo's) stays.
+        if (m_currentPage < 0)
+            SelectPage(kGameListPage);
         UpdatePlayerListTabs();
         SelectPlayerList(GameClient::LocationPlayers);
         ShowRankPage();

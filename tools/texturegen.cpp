@@ -706,6 +706,26 @@ std::vector<Picture> UnitSkillPictures()
     return pictures;
 }
 
+// The world map and the lobby's location and clan pages: the lock, the map
+// and area pictures (one sheet of zone shapes), the clan perks' icons.
+std::vector<Picture> WorldMapPictures()
+{
+    return {
+        {"/texture/gui/icon/lock.png", 32, 32,
+         {{Box(9, 15, 23, 27, 2), 0xFFC8A040, 0xFF5A4418, 1}, {Box(11, 6, 21, 17, 5), 0x00000000, 0xFFC8A040, 2}}},
+        {"/texture/gui/screen/worldmap.png", 512, 512, {Frame(512, 512, 16, 0xFF1E3A2E, 0xFF4A7A5E, 4)}},
+        {"/texture/gui/screen/zones.png", 256, 256,
+         {{Box(8, 8, 120, 120, 40), 0xFF3A6A4A, 0xFF8AC09A, 3}, {Box(136, 8, 248, 120, 10), 0xFF6A5A3A, 0xFFC0A070, 3},
+          {Polygon({{64, 136}, {120, 248}, {8, 248}}), 0xFF3A4A6A, 0xFF8A9AC0, 3}}},
+        {"/texture/gui/icon/perk101.png", 32, 32, Badge(0xFF6A3A8A, Box(11, 9, 21, 23, 3))},
+        {"/texture/gui/icon/perk102.png", 32, 32, Badge(0xFF6A3A8A, Box(8, 9, 24, 23, 3))},
+        {"/texture/gui/icon/perk103.png", 32, 32,
+         Badge(0xFF3A7A4A, Polygon({{14, 7}, {18, 7}, {18, 14}, {25, 14}, {25, 18}, {18, 18}, {18, 25}, {14, 25},
+                                    {14, 18}, {7, 18}, {7, 14}, {14, 14}}))},
+        {"/texture/gui/icon/perk104.png", 32, 32, Badge(0xFF7A6A2A, Box(12, 12, 20, 20, 4))},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -805,6 +825,8 @@ std::vector<Picture> Pictures()
     for (Picture& picture : BattleEndPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : ShopPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : WorldMapPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "client/protocol/ChatLog.h"
+#include "client/screens/lobby/MapScreen.h"
+#include "client/units/ClanBrief.h"
+#include "client/units/ClanRecord.h"
+#include "client/units/PlayerList.h"
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/units/LocationPlayerList.h"
 #include "demo/DemoScreens.h"
@@ -73,7 +77,102 @@ void FillLobbyData(DemoWorld& world)
     chat.Add(ChatMessage("Sigvar", "$", "Hold the left flank."));
 }
 
+// The own clan's id in the canned tables.
+const int16_t kCannedClan = 9;
+
+IntrusivePtr<PlayerInfo> Ranked(const std::string& name, uint8_t level, int8_t rank, uint16_t clanId)
+{
+    IntrusivePtr<PlayerInfo> player = Player(name, level, StatusInLocation);
+    player->rank = rank;
+    player->clanId = clanId;
+    return player;
+}
+
+IntrusivePtr<ClanBrief> Clan(int16_t id, const std::string& name, uint16_t level)
+{
+    IntrusivePtr<ClanBrief> clan(new ClanBrief());
+    clan->id = id;
+    clan->name = name;
+    clan->value = level;
+    return clan;
+}
+
+// A squad with a record behind it, two rank tables with the own entry after
+// a gap, the clan table, the own clan of level 4 with two perks and its
+// mates, and areas with players, one held by the own clan.
+void FillStandings(DemoWorld& world)
+{
+    PlayerProfile& own = *world.client.GetLobbyData().profile;
+    own.gamesWon = 57;
+    own.gamesLost = 31;
+    own.unitsKilled = 240;
+    own.unitsLost = 118;
+    own.damageTaken = 6000000000LL;
+    own.damageGiven = 7500000000LL;
+    own.experience = 4100;
+    own.clanId = kCannedClan;
+    own.flags = PlayerProfile::ClanLeaderFlag;
+
+    for (int32_t table = GameClient::PlayersByExperience; table <= GameClient::PlayersByRank; ++table) {
+        RankTable& ranks = world.client.GetRankTable(GameClient::RankTableIndex(table));
+        ranks.entries = new PlayerList();
+        ranks.entries->Append(Ranked("Brand", 42, 12, 4));
+        ranks.entries->Append(Ranked("Sigvar", 38, 9, kCannedClan));
+        ranks.entries->Append(Ranked("Tove", 31, 7, 0));
+        ranks.entries->Append(Ranked("Ann", 27, 5, 2));
+        ranks.entries->Append(nullptr);
+        ranks.entries->Append(Ranked(DemoWorld::CannedAccountName, 3, 1, kCannedClan));
+        ranks.ownPosition = 40;
+        ranks.updateTime = 133000000000000000LL;
+        ranks.needsRefresh = true;
+    }
+    IntrusivePtr<ClanBriefList> clans(new ClanBriefList());
+    clans->Append(Clan(4, "Stormcrows", 9));
+    clans->Append(Clan(kCannedClan, "Iron Wolves", 4));
+    clans->Append(Clan(2, "Lantern Guild", 3));
+    world.client.SetClanBriefList(clans);
+    world.client.GetRankTable(GameClient::ClansByRank).needsRefresh = true;
+
+    IntrusivePtr<ClanRecord> clan(new ClanRecord(kCannedClan, "Iron Wolves"));
+    clan->level = 4;
+    clan->experience = ClanRecord::ExperienceForLevel(4) + 40;
+    clan->features.AddPerk(1);
+    clan->features.AddPerk(4);
+    clan->features.Apply(clan->stats, int16_t(clan->level));
+    world.client.GetLobbyData().clan = clan;
+    IntrusivePtr<PlayerInfo> leader = Ranked("Sigvar", 38, 9, kCannedClan);
+    leader->flags = PlayerProfile::ClanLeaderFlag;
+    world.client.SetPlayerList(GameClient::ClanMembers,
+                               PlayersOf({leader, Ranked(DemoWorld::CannedAccountName, 3, 1, kCannedClan)}));
+
+    const LocationManager& locations = *LocationManager::Instance();
+    for (const IntrusivePtr<LocationArea>& area : locations.CollectAreas())
+        area->onlineCount = int16_t(area->id % 7 + 3);
+    if (IntrusivePtr<LocationArea> held = locations.FindArea(11))
+        held->controllingClan = kCannedClan;
+}
+
 } // namespace
+
+IntrusivePtr<LocationScreen> OpenDemoLobbyPage(DemoWorld& world, int32_t page)
+{
+    FillLobbyData(world);
+    FillStandings(world);
+    IntrusivePtr<LocationScreen> lobby(
+        new LocationScreen(world.client, *LocationManager::Instance(), world.settings, NewGameSeeds::Default()));
+    lobby->Refresh(true);
+    lobby->SelectPage(page);
+    lobby->ShowRankPage();
+    lobby->ShowRankHeader(GameClient::PlayersByRank);
+    return lobby;
+}
+
+IntrusivePtr<Screen> OpenDemoMap(DemoWorld& world)
+{
+    FillLobbyData(world);
+    FillStandings(world);
+    return new MapScreen(world.client, *LocationManager::Instance());
+}
 
 IntrusivePtr<LocationScreen> OpenDemoLobby(DemoWorld& world)
 {

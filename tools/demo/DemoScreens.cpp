@@ -132,6 +132,22 @@ std::vector<DemoScreen> MakeDemoScreens()
         // Equipment screens.
         {"UnitInventoryScreen", OpenDemoInventory},
         {"UnitStorageScreen", OpenDemoStorage},
+        // The world map and the lobby's units, clan, rating and location pages.
+        {"MapScreen", OpenDemoMap},
+        {"LocationUnitsPage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kUnitsPage); },
+         LocationScreenName},
+        {"LocationClanPage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kClanPage); },
+         LocationScreenName},
+        {"LocationRatingPage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kRatingPage); },
+         LocationScreenName},
+        {"LocationAreasPage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> {
+             return OpenDemoLobbyPage(world, LocationScreen::kLocationPage);
+         },
+         LocationScreenName},
         // Approvals and cards.
         {ApproveScreenName, OpenDemoApprove},
         {PlayerInfoScreenName, OpenDemoPlayerCard},

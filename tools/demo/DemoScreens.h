@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/combat/CombatSession.h"
@@ -38,9 +39,17 @@ public:
 using DemoScreenFactory = std::function<IntrusivePtr<Screen>(DemoWorld& world)>;
 
 struct DemoScreen {
-    // The name its layout gives it.
+    DemoScreen(std::string name, DemoScreenFactory open, std::string shows = "")
+        : name(std::move(name)), open(std::move(open)), shows(std::move(shows))
+    {
+    }
+
+    // The name its layout gives it, or for another view of a screen (a page
+    // of the lobby) a name of its own.
     std::string name;
     DemoScreenFactory open;
+    // The layout's screen name of such a view; empty when it is name.
+    std::string shows;
 };
 
 // Lets go of the pictures the battle's entry left with the world's battle,

@@ -51,6 +51,8 @@ public:
     bool Read(BaseFile& file);
     // The first entry with that id; none for 0, the id of no clan.
     IntrusivePtr<ClanBrief> Find(int16_t id) const { return FindClanEntry(m_entries, id); }
+    // A line made here rather than read (canned tables).
+    void Append(const IntrusivePtr<ClanBrief>& entry) { m_entries.push_back(entry); }
 
     const std::vector<IntrusivePtr<ClanBrief>>& GetEntries() const { return m_entries; }
 

@@ -1,5 +1,7 @@
 #include "client/units/ClanRecord.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,9 +58,11 @@ bool ClanRecord::AddExperience(int32_t amount)
 
 int32_t ClanRecord::GetMaxMembers() const
 {
-    StatBlock block;
-    features.Apply(block, int16_t(level));
-    return int32_t(std::floor(block.features[FeatureMaxMembers] + 0.5f));
+    // Perk values come from data: no number or one beyond 32 bits is held.
+    const float value = stats.features[FeatureMaxMembers];
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 2147483647.0f ? INT32_MAX : int32_t(std::floor(value + 0.5f));
 }
 
 int64_t ClanRecord::ExperienceForLevel(int16_t level)

@@ -77,7 +77,7 @@ TEST_F(DemoScreensTest, EveryRegisteredScreenOpensOnItsCannedDataWithoutALookupO
         Frames(30);
         EXPECT_TRUE(screen->IsLoaded()) << entry.name;
         EXPECT_TRUE(screen->IsShown()) << entry.name;
-        EXPECT_EQ(screen->GetName(), entry.name);
+        EXPECT_EQ(screen->GetName(), entry.shows.empty() ? entry.name : entry.shows);
         for (const LogCapture::Line& line : log.Lines()) {
             EXPECT_EQ(line.message.find("cannot set handler"), std::string::npos) << entry.name << ": " << line.message;
             EXPECT_EQ(line.message.find("component not found"), std::string::npos) << entry.name << ": " << line.message;

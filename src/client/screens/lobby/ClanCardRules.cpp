@@ -27,13 +27,17 @@ bool IsClanLeader(const PlayerInfo& member)
 
 std::string BuildClanInformation(const ClanRecord& clan, const PlayerList& members)
 {
+    return BuildClanInformation(clan, members.FindClanLeader().Get(), members.GetCount());
+}
+
+std::string BuildClanInformation(const ClanRecord& clan, const PlayerInfo* leader, int32_t memberCount)
+{
     std::string leaderText;
-    if (IntrusivePtr<PlayerInfo> leader = members.FindClanLeader())
+    if (leader != nullptr)
         leaderText = FormatText("%s%s [%d]", FormatRankIcon(leader->rank), EscapeMarkup(leader->name),
                                 int32_t(leader->level));
-    return FormatText(LocalText("Stat.claninformation"), leaderText, members.GetCount(),
-                      int32_t(int16_t(RoundClanFeature(clan.stats.features[FeatureMaxMembers]))),
-                      int32_t(int16_t(clan.level)),
+    return FormatText(LocalText("Stat.claninformation"), leaderText, memberCount,
+                      int32_t(int16_t(clan.GetMaxMembers())), int32_t(int16_t(clan.level)),
                       int32_t(clan.GetMaxLevel()));
 }
 

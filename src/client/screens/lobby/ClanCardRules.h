@@ -13,6 +13,8 @@ class PlayerInfo;
 // members; then the language's clan information line filled with it, the
 // member count, the member limit, the level and the top level.
 std::string BuildClanInformation(const ClanRecord& clan, const PlayerList& members);
+// The same line for a leader found elsewhere (null: none) and a member count.
+std::string BuildClanInformation(const ClanRecord& clan, const PlayerInfo* leader, int32_t memberCount);
 // "\n", the heading and one line per area (in the order given) that the
 // clan holds; empty when it holds none.
 std::string BuildControlledLocations(const LocationAreas& areas, int16_t clanId);

@@ -8,6 +8,7 @@
 #include "gui/KeyCodes.h"
 #include "gui/TextList.h"
 #include "scene/NodeFactory.h"
+#include "scene/QuadGeometry.h"
 
 IntrusivePtr<SceneNode> LobbyPicture(const std::string& file)
 {
@@ -106,4 +107,14 @@ DragInputStep StepDragInput(InputManager& input, DragInputMemory& memory, GUICom
         sayButton->Click(true);
     memory.key = key;
     return step;
+}
+
+void SetPictureColour(GUIComponent& component, uint32_t colour)
+{
+    if (const IntrusivePtr<SceneNode>& node = component.GetNode()) {
+        QuadGeometry quad = node->GetQuad();
+        for (uint32_t& corner : quad.colours)
+            corner = colour;
+        node->SetQuad(quad);
+    }
 }

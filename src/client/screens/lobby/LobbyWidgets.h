@@ -66,3 +66,6 @@ struct DragInputStep {
     bool rightReleased;
 };
 DragInputStep StepDragInput(InputManager& input, DragInputMemory& memory, GUIComponent* sayButton);
+// Sets all four corners of the component's picture to the colour (the world
+// and area buttons' open, locked and hover looks).
+void SetPictureColour(GUIComponent& component, uint32_t colour);

@@ -15,6 +15,7 @@
 #include "client/screens/lobby/LevelupScreen.h"
 #include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/LocationRules.h"
+#include "client/screens/lobby/MapScreen.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/unit/UnitStorageScreen.h"
 #include "client/screens/units/UnitPercScreen.h"
@@ -165,6 +166,7 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     m_changeWorldButton = BindClick("changeworldbtn", &LocationScreen::OnChangeWorldButton);
     if (m_changeWorldButton)
         m_changeWorldButton->SetVisible(worldCount > 1);
+    BuildPageWidgets();
 }
 
 IntrusivePtr<GUIComponent> LocationScreen::BindClick(const std::string& name, GUIHandler handler)
@@ -222,7 +224,9 @@ void LocationScreen::Update()
     if (!m_started) {
         m_started = true;
         m_client.SetDispatchPaused(false);
-        SelectPage(kGameListPage);
+        // A page chosen before the first update (the demo's) stays.
+        if (m_currentPage < 0)
+            SelectPage(kGameListPage);
         UpdatePlayerListTabs();
         SelectPlayerList(GameClient::LocationPlayers);
         ShowRankPage();
@@ -464,17 +468,6 @@ void LocationScreen::ShowSelectedGame()
         m_joinGamePasswordMsg->SetVisible(!game->IsStarted() && game->hasPassword != 0);
 }
 
-// Pages of later issues.
-void LocationScreen::ShowPlayerStats() {}
-void LocationScreen::ShowRankPage() {}
-void LocationScreen::ShowRankHeader(int32_t ratingList)
-{
-    m_currentRatingList = ratingList;
-}
-void LocationScreen::FindInRankList(const std::string&) {}
-void LocationScreen::ShowClanInfo() {}
-void LocationScreen::ShowWorldList(bool) {}
-
 void LocationScreen::OnPageTabButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
 {
     if (LocationScreen* screen = ScreenOf<LocationScreen>(component))
@@ -542,7 +535,7 @@ void LocationScreen::OnSkillsButton(IntrusivePtr<GUIComponent>, int32_t, int32_t
 
 void LocationScreen::OnChangeWorldButton(IntrusivePtr<GUIComponent>, int32_t, int32_t)
 {
-    LogLine(LogLevel::Hint) << "The world map screen is not available yet";
+    ScreenManager::Instance()->AddScreen(new MapScreen(), 0);
 }
 
 void LocationScreen::OnQuitButton(IntrusivePtr<GUIComponent>, int32_t, int32_t)

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "client/levelgen/LocationManager.h"
+#include "client/protocol/LobbyData.h"
+#include "client/screens/ExpBar.h"
+#include "client/units/UnitFaceManager.h"
 #include "client/units/GameInfo.h"
 #include "client/units/GameList.h"
 #include "client/units/PlayerInfo.h"
@@ -103,14 +106,51 @@ public:
     static void OnJoinGameButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
     static void OnGameListRightClick(IntrusivePtr<ListWidget> list, int32_t index);
 
-    // Pages of later issues: statistics, ranks, the world list and the clan
-    // page are empty for now.
+    // The units, clan, rating and location pages (LocationPages.cpp).
+    // Builds the rank tables, the clan's perk grid, the experience bars and
+    // the area buttons of the pages.
+    void BuildPageWidgets();
+    // The own statistics, rank, experience and units; only on the units page.
     void ShowPlayerStats();
+    // Rebuilds the rank tables whose data changed or that are still empty.
     void ShowRankPage();
+    // Shows one rank table; the one shown already changes nothing.
     void ShowRankHeader(int32_t ratingList);
+    // Selects the first entry of the shown table whose name begins with the text.
     void FindInRankList(const std::string& text);
+    // Asks for the card of the selected rank entry.
+    void ShowRankEntryInfo();
+    // The own clan; only on the clan page, for a clan the clan table holds.
     void ShowClanInfo();
+    // The areas of the own world, the online counter and the area title.
     void ShowWorldList(bool force);
+    void EnterArea(uint16_t areaId);
+    static void OnRankDoubleClick(IntrusivePtr<ListWidget> list, int32_t index);
+    static void OnAreaButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnAreaMouseIn(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnAreaMouseOut(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnAddClanPerkButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    // Where the skills button's stars sparkle: the page, the button's place
+    // and size; page kLocationPage and no size while no unit has a free point.
+    struct StarArea {
+        int32_t page = kLocationPage;
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    const StarArea& GetStarArea() const { return m_starArea; }
+    int32_t GetCurrentRatingList() const { return m_currentRatingList; }
+    const IntrusivePtr<ListWidget>& GetRatingList(int32_t list) const { return m_ratingLists[size_t(list)]; }
+    const IntrusivePtr<ListWidget>& GetClanPerkList() const { return m_clanPerkList; }
+    const IntrusivePtr<GUIComponent>& GetAreaButton(int32_t index) const { return m_areaButtons[size_t(index)]; }
+    const IntrusivePtr<GUIComponent>& GetAreaSelector() const { return m_areaSelector; }
+    const IntrusivePtr<ExpBar>& GetUnitsExpBar() const { return m_unitsExpBar; }
+    const IntrusivePtr<ExpBar>& GetClanExpBar() const { return m_clanExpBar; }
+    // Opens the perk choice for the own clan: free points, the clan's stats
+    // and level, and the callback that takes the chosen perk.
+    using ClanPerkChooser = void (*)(ClanRecord& clan, int32_t freePoints, void (*chosen)(uint16_t perkId));
+    static ClanPerkChooser& ClanPerkChoice();
 
     // Handlers of the frame.
     static void OnPageTabButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
@@ -212,7 +252,38 @@ private:
     int32_t m_currentPage = -1;
     int32_t m_currentPlayerList = -1;
     bool m_started = false;
+
+    // The units, clan, rating and location pages.
+    void FillPlayerRankTable(int32_t table, const std::string& mask);
+    void FillClanRankTable(const std::string& mask);
+    void ShowUnitFigures(int16_t level);
+    void ShowStarArea(int16_t level);
+    void FillClanPerkGrid(const ClanRecord& clan);
+    // The names a rank table's rows stand for, in row order.
+    std::vector<std::string> RankNames(int32_t table) const;
+    std::array<IntrusivePtr<ListWidget>, kRatingListCount> m_ratingLists;
+    IntrusivePtr<ListWidget> m_clanPerkList;
+    IntrusivePtr<ExpBar> m_unitsExpBar;
+    IntrusivePtr<ExpBar> m_clanExpBar;
+    std::array<IntrusivePtr<UnitFaceManager>, LobbyData::UnitCount> m_unitFigures;
+    StarArea m_starArea;
+    IntrusivePtr<GUIComponent> m_areaRoot;
+    IntrusivePtr<GUIComponent> m_areaSelector;
+    // Where the selector glides; a refresh to the same place leaves the
+    // glide running rather than starting it again.
+    Vector3 m_areaSelectorTarget{-1.0e9f, -1.0e9f, 0.0f};
+    bool m_areaSelectorPlaced = false;
+    std::vector<IntrusivePtr<GUIComponent>> m_areaButtons;
+    IntrusivePtr<GUIComponent> m_addPerkButton;
+    // A world with more areas than buttons is said once per lobby.
+    bool m_areaOverflowLogged = false;
 };
+
+// Takes a perk for the own clan when its rules allow it and a point is free,
+// and sends the clan's new stats; a send that fails takes the perk back.
+bool TakeClanPerk(GameClient& client, uint16_t perkId);
+// The perk choice's callback on the program's game client.
+void OnClanPerkChosen(uint16_t perkId);
 
 // Opens the lobby behind a transition, with the command dispatch paused
 // until its first update.

@@ -1,0 +1,524 @@
+// The lobby's units, clan, rating and location pages.
+#include "client/screens/lobby/LocationScreen.h"
+
+#include <cmath>
+
+#include "client/items/ExperienceCurve.h"
+#include "client/items/StuffRepository.h"
+#include "client/levelgen/MapPrototypeRepository.h"
+#include "client/protocol/ChatLog.h"
+#include "client/protocol/GameClient.h"
+#include "client/screens/lobby/ClanCardRules.h"
+#include "client/screens/lobby/ClanFeatureRows.h"
+#include "client/screens/lobby/LobbyWidgets.h"
+#include "client/screens/lobby/LocationListRow.h"
+#include "client/screens/lobby/LocationPageRules.h"
+#include "client/units/EquippedStuff.h"
+#include "client/units/LevelPoints.h"
+#include "client/units/PlayerRank.h"
+#include "core/Log.h"
+#include "core/TextUtil.h"
+#include "gui/IconSet.h"
+#include "gui/LanguageManager.h"
+#include "gui/RichText.h"
+#include "gui/ScreenManager.h"
+#include "scene/QuadGeometry.h"
+
+namespace {
+
+// The ability whose value is the own extra experience.
+constexpr int32_t kExtraExperienceAbility = 1;
+constexpr uint32_t kAreaOpenColour = 0xAAFFFFFF;
+constexpr uint32_t kAreaLockedColour = 0xAA000000;
+constexpr uint32_t kAreaHoverColour = 0x77FFFF00;
+
+std::string Local(const std::string& key)
+{
+    return LanguageManager::Instance()->GetLocalText(key);
+}
+
+float Distance(const Vector3& a, const Vector3& b)
+{
+    const Vector3 d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+void SetCaptionOf(Screen& screen, const std::string& name, const std::string& caption)
+{
+    if (IntrusivePtr<GUIComponent> component = screen.GetRoot()->FindComponent(name))
+        component->SetCaption(caption);
+}
+
+} // namespace
+
+LocationScreen::ClanPerkChooser& LocationScreen::ClanPerkChoice()
+{
+    static ClanPerkChooser chooser = [](ClanRecord&, int32_t, void (*)(uint16_t)) {
+        LogLine(LogLevel::Hint) << "The perk choice screen is not available yet";
+    };
+    return chooser;
+}
+
+void LocationScreen::BuildPageWidgets()
+{
+    if (const IntrusivePtr<GUIComponent>& page = m_pages[kRatingPage]) {
+        for (int32_t table = 0; table < kRatingListCount; ++table) {
+            IntrusivePtr<ListWidget> list = new ListWidget(page.Get(), 1, 10, 565.0f, 17.0f);
+            list->SetPosition(-8.0f, 16.0f, -1.0f);
+            SetUpListLooks(*list);
+            list->SetHandler(kEventDoubleClick, &LocationScreen::OnRankDoubleClick);
+            list->SetVisible(false);
+            m_ratingLists[size_t(table)] = list;
+        }
+    }
+    if (IntrusivePtr<GUIComponent> perkRoot = GetRoot()->FindComponent("clanperkroot")) {
+        m_clanPerkList = new ListWidget(perkRoot.Get(), 3, 3, 66.0f, 66.0f);
+        SetUpListLooks(*m_clanPerkList);
+        m_clanPerkList->SetSelectable(false);
+    }
+    if (const IntrusivePtr<GUIComponent>& page = m_pages[kUnitsPage]) {
+        m_unitsExpBar = new ExpBar(page.Get());
+        m_unitsExpBar->SetPosition(-150.0f, -80.0f, -1.0f);
+    }
+    if (const IntrusivePtr<GUIComponent>& page = m_pages[kClanPage]) {
+        m_clanExpBar = new ExpBar(page.Get());
+        m_clanExpBar->SetPosition(-150.0f, -80.0f, -1.0f);
+    }
+    m_addPerkButton = BindClick("addperkbutton", &LocationScreen::OnAddClanPerkButton);
+    m_areaRoot = GetRoot()->FindComponent("arearoot");
+    m_areaSelector = GetRoot()->FindComponent("areaselector");
+    if (!m_areaRoot)
+        return;
+    for (int32_t index = 0; index < kAreaButtonCount; ++index) {
+        IntrusivePtr<SceneNode> picture(new SceneNode());
+        IntrusivePtr<GUIComponent> button = new GUIComponent(m_areaRoot.Get(), picture, kComponentButton);
+        button->SetHandler(kEventClick, &LocationScreen::OnAreaButton);
+        button->SetHandler(kEventMouseIn, &LocationScreen::OnAreaMouseIn);
+        button->SetHandler(kEventMouseOut, &LocationScreen::OnAreaMouseOut);
+        button->SetFontIndex(0);
+        button->SetForceHint(true);
+        button->SetVisible(false);
+        m_areaButtons.push_back(button);
+    }
+}
+
+// Units page.
+
+void LocationScreen::ShowPlayerStats()
+{
+    const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
+    if (m_currentPage != kUnitsPage || !IsLoaded() || !profile)
+        return;
+    const PlayerProfile& own = *profile;
+    SetCaptionOf(*this, "playernamevalue", EscapeMarkup(own.name));
+    const int8_t rank = ComputeRatingRank(own, nullptr);
+    SetCaptionOf(*this, "playerrankvalue", FormatRankIcon(rank) + " " + FormatRankStage(rank));
+    SetCaptionOf(*this, "gamewonlostvalue", FormatStatPair(own.gamesWon, own.gamesLost));
+    SetCaptionOf(*this, "unitkilledlostvalue", FormatStatPair(own.unitsKilled, own.unitsLost));
+    SetCaptionOf(*this, "damagetakengivenvalue", FormatStatPair(own.damageTaken, own.damageGiven));
+    if (m_unitsExpBar) {
+        const LevelSpan span = PlayerLevelSpan(own.experience);
+        m_unitsExpBar->SetExperience(own.experience, span.start, span.end, span.level);
+    }
+    if (IntrusivePtr<GUIComponent> extra = GetRoot()->FindComponent("extraexpcounter")) {
+        const int32_t value = own.abilities ? own.abilities->GetValue(kExtraExperienceAbility) : 0;
+        extra->SetVisible(value > 0);
+        if (value != 0)
+            extra->SetHint(BuildExtraExperienceHint(value));
+    }
+    ShowUnitFigures(own.level);
+    ShowStarArea(own.level);
+}
+
+void LocationScreen::ShowUnitFigures(int16_t level)
+{
+    const LobbyData& lobby = m_client.GetLobbyData();
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot) {
+        IntrusivePtr<GUIComponent> panel = GetRoot()->FindComponent("unitpanel" + std::to_string(slot + 1));
+        const IntrusivePtr<Unit>& unit = lobby.units[slot];
+        if (!panel || !unit)
+            continue;
+        panel->SetHint(EscapeMarkup(unit->GetName()) + " [" + std::to_string(level) + "]");
+        IntrusivePtr<GUIComponent> face = panel->FindComponent("unitface");
+        if (!face || !face->GetNode())
+            continue;
+        face->GetNode()->RemoveAllChildren();
+        int64_t equipped[Unit::EquipSlotCount] = {};
+        for (int32_t equip = 0; equip < Unit::EquipSlotCount; ++equip)
+            equipped[equip] = int64_t(unit->GetEquippedStuffId(equip));
+        IntrusivePtr<UnitFaceManager> figure = new UnitFaceManager(unit->GetFace(), lobby.profile->male != 0);
+        figure->SetFaceNode(face->GetNode());
+        figure->Build(BuildEquippedStuffInfo(equipped, lobby.unitContainers[slot].Get()));
+        figure->Refresh(true);
+        m_unitFigures[size_t(slot)] = figure;
+    }
+}
+
+void LocationScreen::ShowStarArea(int16_t level)
+{
+    const LobbyData& lobby = m_client.GetLobbyData();
+    std::vector<UnitPoints> points;
+    for (const IntrusivePtr<Unit>& unit : lobby.units) {
+        if (!unit || !unit->GetStats())
+            continue;
+        UnitPoints free;
+        free.freePerks = int16_t(SumPercPointsToLevel(level) - unit->GetStats()->CountPerks());
+        free.freeSkills = int16_t(SumSkillPointsToLevel(level) - unit->GetStats()->SumPositiveValues());
+        points.push_back(free);
+    }
+    m_starArea = StarArea();
+    IntrusivePtr<GUIComponent> skills = GetRoot()->FindComponent("skillsbtn");
+    if (FirstUnitWithFreePoints(points) < 0 || !skills)
+        return;
+    const Vector3 at = skills->GetWorldPosition();
+    m_starArea = {kUnitsPage, at.x, at.y, float(skills->GetWidth()), float(skills->GetHeight())};
+}
+
+// Rating page.
+
+void LocationScreen::ShowRankHeader(int32_t ratingList)
+{
+    if (ratingList == m_currentRatingList || ratingList < 0 || ratingList >= kRatingListCount)
+        return;
+    m_currentRatingList = ratingList;
+    for (int32_t table = 0; table < kRatingListCount; ++table) {
+        if (m_ratingLists[size_t(table)])
+            m_ratingLists[size_t(table)]->SetVisible(table == ratingList);
+        if (m_ratingTabs[size_t(table)])
+            m_ratingTabs[size_t(table)]->SetEnabled(table != ratingList);
+    }
+    SetCaptionOf(*this, "rankheader", Local("Screen.Main.rankheader" + std::to_string(ratingList)));
+    const RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(ratingList));
+    SetCaptionOf(*this, "rankupdatetime", FormatDateTime(uint64_t(data.updateTime)));
+}
+
+void LocationScreen::ShowRankPage()
+{
+    for (int32_t table = 0; table < kRatingListCount; ++table) {
+        const IntrusivePtr<ListWidget>& list = m_ratingLists[size_t(table)];
+        RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(table));
+        if (!list || (!data.needsRefresh && list->GetItemCount() != 0))
+            continue;
+        data.needsRefresh = false;
+        const int32_t top = list->GetTopIndex();
+        const int32_t selection = list->GetSelection();
+        list->SuspendLayout();
+        list->Clear();
+        const std::string mask = Local("Screen.Main.rankpagemask" + std::to_string(table));
+        if (table == GameClient::ClansByRank)
+            FillClanRankTable(mask);
+        else
+            FillPlayerRankTable(table, mask);
+        list->SetTopIndex(top);
+        list->SetSelection(selection);
+        list->Refresh();
+    }
+}
+
+void LocationScreen::FillPlayerRankTable(int32_t table, const std::string& mask)
+{
+    const RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(table));
+    const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
+    const std::string ownName = profile ? profile->name : "";
+    const int32_t count = data.entries ? data.entries->GetCount() : 0;
+    ListWidget& list = *m_ratingLists[size_t(table)];
+    for (int32_t row = 0; row < count; ++row) {
+        const IntrusivePtr<PlayerInfo> entry = data.entries->GetAt(row);
+        const std::string text =
+            BuildPlayerRankRow(mask, entry.Get(), RankRowPlace(row, data.ownPosition), ownName);
+        list.AddItem(new ListItemData(BuildLocationListRow(text, Vector3(-290.0f, -9.0f, -0.2f), false, 0.0f, {}),
+                                      "", row));
+    }
+}
+
+void LocationScreen::FillClanRankTable(const std::string& mask)
+{
+    const IntrusivePtr<ClanBriefList> clans = m_client.GetClanBriefList();
+    if (!clans)
+        return;
+    const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
+    const int16_t ownClan = profile ? profile->clanId : 0;
+    ListWidget& list = *m_ratingLists[GameClient::ClansByRank];
+    const std::vector<IntrusivePtr<ClanBrief>>& entries = clans->GetEntries();
+    for (size_t row = 0; row < entries.size(); ++row) {
+        const std::string text = BuildClanRankRow(mask, *entries[row], int32_t(row) + 1, ownClan);
+        list.AddItem(new ListItemData(BuildLocationListRow(text, Vector3(-290.0f, -8.0f, -0.2f), false, 0.0f, {}),
+                                      "", int32_t(row)));
+    }
+}
+
+std::vector<std::string> LocationScreen::RankNames(int32_t table) const
+{
+    std::vector<std::string> names;
+    if (table == GameClient::ClansByRank) {
+        if (const IntrusivePtr<ClanBriefList> clans = m_client.GetClanBriefList())
+            for (const IntrusivePtr<ClanBrief>& clan : clans->GetEntries())
+                names.push_back(clan->name);
+        return names;
+    }
+    const IntrusivePtr<PlayerList>& entries = m_client.GetRankTable(GameClient::RankTableIndex(table)).entries;
+    for (int32_t row = 0; entries && row < entries->GetCount(); ++row) {
+        const IntrusivePtr<PlayerInfo> entry = entries->GetAt(row);
+        names.push_back(entry ? entry->name : "");
+    }
+    return names;
+}
+
+void LocationScreen::FindInRankList(const std::string& text)
+{
+    if (m_currentRatingList < 0 || !m_ratingLists[size_t(m_currentRatingList)])
+        return;
+    const int32_t found = FindNamePrefix(RankNames(m_currentRatingList), text);
+    if (found < 0)
+        return;
+    const IntrusivePtr<ListWidget>& list = m_ratingLists[size_t(m_currentRatingList)];
+    list->SetTopIndex(found);
+    list->SetSelection(found);
+}
+
+void LocationScreen::ShowRankEntryInfo()
+{
+    if (m_currentRatingList < 0 || !m_ratingLists[size_t(m_currentRatingList)])
+        return;
+    const int32_t selection = m_ratingLists[size_t(m_currentRatingList)]->GetSelection();
+    if (m_currentRatingList == GameClient::ClansByRank) {
+        const IntrusivePtr<ClanBriefList> clans = m_client.GetClanBriefList();
+        if (clans && selection >= 0 && size_t(selection) < clans->GetEntries().size())
+            m_client.SendClanInfo(uint16_t(clans->GetEntries()[size_t(selection)]->id));
+        return;
+    }
+    const IntrusivePtr<PlayerList>& entries =
+        m_client.GetRankTable(GameClient::RankTableIndex(m_currentRatingList)).entries;
+    if (const IntrusivePtr<PlayerInfo> entry = entries ? entries->GetAt(selection) : nullptr)
+        m_client.SendWhois(entry->name);
+}
+
+void LocationScreen::OnRankDoubleClick(IntrusivePtr<ListWidget> list, int32_t)
+{
+    if (LocationScreen* screen = ScreenOfList(list))
+        screen->ShowRankEntryInfo();
+}
+
+// Clan page.
+
+void LocationScreen::ShowClanInfo()
+{
+    const LobbyData& lobby = m_client.GetLobbyData();
+    const IntrusivePtr<ClanBriefList> clans = m_client.GetClanBriefList();
+    if (m_currentPage != kClanPage || !IsLoaded() || !lobby.clan || !lobby.profile || !clans ||
+        !clans->Find(lobby.clan->id))
+        return;
+    const ClanRecord& clan = *lobby.clan;
+    const int32_t free = ClanFreePoints(clan);
+    SetCaptionOf(*this, "freefeaturevalue", std::to_string(free));
+    if (IntrusivePtr<GUIComponent> back = GetRoot()->FindComponent("freeperkbackvalue")) {
+        back->SetVisible(false);
+        back->SetCaption("0");
+    }
+    if (m_addPerkButton)
+        m_addPerkButton->SetVisible(IsClanPerkButtonShown(lobby.profile->flags, free));
+    if (IntrusivePtr<GUIComponent> del = GetRoot()->FindComponent("delperkbutton"))
+        del->SetVisible(false);
+    if (m_clanExpBar) {
+        const LevelSpan span = ClanLevelSpan(clan.experience);
+        m_clanExpBar->SetExperience(clan.experience, span.start, span.end, span.level);
+    }
+    const IntrusivePtr<LocationPlayerList> mates = m_client.GetPlayerList(GameClient::ClanMembers);
+    const IntrusivePtr<PlayerInfo> leader = mates ? mates->FindClanLeader() : nullptr;
+    const std::string text = BuildClanInformation(clan, leader.Get(), mates ? mates->GetCount() : 0);
+    SetCaptionOf(*this, "clanfeatures", text + BuildClanFeatureRows(clan.stats));
+    FillClanPerkGrid(clan);
+}
+
+void LocationScreen::FillClanPerkGrid(const ClanRecord& clan)
+{
+    if (!m_clanPerkList)
+        return;
+    m_clanPerkList->SuspendLayout();
+    m_clanPerkList->Clear();
+    StuffRepository& stuff = *StuffRepository::Instance();
+    for (uint16_t perkId : clan.features.GetPerks()) {
+        // 0 holds the set's place and is no perk.
+        if (perkId == 0)
+            continue;
+        const IntrusivePtr<Perk> perk = stuff.FindPerk(ClanPerks, int16_t(perkId));
+        if (!perk)
+            continue;
+        IntrusivePtr<SceneNode> cell(new SceneNode());
+        if (!perk->GetIcon().empty()) {
+            if (IntrusivePtr<Icon> icon = IconSet::RegistryInstance()->Find(perk->GetIcon())) {
+                IntrusivePtr<SceneNode> node = icon->CreateNode();
+                node->SetPosition(Vector3(-1.0f, -1.0f, -1.0f), true);
+                cell->AddChild(node);
+            }
+        }
+        const std::string hint = perk->GetLocalName() + "\n" + perk->GetLocalDescription();
+        m_clanPerkList->AddItem(new ListItemData(cell, hint, perkId));
+    }
+    m_clanPerkList->Refresh();
+}
+
+void LocationScreen::OnAddClanPerkButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    LocationScreen* screen = ScreenOf<LocationScreen>(component);
+    if (screen == nullptr)
+        return;
+    const IntrusivePtr<ClanRecord>& clan = screen->m_client.GetLobbyData().clan;
+    if (clan)
+        ClanPerkChoice()(*clan, ClanFreePoints(*clan), &OnClanPerkChosen);
+}
+
+bool TakeClanPerk(GameClient& client, uint16_t perkId)
+{
+    const IntrusivePtr<ClanRecord> clan = client.GetLobbyData().clan;
+    if (!clan || ClanFreePoints(*clan) <= 0 || clan->features.HasPerk(perkId) ||
+        !clan->features.CanTakePerk(int16_t(perkId), int16_t(clan->level), false))
+        return false;
+    UnitStats before(ClanPerks);
+    before.Assign(clan->features);
+    clan->features.AddPerk(perkId);
+    if (client.SendUnitStats())
+        return true;
+    LogLine(LogLevel::Warning) << "The clan perk " << perkId << " was not sent";
+    clan->features.Assign(before);
+    return false;
+}
+
+void OnClanPerkChosen(uint16_t perkId)
+{
+    TakeClanPerk(*GameClient::Instance(), perkId);
+}
+
+// Location page.
+
+void LocationScreen::ShowWorldList(bool)
+{
+    if (!IsLoaded())
+        return;
+    if (m_areaSelector)
+        m_areaSelector->SetVisible(false);
+    for (const IntrusivePtr<GUIComponent>& button : m_areaButtons)
+        button->SetVisible(false);
+    const LobbyData& lobby = m_client.GetLobbyData();
+    if (!lobby.profile)
+        return;
+    const PlayerProfile& own = *lobby.profile;
+    const uint16_t current = uint16_t(own.areaId);
+    const IntrusivePtr<LocationWorld> world = m_locations.FindWorldOfArea(current);
+    if (!world)
+        return;
+    const int32_t total = m_locations.SumWorldCounts();
+    if (m_areaRoot && m_areaRoot->GetNode() && !world->zone.childTextureBg.empty())
+        m_areaRoot->GetNode()->SetTextureByName(world->zone.childTextureBg);
+    if (world->areas.size() > m_areaButtons.size() && !m_areaOverflowLogged) {
+        m_areaOverflowLogged = true;
+        LogLine(LogLevel::Warning) << "World " << world->id << " has " << world->areas.size()
+                                   << " areas; the location page shows the first " << m_areaButtons.size();
+    }
+    const IntrusivePtr<ClanBriefList> clans = m_client.GetClanBriefList();
+    for (size_t index = 0; index < world->areas.size() && index < m_areaButtons.size(); ++index) {
+        const LocationArea& area = *world->areas[index];
+        GUIComponent& button = *m_areaButtons[index];
+        const bool open = own.level >= area.requiredLevelMin;
+        button.SetTag(area.id);
+        button.SetVisible(true);
+        button.SetEnabled(open && area.id != current);
+        button.SetWidth(int32_t(area.zone.buttonBounds.x));
+        button.SetHeight(int32_t(area.zone.buttonBounds.y));
+        button.SetOffset(int32_t(area.zone.buttonOffset.x), int32_t(area.zone.buttonOffset.y));
+        button.SetPosition(area.zone.position.x, area.zone.position.y, -2.0f);
+        if (const IntrusivePtr<SceneNode>& picture = button.GetNode()) {
+            if (!world->zone.childTextureZone.empty())
+                picture->SetTextureByName(world->zone.childTextureZone);
+            QuadGeometry quad(area.zone.textureSize.x, area.zone.textureSize.y, area.zone.textureBounds.x,
+                              area.zone.textureBounds.y);
+            quad.textureX = area.zone.textureOffset.x;
+            quad.textureY = area.zone.textureOffset.y;
+            picture->SetQuad(quad);
+        }
+        SetPictureColour(button, open ? kAreaOpenColour : kAreaLockedColour);
+
+        AreaFacts facts;
+        facts.open = open;
+        facts.name = area.hintReference.empty() ? "" : Local(area.hintReference);
+        facts.minLevel = area.requiredLevelMin;
+        facts.online = area.onlineCount;
+        facts.maxPlayers = area.maxPlayersInGame;
+        const IntrusivePtr<MapSetting> setting =
+            area.settings.empty() ? nullptr
+                                  : MapPrototypeRepository::Instance()->FindMapSetting(int16_t(area.settings[0].settingId));
+        if (setting) {
+            facts.mapWidth = setting->GetWidth();
+            facts.mapHeight = setting->GetHeight();
+        } else {
+            LogLine(LogLevel::Warning) << "Area " << area.id << " has no map setting to show";
+        }
+        facts.experiencePercent =
+            AreaExperiencePercent(area.expFactor, area.controllingClan != 0 && area.controllingClan == own.clanId);
+        if (const IntrusivePtr<ClanBrief> top = clans ? clans->Find(area.controllingClan) : nullptr) {
+            facts.topClanIcon = ClanIconMarkup(top->id);
+            facts.topClanName = top->name;
+        }
+        const AreaButtonText text = BuildAreaButtonText(facts);
+        button.SetHint(text.hint);
+        button.SetCaption(text.caption);
+        if (area.id != current)
+            continue;
+        const std::string online = BuildOnlineText(area.onlineCount, total);
+        if (m_onlineCounter)
+            m_onlineCounter->SetCaption(online);
+        if (m_areaTitle) {
+            m_areaTitle->SetHint(online);
+            m_areaTitle->SetCaption(facts.name);
+        }
+        if (m_areaSelector && m_areaSelector->GetNode()) {
+            m_areaSelector->SetVisible(true);
+            SceneNode& node = *m_areaSelector->GetNode();
+            const Vector3 target = button.GetPosition() + Vector3(0.0f, -18.0f, -1.0f);
+            if (Distance(target, m_areaSelectorTarget) < 0.5f)
+                continue;
+            // The first place is taken at once; only later moves glide.
+            const bool placed = m_areaSelectorPlaced;
+            m_areaSelectorTarget = target;
+            m_areaSelectorPlaced = true;
+            node.ClearKeys();
+            if (!placed) {
+                node.SetPosition(target, true);
+                continue;
+            }
+            IntrusivePtr<AnimationKey> key =
+                new AnimationKey(node.Now() + SelectorGlideTime(Distance(target, node.GetPosition())));
+            key->SetPosition(target);
+            node.AddKey(key);
+        }
+    }
+}
+
+void LocationScreen::EnterArea(uint16_t areaId)
+{
+    const IntrusivePtr<LocationArea> area = m_locations.FindArea(areaId);
+    const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
+    if (!area || area->settings.empty() || !profile)
+        return;
+    if (profile->IsModerator() ||
+        (area->requiredLevelMin <= profile->level && profile->level <= area->requiredLevelMax))
+        m_client.SendEnterLocation(int16_t(area->id));
+    else
+        ChatLog::AddSystemLine("$msg.cant_enter_location");
+}
+
+void LocationScreen::OnAreaButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (LocationScreen* screen = ScreenOf<LocationScreen>(component))
+        screen->EnterArea(uint16_t(component->GetTag()));
+}
+
+void LocationScreen::OnAreaMouseIn(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    SetPictureColour(*component, kAreaHoverColour);
+}
+
+void LocationScreen::OnAreaMouseOut(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    SetPictureColour(*component, kAreaOpenColour);
+}

@@ -1,0 +1,389 @@
+#include "client/screens/lobby/LocationScreen.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "client/items/ExperienceCurve.h"
+#include "client/protocol/ChatLog.h"
+#include "client/protocol/UserConfig.h"
+#include "client/screens/SentChat.h"
+#include "client/screens/lobby/LocationPageRules.h"
+#include "client/units/ClanBrief.h"
+#include "client/screens/lobby/ClanCardRules.h"
+#include "client/screens/lobby/ClanFeatureRows.h"
+#include "client/units/LocationPlayerList.h"
+#include "client/units/PlayerRank.h"
+#include "core/FormatText.h"
+#include "demo/DemoScreens.h"
+#include "gui/LanguageManager.h"
+#include "gui/ScreenFixture.h"
+#include "scene/QuadGeometry.h"
+#include "support/ShortStringsOn.h"
+
+namespace {
+
+const char kWorlds[] = "tests/client/fixtures/lobby/worlds.xml";
+
+IntrusivePtr<PlayerInfo> Entry(const std::string& name, uint8_t level = 10)
+{
+    IntrusivePtr<PlayerInfo> player(new PlayerInfo());
+    player->name = name;
+    player->level = level;
+    return player;
+}
+
+// The lobby's pages over the fixture worlds: a level-4 player ("Haldor") in
+// area 21 of world 1, with the demo's recording client.
+class LobbyPages : public ScreenTest {
+protected:
+    LobbyPages()
+    {
+        LocationScreen::WelcomeShown() = true;
+        while (chat.GetCount() != 0)
+            chat.PopMessage();
+        profile->level = 4;
+        profile->areaId = 21;
+        profile->statisticD = 1;
+        world.client.GetLobbyData().profile = profile;
+        world.client.GetLobbyData().lastShownLevel = 4;
+        IntrusivePtr<LocationPlayerList> here(new LocationPlayerList());
+        here->Add(Entry(DemoWorld::CannedAccountName));
+        world.client.SetPlayerList(GameClient::LocationPlayers, here);
+    }
+    ~LobbyPages() override { LocationScreen::WelcomeShown() = false; }
+
+    IntrusivePtr<LocationScreen> OpenOn(int32_t page)
+    {
+        IntrusivePtr<LocationScreen> screen = new LocationScreen(world.client, locations, settings, seeds);
+        screens->AddScreen(screen, 0);
+        screen->Refresh(true);
+        Frame();
+        screen->SelectPage(page);
+        world.client.ClearSent();
+        return screen;
+    }
+    std::vector<int16_t> SentIds() const
+    {
+        std::vector<int16_t> ids;
+        for (const RecordingGameClient::SentCommand& sent : world.client.GetSent())
+            ids.push_back(sent.id);
+        return ids;
+    }
+    std::vector<std::string> ChatTexts()
+    {
+        std::vector<std::string> lines;
+        while (chat.GetCount() != 0) {
+            if (IntrusivePtr<ChatMessage> message = chat.PopMessage())
+                lines.push_back(message->text);
+        }
+        return lines;
+    }
+    std::string CaptionOf(LocationScreen& screen, const std::string& name)
+    {
+        IntrusivePtr<GUIComponent> component = screen.GetRoot()->FindComponent(name);
+        return component ? component->GetCaption() : "<missing " + name + ">";
+    }
+    static std::string Local(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
+
+    // A clan of the level with those perks, the own one, in the clan table.
+    void GiveClan(uint16_t level, std::initializer_list<uint16_t> perks)
+    {
+        IntrusivePtr<ClanRecord> clan(new ClanRecord(9, "Iron Wolves"));
+        clan->level = level;
+        clan->experience = ClanRecord::ExperienceForLevel(int16_t(level));
+        for (uint16_t perk : perks)
+            clan->features.AddPerk(perk);
+        clan->features.Apply(clan->stats, int16_t(level));
+        world.client.GetLobbyData().clan = clan;
+        profile->clanId = 9;
+        IntrusivePtr<ClanBriefList> clans(new ClanBriefList());
+        IntrusivePtr<ClanBrief> brief(new ClanBrief());
+        brief->id = 9;
+        brief->name = "Iron Wolves";
+        clans->Append(brief);
+        world.client.SetClanBriefList(clans);
+        // The clan tab shows while the clan has mates.
+        IntrusivePtr<LocationPlayerList> mates(new LocationPlayerList());
+        IntrusivePtr<PlayerInfo> leader = Entry("Sigvar", 20);
+        leader->flags = PlayerProfile::ClanLeaderFlag;
+        leader->rank = 5;
+        mates->Add(leader);
+        mates->Add(Entry(DemoWorld::CannedAccountName, 4));
+        world.client.SetPlayerList(GameClient::ClanMembers, mates);
+    }
+
+    ShortStringsOn shortStrings;
+    LocationManager locations{kWorlds};
+    UserSettings settings;
+    NewGameSeeds seeds{5};
+    DemoWorld world{input};
+    ChatLog& chat = *ChatLog::Instance();
+    IntrusivePtr<PlayerProfile> profile{new PlayerProfile(0, DemoWorld::CannedAccountName, 1)};
+};
+
+// Location page.
+
+TEST_F(LobbyPages, TheAreasOfTheOwnWorldShowWhetherTheyAreOpen)
+{
+    profile->clanId = 9;
+    locations.FindArea(21)->controllingClan = 9;
+    locations.FindArea(21)->onlineCount = 6;
+    locations.FindArea(31)->onlineCount = 5;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kLocationPage);
+    struct Case {
+        uint16_t area;
+        bool enabled;
+        uint32_t colour;
+        bool lock;
+    };
+    const Case cases[] = {{21, false, 0xAAFFFFFF, false}, {22, true, 0xAAFFFFFF, false},
+                          {23, false, 0xAA000000, true},  {24, true, 0xAAFFFFFF, false}};
+    for (int32_t index = 0; index < 4; ++index) {
+        const Case& c = cases[index];
+        const IntrusivePtr<GUIComponent>& button = screen->GetAreaButton(index);
+        EXPECT_TRUE(button->GetVisibleFlag()) << c.area;
+        EXPECT_EQ(button->GetTag(), c.area);
+        EXPECT_EQ(button->IsEnabled(), c.enabled) << c.area;
+        EXPECT_EQ(button->GetNode()->GetQuad().colours[2], c.colour) << c.area;
+        EXPECT_EQ(button->GetCaption().rfind("#[*0]#{lock}", 0) == 0, c.lock) << c.area;
+    }
+    for (int32_t index = 4; index < kAreaButtonCount; ++index)
+        EXPECT_FALSE(screen->GetAreaButton(index)->GetVisibleFlag()) << index;
+    // The own clan holds area 21: 1.2 reads 30; 1.05 reads 5, not 4.
+    const std::string bonus30 = FormatText(Local("Screen.Map.expfactor"), 30);
+    EXPECT_NE(screen->GetAreaButton(0)->GetHint().find(bonus30), std::string::npos);
+    const std::string bonus5 = FormatText(Local("Screen.Map.expfactor"), 5);
+    EXPECT_NE(screen->GetAreaButton(1)->GetHint().find(bonus5), std::string::npos);
+    EXPECT_NE(screen->GetAreaButton(2)->GetHint().find(FormatText(Local("Screen.Map.locked"), 5)), std::string::npos);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "Area 24 has no map setting to show"));
+
+    EXPECT_EQ(CaptionOf(*screen, "onlinecounter"), FormatText(Local("Screen.Main.online"), 6, 11));
+    EXPECT_EQ(screen->GetRoot()->FindComponent("areatitle")->GetCaption(), Local("location.area11"));
+    EXPECT_TRUE(screen->GetAreaSelector()->GetVisibleFlag());
+    // It first stands above the own area's button at once, and a refresh
+    // to the same place starts no glide.
+    const Vector3 at = screen->GetAreaButton(0)->GetPosition();
+    SceneNode& selector = *screen->GetAreaSelector()->GetNode();
+    EXPECT_TRUE(selector.GetKeys().empty());
+    EXPECT_FLOAT_EQ(selector.GetPosition().x, at.x);
+    EXPECT_FLOAT_EQ(selector.GetPosition().y, at.y - 18.0f);
+    screen->ShowWorldList(true);
+    EXPECT_TRUE(selector.GetKeys().empty());
+}
+
+TEST_F(LobbyPages, AnAreaClickAsksToEnterWithinItsLevelsOrForAModerator)
+{
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kLocationPage);
+    // Area 22 takes levels 1 to 3.
+    screen->EnterArea(22);
+    EXPECT_TRUE(SentIds().empty());
+    EXPECT_EQ(ChatTexts(), std::vector<std::string>{"$msg.cant_enter_location"});
+    screen->EnterArea(24);
+    EXPECT_EQ(SentIds(), std::vector<int16_t>{51});
+    world.client.ClearSent();
+    for (uint8_t flags : {uint8_t(0x40), uint8_t(0x80)}) {
+        profile->flags = flags;
+        Click(screen->GetAreaButton(1));
+        EXPECT_EQ(SentIds(), std::vector<int16_t>{51}) << int(flags);
+        ASSERT_EQ(world.client.GetSent().size(), 1u);
+        EXPECT_EQ(world.client.GetSent()[0].payload, (std::vector<uint8_t>{22, 0}));
+        world.client.ClearSent();
+    }
+    // Unknown areas do nothing.
+    screen->EnterArea(77);
+    EXPECT_TRUE(SentIds().empty());
+    EXPECT_TRUE(ChatTexts().empty());
+}
+
+TEST_F(LobbyPages, AWorldOfMoreThanTwentyAreasShowsTheFirstTwentyAndSaysSoOnce)
+{
+    profile->areaId = 401;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kLocationPage);
+    screen->ShowWorldList(true);
+    for (int32_t index = 0; index < kAreaButtonCount; ++index) {
+        EXPECT_TRUE(screen->GetAreaButton(index)->GetVisibleFlag()) << index;
+        EXPECT_EQ(screen->GetAreaButton(index)->GetTag(), 401 + index);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning, "World 4 has 21 areas; the location page shows the first 20"), 1u);
+}
+
+TEST_F(LobbyPages, AnAreaInNoWorldLeavesThePageEmpty)
+{
+    profile->areaId = 77;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kLocationPage);
+    screen->ShowWorldList(true);
+    for (int32_t index = 0; index < kAreaButtonCount; ++index)
+        EXPECT_FALSE(screen->GetAreaButton(index)->GetVisibleFlag()) << index;
+    EXPECT_FALSE(screen->GetAreaSelector()->GetVisibleFlag());
+}
+
+// Units page.
+
+TEST_F(LobbyPages, TheUnitsPageShowsStatisticsWholeAndRankZeroWithoutGames)
+{
+    profile->gamesWon = 10;
+    profile->gamesLost = 3;
+    profile->damageTaken = 6000000000LL;
+    profile->damageGiven = 4294967297LL;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kUnitsPage);
+    EXPECT_EQ(CaptionOf(*screen, "gamewonlostvalue"), "10 / 3");
+    EXPECT_EQ(CaptionOf(*screen, "damagetakengivenvalue"), "6000000000 / 4294967297");
+    EXPECT_EQ(CaptionOf(*screen, "playernamevalue"), DemoWorld::CannedAccountName);
+
+    profile->gamesWon = 0;
+    profile->gamesLost = 0;
+    screen->ShowPlayerStats();
+    EXPECT_EQ(CaptionOf(*screen, "playerrankvalue"), "#{r0} " + FormatRankStage(0));
+}
+
+TEST_F(LobbyPages, TheExperienceBarIsFullAtTheTopOfTheCurve)
+{
+    profile->experience = INT64_MAX;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kUnitsPage);
+    EXPECT_EQ(screen->GetUnitsExpBar()->GetExperience(), INT64_MAX);
+    EXPECT_FLOAT_EQ(screen->GetUnitsExpBar()->GetFraction(), 1.0f);
+
+    profile->experience = XpForLevel(5, PlayerXpBase, PlayerXpFactor) + 10;
+    screen->ShowPlayerStats();
+    EXPECT_GT(screen->GetUnitsExpBar()->GetFraction(), 0.0f);
+    EXPECT_LT(screen->GetUnitsExpBar()->GetFraction(), 0.1f);
+}
+
+TEST_F(LobbyPages, StarsSparkleOnlyWhileAUnitHasAFreePoint)
+{
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
+        world.client.GetLobbyData().units[slot] = new Unit(0, uint64_t(slot + 1));
+    profile->level = 1;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kUnitsPage);
+    EXPECT_EQ(screen->GetStarArea().page, LocationScreen::kLocationPage);
+    EXPECT_EQ(screen->GetStarArea().width, 0.0f);
+    profile->level = 4;
+    screen->ShowPlayerStats();
+    EXPECT_EQ(screen->GetStarArea().page, LocationScreen::kUnitsPage);
+    EXPECT_EQ(screen->GetStarArea().width, float(screen->GetRoot()->FindComponent("skillsbtn")->GetWidth()));
+}
+
+// Rating page.
+
+TEST_F(LobbyPages, RankTablesNumberTheFirstHundredAndFindNamesInAnyCase)
+{
+    RankTable& table = world.client.GetRankTable(GameClient::PlayersByRank);
+    table.entries = new PlayerList();
+    for (int32_t row = 0; row < 100; ++row)
+        table.entries->Append(Entry(row == 42 ? "Hakon" : "P" + std::to_string(row)));
+    table.entries->Append(Entry(DemoWorld::CannedAccountName));
+    table.ownPosition = 4711;
+    table.needsRefresh = true;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kRatingPage);
+    screen->ShowRankPage();
+    screen->ShowRankHeader(GameClient::PlayersByRank);
+    const IntrusivePtr<ListWidget>& list = screen->GetRatingList(GameClient::PlayersByRank);
+    ASSERT_EQ(list->GetItemCount(), 101);
+    EXPECT_EQ(list->GetItem(100)->valueLow, 100);
+    EXPECT_TRUE(list->GetComponent()->GetVisibleFlag());
+    EXPECT_FALSE(screen->GetRatingList(GameClient::ClansByRank)->GetComponent()->GetVisibleFlag());
+    EXPECT_EQ(CaptionOf(*screen, "rankheader"), Local("Screen.Main.rankheader1"));
+
+    screen->FindInRankList("hA");
+    EXPECT_EQ(list->GetSelection(), 42);
+    EXPECT_EQ(list->GetTopIndex(), 42);
+    screen->FindInRankList("zz");
+    EXPECT_EQ(list->GetSelection(), 42);
+
+    screen->ShowRankEntryInfo();
+    EXPECT_EQ(SentChatLines(world.client),
+              (std::vector<std::pair<std::string, std::string>>{{"", "/whois Hakon"}}));
+    // The row's player has gone from the table since: nothing is asked.
+    world.client.ClearSent();
+    Frame(600);
+    table.entries = new PlayerList();
+    screen->ShowRankEntryInfo();
+    EXPECT_TRUE(SentIds().empty());
+}
+
+TEST_F(LobbyPages, ADoubleClickOnAClanAsksForItsCard)
+{
+    GiveClan(3, {});
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kRatingPage);
+    screen->ShowRankPage();
+    screen->ShowRankHeader(GameClient::ClansByRank);
+    const IntrusivePtr<ListWidget>& list = screen->GetRatingList(GameClient::ClansByRank);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    list->SetSelection(0);
+    screen->ShowRankEntryInfo();
+    EXPECT_EQ(SentChatLines(world.client), (std::vector<std::pair<std::string, std::string>>{{"", "/claninfo 9"}}));
+}
+
+// Clan page.
+
+TEST_F(LobbyPages, ALevelFourClanWithTwoPerksHasOneFreePointForItsLeader)
+{
+    GiveClan(4, {1, 3});
+    struct Case {
+        uint8_t flags;
+        bool shown;
+    };
+    for (const Case c : {Case{0x04, true}, Case{0x00, false}, Case{0x80, true}}) {
+        profile->flags = c.flags;
+        IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kClanPage);
+        ASSERT_EQ(screen->GetCurrentPage(), LocationScreen::kClanPage);
+        EXPECT_EQ(CaptionOf(*screen, "freefeaturevalue"), "1") << int(c.flags);
+        EXPECT_EQ(screen->GetRoot()->FindComponent("addperkbutton")->GetVisibleFlag(), c.shown) << int(c.flags);
+        EXPECT_EQ(screen->GetClanPerkList()->GetItemCount(), 2);
+        const ClanRecord& clan = *world.client.GetLobbyData().clan;
+        EXPECT_EQ(CaptionOf(*screen, "clanfeatures"),
+                  BuildClanInformation(clan, world.client.GetPlayerList(GameClient::ClanMembers)->FindClanLeader().Get(), 2) +
+                      BuildClanFeatureRows(clan.stats));
+        screens->RemoveAll();
+        Frame();
+    }
+    // The moderator sees it with no point left too.
+    GiveClan(3, {1, 3});
+    profile->flags = 0x80;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kClanPage);
+    EXPECT_EQ(CaptionOf(*screen, "freefeaturevalue"), "0");
+    EXPECT_TRUE(screen->GetRoot()->FindComponent("addperkbutton")->GetVisibleFlag());
+}
+
+TEST_F(LobbyPages, AChosenClanPerkIsSentOnlyWhenItsRulesAllowAndAPointIsFree)
+{
+    struct Case {
+        const char* name;
+        uint16_t level;
+        std::vector<uint16_t> held;
+        uint16_t chosen;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"allowed with one point", 4, {1, 3}, 2, true},
+        {"no point left", 3, {1, 3}, 2, false},
+        {"its required perk missing", 4, {3}, 2, false},
+        {"its level not reached", 2, {}, 4, false},
+        {"held already", 4, {1}, 1, false},
+        {"unknown perk", 4, {}, 77, false},
+    };
+    for (const Case& c : cases) {
+        IntrusivePtr<ClanRecord> clan(new ClanRecord(9, "Iron Wolves"));
+        clan->level = c.level;
+        for (uint16_t perk : c.held)
+            clan->features.AddPerk(perk);
+        world.client.GetLobbyData().clan = clan;
+        world.client.ClearSent();
+        EXPECT_EQ(TakeClanPerk(world.client, c.chosen), c.sent) << c.name;
+        EXPECT_EQ(SentIds(), c.sent ? std::vector<int16_t>{43} : std::vector<int16_t>{}) << c.name;
+        if (c.sent) {
+            // The stats end in the perk ids, ascending.
+            const std::vector<uint8_t>& payload = world.client.GetSent()[0].payload;
+            ASSERT_GE(payload.size(), 6u);
+            EXPECT_EQ(std::vector<uint8_t>(payload.end() - 6, payload.end()), (std::vector<uint8_t>{1, 0, 2, 0, 3, 0}));
+        }
+        EXPECT_EQ(clan->features.HasPerk(c.chosen), c.sent || std::count(c.held.begin(), c.held.end(), c.chosen))
+            << c.name;
+    }
+    world.client.GetLobbyData().clan = nullptr;
+    EXPECT_FALSE(TakeClanPerk(world.client, 1));
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "client/screens/lobby/MapScreen.h"
+
+#include <gtest/gtest.h>
+
+#include "client/levelgen/LocationManager.h"
+#include "core/FormatText.h"
+#include "demo/DemoScreens.h"
+#include "gui/LanguageManager.h"
+#include "gui/ScreenFixture.h"
+#include "scene/QuadGeometry.h"
+
+namespace {
+
+const char kWorlds[] = "tests/client/fixtures/lobby/worlds.xml";
+
+// The world map over the fixture worlds for a player of a level in an area,
+// with the demo's recording client.
+class WorldMap : public ScreenTest {
+protected:
+    WorldMap() { world.client.GetLobbyData().profile = profile; }
+
+    IntrusivePtr<MapScreen> OpenAt(int16_t level, int16_t areaId)
+    {
+        profile->level = level;
+        profile->areaId = areaId;
+        IntrusivePtr<MapScreen> screen = new MapScreen(world.client, locations);
+        screens->AddScreen(screen, 0);
+        // Past the panel's opening pictures, which hold input back.
+        Frames(30);
+        return screen;
+    }
+    IntrusivePtr<GUIComponent> ButtonOf(const MapScreen& screen, int16_t worldId) const
+    {
+        for (const IntrusivePtr<GUIComponent>& button : screen.GetWorldButtons())
+            if (button->GetTag() == worldId)
+                return button;
+        return nullptr;
+    }
+    // The areas asked for with command 51.
+    std::vector<int16_t> Entered() const
+    {
+        std::vector<int16_t> areas;
+        for (const RecordingGameClient::SentCommand& sent : world.client.GetSent()) {
+            if (sent.id == 51 && sent.payload.size() == 2)
+                areas.push_back(int16_t(sent.payload[0] | sent.payload[1] << 8));
+        }
+        return areas;
+    }
+    static std::string Local(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
+
+    LocationManager locations{kWorlds};
+    DemoWorld world{input};
+    IntrusivePtr<PlayerProfile> profile{new PlayerProfile(0, DemoWorld::CannedAccountName, 1)};
+};
+
+TEST_F(WorldMap, ALockedWorldIsDarkDisabledAndSaysTheLevelThatOpensIt)
+{
+    IntrusivePtr<MapScreen> screen = OpenAt(4, 21);
+    ASSERT_EQ(screen->GetWorldButtons().size(), 4u);
+    const IntrusivePtr<GUIComponent> locked = ButtonOf(*screen, 2);
+    EXPECT_FALSE(locked->IsEnabled());
+    EXPECT_EQ(locked->GetNode()->GetQuad().colours[0], 0xAA000000u);
+    EXPECT_EQ(locked->GetHint(), Local("location.world2") + "\n" + FormatText(Local("Screen.Map.locked"), 5));
+    EXPECT_TRUE(locked->IsForceHint());
+    const IntrusivePtr<GUIComponent> open = ButtonOf(*screen, 1);
+    EXPECT_TRUE(open->IsEnabled());
+    EXPECT_EQ(open->GetNode()->GetQuad().colours[0], 0x00FFFFFFu);
+    EXPECT_EQ(open->GetHint(), Local("location.world1"));
+    // A click on the locked world changes nothing.
+    Click(locked);
+    EXPECT_EQ(screen->GetSelectedWorld(), 1);
+    EXPECT_EQ(screen->GetChosenArea(), 21);
+}
+
+TEST_F(WorldMap, PickingAWorldChoosesItsFirstAreaAndTheOwnWorldTheOwnArea)
+{
+    IntrusivePtr<MapScreen> screen = OpenAt(6, 22);
+    EXPECT_EQ(screen->GetCurrentWorld(), 1);
+    EXPECT_EQ(screen->GetChosenArea(), 22);
+    Click(ButtonOf(*screen, 2));
+    EXPECT_EQ(screen->GetChosenArea(), 31);
+    EXPECT_EQ(screen->GetWorldSelector()->GetPosition().x, ButtonOf(*screen, 2)->GetPosition().x);
+    // Back to the own world: the own area again, not the world's first.
+    Click(ButtonOf(*screen, 1));
+    EXPECT_EQ(screen->GetChosenArea(), 22);
+}
+
+TEST_F(WorldMap, CancelNeverSendsWhateverWasPicked)
+{
+    IntrusivePtr<MapScreen> screen = OpenAt(6, 22);
+    Click(ButtonOf(*screen, 2));
+    Click(screen->GetComponent("cancelbutton"));
+    Frames(20);
+    EXPECT_TRUE(Entered().empty());
+    EXPECT_FALSE(IsOpen(screen.Get()));
+}
+
+TEST_F(WorldMap, OkSendsOnlyForAnotherArea)
+{
+    IntrusivePtr<MapScreen> own = OpenAt(6, 22);
+    Click(own->GetComponent("okbutton"));
+    Frames(20);
+    EXPECT_TRUE(Entered().empty()) << "the own world keeps the own area";
+    EXPECT_FALSE(IsOpen(own.Get()));
+
+    IntrusivePtr<MapScreen> other = OpenAt(6, 22);
+    Click(ButtonOf(*other, 2));
+    Click(other->GetComponent("okbutton"));
+    Frames(20);
+    EXPECT_EQ(Entered(), std::vector<int16_t>{31});
+    EXPECT_FALSE(IsOpen(other.Get()));
+}
+
+TEST_F(WorldMap, AWorldWithoutAreasStaysLockedEvenAtTheTopLevel)
+{
+    IntrusivePtr<MapScreen> screen = OpenAt(100, 21);
+    const IntrusivePtr<GUIComponent> empty = ButtonOf(*screen, 3);
+    EXPECT_FALSE(empty->IsEnabled());
+    screen->SelectWorld(3);
+    EXPECT_EQ(screen->GetSelectedWorld(), 1);
+    EXPECT_EQ(screen->GetChosenArea(), 21);
+    Click(screen->GetComponent("okbutton"));
+    EXPECT_TRUE(Entered().empty());
+}
+
+TEST_F(WorldMap, AnAreaInNoWorldShowsNoSelectorAndOkSendsNothing)
+{
+    IntrusivePtr<MapScreen> screen = OpenAt(10, 77);
+    EXPECT_EQ(screen->GetCurrentWorld(), -1);
+    EXPECT_FALSE(screen->GetWorldSelector()->GetVisibleFlag());
+    Click(ButtonOf(*screen, 2));
+    Click(screen->GetComponent("okbutton"));
+    EXPECT_TRUE(Entered().empty());
+}
+
+} // namespace

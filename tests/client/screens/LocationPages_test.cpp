@@ -15,6 +15,7 @@
 #include "client/screens/lobby/ClanFeatureRows.h"
 #include "client/units/LocationPlayerList.h"
 #include "client/units/PlayerRank.h"
+#include "client/screens/units/PercAddScreen.h"
 #include "core/FormatText.h"
 #include "demo/DemoScreens.h"
 #include "gui/LanguageManager.h"
@@ -387,3 +388,14 @@ TEST_F(LobbyPages, AChosenClanPerkIsSentOnlyWhenItsRulesAllowAndAPointIsFree)
 }
 
 } // namespace
+
+// The add button opens the perk choice in its clan mode above the lobby.
+TEST_F(LobbyPages, TheAddButtonOpensThePerkChoiceForTheClan)
+{
+    GiveClan(4, {1, 3});
+    profile->flags = 0x04;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kClanPage);
+    Click(screen->GetRoot()->FindComponent("addperkbutton"));
+    Frames(3);
+    EXPECT_NE(dynamic_cast<PercAddScreen*>(screens->GetTopScreen().Get()), nullptr);
+}

@@ -13,6 +13,7 @@
 #include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/LocationListRow.h"
 #include "client/screens/lobby/LocationPageRules.h"
+#include "client/screens/units/PercAddScreen.h"
 #include "client/units/EquippedStuff.h"
 #include "client/units/LevelPoints.h"
 #include "client/units/PlayerRank.h"
@@ -53,8 +54,14 @@ void SetCaptionOf(Screen& screen, const std::string& name, const std::string& ca
 
 LocationScreen::ClanPerkChooser& LocationScreen::ClanPerkChoice()
 {
-    static ClanPerkChooser chooser = [](ClanRecord&, int32_t, void (*)(uint16_t)) {
-        LogLine(LogLevel::Hint) << "The perk choice screen is not available yet";
+    // The perk choice in its clan mode, on a copy of the clan's perks.
+    static ClanPerkChooser chooser = [](ClanRecord& clan, int32_t freePoints, void (*chosen)(uint16_t)) {
+        IntrusivePtr<UnitStats> stats = new UnitStats(ClanPerks);
+        stats->Assign(clan.features);
+        IntrusivePtr<PercAddScreen> choice =
+            new PercAddScreen(stats, int16_t(clan.level), int16_t(freePoints), std::set<uint16_t>());
+        choice->SetPerkCallback(chosen);
+        ScreenManager::Instance()->AddScreen(choice, 0);
     };
     return chooser;
 }

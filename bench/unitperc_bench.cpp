@@ -15,7 +15,7 @@
 #include "BenchLobby.h"
 #include "client/items/SkillPreset.h"
 #include "client/items/StuffRepository.h"
-#include "client/screens/units/UnitPercScreen.h"
+#include "client/screens/unit/UnitPercScreen.h"
 #include "core/Core.h"
 #include "gui/LanguageManager.h"
 #include "scene/EngineApplication.h"

@@ -9,7 +9,7 @@
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/PlayerInfoScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
-#include "client/screens/units/UnitPercScreen.h"
+#include "client/screens/unit/UnitPercScreen.h"
 #include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/shop/ShopScreen.h"
 #include "client/screens/trade/TradeScreen.h"

@@ -15,7 +15,7 @@
 #include "client/screens/lobby/ClanFeatureRows.h"
 #include "client/units/LocationPlayerList.h"
 #include "client/units/PlayerRank.h"
-#include "client/screens/units/PercAddScreen.h"
+#include "client/screens/unit/PercAddScreen.h"
 #include "core/FormatText.h"
 #include "demo/DemoScreens.h"
 #include "gui/LanguageManager.h"

@@ -13,7 +13,7 @@
 #include "client/screens/lobby/LobbyWidgets.h"
 #include "client/screens/lobby/LocationListRow.h"
 #include "client/screens/lobby/LocationPageRules.h"
-#include "client/screens/units/PercAddScreen.h"
+#include "client/screens/unit/PercAddScreen.h"
 #include "client/units/EquippedStuff.h"
 #include "client/units/LevelPoints.h"
 #include "client/units/PlayerRank.h"

@@ -18,7 +18,7 @@
 #include "client/screens/lobby/MapScreen.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/unit/UnitStorageScreen.h"
-#include "client/screens/units/UnitPercScreen.h"
+#include "client/screens/unit/UnitPercScreen.h"
 #include "client/units/ClanBrief.h"
 #include "client/units/GameTexts.h"
 #include "core/Core.h"

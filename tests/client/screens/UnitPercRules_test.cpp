@@ -1,4 +1,4 @@
-#include "client/screens/units/UnitPercRules.h"
+#include "client/screens/unit/UnitPercRules.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "client/items/GameContainer.h"
 #include "client/items/ItemFixtures.h"
 #include "client/items/SkillPreset.h"
-#include "client/screens/units/UnitPercFixtures.h"
+#include "client/screens/UnitPercFixtures.h"
 #include "client/units/LevelPoints.h"
 #include "core/util/file/MemoryFile.h"
 

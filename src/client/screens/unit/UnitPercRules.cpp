@@ -1,4 +1,4 @@
-#include "client/screens/units/UnitPercRules.h"
+#include "client/screens/unit/UnitPercRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "client/items/NameTables.h"
 #include "client/items/StatBlock.h"
-#include "client/screens/units/UnitPercRules.h"
+#include "client/screens/unit/UnitPercRules.h"
 #include "client/units/UnitFaceManager.h"
 #include "client/units/UnitStats.h"
 #include "core/IntrusivePtr.h"

@@ -1,4 +1,4 @@
-#include "client/screens/units/PercAddScreen.h"
+#include "client/screens/unit/PercAddScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/screens/units/PercAddRules.h"
-#include "client/screens/units/UnitPercFixtures.h"
+#include "client/screens/unit/PercAddRules.h"
+#include "client/screens/UnitPercFixtures.h"
 #include "gui/ScreenFixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "client/screens/units/PercAddScreen.h"
+#include "client/screens/unit/PercAddScreen.h"
 
 #include <cstdio>
 
 #include "client/items/StuffRepository.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/lobby/LocationListRow.h"
-#include "client/screens/units/PercAddRules.h"
+#include "client/screens/unit/PercAddRules.h"
 #include "core/FormatText.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"

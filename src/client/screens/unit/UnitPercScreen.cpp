@@ -1,10 +1,10 @@
-#include "client/screens/units/UnitPercScreen.h"
+#include "client/screens/unit/UnitPercScreen.h"
 
 #include "client/items/NameTables.h"
 #include "client/items/SkillPreset.h"
 #include "client/items/StuffRepository.h"
 #include "client/protocol/GameClient.h"
-#include "client/screens/units/PercAddScreen.h"
+#include "client/screens/unit/PercAddScreen.h"
 #include "client/units/EquippedStuff.h"
 #include "client/units/LevelPoints.h"
 #include "core/FormatText.h"

@@ -1,4 +1,4 @@
-#include "client/screens/units/UnitPercScreen.h"
+#include "client/screens/unit/UnitPercScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "client/protocol/ClientLoopback.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "client/screens/lobby/LocationScreen.h"
-#include "client/screens/units/PercAddScreen.h"
-#include "client/screens/units/UnitPercFixtures.h"
+#include "client/screens/unit/PercAddScreen.h"
+#include "client/screens/UnitPercFixtures.h"
 #include "core/util/file/MemoryFile.h"
 #include "demo/DemoScreens.h"
 #include "gui/MessageBoxScreen.h"

@@ -1,4 +1,4 @@
-#include "client/screens/units/PercAddRules.h"
+#include "client/screens/unit/PercAddRules.h"
 
 #include <algorithm>
 

@@ -113,6 +113,14 @@ bool Screen::HasPicturesPlaying() const
     return false;
 }
 
+IntrusivePtr<GUIComponent> Screen::BindClick(const std::string& name, GUIHandler handler)
+{
+    IntrusivePtr<GUIComponent> component = GetComponent(name);
+    if (component)
+        component->SetHandler(kEventClick, handler);
+    return component;
+}
+
 bool Screen::SetHandler(const std::string& name, int32_t index, GUIHandler handler)
 {
     IntrusivePtr<GUIComponent> component = m_root->FindComponent(name);

@@ -86,6 +86,9 @@ public:
     // False, with a warning, for a name no component below the root has.
     bool SetHandler(const std::string& name, int32_t index, GUIHandler handler);
     IntrusivePtr<GUIComponent> GetComponent(const std::string& name) const;
+    // The component of that name with the click handler; null, silently,
+    // for a layout without it.
+    IntrusivePtr<GUIComponent> BindClick(const std::string& name, GUIHandler handler);
     // Whether a visible component is hit at the point.
     bool HasComponentAt(const Vector2& point) const;
     // The focus index becomes the component's depth-first position.

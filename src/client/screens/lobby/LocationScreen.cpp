@@ -169,14 +169,6 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     BuildPageWidgets();
 }
 
-IntrusivePtr<GUIComponent> LocationScreen::BindClick(const std::string& name, GUIHandler handler)
-{
-    IntrusivePtr<GUIComponent> component = GetComponent(name);
-    if (component)
-        component->SetHandler(kEventClick, handler);
-    return component;
-}
-
 void LocationScreen::SetUpListLooks(ListWidget& list)
 {
     list.SetUserData(this);

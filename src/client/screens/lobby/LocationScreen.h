@@ -205,8 +205,6 @@ public:
 
 private:
     void BuildGameTypeButtons();
-    // Looks a component up and binds its click.
-    IntrusivePtr<GUIComponent> BindClick(const std::string& name, GUIHandler handler);
     // Opens one level-up screen when the profile's level passed the last
     // greeted one.
     void CheckLevelUp();

@@ -102,14 +102,6 @@ void PreGameScreen::RemoveDragPicture()
     m_dragPicture = nullptr;
 }
 
-IntrusivePtr<GUIComponent> PreGameScreen::BindClick(const std::string& name, GUIHandler handler)
-{
-    IntrusivePtr<GUIComponent> component = GetComponent(name);
-    if (component)
-        component->SetHandler(kEventClick, handler);
-    return component;
-}
-
 int32_t& PreGameScreen::SlotPressed()
 {
     static int32_t pressed = kNoSlotPressed;

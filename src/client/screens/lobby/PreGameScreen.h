@@ -128,8 +128,6 @@ public:
 
 private:
     void RemoveDragPicture();
-    // Looks a component up and binds its click.
-    IntrusivePtr<GUIComponent> BindClick(const std::string& name, GUIHandler handler);
     // Construction of the slots under "slotpanel" and of the panel's buttons.
     void BuildSlots();
     void BuildGameTypeButtons();

@@ -137,14 +137,6 @@ ShopScreen::ShopScreen(GameClient& client) : m_client(client)
 
 ShopScreen::~ShopScreen() = default;
 
-IntrusivePtr<GUIComponent> ShopScreen::BindClick(const std::string& name, GUIHandler handler)
-{
-    IntrusivePtr<GUIComponent> component = GetComponent(name);
-    if (component)
-        component->SetHandler(kEventClick, handler);
-    return component;
-}
-
 const LobbyData& ShopScreen::GetLobby() const
 {
     return m_client.GetLobbyData();

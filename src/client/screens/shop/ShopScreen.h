@@ -109,7 +109,6 @@ public:
     const StatBlock& GetUnitBlock(int32_t unit) const { return m_unitBlocks[size_t(unit)]; }
 
 private:
-    IntrusivePtr<GUIComponent> BindClick(const std::string& name, GUIHandler handler);
     void BuildPartTabs();
     void BuildCategoryTabs();
     void BuildSubCategoryTabs();

@@ -132,14 +132,6 @@ void TradeScreen::RemoveDragPicture()
     m_dragPicture = nullptr;
 }
 
-IntrusivePtr<GUIComponent> TradeScreen::BindClick(const std::string& name, GUIHandler handler)
-{
-    IntrusivePtr<GUIComponent> component = GetComponent(name);
-    if (component)
-        component->SetHandler(kEventClick, handler);
-    return component;
-}
-
 void TradeScreen::BuildList(int32_t list, const char* frame, int32_t columns, int32_t rows, bool handlers)
 {
     IntrusivePtr<GUIComponent> parent = GetComponent(frame);

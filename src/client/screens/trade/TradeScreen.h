@@ -113,7 +113,6 @@ public:
     int32_t GetPartnerFree() const { return m_partnerFree; }
 
 private:
-    IntrusivePtr<GUIComponent> BindClick(const std::string& name, GUIHandler handler);
     void BuildList(int32_t list, const char* frame, int32_t columns, int32_t rows, bool handlers);
     void RemoveDragPicture();
     // Replaces the drag picture by one of the item, or none.

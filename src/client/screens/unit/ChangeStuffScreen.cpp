@@ -101,7 +101,7 @@ ChangeStuffScreen::ChangeStuffScreen(bool unitSwitching, GameClient& client, Com
         return;
     if (const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile)
         m_playerLevel = profile->level;
-    BindClick("nextunitbutton", &ChangeStuffScreen::OnNextUnitButton);
+    SetHandler("nextunitbutton", kEventClick, &ChangeStuffScreen::OnNextUnitButton);
     for (int32_t side = 0; side < kSideCount; ++side) {
         m_moveButtons[side] = Keep(kMoveButtons[side]);
         BindClick(kMoveButtons[side], &ChangeStuffScreen::OnMoveButton);
@@ -112,9 +112,9 @@ ChangeStuffScreen::ChangeStuffScreen(bool unitSwitching, GameClient& client, Com
         BindClick(kPackButtons[side], &ChangeStuffScreen::OnPackAmmoButton);
     }
     m_unitSelector = Keep("unitselector");
-    BindClick("okbutton", &ChangeStuffScreen::OnOkButton);
-    BindClick("sortbuttonleft", &ChangeStuffScreen::OnSortButton);
-    BindClick("sortbuttonright", &ChangeStuffScreen::OnSortButton);
+    SetHandler("okbutton", kEventClick, &ChangeStuffScreen::OnOkButton);
+    SetHandler("sortbuttonleft", kEventClick, &ChangeStuffScreen::OnSortButton);
+    SetHandler("sortbuttonright", kEventClick, &ChangeStuffScreen::OnSortButton);
     m_dropButton = Keep("dropbutton");
     SetHandler("dropbutton", kEventMouseLeftReleased, &ChangeStuffScreen::OnDropButton);
     if (m_dropButton) {
@@ -163,11 +163,6 @@ IntrusivePtr<GUIComponent> ChangeStuffScreen::Keep(const char* name)
     if (!component)
         LogLine(LogLevel::Warning) << "ChangeStuffScreen: no component " << name;
     return component;
-}
-
-void ChangeStuffScreen::BindClick(const char* name, GUIHandler handler)
-{
-    SetHandler(name, kEventClick, handler);
 }
 
 IntrusivePtr<ListWidget> ChangeStuffScreen::BuildList(const char* frame)

@@ -105,7 +105,6 @@ private:
     static ChangeStuffScreen* ScreenOfSideButton(const IntrusivePtr<GUIComponent>& component, int32_t& side);
     IntrusivePtr<ListWidget> BuildList(const char* frame);
     IntrusivePtr<GUIComponent> Keep(const char* name);
-    void BindClick(const char* name, GUIHandler handler);
     // A figure of the unit with its equipped items in the container, drawn
     // below the icon; the node it draws into.
     IntrusivePtr<SceneNode> DrawFigure(UnitFaceManager& figure, const int64_t (&ids)[3],

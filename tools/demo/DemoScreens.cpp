@@ -131,6 +131,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},
         // Equipment screens.
         {"UnitInventoryScreen", OpenDemoInventory},
+        {"UnitInventoryViewOnly", OpenDemoInventoryViewOnly, "UnitInventoryScreen"},
         {"UnitStorageScreen", OpenDemoStorage},
         // The world map and the lobby's units, clan, rating and location pages.
         {"MapScreen", OpenDemoMap},

@@ -74,10 +74,10 @@ void GiveCannedTeam(DemoWorld& world, int16_t firstCapacity)
 
 // The battle on the own turn: every unit with points for the inventory but
 // the second, which has fallen.
-void FillCannedBattle(DemoWorld& world, CombatSession& session)
+void FillCannedBattle(DemoWorld& world, CombatSession& session, int64_t turnPlayer)
 {
     session.SetInCombat(true);
-    session.SetTurnPlayerId(kOwnPlayer);
+    session.SetTurnPlayerId(turnPlayer);
     CombatUnitList::Units units;
     for (int32_t slot = 0; slot < 3; ++slot) {
         IntrusivePtr<CombatUnit> unit(new CombatUnit());
@@ -92,16 +92,28 @@ void FillCannedBattle(DemoWorld& world, CombatSession& session)
     session.SetUnits(new CombatUnitList(units));
 }
 
-} // namespace
-
-IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world)
+// The inventory in a battle whose turn is the player's.
+IntrusivePtr<UnitInventoryScreen> OpenInventoryInTurnOf(DemoWorld& world, int64_t turnPlayer)
 {
     // The lobby data lives with the battle, so the battle comes first.
     IntrusivePtr<CombatSession> session(new CombatSession());
     world.client.SetCombatLink(session);
     GiveCannedTeam(world, 10);
-    FillCannedBattle(world, *session);
-    IntrusivePtr<UnitInventoryScreen> screen(new UnitInventoryScreen(world.client, 0));
+    FillCannedBattle(world, *session, turnPlayer);
+    return new UnitInventoryScreen(world.client, 0);
+}
+
+} // namespace
+
+IntrusivePtr<Screen> OpenDemoInventoryViewOnly(DemoWorld& world)
+{
+    // Another player's turn: the stuff can only be looked at.
+    return OpenInventoryInTurnOf(world, kOwnPlayer + 1);
+}
+
+IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world)
+{
+    IntrusivePtr<UnitInventoryScreen> screen = OpenInventoryInTurnOf(world, kOwnPlayer);
     // The rifle on the mouse: both weapon slots take it.
     screen->PressTarget(kInventoryListTarget, 1);
     screen->ReleaseTarget(kInventoryListTarget, 1);

@@ -10,4 +10,6 @@ class Screen;
 // mouse lighting both weapon slots; the lobby's storage with the first unit
 // full, a storage weapon on the mouse locking the empty weapon slot.
 IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world);
+// The same inventory on another player's turn: view only.
+IntrusivePtr<Screen> OpenDemoInventoryViewOnly(DemoWorld& world);
 IntrusivePtr<Screen> OpenDemoStorage(DemoWorld& world);

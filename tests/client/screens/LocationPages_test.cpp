@@ -171,7 +171,7 @@ TEST_F(LobbyPages, TheAreasOfTheOwnWorldShowWhetherTheyAreOpen)
     EXPECT_FLOAT_EQ(selector.GetPosition().x, at.x);
     EXPECT_FLOAT_EQ(selector.GetPosition().y, at.y - 18.0f);
     screen->ShowWorldList(true);
-    EXPECT_TRUE(selector.GetKeys().empty());
+    EXPECT_TRUE(screen->GetAreaSelector()->GetNode()->GetKeys().empty());
 }
 
 TEST_F(LobbyPages, AnAreaClickAsksToEnterWithinItsLevelsOrForAModerator)

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int64_t kOwnPlayer = 501;
-constexpr int64_t kOtherPlayer = 502;
 constexpr int16_t kLevel = 3;
 // Sample prototypes: a knife (10), a rifle (12), the energy gun (17, above
 // level 3), armour (30) and armour above the unit's level (31), medkits

@@ -43,9 +43,6 @@ const int32_t kDragLayer = 15;
 const Vector3 kFigurePosition(0.0f, 25.0f, -1.0f);
 const Vector3 kOpenHintPosition(-50.0f, -200.0f, 0.0f);
 const Vector3 kCloseHintPosition(70.0f, 263.0f, 0.0f);
-// The mouse is kept from the view's centre.
-const int32_t kViewHalfWidth = 400;
-const int32_t kViewHalfHeight = 300;
 
 std::string LocalText(const char* key)
 {

@@ -9,7 +9,6 @@ const char* const kSoundUseArmor = "/sound/usearmor.ogg";
 const char* const kSoundUseWeapon = "/sound/useweapon.ogg";
 const char* const kSoundPut = "/sound/stuffput.ogg";
 const char* const kSoundDropped = "/sound/stuffdropped.ogg";
-const char* const kSoundUpgrade = "/sound/upgradestuff.ogg";
 
 const char* UseSound(int32_t slot)
 {

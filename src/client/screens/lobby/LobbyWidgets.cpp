@@ -7,6 +7,7 @@
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
 #include "gui/TextList.h"
+#include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
 #include "scene/QuadGeometry.h"
 
@@ -107,6 +108,14 @@ DragInputStep StepDragInput(InputManager& input, DragInputMemory& memory, GUICom
         sayButton->Click(true);
     memory.key = key;
     return step;
+}
+
+void DropDragPicture(IntrusivePtr<SceneNode>& picture)
+{
+    if (!picture)
+        return;
+    EngineApplication::Instance()->RemoveNode(picture, true, true, false);
+    picture = nullptr;
 }
 
 void SetPictureColour(GUIComponent& component, uint32_t colour)

@@ -66,6 +66,9 @@ struct DragInputStep {
     bool rightReleased;
 };
 DragInputStep StepDragInput(InputManager& input, DragInputMemory& memory, GUIComponent* sayButton);
+// Takes the picture on the mouse out of the scene at once and forgets it;
+// nothing for none.
+void DropDragPicture(IntrusivePtr<SceneNode>& picture);
 // Sets all four corners of the component's picture to the colour (the world
 // and area buttons' open, locked and hover looks).
 void SetPictureColour(GUIComponent& component, uint32_t colour);

@@ -83,23 +83,15 @@ PreGameScreen::PreGameScreen(const GameInfo& game, const TeamSlotTable& slots, G
 
 PreGameScreen::~PreGameScreen()
 {
-    RemoveDragPicture();
+    DropDragPicture(m_dragPicture);
 }
 
 void PreGameScreen::OnRemove()
 {
     // The transition takes the room out without its destroy pictures; a
     // player on the mouse must not stay on the next screen.
-    RemoveDragPicture();
+    DropDragPicture(m_dragPicture);
     Screen::OnRemove();
-}
-
-void PreGameScreen::RemoveDragPicture()
-{
-    if (!m_dragPicture)
-        return;
-    EngineApplication::Instance()->RemoveNode(m_dragPicture, true, true, false);
-    m_dragPicture = nullptr;
 }
 
 int32_t& PreGameScreen::SlotPressed()

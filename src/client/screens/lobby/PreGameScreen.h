@@ -127,7 +127,6 @@ public:
     const IntrusivePtr<GUIComponent>& GetKickButton(int32_t slot) const { return m_kickButtons[size_t(slot)]; }
 
 private:
-    void RemoveDragPicture();
     // Construction of the slots under "slotpanel" and of the panel's buttons.
     void BuildSlots();
     void BuildGameTypeButtons();

@@ -253,7 +253,7 @@ void PreGameScreen::BuildPlayerSlot(int32_t slot)
     if (m_dragPicture) {
         if (slot < 0)
             m_client.GetGuiLink().PlaySound("/sound/stuffput.ogg");
-        RemoveDragPicture();
+        DropDragPicture(m_dragPicture);
     }
     const bool picked = slot >= 0 && slot < kGameSlots && m_slots.occupants[size_t(slot)];
     if (picked) {

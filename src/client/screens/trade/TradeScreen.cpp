@@ -113,23 +113,15 @@ TradeScreen::TradeScreen(GameClient& client)
 
 TradeScreen::~TradeScreen()
 {
-    RemoveDragPicture();
+    DropDragPicture(m_dragPicture);
 }
 
 void TradeScreen::OnRemove()
 {
     // The transition takes the screen out without its destroy pictures; an
     // item on the mouse must not stay on the next screen.
-    RemoveDragPicture();
+    DropDragPicture(m_dragPicture);
     Screen::OnRemove();
-}
-
-void TradeScreen::RemoveDragPicture()
-{
-    if (!m_dragPicture)
-        return;
-    EngineApplication::Instance()->RemoveNode(m_dragPicture, true, true, false);
-    m_dragPicture = nullptr;
 }
 
 void TradeScreen::BuildList(int32_t list, const char* frame, int32_t columns, int32_t rows, bool handlers)
@@ -233,7 +225,7 @@ void TradeScreen::RefreshPanel(int32_t list)
 
 void TradeScreen::SetDraggedStuff(const StuffItem* item)
 {
-    RemoveDragPicture();
+    DropDragPicture(m_dragPicture);
     if (item != nullptr) {
         m_dragPicture = item->BuildView(nullptr, GetOwnLevel(), false);
         if (m_dragPicture) {

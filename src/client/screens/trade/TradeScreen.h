@@ -114,7 +114,6 @@ public:
 
 private:
     void BuildList(int32_t list, const char* frame, int32_t columns, int32_t rows, bool handlers);
-    void RemoveDragPicture();
     // Replaces the drag picture by one of the item, or none.
     void SetDraggedStuff(const StuffItem* item);
     // Both own lists redrawn and the offer sent, after a change of the offer.

@@ -122,6 +122,14 @@ EquipScreen* EquipScreen::FindOpen(EquipMode mode)
     return dynamic_cast<EquipScreen*>(screens->FindScreen(kScreenNames[ModeIndex(mode)]).Get());
 }
 
+void EquipScreen::BindSideButton(const char* name, int32_t side, GUIHandler handler)
+{
+    if (IntrusivePtr<GUIComponent> button = GetComponent(name)) {
+        button->SetTag(side);
+        button->SetHandler(kEventClick, handler);
+    }
+}
+
 void EquipScreen::BuildUnitIcons(const bool (&alive)[kEquipSlotCount])
 {
     LobbyData& lobby = Lobby();

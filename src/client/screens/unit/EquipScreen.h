@@ -85,6 +85,9 @@ protected:
     void BeginSelection(int32_t position);
     // Binds or unbinds the mouse of the lists and slots.
     void BindStuffHandlers(bool bind);
+    // A sort or pack button of one side (0 the unit, 1 the other), when the
+    // layout has it: the side is its tag.
+    void BindSideButton(const char* name, int32_t side, GUIHandler handler);
     // Clicks a unit icon: another unit, or giving it the carried item.
     virtual void ClickUnit(int32_t position) = 0;
     // The drop button: asks first or drops at once.

@@ -26,14 +26,8 @@ UnitInventoryScreen::UnitInventoryScreen(GameClient& client, int32_t position)
 {
     if (!IsLoaded())
         return;
-    if (IntrusivePtr<GUIComponent> sort = GetComponent("sortbutton")) {
-        sort->SetTag(0);
-        sort->SetHandler(kEventClick, &EquipScreen::OnSortButton);
-    }
-    if (IntrusivePtr<GUIComponent> pack = GetComponent("packammo")) {
-        pack->SetTag(0);
-        pack->SetHandler(kEventClick, &EquipScreen::OnPackAmmoButton);
-    }
+    BindSideButton("sortbutton", 0, &EquipScreen::OnSortButton);
+    BindSideButton("packammo", 0, &EquipScreen::OnPackAmmoButton);
     if (m_dropButton)
         m_dropButton->SetEnabled(false);
     if (const IntrusivePtr<PlayerProfile>& profile = Lobby().profile)

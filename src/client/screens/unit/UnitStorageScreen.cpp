@@ -38,12 +38,8 @@ UnitStorageScreen::UnitStorageScreen(GameClient& client, int32_t position)
         {"inventorypackammo", 0, &EquipScreen::OnPackAmmoButton},
         {"storagepackammo", 1, &EquipScreen::OnPackAmmoButton},
     };
-    for (const auto& button : buttons) {
-        if (IntrusivePtr<GUIComponent> component = GetComponent(button.name)) {
-            component->SetTag(button.side);
-            component->SetHandler(kEventClick, button.handler);
-        }
-    }
+    for (const auto& button : buttons)
+        BindSideButton(button.name, button.side, button.handler);
     SetHandler("moveright", kEventClick, &UnitStorageScreen::OnMoveRightButton);
     if (m_dropButton)
         m_dropButton->SetEnabled(true);

@@ -24,7 +24,6 @@
 #include "scene/DynamicTexture.h"
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
-#include "sound/SoundRepository.h"
 
 namespace {
 
@@ -534,7 +533,7 @@ bool CombatSession::StartCombat()
             layer->AddChild(m_selectMarker);
     }
     RefreshFogOfWar(true);
-    SoundRepository::Instance()->Play(CombatStartedSound);
+    PlaySound(CombatStartedSound);
     return true;
 }
 

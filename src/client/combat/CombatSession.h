@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "client/combat/CombatUnitList.h"
 #include "client/combat/CombatView.h"
 #include "client/combat/DistanceMap.h"
 #include "client/combat/MiniMap.h"
+#include "client/combat/StatusEffectNode.h"
 #include "client/combat/WayPointManager.h"
 #include "client/levelgen/LevelMap.h"
 #include "client/levelgen/MapVisibility.h"
@@ -128,6 +130,61 @@ public:
     virtual void OpenInventory(int64_t unitId);
     virtual bool RequestSwitchWeapon() { return false; }
     virtual bool UseWeaponSlot1() { return false; }
+
+    // The action mode: what a click on the map does with the item the mode
+    // works with.
+    enum ActionMode : int32_t {
+        NoActionMode = 0,
+        OpticMode = 1,
+        FireAtCellMode = 3,
+        MedikitTargetMode = 4,
+    };
+    int32_t GetActionMode() const { return m_actionMode; }
+    // The stuff prototype the action mode works with; 0 for none.
+    uint16_t GetItemPrototypeId() const { return m_itemPrototypeId; }
+
+    // Previews of what a click would do.
+    // Switches the mode, refreshes every preview and takes the item of the
+    // mode (0: the selected unit's active weapon).
+    void SetActionMode(int32_t mode, uint16_t itemPrototypeId);
+    // The red line of a shot that something blocks; from.x < 0 removes it.
+    void ShowFireLine(const Point16& from, const Point16& to);
+    // The sight zone of an optic used from the cell; no unit or optic
+    // removes it.
+    void ShowViewZone(const CombatUnit* unit, const Point16& cell, const StuffPrototype* optic, bool canSee);
+    // Range rings, firing sector and target marks of the weapon; none
+    // removes them.
+    void ShowShotZones(const Point16& from, const Point16& to, const StuffItem* weapon);
+    // Why the unit cannot attack the cell, or what the attack would do.
+    std::string CheckAttack(const CombatUnit& unit, const Point16& cell);
+    // The cost of an action beside the pointer and on the game screen's
+    // points; a cost of 0 or less shows no label.
+    void ShowActionPointLabel(const Vector2& position, bool moveFirst, int32_t cost, bool remaining);
+    // The exchange buttons over team-mates beside the selected unit, made
+    // again unless hide; true when one was made.
+    bool ShowExchangeButtons(bool hide);
+
+    // What the battle shows and plays, each through one door, so that a
+    // test's session can record it. Node files and sounds are resource
+    // paths.
+    virtual void PlaySound(const std::string& name);
+    virtual void PlayPlaylist(const std::string& name);
+    // A status pop (title, text, value and picture) rising over the cell.
+    virtual void ShowPop(const Point16& cell, const StatusPop& pop, int32_t delayMs);
+    // A text that pops up over the cell.
+    virtual void ShowTextPop(const Point16& cell, const std::string& text, int32_t delayMs);
+    // A text that fades in and out over the cell.
+    virtual void ShowFadeText(const Point16& cell, const std::string& text, int32_t delayMs);
+    // A picture made from the node file, standing on the cell.
+    virtual void PlaceEffect(const Point16& cell, const std::string& nodeFile, int32_t lifetimeMs, int32_t layer);
+    // The camera goes to the cell.
+    virtual void ScrollToCell(const Point16& cell);
+    // The pointer: the arrow (0) or the hand (1), or a picture's node file.
+    virtual void SetCursorKind(int32_t kind);
+    virtual void SetCursorNode(const std::string& nodeFile);
+    // The text beside the pointer ("" none), or a node in its place.
+    virtual void ShowMouseHint(const std::string& text);
+    virtual void AttachMouseHint(const IntrusivePtr<SceneNode>& node);
 
     // The battle's start.
     // Makes the battle's screen: the program installs the game screen's
@@ -288,11 +345,12 @@ public:
     IntrusivePtr<CombatUnit> FindSelectedUnit() override;
     const Matrix* GetOccupancyGrid() override { return m_obstacleGrid.Get(); }
     bool SendMoveStep(int64_t unitId, const Point16& cell) override;
-    // Until the click handling and the path preview come, a walk's last
-    // click and its preview do nothing.
+    // Until the click handling comes, a walk's last click does nothing.
     void OnClick(const Point16&, bool, bool) override {}
-    void ShowPathPreview() override {}
-    using CombatLink::ShowPathPreview;
+    // The path to the hovered cell as far as the points reach and beyond,
+    // with its cost; 0 only removes it.
+    void ShowPathPreview(int32_t points) override;
+    void ShowPathPreview() override { ShowPathPreview(0); }
 
     // Walks: the active unit has the points one step costs.
     bool HasStepPoints(int64_t unitId) override;
@@ -316,6 +374,8 @@ private:
     // 0 before the own profile is known.
     int64_t OwnPlayerId();
 
+    int32_t m_actionMode = NoActionMode;
+    uint16_t m_itemPrototypeId = 0;
     GameScreenMaker m_gameScreenMaker;
     // The kernel's quit callback before the battle took it over.
     Core::QuitCallback m_savedQuitCallback = nullptr;

@@ -1,0 +1,3 @@
+#include "client/combat/CombatSession.h"
+
+void CombatSession::ShowActionPointLabel(const Vector2&, bool, int32_t, bool) {}

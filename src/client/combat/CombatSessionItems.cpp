@@ -1,0 +1,6 @@
+#include "client/combat/CombatSession.h"
+
+bool CombatSession::ShowExchangeButtons(bool)
+{
+    return false;
+}

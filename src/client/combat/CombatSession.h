@@ -161,8 +161,9 @@ public:
     // Why the unit cannot attack the cell, or what the attack would do.
     std::string CheckAttack(const CombatUnit& unit, const Point16& cell);
     // The cost of an action beside the pointer and on the game screen's
-    // points; a cost of 0 or less shows no label.
-    void ShowActionPointLabel(const Vector2& position, bool moveFirst, int32_t cost, bool remaining);
+    // points; a cost of 0 or less shows no label. A door, so that a test's
+    // session can record it.
+    virtual void ShowActionPointLabel(const Vector2& position, bool moveFirst, int32_t cost, bool remaining);
     // The exchange buttons over team-mates beside the selected unit, made
     // again unless hide; true when one was made.
     bool ShowExchangeButtons(bool hide);

@@ -69,8 +69,9 @@ TEST(PathPreviewRules, SplitsThePathWhereThePointsRunOut)
         EXPECT_EQ(StepsOf(plan.affordable), row.thick);
         EXPECT_EQ(StepsOf(plan.beyond), row.thin);
         EXPECT_EQ(plan.ghostStep, row.ghostStep);
-        if (plan.ghostStep >= 0)
+        if (plan.ghostStep >= 0) {
             EXPECT_LT(size_t(plan.ghostStep) + 1, cells.size());
+        }
         EXPECT_EQ(plan.labelCost, row.label);
         EXPECT_EQ(plan.tooFar, row.tooFar);
         EXPECT_EQ(plan.moveAllowed, row.moveAllowed);

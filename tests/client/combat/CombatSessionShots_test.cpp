@@ -8,6 +8,7 @@
 #include "client/combat/BattleFixture.h"
 #include "client/combat/ShotRules.h"
 #include "client/combat/ThreePointParabola.h"
+#include "client/units/UnitFaceManager.h"
 #include "gui/LanguageManager.h"
 
 namespace {
@@ -231,8 +232,9 @@ TEST_F(CombatSessionShots, LastBulletRemovesTheAmmoAndPopsOutOfAmmo)
         ASSERT_TRUE(session->OnShotResult(Shot(kOwnA, OwnACell(), EnemyCell(), kLoudRifle, 0, 0, clip)));
         const IntrusivePtr<StuffItem> left = UnitOf(kOwnA)->GetContainer()->FindStuff(clip);
         EXPECT_EQ(!left, c.clipRemoved);
-        if (left)
+        if (left) {
             EXPECT_EQ(left->GetCount(), c.countLeft);
+        }
         const std::string pop =
             PopLine(OwnACell(), 300, WarningMarkup, "Message.OutOfAmmo", "/object/status/eff_out_of_ammo.xml");
         EXPECT_EQ(HasEffect(pop), c.pop);

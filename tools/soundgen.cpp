@@ -237,6 +237,32 @@ Signal Death()
     return out;
 }
 
+// Shot results: a weapon snapping, a heavy hit, and a gun's crack and its
+// silenced puff.
+Signal WeaponBroken()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(1600.0, 400.0, 0.12, 25.0, 4), 0.6);
+    MixInto(out, 0.08, Tone(300.0, 120.0, 0.2, 15.0, 5), 0.5);
+    return out;
+}
+
+Signal CriticalHit()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(180.0, 60.0, 0.3, 10.0, 6), 0.7);
+    MixInto(out, 0.0, Tone(1200.0, 800.0, 0.05, 60.0, 2), 0.3);
+    return out;
+}
+
+Signal GunShot(double pitch)
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(2000.0 * pitch, 300.0 * pitch, 0.06, 70.0, 6), 0.6);
+    MixInto(out, 0.0, Tone(160.0 * pitch, 60.0 * pitch, 0.2, 18.0, 5), 0.6);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -306,6 +332,11 @@ int main(int argc, char** argv)
         {"sound/arfa.ogg", AudioFileFormat::OggVorbis, Death},
         // Shop: a tab turned.
         {"sound/tabsheet_changed.ogg", AudioFileFormat::OggVorbis, [] { return Tone(700.0, 900.0, 0.06, 30.0, 2); }},
+        // Shot results.
+        {"sound/weaponbroken.ogg", AudioFileFormat::OggVorbis, WeaponBroken},
+        {"sound/damage_critical.ogg", AudioFileFormat::OggVorbis, CriticalHit},
+        {"sound/shot.ogg", AudioFileFormat::OggVorbis, [] { return GunShot(1.0); }},
+        {"sound/shot-silenced.ogg", AudioFileFormat::OggVorbis, [] { return Tone(500.0, 200.0, 0.08, 40.0, 2); }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

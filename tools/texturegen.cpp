@@ -761,6 +761,37 @@ std::vector<Picture> ActionPreviewPictures()
     };
 }
 
+// Shot effects: the muzzle's spark and smoke, the flying grenade, the
+// blast's splash and the status badges that rise over a unit.
+std::vector<Picture> ShotEffectPictures()
+{
+    const std::uint32_t kBadgeBorder = 0xFF101010;
+    return {
+        {"/texture/effect/spark.png", 32, 32,
+         {{Polygon({{16, 1}, {21, 14}, {29, 12}, {22, 22}, {16, 31}, {10, 22}, {3, 12}, {11, 14}}), 0xFFFFE060,
+           0xC0FFFFFF, 2},
+          {Ellipse(11, 14, 21, 26), kWhite, kWhite, 0}}},
+        {"/texture/effect/smoke.png", 32, 32,
+         {{Ellipse(2, 6, 30, 28), 0x80A0A0A0, 0x00A0A0A0, 3}, {Ellipse(8, 2, 24, 18), 0x90B4B4B4, 0x20B4B4B4, 2}}},
+        {"/texture/effect/grenade.png", 16, 16, {{Ellipse(3, 2, 13, 14), 0xFF3A5A2A, 0xFF14200E, 1}}},
+        {"/texture/effect/splash.png", 64, 32,
+         {{Polygon({{32, 0}, {40, 9}, {60, 6}, {48, 16}, {62, 26}, {40, 23}, {32, 32}, {24, 23}, {2, 26}, {16, 16},
+                    {4, 6}, {24, 9}}),
+           0xFFFF8A20, 0xC0FFE060, 2},
+          {Ellipse(22, 10, 42, 22), 0xFFFFF0A0, 0xFFFFF0A0, 0}}},
+        {"/texture/status/eff_out_of_ammo.png", 32, 32,
+         {{Box(1, 1, 31, 31, 8), 0xFF8A2A1A, kBadgeBorder, 2}, {Box(11, 6, 21, 26, 2), 0x00000000, kWhite, 2},
+          {Box(13, 20, 19, 24, 0), kWhite, kWhite, 0}}},
+        {"/texture/status/eff_killer.png", 32, 32,
+         {{Box(1, 1, 31, 31, 8), 0xFF6A1A6A, kBadgeBorder, 2}, {Ellipse(7, 7, 25, 25), 0x00000000, kWhite, 2},
+          {Box(15, 3, 17, 29, 0), kWhite, kWhite, 0}, {Box(3, 15, 29, 17, 0), kWhite, kWhite, 0}}},
+        {"/texture/status/eff_broken_weapon.png", 32, 32,
+         {{Box(1, 1, 31, 31, 8), 0xFF8A5A1A, kBadgeBorder, 2},
+          {Polygon({{4, 14}, {14, 14}, {16, 11}, {15, 18}, {4, 18}}), kWhite, kWhite, 0},
+          {Polygon({{18, 13}, {28, 13}, {28, 17}, {17, 17}, {19, 20}}), kWhite, kWhite, 0}}},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -864,6 +895,9 @@ std::vector<Picture> Pictures()
     for (Picture& picture : WorldMapPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : ActionPreviewPictures())
+        pictures.push_back(std::move(picture));
+    // Shot effects.
+    for (Picture& picture : ShotEffectPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -10,6 +10,7 @@
 #include "client/combat/CombatView.h"
 #include "client/combat/DistanceMap.h"
 #include "client/combat/MiniMap.h"
+#include "client/combat/ShotRules.h"
 #include "client/combat/StatusEffectNode.h"
 #include "client/combat/WayPointManager.h"
 #include "client/levelgen/LevelMap.h"
@@ -177,6 +178,16 @@ public:
     const IntrusivePtr<SceneNode>& GetViewZone() const { return m_viewZone; }
     // The marks on what a shot would reach.
     const IntrusivePtr<SceneNode>& GetTargetMarks() const { return m_targetMarks; }
+    // Shot results: the own shooter pays for the shot, the shot is drawn,
+    // heard and popped, and the queue waits until it has landed.
+    // False when the weapon id names no weapon or the own shooter has nothing
+    // to shoot with; the record is the last shot all the same.
+    bool OnShotResult(const ShotRecord& shot) override;
+    // A grenade or rocket flying from one cell to the other (raise and arc
+    // in layer units, negative is up), and a splash at the target.
+    void ShowProjectile(const Point16& from, const Point16& to, float raise, float arc, int32_t durationMs);
+    // What the battle's shots drew so far.
+    const ShotPictures& GetShotPictures() const { return m_shotPictures; }
 
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
@@ -395,6 +406,20 @@ private:
     IntrusivePtr<SceneNode> m_shotLayer;
     IntrusivePtr<SceneNode> m_viewZone;
     IntrusivePtr<SceneNode> m_targetMarks;
+    // Shot results.
+    // The own shooter's item pays: points, ammunition and wear; false
+    // without an item to shoot with.
+    bool PayForShot(CombatUnit& unit, const ShotRecord& shot, const IntrusivePtr<StuffPrototype>& weapon);
+    // The figure turns and acts; muzzle particles and smoke on the map.
+    void ShowMuzzle(CombatUnit& unit, const Point16& target, int32_t weaponType);
+    // The whole view flashes white as the shot lands.
+    void ShowBlindingFlash(int32_t delayMs);
+    // The pops over shooter and target, at the shot's landing.
+    void ShowShotPops(const ShotRecord& shot, const CombatUnit* unit, const MapObject* trap, bool shooterSeen,
+                      bool targetSeen, int32_t delayMs);
+    // The cell lies in the level and the own side sees it.
+    bool IsCellSeen(const Point16& cell) const;
+    ShotPictures m_shotPictures;
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

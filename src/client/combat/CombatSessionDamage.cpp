@@ -43,9 +43,8 @@ const int16_t SeeThroughValue = 0;
 // The enemy's hint label stands over the figure.
 const Vector3 EnemyHintOffset(0.0f, -55.0f, -20.0f);
 
+// Kinds of map item records beyond the item kinds of doors and containers.
 enum RecordKind : int32_t {
-    DoorRecord = 1,
-    ContainerRecord = 2,
     MapObjectRecord = 3,
     UnitRecord = 4,
 };
@@ -226,10 +225,10 @@ void CombatSession::OnMapItems(const std::vector<IntrusivePtr<MapItemRecord>>& r
         case MapObjectRecord:
             ApplyMapObjectRecord(*record, pass);
             break;
-        case ContainerRecord:
+        case MapItemContainer:
             ApplyContainerRecord(*record, pass);
             break;
-        case DoorRecord:
+        case MapItemDoor:
             ApplyDoorRecord(*record, pass);
             break;
         default:
@@ -340,7 +339,7 @@ void CombatSession::ApplyMapObjectRecord(const MapItemRecord& record, MapItemsPa
 void CombatSession::ApplyContainerRecord(const MapItemRecord& record, MapItemsPass& pass)
 {
     m_level->MarkDirty();
-    IntrusivePtr<MapItem> item = m_level->FindItemAtCell(record.cell, ContainerRecord, false);
+    IntrusivePtr<MapItem> item = m_level->FindItemAtCell(record.cell, MapItemContainer, false);
     if (!item) {
         if (!m_level->FindItemById(record.id) && record.state >= 0)
             AddDroppedBag(record);
@@ -384,7 +383,7 @@ void CombatSession::AddDroppedBag(const MapItemRecord& record)
 void CombatSession::ApplyDoorRecord(const MapItemRecord& record, MapItemsPass& pass)
 {
     m_level->MarkDirty();
-    IntrusivePtr<MapItem> door = m_level->FindItemAtCell(record.cell, DoorRecord, false);
+    IntrusivePtr<MapItem> door = m_level->FindItemAtCell(record.cell, MapItemDoor, false);
     if (!door) {
         LogLine(LogLevel::Warning) << "MapDynObj: Unknown Gate ID: " << record.id;
         return;
@@ -407,7 +406,7 @@ void CombatSession::MarkSeeThroughCells()
         if (unit->GetTeam() != m_ownTeam && m_level->IsInsideMap(unit->GetCell()))
             m_level->SetViewSource(unit->GetCell(), SeeThroughRadius, SeeThroughValue);
     if (AreItemMarkersWanted())
-        for (const IntrusivePtr<MapItem>& container : m_level->CollectItems(ContainerRecord))
+        for (const IntrusivePtr<MapItem>& container : m_level->CollectItems(MapItemContainer))
             if (container->GetState() == 1)
                 m_level->SetViewSource(container->GetCell(), SeeThroughRadius, SeeThroughValue);
     if (m_miniMap)

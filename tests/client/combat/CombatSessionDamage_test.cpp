@@ -26,8 +26,25 @@ const std::string Shock = CombatMarkup::Shock;
 const std::string NormalPicture = "/object/status/eff_damage_normal.xml";
 const std::string ShockPicture = "/object/status/eff_damage_shock.xml";
 
+// The sample languages carry every text damage and map updates show.
+class DamageTexts : public TextTest {};
+
+TEST_F(DamageTexts, BothSampleLanguagesHaveThem)
+{
+    for (const char* file : {"data/language/english.xml", "data/language/russian1251.xml"}) {
+        const FixtureLanguage language(file);
+        for (const char* key : {"Message.Melee", "Message.Trap", "Message.Cure", "Message.Critical", "Message.Scratch",
+                                "Message.Poison", "Message.Shock", "Message.Blind", "Message.BrokenArmor",
+                                "gamehint.enemyunit", "gamehint.container"})
+            EXPECT_FALSE(Text(key).empty()) << file << ": " << key;
+    }
+}
+
 class DamageTest : public BattleFixture {
 protected:
+    // The pops read the sample language's texts.
+    const FixtureLanguage language{"data/language/english.xml"};
+
     // The unit's state with other hit points and shock.
     CombatUnitState StateOf(int64_t unitId, int16_t hitPoints, float shock) const
     {
@@ -200,9 +217,6 @@ TEST_F(DamageTest, ShieldsAndStatesShowOverTheUnit)
     EXPECT_EQ(session->Effects("place 3,3 /object/effect/shield"),
               (std::vector<std::string>{"place 3,3 /object/effect/shield-turtle.xml life 0 layer 5",
                                         "place 3,3 /object/effect/shield-shelter.xml life 0 layer 5"}));
-    for (const char* key : {"Message.Trap", "Message.Blind", "Message.Poison", "Message.BrokenArmor", "Message.Melee",
-                            "Message.Cure", "Message.Critical", "Message.Scratch", "Message.Shock"})
-        EXPECT_FALSE(Text(key).empty()) << key;
 }
 
 // The sample data's map objects, whose bag has a picture, while it lives;

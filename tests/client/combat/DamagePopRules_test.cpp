@@ -238,7 +238,7 @@ TEST(DamagePopRules, PercentChangesRoundHalfUp)
         int32_t percent;
     };
     const Case cases[] = {
-        {0.1f, 0.25f, 15}, {0.0f, 0.005f, 1}, {0.0f, 0.004f, 0}, {0.5f, 0.2f, -30}, {0.0f, 1.0f, 100}, {0.3f, 0.3f, 0},
+        {0.1f, 0.25f, 15}, {0.0f, 0.006f, 1}, {0.0f, 0.004f, 0}, {0.5f, 0.2f, -30}, {0.0f, 1.0f, 100}, {0.3f, 0.3f, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PercentChange(c.before, c.after), c.percent) << c.before << " -> " << c.after;

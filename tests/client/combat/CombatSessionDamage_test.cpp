@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,41 @@ TEST_F(DamageTest, ShieldsAndStatesShowOverTheUnit)
     EXPECT_EQ(session->Effects("place 3,3 /object/effect/shield"),
               (std::vector<std::string>{"place 3,3 /object/effect/shield-turtle.xml life 0 layer 5",
                                         "place 3,3 /object/effect/shield-shelter.xml life 0 layer 5"}));
+}
+
+TEST_F(DamageTest, TheDirectionMarkerPointsFromTheShooterAndFades)
+{
+    const MapView& view = *MapView::Instance();
+    const IntrusivePtr<SceneNode>& layer = view.GetMapLayer();
+    ASSERT_TRUE(layer);
+    for (const Point16& from : {EnemyCell(), Point16(3, 8), Point16(0, 3)}) {
+        SCOPED_TRACE(RecordingSession::Cell(from));
+        std::set<const HierarchyNode*> before;
+        if (layer->GetChildren())
+            for (const IntrusivePtr<HierarchyNode>& child : layer->GetChildren()->nodes)
+                before.insert(child.Get());
+        session->CombatSession::ShowHitDirection(AllyCell(), from);
+        const SceneNode* marker = nullptr;
+        for (const IntrusivePtr<HierarchyNode>& child : layer->GetChildren()->nodes)
+            if (!before.count(child.Get()))
+                marker = NodeAs<SceneNode>(child.Get());
+        ASSERT_TRUE(marker);
+        const Vector2 unit = view.CellToScreen(AllyCell(), false);
+        EXPECT_FLOAT_EQ(marker->GetRotation(), (view.CellToScreen(from, false) - unit).GetAngle() + 3.14159265f);
+        EXPECT_FLOAT_EQ(marker->GetPosition().x, unit.x);
+        EXPECT_FLOAT_EQ(marker->GetPosition().y, unit.y);
+        EXPECT_EQ(marker->GetLayer(), 2);
+        EXPECT_EQ(marker->GetTimeout(), marker->Now() + 800);
+        ASSERT_EQ(marker->GetKeys().size(), 2u);
+        const AnimationKey& shown = *marker->GetKeys()[0];
+        const AnimationKey& gone = *marker->GetKeys()[1];
+        EXPECT_EQ(shown.GetTime(), marker->Now() + 100);
+        EXPECT_EQ(shown.GetColour(), 0xFFFFFFFFu);
+        EXPECT_EQ(gone.GetTime(), marker->Now() + 800);
+        EXPECT_EQ(gone.GetColour(), 0x00FFFFFFu);
+        EXPECT_FLOAT_EQ(gone.GetScale().x, 0.8f);
+        EXPECT_FLOAT_EQ(gone.GetScale().y, 0.8f);
+    }
 }
 
 // The sample data's map objects, whose bag has a picture, while it lives;

@@ -85,7 +85,7 @@ public:
 
     std::vector<std::string> effects;
 
-    // Damage and map item updates: "direction X,Y from X,Y"; "label X,Y TEXT",
+    // Damage and map item updates: "direction X,Y from X,Y"; "hintlabel X,Y TEXT",
     // with " over figure" for a unit's label, which is made as a plain node.
     void ShowHitDirection(const Point16& cell, const Point16& from) override
     {
@@ -93,7 +93,7 @@ public:
     }
     IntrusivePtr<SceneNode> ShowHintLabel(const std::string& text, const Point16& cell, MapUnit* unit) override
     {
-        effects.push_back("label " + Cell(cell) + " " + text + (unit ? " over figure" : ""));
+        effects.push_back("hintlabel " + Cell(cell) + " " + text + (unit ? " over figure" : ""));
         return new SceneNode();
     }
 };

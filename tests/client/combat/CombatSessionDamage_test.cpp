@@ -507,9 +507,9 @@ TEST_F(MapItemsTest, NewcomersGetOneHintLabel)
     Place(kEnemy, Point16(-1000, -1000));
     ChestItem()->SetState(0);
     session->OnMapItems({Record(4, kEnemy, EnemyCell(), 0, kEnemyTeam), Record(2, kChestId, ChestCell(), 1, 0)});
-    EXPECT_EQ(session->Effects("label "),
-              (std::vector<std::string>{"label 8,8 " + Text("gamehint.enemyunit") + " over figure",
-                                        "label 4,2 " + Text("gamehint.container")}));
+    EXPECT_EQ(session->Effects("hintlabel "),
+              (std::vector<std::string>{"hintlabel 8,8 " + Text("gamehint.enemyunit") + " over figure",
+                                        "hintlabel 4,2 " + Text("gamehint.container")}));
     EXPECT_EQ(session->GetEnemyMarkerCount(), 1u);
     EXPECT_EQ(session->GetItemMarkerCount(), 1u);
     EXPECT_TRUE(UnitOf(kEnemy)->GetMapNode()->GetHintLabel());
@@ -519,7 +519,7 @@ TEST_F(MapItemsTest, NewcomersGetOneHintLabel)
     Place(kEnemy, Point16(-1, -1));
     session->OnMapItems({Record(4, kEnemy, EnemyCell(), 0, kEnemyTeam)});
     EXPECT_EQ(session->Effects("sound "), std::vector<std::string>{"sound /sound/lookedenemy.ogg"});
-    EXPECT_TRUE(session->Effects("label ").empty());
+    EXPECT_TRUE(session->Effects("hintlabel ").empty());
     EXPECT_EQ(session->GetEnemyMarkerCount(), 1u);
 }
 

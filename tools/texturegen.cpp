@@ -792,6 +792,56 @@ std::vector<Picture> ShotEffectPictures()
     };
 }
 
+// Damage and map item updates: the burst and the direction marker of a hit,
+// the icons of the pops over a hit unit, the two shields and the highlight
+// of what came into sight.
+std::vector<Layer> Burst(std::uint32_t fill, std::uint32_t border)
+{
+    std::vector<Point> corners;
+    for (int i = 0; i < 16; ++i)
+    {
+        const float radius = i % 2 == 0 ? 30.0f : 14.0f;
+        const float angle = 3.14159265f * float(i) / 8.0f;
+        corners.push_back({32 + radius * std::cos(angle), 32 + radius * std::sin(angle)});
+    }
+    return {{Polygon(corners), fill, border, 2}};
+}
+
+std::vector<Layer> Drop(std::uint32_t fill, std::uint32_t border)
+{
+    return {{Polygon({{16, 2}, {25, 17}, {24, 25}, {16, 30}, {8, 25}, {7, 17}}), fill, border, 2}};
+}
+
+std::vector<Picture> DamagePictures()
+{
+    const std::uint32_t kIconBorder = 0xFF202020;
+    return {
+        {"/texture/effect/damage.png", 64, 64, Burst(0xC0FF3010, 0xFFFFD040)},
+        {"/texture/effect/damagedir.png", 64, 32,
+         {{Polygon({{4, 10}, {40, 10}, {40, 2}, {62, 16}, {40, 30}, {40, 22}, {4, 22}}), 0xE0FF2020, kWhite, 2}}},
+        {"/texture/effect/shield-turtle.png", 64, 64,
+         {{Ellipse(4, 14, 60, 60), 0x9040A040, 0xFF205020, 3}, {Box(20, 30, 44, 44, 4), 0x00000000, 0xC0205020, 2}}},
+        {"/texture/effect/shield-shelter.png", 64, 64, {{Ellipse(2, 2, 62, 62), 0x604080FF, 0xE0A0C0FF, 3}}},
+        {"/texture/effect/highlight.png", 64, 32, CellRing(0xFFFFE040)},
+        {"/texture/status/eff_healing.png", 32, 32,
+         {{Polygon({{12, 2}, {20, 2}, {20, 12}, {30, 12}, {30, 20}, {20, 20}, {20, 30}, {12, 30}, {12, 20}, {2, 20},
+                    {2, 12}, {12, 12}}),
+           0xFF30C040, kIconBorder, 2}}},
+        {"/texture/status/eff_damage_normal.png", 32, 32, Drop(0xFFE02020, kIconBorder)},
+        {"/texture/status/eff_damage_critical.png", 32, 32,
+         {{Polygon({{16, 1}, {20, 11}, {31, 12}, {22, 19}, {25, 30}, {16, 24}, {7, 30}, {10, 19}, {1, 12}, {12, 11}}),
+           0xFFFF2020, 0xFF600000, 2}}},
+        {"/texture/status/eff_damage_poison.png", 32, 32, Drop(0xFF30E060, kIconBorder)},
+        {"/texture/status/eff_damage_shock.png", 32, 32,
+         {{Polygon({{18, 1}, {6, 18}, {15, 18}, {12, 31}, {26, 12}, {17, 12}}), 0xFFFF40FF, kIconBorder, 2}}},
+        {"/texture/status/eff_damage_blind.png", 32, 32,
+         {{Ellipse(2, 9, 30, 23), 0xFF8040FF, kIconBorder, 2}, {Ellipse(12, 12, 20, 20), kBlack, kBlack, 0}}},
+        {"/texture/status/eff_broken_armor.png", 32, 32,
+         {{Polygon({{4, 4}, {15, 2}, {12, 16}, {16, 30}, {4, 20}}), 0xFF9098A0, kIconBorder, 2},
+          {Polygon({{18, 2}, {28, 4}, {28, 20}, {19, 29}, {15, 16}}), 0xFF9098A0, kIconBorder, 2}}},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -898,6 +948,9 @@ std::vector<Picture> Pictures()
         pictures.push_back(std::move(picture));
     // Shot effects.
     for (Picture& picture : ShotEffectPictures())
+        pictures.push_back(std::move(picture));
+    // Damage and map item updates.
+    for (Picture& picture : DamagePictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -325,6 +325,11 @@ bool CombatSession::IsCellFree(const Point16& cell) const
     return m_level && m_level->IsInsideMap(cell) && m_level->GetCellValue(cell) < 1;
 }
 
+bool CombatSession::IsCellSeen(const Point16& cell) const
+{
+    return m_visibleCells && m_visibleCells->IsValidPoint(cell) && m_visibleCells->AtPoint(cell) != 0;
+}
+
 IntrusivePtr<GamePlayer> CombatSession::FindGamePlayer(int64_t playerId)
 {
     return m_players ? m_players->FindPlayer(playerId) : nullptr;

@@ -189,6 +189,28 @@ public:
     // What the battle's shots drew so far.
     const ShotPictures& GetShotPictures() const { return m_shotPictures; }
 
+    // Damage and map item updates.
+    // How long a hit holds the queue, and a map item update at least.
+    static constexpr int32_t DamageHoldTime = 200;
+    static constexpr int32_t MapItemsHoldTime = 300;
+    // A damage command for an active unit: pops, pictures and sounds while it
+    // stands on the level, armour wear, its new state, and its death. False,
+    // with nothing changed, for a unit not in the battle.
+    bool OnDamage(int64_t unitId, const CombatUnitState& state, uint8_t flags, int8_t kind) override;
+    // A map item update: units, map objects, containers and doors move or
+    // change; what comes into sight stops the own walk and is highlighted;
+    // the fog, the obstacles and the paths follow.
+    void OnMapItems(const std::vector<IntrusivePtr<MapItemRecord>>& records) override;
+    // The own profile lists the unit among its team units.
+    bool QueryField(int64_t unitId);
+    // The unit's figure shows the states of its state block.
+    static void RefreshUnitStatusIcons(const CombatUnit& unit);
+    // The marker on the cell pointing where a hit came from.
+    virtual void ShowHitDirection(const Point16& cell, const Point16& from);
+    // A newcomer's hint label: over the unit's figure when one is given,
+    // else on the cell. Null when the game screen makes none.
+    virtual IntrusivePtr<SceneNode> ShowHintLabel(const std::string& text, const Point16& cell, MapUnit* unit);
+
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
     // paths.
@@ -312,6 +334,8 @@ public:
     // Queries of the battle.
     // A level exists, the cell lies in it and nothing blocks it.
     bool IsCellFree(const Point16& cell) const;
+    // The own side sees the cell (false outside the seen grid).
+    bool IsCellSeen(const Point16& cell) const;
     IntrusivePtr<GamePlayer> FindGamePlayer(int64_t playerId) override;
     // That player's turn value becomes 0; false for a player not in the
     // battle.
@@ -417,9 +441,21 @@ private:
     // The pops over shooter and target, at the shot's landing.
     void ShowShotPops(const ShotRecord& shot, const CombatUnit* unit, const MapObject* trap, bool shooterSeen,
                       bool targetSeen, int32_t delayMs);
-    // The cell lies in the level and the own side sees it.
-    bool IsCellSeen(const Point16& cell) const;
     ShotPictures m_shotPictures;
+
+    // Damage and map item updates.
+    struct MapItemsPass;
+    // One point of wear on the unit's armour; worn out, it goes.
+    void WearArmour(CombatUnit& unit);
+    // The steps of one record of a map item update.
+    void ApplyGoneRecord(const MapItemRecord& record, MapItemsPass& pass);
+    void ApplyUnitRecord(const MapItemRecord& record, MapItemsPass& pass);
+    void ApplyMapObjectRecord(const MapItemRecord& record, MapItemsPass& pass);
+    void ApplyContainerRecord(const MapItemRecord& record, MapItemsPass& pass);
+    void AddDroppedBag(const MapItemRecord& record);
+    void ApplyDoorRecord(const MapItemRecord& record, MapItemsPass& pass);
+    // The cells of this update that turn what stands before them see-through.
+    void MarkSeeThroughCells();
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

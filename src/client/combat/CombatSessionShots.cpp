@@ -72,11 +72,6 @@ IntrusivePtr<SceneNode> ShotEffectNode(int32_t weaponType, const char* suffix)
 
 } // namespace
 
-bool CombatSession::IsCellSeen(const Point16& cell) const
-{
-    return m_visibleCells && m_visibleCells->IsValidPoint(cell) && m_visibleCells->AtPoint(cell) != 0;
-}
-
 bool CombatSession::OnShotResult(const ShotRecord& shot)
 {
     m_lastShot = shot;

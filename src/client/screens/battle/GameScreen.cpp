@@ -654,3 +654,8 @@ void GameScreen::ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t 
     if (const IntrusivePtr<GUIComponent> row = m_toolbar->GetControl("value_ap"))
         row->SetCaption(ActionPointRow(common, move, unit->GetActionPoints(CombatUnit::PointsUsed), mode, cost));
 }
+
+IntrusivePtr<SceneNode> GameScreen::CreateHintLabel(const std::string& text)
+{
+    return EffectHelper::Instance()->CreateAnimatedQuad(text, EffectHelper::kAbove, true);
+}

@@ -80,6 +80,8 @@ public:
     void ShowCenterMessage(const std::string& text, int32_t delayMs);
     // The battle's players, whose turn it is and its time left.
     void RefreshPlayerList() override;
+    // Damage and map item updates: the newcomer's hint bubble, growing in.
+    IntrusivePtr<SceneNode> CreateHintLabel(const std::string& text) override;
     // The unit's action points and status icons; nothing for none.
     void SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit) override;
     // The unit's action-point row with the points a cost would spend (mode

@@ -126,9 +126,13 @@ public:
     // selection, inventory and minimap fill these in.
     virtual bool HoverCell(const Point16& /*cell*/, bool /*force*/) { return false; }
     virtual void RefreshCursor() {}
-    // Opens the inventory for an own unit, unless an exchange has just locked it.
+    // Opens the inventory of an own unit on the map with its figure and its
+    // container; not while busy or while an exchange has just locked it.
     virtual void OpenInventory(int64_t unitId);
-    virtual bool RequestSwitchWeapon() { return false; }
+    // The swap-weapon button: the selected own unit, on the own turn, with
+    // the points for the swap and a weapon in either slot; false when not
+    // sent.
+    virtual bool RequestSwitchWeapon();
     virtual bool UseWeaponSlot1() { return false; }
 
     // The action mode: what a click on the map does with the item the mode
@@ -163,6 +167,20 @@ public:
     // The exchange buttons over team-mates beside the selected unit, made
     // again unless hide; true when one was made.
     bool ShowExchangeButtons(bool hide);
+
+    // Clicks and action requests.
+    // A special action of the action panel for the selected unit, on the
+    // own turn with the points; an index without a known cost is refused.
+    bool RequestSpecialAction(int32_t index);
+    // An exchange button over a team-mate (slot: its team slot 0 to 2): the
+    // selected unit asks to exchange with it, unless one of them walks.
+    void OnTeamSlotClick(int32_t slot);
+    // Ctrl as the game screen last read it: clicks then take every unit and
+    // object on a cell as a target, own ones included.
+    void SetCtrlHeld(bool held) { m_ctrlHeld = held; }
+    bool IsCtrlHeld() const { return m_ctrlHeld; }
+    // The floating cost label; null while none shows.
+    const IntrusivePtr<SceneNode>& GetActionPointLabel() const { return m_actionPointLabel; }
 
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
@@ -345,8 +363,11 @@ public:
     IntrusivePtr<CombatUnit> FindSelectedUnit() override;
     const Matrix* GetOccupancyGrid() override { return m_obstacleGrid.Get(); }
     bool SendMoveStep(int64_t unitId, const Point16& cell) override;
-    // Until the click handling comes, a walk's last click does nothing.
-    void OnClick(const Point16&, bool, bool) override {}
+    // A click on a cell (left or right button; fromWalk: the end of a walk
+    // acting on its last cell): at most one request, or a selection, a walk,
+    // an inventory or the end of the action mode. A left click while busy is
+    // logged and dropped, unless it comes from a walk.
+    void OnClick(const Point16& cell, bool left, bool fromWalk) override;
     // The path to the hovered cell as far as the points reach and beyond,
     // with its cost; 0 only removes it.
     void ShowPathPreview(int32_t points) override;
@@ -373,6 +394,12 @@ private:
     void ShowNextChatLine();
     // 0 before the own profile is known.
     int64_t OwnPlayerId();
+
+    // Clicks and action requests.
+    // Takes the cost label out of the draw set.
+    void DropActionPointLabel();
+    bool m_ctrlHeld = false;
+    IntrusivePtr<SceneNode> m_actionPointLabel;
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

@@ -19,4 +19,11 @@ public:
     virtual void AddLogMessage(const std::string& text) = 0;
     // Asks before the battle is left, as the quit button does.
     virtual void AskQuit() = 0;
+
+    // Clicks and action requests: the unit's action points show what the
+    // cost would spend (moveFirst: a move's, from the move points first).
+    virtual void PreviewActionPoints(const IntrusivePtr<CombatUnit>& /*unit*/, bool /*moveFirst*/,
+                                     int32_t /*cost*/)
+    {
+    }
 };

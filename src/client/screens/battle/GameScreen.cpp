@@ -269,6 +269,7 @@ void GameScreen::Step(const GameInputFrame& frame)
     m_previousRightDown = frame.rightDown;
     const bool ctrlChanged = IsControl(frame.modifier) != IsControl(m_previousModifier);
     m_previousModifier = frame.modifier;
+    m_session.SetCtrlHeld(IsControl(frame.modifier));
 
     const Point16 cell = view->ScreenToCell(frame.cursor, true);
     const bool cellChanged = !(cell == m_previousCell);
@@ -638,6 +639,11 @@ void GameScreen::SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit)
     ShowActionPoints(unit, 0, 0);
     if (unit && unit->GetMapNode())
         unit->GetMapNode()->SetStatusIcons(unit->GetState(), unit->IsOverloaded());
+}
+
+void GameScreen::PreviewActionPoints(const IntrusivePtr<CombatUnit>& unit, bool moveFirst, int32_t cost)
+{
+    ShowActionPoints(unit, moveFirst ? 1 : 0, cost);
 }
 
 void GameScreen::ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost)

@@ -175,10 +175,9 @@ public:
     // An exchange button over a team-mate (slot: its team slot 0 to 2): the
     // selected unit asks to exchange with it, unless one of them walks.
     void OnTeamSlotClick(int32_t slot);
-    // Ctrl as the game screen last read it: clicks then take every unit and
-    // object on a cell as a target, own ones included.
-    void SetCtrlHeld(bool held) { m_ctrlHeld = held; }
-    bool IsCtrlHeld() const { return m_ctrlHeld; }
+    // Either Ctrl key is held now: clicks then take every unit and object
+    // on a cell as a target, own ones included.
+    static bool IsCtrlHeld();
     // The floating cost label; null while none shows.
     const IntrusivePtr<SceneNode>& GetActionPointLabel() const { return m_actionPointLabel; }
 
@@ -398,7 +397,6 @@ private:
     // Clicks and action requests.
     // Takes the cost label out of the draw set.
     void DropActionPointLabel();
-    bool m_ctrlHeld = false;
     IntrusivePtr<SceneNode> m_actionPointLabel;
 
     int32_t m_actionMode = NoActionMode;

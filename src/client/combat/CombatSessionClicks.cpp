@@ -8,6 +8,8 @@
 #include "client/items/StuffRepository.h"
 #include "client/protocol/GameClient.h"
 #include "core/Log.h"
+#include "gui/KeyCodes.h"
+#include "gui/KeyboardListener.h"
 #include "gui/LanguageManager.h"
 #include "scene/EngineApplication.h"
 
@@ -205,8 +207,18 @@ ClickFacts GatherClickFacts(CombatSession& session, ClickScene& scene, const Poi
 
 } // namespace
 
+bool CombatSession::IsCtrlHeld()
+{
+    // A listener of its own holds the device only while it reads.
+    KeyboardListener keys;
+    return keys.GetKeyState(KEY_LCONTROL) || keys.GetKeyState(KEY_RCONTROL);
+}
+
 void CombatSession::OnClick(const Point16& cell, bool left, bool fromWalk)
 {
+    // A walk's last step clicks through here and may end the walk: it stays
+    // alive until the click is done.
+    const IntrusivePtr<WayPointManager> walk = m_wayPoints;
     ClickScene scene;
     const ClickFacts facts = GatherClickFacts(*this, scene, cell, left, fromWalk);
     const ClickDecision decision = DecideClick(facts);

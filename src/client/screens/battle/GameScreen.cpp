@@ -269,7 +269,6 @@ void GameScreen::Step(const GameInputFrame& frame)
     m_previousRightDown = frame.rightDown;
     const bool ctrlChanged = IsControl(frame.modifier) != IsControl(m_previousModifier);
     m_previousModifier = frame.modifier;
-    m_session.SetCtrlHeld(IsControl(frame.modifier));
 
     const Point16 cell = view->ScreenToCell(frame.cursor, true);
     const bool cellChanged = !(cell == m_previousCell);

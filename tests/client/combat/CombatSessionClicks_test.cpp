@@ -2,44 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "client/MapFixtures.h"
-#include "client/items/ItemFixtures.h"
-#include "client/items/PlayerProfile.h"
-#include "client/protocol/ClientLoopback.h"
-#include "demo/RecordingGameClient.h"
-#include "gui/InputManager.h"
-#include "gui/TextFixture.h"
-#include "peer/PeerPayload.h"
+#include "client/combat/BattleFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
-
-const int64_t kOwnPlayer = 7;
-const int64_t kOtherPlayer = 8;
-const uint8_t kOwnTeam = 1;
-// Own units: the selected one on (5, 5), a team-mate on (9, 9) and one in
-// team slot 2 on (5, 3); an ally beside the selected unit (6, 6) and one two
-// cells away (7, 5); an enemy three away (5, 8).
-const int64_t kSelected = 11;
-const int64_t kMate = 12;
-const int64_t kNearMate = 13;
-const int64_t kAlly = 21;
-const int64_t kFarAlly = 22;
-const int64_t kEnemy = 31;
-// Sample prototypes: a pistol (1 to 9 cells, 2 points, ammunition 400), a
-// knife (one cell), a medkit and an optic.
-const uint16_t kPistol = 200;
-const uint16_t kKnife = 209;
-const uint16_t kAmmo = 400;
-const uint16_t kMedkit = 300;
-const int64_t kMedkitStuff = 7001;
 
 PeerBytes UnitCellItem(int64_t unit, Point16 cell, uint16_t prototype)
 {
     return PeerWriter().Int(unit).Int(cell.x).Int(cell.y).Int(prototype).Get();
+}
+
+PeerBytes UnitCell(int64_t unit, Point16 cell)
+{
+    return PeerWriter().Int(unit).Int(cell.x).Int(cell.y).Get();
 }
 
 PeerBytes Ids(std::initializer_list<int64_t> ids)
@@ -50,135 +29,78 @@ PeerBytes Ids(std::initializer_list<int64_t> ids)
     return writer.Get();
 }
 
-// A battle on the own turn without a level: the units above with their
-// figures, the own ones in the lobby's team, the selected one carrying a
-// medkit; sent commands are recorded with their payloads.
-class ClickSession : public MapSceneTest {
+std::vector<std::string> Steps(const char* step)
+{
+    return step ? std::vector<std::string>{step} : std::vector<std::string>{};
+}
+
+// The scenario world; each case starts without anything sent, busy or held.
+class Clicks : public BattleFixture {
 protected:
-    void SetUp() override
+    void Reset()
     {
-        MapSceneTest::SetUp();
-        view.SetMapSize(12, 12, nullptr);
-        fonts = std::make_unique<FixtureFonts>(font);
-        input = std::make_unique<InputManager>(*Core::Instance());
-        client = std::make_unique<RecordingGameClient>(*input);
-        client->SetGuiLink(gui);
-        client->SetCombatLink(session);
-        LobbyData& lobby = client->GetLobbyData();
-        lobby.profile = new PlayerProfile(0, "Own", 1);
-        lobby.profile->playerId = kOwnPlayer;
-        const int64_t team[] = {kSelected, kMate, kNearMate};
-        for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot) {
-            lobby.profile->teamUnitIds[slot] = team[slot];
-            lobby.units[slot] = new Unit(uint64_t(kOwnPlayer), uint64_t(team[slot]));
-        }
-        session->SetInCombat(true);
-        session->SetOwnTeam(kOwnTeam);
-        session->SetTurnPlayerId(kOwnPlayer);
-        selected = AddUnit(kSelected, 0, Point16(5, 5));
-        AddUnit(kMate, 0, Point16(9, 9));
-        AddUnit(kNearMate, 0, Point16(5, 3));
-        AddUnit(kAlly, 1, Point16(6, 6));
-        AddUnit(kFarAlly, 1, Point16(7, 5));
-        AddUnit(kEnemy, 2, Point16(5, 8));
-        IntrusivePtr<StuffItem> medkit = MakeItem(kMedkit, kMedkitStuff);
-        selected->GetContainer()->AddStuff(medkit, -1);
-        session->SetSelectedUnitId(kSelected);
+        sent.clear();
+        gui->steps.clear();
+        session->SetBusyFor(0);
+        HoldCtrl(false);
     }
-    void TearDown() override
+    void ExpectSent(int16_t id, const PeerBytes& payload)
     {
-        session->Clear();
-        client.reset();
-        input.reset();
-        fonts.reset();
-        MapSceneTest::TearDown();
+        ASSERT_EQ(sent.size(), 1u) << "one request per click";
+        EXPECT_EQ(sent[0].id, id);
+        EXPECT_EQ(sent[0].payload, payload);
     }
-
-    IntrusivePtr<CombatUnit> AddUnit(int64_t id, int32_t relation, Point16 cell)
+    // The unit's walk grid, with a move to the hovered cell allowed.
+    void PrepareWalk()
     {
-        if (!session->GetUnits())
-            session->SetUnits(new CombatUnitList());
-        CombatUnitList::Units units = session->GetUnits()->GetUnits();
-        IntrusivePtr<CombatUnit> unit(new CombatUnit());
-        const int64_t owner = relation == 0 ? kOwnPlayer : kOtherPlayer;
-        unit->SetUnit(new Unit(uint64_t(owner), uint64_t(id)));
-        unit->SetRelation(relation);
-        unit->SetTeam(relation == 2 ? uint8_t(kOwnTeam + 1) : kOwnTeam);
-        unit->GetState().hitPoints = 20;
-        unit->GetState().commonPoints = 6;
-        unit->GetState().movePoints = 4;
-        unit->SetContainer(new GameContainer());
-        unit->SetCell(cell);
-        unit->CreateNode();
-        units.push_back(unit);
-        session->SetUnits(new CombatUnitList(units));
-        return unit;
+        session->RebuildDistanceMap();
+        session->SetMoveAllowed(true);
     }
-
-    // The ids of the sent commands, in order.
-    std::vector<int16_t> SentIds() const
-    {
-        std::vector<int16_t> ids;
-        for (const RecordingGameClient::SentCommand& sent : client->GetSent())
-            ids.push_back(sent.id);
-        return ids;
-    }
-    void ExpectOneSent(int16_t id, const PeerBytes& payload)
-    {
-        ASSERT_EQ(client->GetSent().size(), 1u) << "one request per click";
-        EXPECT_EQ(client->GetSent()[0].id, id);
-        EXPECT_EQ(client->GetSent()[0].payload, payload);
-    }
-
-    ItemPrototypes prototypes;
-    IntrusivePtr<Font> font = new Font(kMonoFont);
-    std::unique_ptr<FixtureFonts> fonts;
-    std::unique_ptr<InputManager> input;
-    std::unique_ptr<RecordingGameClient> client;
-    IntrusivePtr<RecordingGui> gui{new RecordingGui()};
-    IntrusivePtr<CombatSession> session{new CombatSession()};
-    IntrusivePtr<CombatUnit> selected;
 };
 
 } // namespace
 
-TEST_F(ClickSession, ABusyLeftClickIsLoggedAndDropped)
+TEST_F(Clicks, ABusyLeftClickIsLoggedAndDropped)
 {
+    LogCapture log;
     session->SetBusyFor(1000);
-    session->OnClick(Point16(6, 6), true, false);
+    session->OnClick(OwnBCell(), true, false);
     EXPECT_EQ(log.Count(LogLevel::Warning, "Click ignored"), 1u);
-    EXPECT_TRUE(client->GetSent().empty());
-    EXPECT_EQ(session->GetSelectedUnitId(), kSelected);
-
-    session->OnClick(Point16(9, 9), true, false);
-    EXPECT_EQ(session->GetSelectedUnitId(), kSelected) << "no selection while busy";
-
-    session->SetActionMode(CombatSession::FireAtCellMode, kPistol);
-    session->OnClick(Point16(9, 9), false, false);
-    EXPECT_EQ(session->GetSelectedUnitId(), 0) << "a right click is not refused";
-    EXPECT_EQ(session->GetActionMode(), CombatSession::NoActionMode);
+    EXPECT_EQ(session->GetSelectedUnitId(), kOwnA) << "the other unit is not selected";
+    session->OnClick(OwnACell(), true, false);
+    EXPECT_TRUE(gui->steps.empty()) << "no inventory";
     EXPECT_EQ(log.Count(LogLevel::Warning, "Click ignored"), 2u);
+
+    session->OnClick(OwnBCell(), false, false);
+    EXPECT_EQ(session->GetSelectedUnitId(), 0) << "a right click is not refused";
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Click ignored"), 2u);
+    EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(ClickSession, ARightClickStopsAWalkAndKeepsTheSelection)
+TEST_F(Clicks, ARightClickEndsTheModeAndStopsAWalkOrDropsTheSelection)
 {
-    session->SetObstacleGrid(new Matrix(12, 12));
-    session->RebuildDistanceMap();
-    session->SetWayPoints(new WayPointManager({Point16(5, 5), Point16(5, 6)}, *session));
-    session->SetActionMode(CombatSession::MedikitTargetMode, kMedkit);
-    session->OnClick(Point16(2, 2), false, false);
+    PrepareWalk();
+    session->SetWayPoints(new WayPointManager({OwnACell(), Point16(3, 2), Point16(4, 3)}, *session));
+    const IntrusivePtr<DistanceMap> before = session->GetDistanceMap();
+    session->SetActionMode(CombatSession::MedikitTargetMode, kMedikit);
+
+    session->OnClick(Point16(9, 9), false, false);
     EXPECT_EQ(session->GetWayPoints(), nullptr);
-    EXPECT_EQ(session->GetSelectedUnitId(), kSelected);
-    EXPECT_NE(session->GetDistanceMap(), nullptr);
+    EXPECT_EQ(session->GetSelectedUnitId(), kOwnA) << "the walk stops, the selection stays";
+    EXPECT_NE(session->GetDistanceMap(), before) << "the walk grid is made again";
     EXPECT_EQ(session->GetActionMode(), CombatSession::NoActionMode);
     EXPECT_EQ(session->GetItemPrototypeId(), 0);
-    EXPECT_TRUE(client->GetSent().empty());
 
-    session->OnClick(Point16(2, 2), false, false);
-    EXPECT_EQ(session->GetSelectedUnitId(), 0) << "without a walk the selection goes";
+    session->SetActionMode(CombatSession::MedikitTargetMode, kMedikit);
+    session->OnClick(Point16(9, 9), false, false);
+    EXPECT_EQ(session->GetSelectedUnitId(), 0);
+    EXPECT_EQ(session->GetActionMode(), CombatSession::NoActionMode);
+    session->OnClick(Point16(9, 9), false, false);
+    EXPECT_EQ(session->GetSelectedUnitId(), 0) << "nothing selected stays so";
+    EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(ClickSession, ClicksSelectOwnUnitsAndOpenInventories)
+TEST_F(Clicks, OwnUnitsAreSelectedOrTheirInventoryOpens)
 {
     const struct {
         const char* what;
@@ -188,92 +110,201 @@ TEST_F(ClickSession, ClicksSelectOwnUnitsAndOpenInventories)
         int64_t selectedAfter;
         const char* inventory;
     } cases[] = {
-        {"another own unit is selected", kSelected, false, Point16(9, 9), kMate, nullptr},
-        {"the selected unit's inventory", kSelected, false, Point16(5, 5), kSelected, "OpenUnitInventory 0"},
-        {"a distant own unit's inventory with Ctrl", kSelected, true, Point16(9, 9), kSelected, "OpenUnitInventory 1"},
-        {"nothing selected: an own unit", 0, false, Point16(5, 3), kNearMate, nullptr},
-        {"nothing selected: an enemy does nothing", 0, false, Point16(5, 8), 0, nullptr},
-        {"nothing selected: an ally does nothing", 0, false, Point16(6, 6), 0, nullptr},
+        {"another own unit is selected", kOwnA, false, OwnBCell(), kOwnB, nullptr},
+        {"the selected unit's own inventory", kOwnA, false, OwnACell(), kOwnA, "OpenUnitInventory 0"},
+        {"with Ctrl, a distant own unit's inventory", kOwnA, true, OwnBCell(), kOwnA, "OpenUnitInventory 1"},
+        {"nothing selected: an own unit", 0, false, OwnBCell(), kOwnB, nullptr},
+        {"nothing selected: an enemy does nothing", 0, false, EnemyCell(), 0, nullptr},
+        {"nothing selected: an ally does nothing", 0, false, AllyCell(), 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        gui->steps.clear();
+        Reset();
         session->SetSelectedUnitId(c.selectedBefore);
-        session->SetCtrlHeld(c.ctrl);
+        HoldCtrl(c.ctrl);
         session->OnClick(c.cell, true, false);
         EXPECT_EQ(session->GetSelectedUnitId(), c.selectedAfter);
-        const std::vector<std::string> expected = c.inventory ? std::vector<std::string>{c.inventory}
-                                                              : std::vector<std::string>{};
-        EXPECT_EQ(gui->steps, expected);
-        EXPECT_TRUE(client->GetSent().empty());
+        EXPECT_EQ(gui->steps, Steps(c.inventory));
+        EXPECT_TRUE(sent.empty());
     }
 }
 
-TEST_F(ClickSession, AMedikitReachesTheNeighbourCellsOnly)
+TEST_F(Clicks, AMedikitReachesTheUnitAndTheCellsAroundItOnly)
 {
+    const int64_t medikit = Give(kOwnA, kMedikit);
+    Place(kEnemy, Point16(1, 2));
     const struct {
         const char* what;
         Point16 cell;
-        bool sent;
+        int64_t target;
     } cases[] = {
-        {"ally diagonally beside (1.414)", Point16(6, 6), true},
-        {"ally two cells away (2.0)", Point16(7, 5), false},
-        {"the unit itself", Point16(5, 5), true},
-        {"enemy", Point16(5, 8), false},
+        {"ally diagonally beside (1.414)", AllyCell(), kAlly},
+        {"own unit two cells away (2.0)", OwnBCell(), 0},
+        {"the unit itself", OwnACell(), kOwnA},
+        {"an enemy beside", Point16(1, 2), 0},
+        {"an empty cell beside", Point16(1, 1), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        client->ClearSent();
-        session->SetActionMode(CombatSession::MedikitTargetMode, kMedkit);
+        Reset();
+        session->SetActionMode(CombatSession::MedikitTargetMode, kMedikit);
         session->OnClick(c.cell, true, false);
-        if (!c.sent) {
-            EXPECT_TRUE(client->GetSent().empty());
-            EXPECT_EQ(session->GetActionMode(), CombatSession::MedikitTargetMode) << "the mode waits for a target";
+        EXPECT_EQ(session->GetSelectedUnitId(), kOwnA);
+        if (c.target == 0) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(session->GetActionMode(), CombatSession::MedikitTargetMode) << "still waiting for a target";
             continue;
         }
-        const int64_t target = int64_t(session->GetUnits()->FindActiveUnitAt(c.cell)->GetUnitId());
-        ExpectOneSent(221, Ids({kSelected, target, kMedkitStuff}));
+        ExpectSent(221, Ids({kOwnA, c.target, medikit}));
         EXPECT_EQ(session->GetActionMode(), CombatSession::NoActionMode);
     }
 }
 
-TEST_F(ClickSession, AWeaponAttacksWhatItAimsAtAndTheModeEndsEvenWhenNothingGoes)
+TEST_F(Clicks, AWeaponAttacksWhatItAimsAtAndItsModeEndsEvenWhenNothingGoes)
 {
-    selected->GetUnit()->SetEquippedStuffId(1, 5001);
+    Place(kEnemy, Point16(5, 5));
     const struct {
         const char* what;
         uint16_t weapon;
         bool ammo;
         bool ctrl;
+        int32_t mode;
         Point16 cell;
         bool sent;
     } cases[] = {
-        {"enemy in range", kPistol, true, false, Point16(5, 8), true},
-        {"ally with Ctrl", kPistol, true, true, Point16(6, 6), true},
-        {"enemy out of the knife's range", kKnife, false, false, Point16(5, 8), false},
-        {"enemy without ammunition", kPistol, false, false, Point16(5, 8), false},
+        {"enemy in range", kRifle, true, false, 0, Point16(5, 5), true},
+        {"ally with Ctrl", kRifle, true, true, 0, AllyCell(), true},
+        {"enemy's trap", kPistol, false, false, 0, TrapCell(), true},
+        {"empty cell in the fire-at-cell mode", kPistol, false, false, CombatSession::FireAtCellMode, Point16(4, 4),
+         true},
+        {"enemy beyond the knife's reach", kKnife, false, false, 0, Point16(5, 5), false},
+        {"enemy without ammunition", kRifle, false, false, 0, Point16(5, 5), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        client->ClearSent();
-        session->SetBusyFor(0);
-        session->SetCtrlHeld(c.ctrl);
-        selected->GetContainer()->Clear();
+        Reset();
+        UnitOf(kOwnA)->GetContainer()->Clear();
+        Give(kOwnA, c.weapon, 1, 1);
         if (c.ammo)
-            selected->GetContainer()->AddStuff(MakeItem(kAmmo, 6001), -1);
-        session->SetActionMode(CombatSession::NoActionMode, c.weapon);
+            Give(kOwnA, kRifleAmmo, 30);
+        HoldCtrl(c.ctrl);
+        session->SetActionMode(c.mode, c.weapon);
         session->OnClick(c.cell, true, false);
         if (c.sent)
-            ExpectOneSent(219, UnitCellItem(kSelected, c.cell, c.weapon));
+            ExpectSent(219, UnitCellItem(kOwnA, c.cell, c.weapon));
         else
-            EXPECT_TRUE(client->GetSent().empty());
+            EXPECT_TRUE(sent.empty());
         EXPECT_EQ(session->GetActionMode(), CombatSession::NoActionMode);
         EXPECT_EQ(session->GetItemPrototypeId(), 0) << "the mode's item goes too";
     }
 }
 
-TEST_F(ClickSession, TheInventoryOpensOnlyForAnOwnUnitOnTheMapWhenNothingHoldsIt)
+TEST_F(Clicks, AWeaponOnAnEmptyCellIsNoAttackAndKeepsItsMode)
 {
+    Give(kOwnA, kPistol, 1, 1);
+    session->SetActionMode(CombatSession::NoActionMode, kPistol);
+    session->OnClick(Point16(1, 1), true, false);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(session->GetItemPrototypeId(), kPistol);
+
+    PrepareWalk();
+    session->OnClick(Point16(1, 1), true, false);
+    ASSERT_EQ(SentIds(), (std::vector<int16_t>{208})) << "it walks instead";
+    EXPECT_EQ(sent[0].payload, UnitCell(kOwnA, Point16(1, 1)));
+}
+
+TEST_F(Clicks, ABagOpensOnlyFromItsOwnCellAChestFromBesideIt)
+{
+    const struct {
+        const char* what;
+        Point16 stand;
+        Point16 cell;
+        int64_t opened;
+    } cases[] = {
+        {"bag beside", Point16(2, 6), BagCell(), 0},
+        {"standing on the bag", BagCell(), BagCell(), kBagId},
+        {"chest beside", Point16(3, 1), ChestCell(), kChestId},
+        {"chest two cells away", OwnACell(), ChestCell(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Place(kOwnA, c.stand);
+        session->OnClick(c.cell, true, false);
+        if (c.opened == 0)
+            EXPECT_TRUE(sent.empty());
+        else
+            ExpectSent(214, Ids({kOwnA, c.opened}));
+        EXPECT_TRUE(gui->steps.empty()) << "no inventory";
+    }
+}
+
+TEST_F(Clicks, ADoorIsUsedFromBesideIt)
+{
+    Place(kOwnA, Point16(4, 5));
+    session->OnClick(DoorCell(), true, false);
+    ExpectSent(213, UnitCell(kOwnA, DoorItem()->GetCell()));
+
+    Reset();
+    SetPoints(kOwnA, 10, int8_t(UnitOf(kOwnA)->GetActionCost(CombatUnit::ActionCellObject) - 1));
+    session->OnClick(DoorCell(), true, false);
+    EXPECT_TRUE(sent.empty()) << "a point short";
+}
+
+TEST_F(Clicks, AChestThreeAwayIsWalkedToAndOpenedOnArrival)
+{
+    Place(kOwnA, Point16(1, 2));
+    PrepareWalk();
+    session->OnClick(ChestCell(), true, false);
+    ASSERT_EQ(SentIds(), (std::vector<int16_t>{208}));
+    EXPECT_EQ(sent[0].payload, UnitCell(kOwnA, Point16(2, 2)));
+    const IntrusivePtr<WayPointManager> walk = session->GetWayPoints();
+    ASSERT_NE(walk, nullptr);
+    EXPECT_TRUE(walk->GetActAtDestination());
+    EXPECT_EQ(walk->GetWayPoints(), (std::vector<Point16>{Point16(3, 2), ChestCell()}));
+
+    // The server puts the unit on each cell; the walk's step follows.
+    Place(kOwnA, Point16(2, 2));
+    walk->Step();
+    ASSERT_EQ(SentIds(), (std::vector<int16_t>{208, 208}));
+    EXPECT_EQ(sent[1].payload, UnitCell(kOwnA, Point16(3, 2)));
+    Place(kOwnA, Point16(3, 2));
+    ASSERT_TRUE(session->IsBusy()) << "the steps made the battle wait";
+    walk->Step();
+    ASSERT_EQ(SentIds(), (std::vector<int16_t>{208, 208, 214}));
+    EXPECT_EQ(sent[2].payload, Ids({kOwnA, kChestId}));
+    EXPECT_EQ(session->GetWayPoints(), nullptr) << "the walk is over";
+}
+
+TEST_F(Clicks, AWalkNeedsTheMoveAllowedAndNoOtherWalk)
+{
+    session->OnClick(Point16(4, 4), true, false);
+    EXPECT_TRUE(sent.empty()) << "no walk grid yet";
+    PrepareWalk();
+    session->SetMoveAllowed(false);
+    session->OnClick(Point16(4, 4), true, false);
+    EXPECT_TRUE(sent.empty()) << "the preview found it too far";
+    session->SetMoveAllowed(true);
+    session->OnClick(Point16(4, 4), true, false);
+    ASSERT_EQ(SentIds(), (std::vector<int16_t>{208}));
+    session->SetBusyFor(0);
+    session->OnClick(Point16(9, 9), true, false);
+    EXPECT_EQ(SentIds(), (std::vector<int16_t>{208})) << "one walk at a time";
+}
+
+TEST_F(Clicks, TheInventoryOpensOnlyForAnOwnUnitOnTheMapWhenNothingHoldsIt)
+{
+    // A third own unit whose figure is not on the map.
+    IntrusivePtr<CombatUnit> hidden(new CombatUnit());
+    hidden->SetUnit(new ::Unit(uint64_t(kOwnPlayer), 1103));
+    hidden->GetState().hitPoints = 50;
+    hidden->SetContainer(new GameContainer(1103, 10));
+    CombatUnitList::Units units = session->GetUnits()->GetUnits();
+    units.push_back(hidden);
+    session->SetUnits(new CombatUnitList(units));
+    game.GetLobbyData().profile->teamUnitIds[2] = 1103;
+    game.GetLobbyData().units[2] = hidden->GetUnit();
+
     const struct {
         const char* what;
         int64_t unit;
@@ -281,41 +312,30 @@ TEST_F(ClickSession, TheInventoryOpensOnlyForAnOwnUnitOnTheMapWhenNothingHoldsIt
         int32_t locked;
         const char* opened;
     } cases[] = {
-        {"own unit", kMate, 0, 0, "OpenUnitInventory 1"},
-        {"busy", kMate, 1000, 0, nullptr},
-        {"an exchange just opened", kMate, 0, 1000, nullptr},
+        {"own unit", kOwnB, 0, 0, "OpenUnitInventory 1"},
+        {"busy", kOwnB, 1000, 0, nullptr},
+        {"an exchange just opened", kOwnB, 0, 1000, nullptr},
         {"an ally", kAlly, 0, 0, nullptr},
         {"an unknown unit", 99, 0, 0, nullptr},
+        {"no figure on the map", 1103, 0, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        gui->steps.clear();
+        Reset();
         session->SetBusyFor(c.busy);
         session->LockInventoryFor(c.locked);
         session->OpenInventory(c.unit);
-        const std::vector<std::string> expected = c.opened ? std::vector<std::string>{c.opened}
-                                                           : std::vector<std::string>{};
-        EXPECT_EQ(gui->steps, expected);
+        EXPECT_EQ(gui->steps, Steps(c.opened));
     }
+    Reset();
+    UnitOf(kOwnB)->SetContainer(nullptr);
+    session->OpenInventory(kOwnB);
+    EXPECT_TRUE(gui->steps.empty()) << "no container";
 }
 
-TEST_F(ClickSession, TheInventoryNeedsTheUnitsFigureAndContainer)
+TEST_F(Clicks, TheWeaponSwapNeedsAWeaponThePointsAndTheOwnTurn)
 {
-    IntrusivePtr<CombatUnit> mate = session->GetUnits()->FindActiveUnit(uint64_t(kMate));
-    mate->SetContainer(nullptr);
-    session->OpenInventory(kMate);
-    IntrusivePtr<CombatUnit> figureless(new CombatUnit());
-    figureless->SetUnit(new Unit(uint64_t(kOwnPlayer), uint64_t(kNearMate)));
-    figureless->GetState().hitPoints = 20;
-    figureless->SetContainer(new GameContainer());
-    session->SetUnits(new CombatUnitList({figureless}));
-    session->OpenInventory(kNearMate);
-    EXPECT_TRUE(gui->steps.empty());
-}
-
-TEST_F(ClickSession, TheWeaponSwapNeedsAWeaponThePointsAndTheOwnTurn)
-{
-    const int16_t cost = selected->GetActionCost(CombatUnit::ActionSwitchWeapon);
+    const int16_t cost = UnitOf(kOwnA)->GetActionCost(CombatUnit::ActionSwitchWeapon);
     const struct {
         const char* what;
         uint64_t slot1;
@@ -325,34 +345,33 @@ TEST_F(ClickSession, TheWeaponSwapNeedsAWeaponThePointsAndTheOwnTurn)
         int64_t selectedId;
         bool sent;
     } cases[] = {
-        {"first slot", 5001, 0, int8_t(cost), kOwnPlayer, kSelected, true},
-        {"second slot", 0, 5002, int8_t(cost), kOwnPlayer, kSelected, true},
-        {"no weapon in either slot", 0, 0, 6, kOwnPlayer, kSelected, false},
-        {"a point short", 5001, 0, int8_t(cost - 1), kOwnPlayer, kSelected, false},
-        {"another's turn", 5001, 0, 6, kOtherPlayer, kSelected, false},
-        {"nothing selected", 5001, 0, 6, kOwnPlayer, 0, false},
-        {"an ally selected", 5001, 0, 6, kOwnPlayer, kAlly, false},
+        {"first slot", 5001, 0, int8_t(cost), kOwnPlayer, kOwnA, true},
+        {"second slot", 0, 5002, int8_t(cost), kOwnPlayer, kOwnA, true},
+        {"no weapon in either slot", 0, 0, 10, kOwnPlayer, kOwnA, false},
+        {"a point short", 5001, 0, int8_t(cost - 1), kOwnPlayer, kOwnA, false},
+        {"another's turn", 5001, 0, 10, kEnemyPlayer, kOwnA, false},
+        {"nothing selected", 5001, 0, 10, kOwnPlayer, 0, false},
+        {"an ally selected", 5001, 0, 10, kOwnPlayer, kAlly, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        client->ClearSent();
-        for (const int64_t id : {kSelected, kAlly}) {
-            IntrusivePtr<CombatUnit> unit = session->GetUnits()->FindActiveUnit(uint64_t(id));
-            unit->GetUnit()->SetEquippedStuffId(1, c.slot1);
-            unit->GetUnit()->SetEquippedStuffId(2, c.slot2);
-            unit->GetState().commonPoints = c.points;
+        Reset();
+        for (const int64_t id : {kOwnA, kAlly}) {
+            UnitOf(id)->GetUnit()->SetEquippedStuffId(1, c.slot1);
+            UnitOf(id)->GetUnit()->SetEquippedStuffId(2, c.slot2);
+            SetPoints(id, 10, c.points);
         }
-        session->SetTurnPlayerId(c.turn);
+        SetTurn(c.turn);
         session->SetSelectedUnitId(c.selectedId);
         EXPECT_EQ(session->RequestSwitchWeapon(), c.sent);
         if (c.sent)
-            ExpectOneSent(218, Ids({kSelected}));
+            ExpectSent(218, Ids({kOwnA}));
         else
-            EXPECT_TRUE(client->GetSent().empty());
+            EXPECT_TRUE(sent.empty());
     }
 }
 
-TEST_F(ClickSession, OnlySpecialActionsWithAKnownCostAreAskedFor)
+TEST_F(Clicks, OnlySpecialActionsWithAKnownCostAreAskedFor)
 {
     const struct {
         int32_t index;
@@ -360,23 +379,23 @@ TEST_F(ClickSession, OnlySpecialActionsWithAKnownCostAreAskedFor)
         int64_t turn;
         bool sent;
     } cases[] = {
-        {0, 1, kOwnPlayer, true}, {0, 0, kOwnPlayer, false}, {0, 6, kOtherPlayer, false},
-        {-1, 6, kOwnPlayer, false}, {1, 6, kOwnPlayer, false}, {5, 6, kOwnPlayer, false},
+        {0, 1, kOwnPlayer, true},   {0, 0, kOwnPlayer, false},   {0, 10, kEnemyPlayer, false},
+        {-1, 10, kOwnPlayer, false}, {1, 10, kOwnPlayer, false}, {6, 10, kOwnPlayer, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        client->ClearSent();
-        selected->GetState().commonPoints = c.points;
-        session->SetTurnPlayerId(c.turn);
+        Reset();
+        SetPoints(kOwnA, 10, c.points);
+        SetTurn(c.turn);
         EXPECT_EQ(session->RequestSpecialAction(c.index), c.sent);
         if (c.sent)
-            ExpectOneSent(222, PeerWriter().Int(kSelected).Int(c.index).Get());
+            ExpectSent(222, PeerWriter().Int(kOwnA).Int(c.index).Get());
         else
-            EXPECT_TRUE(client->GetSent().empty());
+            EXPECT_TRUE(sent.empty());
     }
 }
 
-TEST_F(ClickSession, AnExchangeButtonAsksForTheTeamMateOfItsSlot)
+TEST_F(Clicks, AnExchangeButtonAsksForTheTeamMateOfItsSlot)
 {
     const struct {
         const char* what;
@@ -384,39 +403,36 @@ TEST_F(ClickSession, AnExchangeButtonAsksForTheTeamMateOfItsSlot)
         int64_t walker;
         bool sent;
     } cases[] = {
-        {"slot 2", 2, 0, true},
-        {"slot 1", 1, 0, true},
+        {"the team-mate's slot", 1, 0, true},
         {"the selected unit's own slot", 0, 0, false},
+        {"an empty slot", 2, 0, false},
         {"slot -1", -1, 0, false},
         {"slot 3", 3, 0, false},
-        {"the selected unit walks", 2, kSelected, false},
-        {"the team-mate walks", 2, kNearMate, false},
-        {"another unit walks", 1, kNearMate, true},
+        {"the selected unit walks", 1, kOwnA, false},
+        {"the team-mate walks", 1, kOwnB, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        client->ClearSent();
-        session->SetBusyFor(0);
+        Reset();
         session->SetWayPoints(nullptr);
         if (c.walker != 0) {
             session->SetSelectedUnitId(c.walker);
-            session->SetWayPoints(new WayPointManager({Point16(1, 1), Point16(1, 2)}, *session));
-            session->SetSelectedUnitId(kSelected);
+            const Point16 from = UnitOf(c.walker)->GetCell();
+            session->SetWayPoints(new WayPointManager({from, Point16(from.x + 1, from.y)}, *session));
+            session->SetSelectedUnitId(kOwnA);
         }
         session->OnTeamSlotClick(c.slot);
-        if (c.sent) {
-            const int64_t mate = int64_t(client->GetLobbyData().units[c.slot]->GetUnitId());
-            ExpectOneSent(214, Ids({kSelected, mate}));
-        } else {
-            EXPECT_TRUE(client->GetSent().empty());
-        }
+        if (c.sent)
+            ExpectSent(214, Ids({kOwnA, kOwnB}));
+        else
+            EXPECT_TRUE(sent.empty());
     }
 }
 
-TEST_F(ClickSession, TheCostLabelFloatsBesideThePointerOnTheOwnTurn)
+TEST_F(Clicks, TheCostLabelFloatsBesideThePointerOnTheOwnTurn)
 {
-    selected->GetState().commonPoints = 3;
-    selected->GetState().movePoints = 2;
+    const FixtureFonts fonts(font);
+    SetPoints(kOwnA, 2, 3);
     session->ShowActionPointLabel(Vector2(100.0f, 50.0f), false, 3, true);
     const IntrusivePtr<SceneNode> label = session->GetActionPointLabel();
     ASSERT_NE(label, nullptr);
@@ -433,13 +449,14 @@ TEST_F(ClickSession, TheCostLabelFloatsBesideThePointerOnTheOwnTurn)
 
     session->ShowActionPointLabel(Vector2(0.0f, 0.0f), false, 2, false);
     ASSERT_NE(session->GetActionPointLabel(), nullptr);
-    session->SetTurnPlayerId(kOtherPlayer);
+    SetTurn(kEnemyPlayer);
     session->ShowActionPointLabel(Vector2(0.0f, 0.0f), false, 2, false);
     EXPECT_EQ(session->GetActionPointLabel(), nullptr) << "none on another's turn";
 
-    session->SetTurnPlayerId(kOwnPlayer);
+    SetTurn(kOwnPlayer);
     session->ShowActionPointLabel(Vector2(0.0f, 0.0f), false, 2, false);
     const IntrusivePtr<SceneNode> last = session->GetActionPointLabel();
+    ASSERT_NE(last, nullptr);
     session->Clear();
     EXPECT_FALSE(IsDrawn(last)) << "the battle's end takes it away";
 }

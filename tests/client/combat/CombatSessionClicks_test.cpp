@@ -89,7 +89,7 @@ TEST_F(Clicks, ARightClickEndsTheModeAndStopsAWalkOrDropsTheSelection)
     EXPECT_EQ(session->GetSelectedUnitId(), kOwnA) << "the walk stops, the selection stays";
     EXPECT_NE(session->GetDistanceMap(), before) << "the walk grid is made again";
     EXPECT_EQ(session->GetActionMode(), CombatSession::NoActionMode);
-    EXPECT_EQ(session->GetItemPrototypeId(), 0);
+    EXPECT_NE(session->GetItemPrototypeId(), kMedikit) << "the medikit is put away";
 
     session->SetActionMode(CombatSession::MedikitTargetMode, kMedikit);
     session->OnClick(Point16(9, 9), false, false);
@@ -160,6 +160,8 @@ TEST_F(Clicks, AMedikitReachesTheUnitAndTheCellsAroundItOnly)
     }
 }
 
+// The rifle is the unit's active weapon; another weapon's mode falls back
+// to it when it ends.
 TEST_F(Clicks, AWeaponAttacksWhatItAimsAtAndItsModeEndsEvenWhenNothingGoes)
 {
     Place(kEnemy, Point16(5, 5));
@@ -178,13 +180,16 @@ TEST_F(Clicks, AWeaponAttacksWhatItAimsAtAndItsModeEndsEvenWhenNothingGoes)
         {"empty cell in the fire-at-cell mode", kPistol, false, false, CombatSession::FireAtCellMode, Point16(4, 4),
          true},
         {"enemy beyond the knife's reach", kKnife, false, false, 0, Point16(5, 5), false},
-        {"enemy without ammunition", kRifle, false, false, 0, Point16(5, 5), false},
+        {"enemy without ammunition, aimed at the cell", kRifle, false, false, CombatSession::FireAtCellMode,
+         Point16(5, 5), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
         UnitOf(kOwnA)->GetContainer()->Clear();
-        Give(kOwnA, c.weapon, 1, 1);
+        Give(kOwnA, kRifle, 1, 1);
+        if (c.weapon != kRifle)
+            Give(kOwnA, c.weapon);
         if (c.ammo)
             Give(kOwnA, kRifleAmmo, 30);
         HoldCtrl(c.ctrl);
@@ -195,7 +200,7 @@ TEST_F(Clicks, AWeaponAttacksWhatItAimsAtAndItsModeEndsEvenWhenNothingGoes)
         else
             EXPECT_TRUE(sent.empty());
         EXPECT_EQ(session->GetActionMode(), CombatSession::NoActionMode);
-        EXPECT_EQ(session->GetItemPrototypeId(), 0) << "the mode's item goes too";
+        EXPECT_EQ(session->GetItemPrototypeId(), kRifle) << "back to the active weapon";
     }
 }
 

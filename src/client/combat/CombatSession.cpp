@@ -184,6 +184,7 @@ void CombatSession::Clear()
     m_minimapUnitLayer = nullptr;
     MapView::Instance()->Reset();
     m_extraViewPoints.clear();
+    DropActionPointLabel();
 }
 
 void CombatSession::QueueDatagram(IntrusivePtr<Command> command)
@@ -308,16 +309,6 @@ void CombatSession::LockInventoryFor(int32_t milliseconds)
 bool CombatSession::IsInventoryLocked() const
 {
     return m_inventoryLockedUntil > SystemNow();
-}
-
-void CombatSession::OpenInventory(int64_t unitId)
-{
-    GameClient* client = GetClient();
-    if (client == nullptr || IsInventoryLocked())
-        return;
-    const int32_t slot = client->GetLobbyData().FindUnitSlot(unitId);
-    if (slot >= 0)
-        client->GetGuiLink().OpenUnitInventory(slot);
 }
 
 bool CombatSession::IsCellFree(const Point16& cell) const

@@ -130,9 +130,13 @@ public:
     // them for the same cell. True when the cell is free.
     virtual bool HoverCell(const Point16& cell, bool force);
     virtual void RefreshCursor() {}
-    // Opens the inventory for an own unit, unless an exchange has just locked it.
+    // Opens the inventory of an own unit on the map with its figure and its
+    // container; not while busy or while an exchange has just locked it.
     virtual void OpenInventory(int64_t unitId);
-    virtual bool RequestSwitchWeapon() { return false; }
+    // The swap-weapon button: the selected own unit, on the own turn, with
+    // the points for the swap and a weapon in either slot; false when not
+    // sent.
+    virtual bool RequestSwitchWeapon();
     virtual bool UseWeaponSlot1() { return false; }
 
     // The action mode: what a click on the map does with the item the mode
@@ -210,6 +214,19 @@ public:
     // A newcomer's hint label: over the unit's figure when one is given,
     // else on the cell. Null when the game screen makes none.
     virtual IntrusivePtr<SceneNode> ShowHintLabel(const std::string& text, const Point16& cell, MapUnit* unit);
+
+    // Clicks and action requests.
+    // A special action of the action panel for the selected unit, on the
+    // own turn with the points; an index without a known cost is refused.
+    bool RequestSpecialAction(int32_t index);
+    // An exchange button over a team-mate (slot: its team slot 0 to 2): the
+    // selected unit asks to exchange with it, unless one of them walks.
+    void OnTeamSlotClick(int32_t slot);
+    // Either Ctrl key is held now: clicks then take every unit and object
+    // on a cell as a target, own ones included.
+    static bool IsCtrlHeld();
+    // The floating cost label; null while none shows.
+    const IntrusivePtr<SceneNode>& GetActionPointLabel() const { return m_actionPointLabel; }
 
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
@@ -394,8 +411,11 @@ public:
     IntrusivePtr<CombatUnit> FindSelectedUnit() override;
     const Matrix* GetOccupancyGrid() override { return m_obstacleGrid.Get(); }
     bool SendMoveStep(int64_t unitId, const Point16& cell) override;
-    // Until the click handling comes, a walk's last click does nothing.
-    void OnClick(const Point16&, bool, bool) override {}
+    // A click on a cell (left or right button; fromWalk: the end of a walk
+    // acting on its last cell): at most one request, or a selection, a walk,
+    // an inventory or the end of the action mode. A left click while busy is
+    // logged and dropped, unless it comes from a walk.
+    void OnClick(const Point16& cell, bool left, bool fromWalk) override;
     // The path to the hovered cell as far as the points reach and beyond,
     // with its cost; 0 only removes it.
     void ShowPathPreview(int32_t points) override;
@@ -456,6 +476,11 @@ private:
     void ApplyDoorRecord(const MapItemRecord& record, MapItemsPass& pass);
     // The cells of this update that turn what stands before them see-through.
     void MarkSeeThroughCells();
+
+    // Clicks and action requests.
+    // Takes the cost label out of the draw set.
+    void DropActionPointLabel();
+    IntrusivePtr<SceneNode> m_actionPointLabel;
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

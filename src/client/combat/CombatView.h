@@ -24,4 +24,10 @@ public:
     // Damage and map item updates: a newcomer's hint label with the text, not
     // yet placed.
     virtual IntrusivePtr<SceneNode> CreateHintLabel(const std::string& text) = 0;
+    // Clicks and action requests: the unit's action points show what the
+    // cost would spend (moveFirst: a move's, from the move points first).
+    virtual void PreviewActionPoints(const IntrusivePtr<CombatUnit>& /*unit*/, bool /*moveFirst*/,
+                                     int32_t /*cost*/)
+    {
+    }
 };

@@ -640,6 +640,11 @@ void GameScreen::SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit)
         unit->GetMapNode()->SetStatusIcons(unit->GetState(), unit->IsOverloaded());
 }
 
+void GameScreen::PreviewActionPoints(const IntrusivePtr<CombatUnit>& unit, bool moveFirst, int32_t cost)
+{
+    ShowActionPoints(unit, moveFirst ? 1 : 0, cost);
+}
+
 void GameScreen::ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost)
 {
     if (!unit || !m_toolbar)

@@ -88,6 +88,8 @@ public:
     // 1 move points first, mode 0 common ones) and its point count, shown on
     // the own turn.
     void ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost);
+    // Clicks and action requests: the cost preview of the session's label.
+    void PreviewActionPoints(const IntrusivePtr<CombatUnit>& unit, bool moveFirst, int32_t cost) override;
     // Floating lines now over the map.
     int32_t GetFloatingLineCount() const { return m_floatingLineCount; }
     const std::vector<std::string>& GetPlayerLines() const { return m_playerLines; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "client/combat/CombatUnit.h"
@@ -19,4 +20,14 @@ public:
     virtual void AddLogMessage(const std::string& text) = 0;
     // Asks before the battle is left, as the quit button does.
     virtual void AskQuit() = 0;
+
+    // Combat events: whose turn it is, its announcement and the newcomer's
+    // objective line; a view without them shows nothing.
+    // The end-turn button on the own turn, the cinema bar on the others'.
+    virtual void SetMyTurn(bool /*myTurn*/) {}
+    // The big announcement in the middle, after delayMs.
+    virtual void ShowCenterMessage(const std::string& /*text*/, int32_t /*delayMs*/) {}
+    // The objective line above the map shows the text in place of the debug
+    // line.
+    virtual void ShowObjective(const std::string& /*text*/) {}
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -80,14 +81,16 @@ protected:
         const std::string first = std::string("RemoveScreens ") + CombatSession::ClosablePopups[0];
         return std::find(gui->steps.begin(), gui->steps.end(), first) != gui->steps.end();
     }
-    // What the session played, floated and scrolled to, leaving out the
-    // pointer that a change of the action mode sets again.
+    // What the session played, floated and scrolled to; the pointer, its
+    // hint and the cost label that a change of the action mode draws again
+    // are left out.
     Lines Shown() const
     {
         Lines shown;
         for (const std::string& line : session->effects)
-            if (line.compare(0, 7, "cursor ") != 0 && line.compare(0, 5, "hint ") != 0)
-                shown.push_back(line);
+            for (const char* kind : {"sound ", "fade ", "scroll "})
+                if (line.compare(0, std::strlen(kind), kind) == 0)
+                    shown.push_back(line);
         return shown;
     }
     // The battle's players are those again, each with a whole turn.
@@ -192,11 +195,15 @@ TEST_F(CombatEvents, ATurnOfAnUnknownPlayerClearsTheTurnsStateButAnnouncesNothin
     const std::vector<Point16> path{OwnACell(), Point16(3, 2)};
     session->SetWayPoints(new WayPointManager(path, *session));
     session->GetExtraViewPoints().push_back(ViewerRecord{OwnACell(), EnemyCell(), 3});
+    session->SetMoveAllowed(true);
     const int64_t busyBefore = session->GetBusyUntil();
 
     EXPECT_TRUE(session->OnTurnChange(4242, 20000));
 
     EXPECT_EQ(session->GetTurnPlayerId(), 4242);
+    // The path preview went.
+    EXPECT_FALSE(session->IsMoveAllowed());
+    EXPECT_FALSE(session->GetPathPreview());
     EXPECT_FALSE(session->GetWayPoints());
     EXPECT_TRUE(session->GetExtraViewPoints().empty());
     EXPECT_EQ(session->GetSelectedUnitId(), kOwnA);
@@ -473,6 +480,8 @@ TEST_F(CombatEvents, AWeaponSwitchSwapsTheSlotsAndTakesTheWeaponNowInHand)
     EXPECT_EQ(record.GetEquippedStuffId(2), uint64_t(rifle));
     ASSERT_FALSE(view->itemsSeen.empty());
     EXPECT_EQ(view->itemsSeen.front(), CombatUnit::kBareHandsPrototype);
+    // The mode left again takes the selected unit's weapon in hand.
+    EXPECT_EQ(session->GetItemPrototypeId(), CombatUnit::kBareHandsPrototype);
     EXPECT_EQ(UnitOf(kOwnA)->GetState().commonPoints, 10 - cost);
     EXPECT_EQ(UnitOf(kOwnA)->GetState().movePoints, 10);
     const std::string cell = RecordingSession::Cell(OwnACell());
@@ -487,6 +496,7 @@ TEST_F(CombatEvents, AWeaponSwitchSwapsTheSlotsAndTakesTheWeaponNowInHand)
     EXPECT_EQ(record.GetEquippedStuffId(2), uint64_t(pistol));
     ASSERT_FALSE(view->itemsSeen.empty());
     EXPECT_EQ(view->itemsSeen.front(), kRifle);
+    EXPECT_EQ(session->GetItemPrototypeId(), kRifle);
 }
 
 TEST_F(CombatEvents, AWeaponSwitchOnAnotherTurnOrOfNobodyFloatsNothing)

@@ -358,6 +358,23 @@ int main(int argc, char** argv)
         {"sound/open_inventory.ogg", AudioFileFormat::OggVorbis, [] { return Tone(260.0, 420.0, 0.15, 18.0, 4); }},
         {"sound/door_open.ogg", AudioFileFormat::OggVorbis, [] { return Tone(180.0, 260.0, 0.35, 7.0, 5); }},
         {"sound/door_close.ogg", AudioFileFormat::OggVorbis, [] { return Tone(260.0, 120.0, 0.2, 16.0, 5); }},
+        // Combat events: a rising call when the own turn begins, a click and a low snap when a trap is set.
+        {"sound/startround.ogg", AudioFileFormat::OggVorbis,
+         []
+         {
+             Signal out;
+             for (int note = 0; note < 3; ++note)
+                 MixInto(out, 0.1 * note, Tone(MidiHz(67 + 4 * note), MidiHz(67 + 4 * note), 0.25, 7.0, 3), 0.5);
+             return out;
+         }},
+        {"sound/trap_placed.ogg", AudioFileFormat::OggVorbis,
+         []
+         {
+             Signal out;
+             MixInto(out, 0.0, Tone(2600.0, 2000.0, 0.03, 120.0, 1), 0.4);
+             MixInto(out, 0.06, Tone(160.0, 90.0, 0.18, 18.0, 5), 0.6);
+             return out;
+         }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

@@ -228,6 +228,43 @@ public:
     // The floating cost label; null while none shows.
     const IntrusivePtr<SceneNode>& GetActionPointLabel() const { return m_actionPointLabel; }
 
+    // Combat events: turns, players, unit states, weapons, items and traps
+    // as the server reports them; false when a unit or player they need is
+    // missing.
+    // Clicks wait this long at the start of the own turn.
+    static constexpr int32_t TurnStartBusyTime = 500;
+    // The queue waits this long behind a floating action hint.
+    static constexpr int32_t ActionHintHoldTime = 200;
+    // What the own turn loses once only one team is left.
+    static constexpr int32_t SingleTeamTurnCut = 5000;
+    // Optic views one turn may add; a server that sends more is not followed.
+    static constexpr size_t MaxExtraViewPoints = 64;
+    bool OnTurnChange(int64_t playerId, int32_t turnTime) override;
+    bool OnPlayerStatus(int64_t playerId, int32_t status) override;
+    bool OnPlayerQuit(int64_t playerId) override;
+    bool OnUnitState(int64_t unitId, const EquippedStuffInfo& equipment) override;
+    bool ShowActionHint(int64_t unitId, int8_t movePoints, int8_t commonPoints, int8_t hint) override;
+    bool SwitchWeapon(int64_t unitId) override;
+    // Only an optic widens the own view, from the user's cell to the target.
+    bool OnItemApplied(int64_t unitId, const Point16& cell, int16_t prototypeId) override;
+    // One use of an own unit's item; true also when the item is not there.
+    bool OnStuffRemoved(int64_t unitId, int64_t stuffId) override;
+    bool OnTrapPlaced(int64_t playerId, int16_t team, int16_t prototypeId, int64_t objectId, int16_t kind) override;
+    // The battle's screen; the start makes it, a test may put its own.
+    void SetGameScreen(const IntrusivePtr<CombatView>& screen) { m_gameScreen = screen; }
+    // What the handlers announce (flags taken, the winner) goes to the game
+    // screen's log and its middle; nothing without a screen.
+    void AddLogMessage(const std::string& text) override
+    {
+        if (m_gameScreen)
+            m_gameScreen->AddLogMessage(text);
+    }
+    void ShowCenterMessage(const std::string& text) override
+    {
+        if (m_gameScreen)
+            m_gameScreen->ShowCenterMessage(text, 0);
+    }
+
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
     // paths.
@@ -481,6 +518,16 @@ private:
     // Takes the cost label out of the draw set.
     void DropActionPointLabel();
     IntrusivePtr<SceneNode> m_actionPointLabel;
+
+    // Combat events.
+    // The turn's announcement, in the middle and in the log, and the
+    // newcomer's objective line.
+    void AnnounceTurn(const GamePlayer& player, bool ownTurn);
+    void ShowObjectiveLine(const std::string& text);
+    // The game screen shows the unit, or nothing for none.
+    void ShowUnitOnScreen(const IntrusivePtr<CombatUnit>& unit);
+    // An own unit pays for one use of the item.
+    static void ChargeItemUse(CombatUnit& unit, const StuffItem& item);
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

@@ -36,8 +36,8 @@ const int32_t kSoulSlots[] = {14, 15, 16, 17, 18, 19};
 // The free actions' costs; the weapon switch adds the unit's effect.
 const int16_t kActionCosts[CombatUnit::ActionCount] = {1, 1, 1, 1, 2, 2, 1};
 
-// floor(x + 0.5) held within 16 bits: a maximum from data beyond them is
-// clamped rather than converted out of range; NaN counts as 0.
+} // namespace
+
 int16_t RoundToInt16(float value)
 {
     if (std::isnan(value))
@@ -47,8 +47,6 @@ int16_t RoundToInt16(float value)
     const double high = std::numeric_limits<int16_t>::max();
     return int16_t(std::clamp(rounded, low, high));
 }
-
-} // namespace
 
 CombatUnit::CombatUnit() = default;
 

@@ -18,6 +18,10 @@
 class BaseFile;
 class SoundRepository;
 
+// floor(x + 0.5) held within 16 bits: a value from data beyond them is
+// clamped rather than converted out of range; NaN counts as 0.
+int16_t RoundToInt16(float value);
+
 // A unit taking part in a battle: its record plus what the battle adds
 // (hit points and action points in the server's state block, team, cell,
 // effective stats, inventory, figure, and the time it left the battle).

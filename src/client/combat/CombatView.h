@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "client/combat/CombatUnit.h"
@@ -22,12 +23,21 @@ public:
     virtual void AskQuit() = 0;
 
     // Damage and map item updates: a newcomer's hint label with the text, not
-    // yet placed.
-    virtual IntrusivePtr<SceneNode> CreateHintLabel(const std::string& text) = 0;
+    // yet placed; null from a view that shows none.
+    virtual IntrusivePtr<SceneNode> CreateHintLabel(const std::string& /*text*/) { return nullptr; }
     // Clicks and action requests: the unit's action points show what the
     // cost would spend (moveFirst: a move's, from the move points first).
     virtual void PreviewActionPoints(const IntrusivePtr<CombatUnit>& /*unit*/, bool /*moveFirst*/,
                                      int32_t /*cost*/)
     {
     }
+    // Combat events: whose turn it is, its announcement and the newcomer's
+    // objective line; a view without them shows nothing.
+    // The end-turn button on the own turn, the cinema bar on the others'.
+    virtual void SetMyTurn(bool /*myTurn*/) {}
+    // The big announcement in the middle, after delayMs.
+    virtual void ShowCenterMessage(const std::string& /*text*/, int32_t /*delayMs*/) {}
+    // The objective line above the map shows the text in place of the debug
+    // line.
+    virtual void ShowObjective(const std::string& /*text*/) {}
 };

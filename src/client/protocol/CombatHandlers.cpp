@@ -51,15 +51,6 @@ void ReadNested(RecordReader& reader, Record& record)
     reader.Nested([&](BaseFile& file) { return record.Read(file); });
 }
 
-std::string ColouredName(const GamePlayer& player)
-{
-    const std::string name = player.profile ? player.profile->name : std::string();
-    // The colour index is a signed byte; the mark-up takes the colour as a
-    // signed decimal.
-    return "#{!" + std::to_string(int32_t(TeamColour(int8_t(player.colourIndex)))) + "}" + EscapeMarkup(name) +
-           "#{!}";
-}
-
 // Announces what one entry of 224 changed for the player.
 void AnnounceFlags(GameClient& client, int64_t playerId, const GamePlayer& player, int16_t flags, int16_t target)
 {
@@ -90,6 +81,15 @@ uint32_t TeamColour(int32_t colourIndex)
 {
     const int32_t count = int32_t(sizeof kTeamColours / sizeof kTeamColours[0]);
     return colourIndex >= 0 && colourIndex < count ? kTeamColours[colourIndex] : kFallbackColour;
+}
+
+std::string ColouredName(const GamePlayer& player)
+{
+    const std::string name = player.profile ? player.profile->name : std::string();
+    // The colour index is a signed byte; the mark-up takes the colour as a
+    // signed decimal.
+    return "#{!" + std::to_string(int32_t(TeamColour(int8_t(player.colourIndex)))) + "}" + EscapeMarkup(name) +
+           "#{!}";
 }
 
 CombatHandler FindCombatHandler(int16_t id)

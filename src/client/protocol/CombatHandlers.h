@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/IntrusivePtr.h"
 
 class Command;
+struct GamePlayer;
 class GameClient;
 
 // The handlers of the battle's commands (201 to 224). The game start (204)
@@ -80,3 +82,6 @@ bool OnCommandGameOver(GameClient& client, IntrusivePtr<Command> command);
 // The mark-up colour of a game player's colour index: one of the 14 team
 // colours, white for an index outside them.
 uint32_t TeamColour(int32_t colourIndex);
+// The player's profile name, escaped, in the mark-up colour of his colour
+// index.
+std::string ColouredName(const GamePlayer& player);

@@ -362,6 +362,21 @@ TEST_F(Battle, TheDebugLineShowsTheHoveredCell)
     EXPECT_EQ(screen->GetComponent("debugmsg")->GetCaption(), std::to_string(cell.x) + " : " + std::to_string(cell.y));
 }
 
+TEST_F(Battle, TheObjectiveLineShowsInPlaceOfTheDebugLine)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    IntrusivePtr<GUIComponent> objective = screen->GetComponent("objective");
+    ASSERT_TRUE(objective);
+    EXPECT_FALSE(objective->IsVisible());
+    EXPECT_TRUE(screen->GetComponent("debugmsg")->IsVisible());
+    for (const char* text : {"Beat them all.", "Collect what lies about."}) {
+        screen->ShowObjective(text);
+        EXPECT_EQ(objective->GetCaption(), text);
+        EXPECT_TRUE(objective->IsVisible());
+        EXPECT_FALSE(screen->GetComponent("debugmsg")->IsVisible());
+    }
+}
+
 TEST_F(Battle, QuitAsksOnceEarlyOrWithNoOwnUnitAliveAndTwiceBesideLivingTeamMates)
 {
     struct Case {

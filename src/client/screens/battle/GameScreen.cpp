@@ -359,6 +359,17 @@ void GameScreen::SetMyTurn(bool myTurn)
         end->SetEnabled(myTurn);
 }
 
+void GameScreen::ShowObjective(const std::string& text)
+{
+    if (const IntrusivePtr<GUIComponent> objective = GetComponent("objective")) {
+        objective->SetCaption(text);
+        if (!objective->GetVisibleFlag())
+            objective->SetVisible(true);
+    }
+    if (m_debugLabel)
+        m_debugLabel->SetVisible(false);
+}
+
 void GameScreen::ToggleChat()
 {
     if (m_chatRoot)

@@ -56,7 +56,7 @@ public:
     void Step(const GameInputFrame& frame);
 
     // The cinema bar while others play, the end button on the own turn.
-    void SetMyTurn(bool myTurn);
+    void SetMyTurn(bool myTurn) override;
     // Flips the chat window and drops the floating log lines.
     void ToggleChat();
     // The log corner or any component lies under the point.
@@ -77,7 +77,9 @@ public:
     // over the map for eight seconds, the newest at the bottom.
     void AddLogMessage(const std::string& text) override;
     // The big announcement in the middle, after delayMs, for three seconds.
-    void ShowCenterMessage(const std::string& text, int32_t delayMs);
+    void ShowCenterMessage(const std::string& text, int32_t delayMs) override;
+    // The objective line takes the text and is shown; the debug line goes.
+    void ShowObjective(const std::string& text) override;
     // The battle's players, whose turn it is and its time left.
     void RefreshPlayerList() override;
     // Damage and map item updates: the newcomer's hint bubble, growing in.

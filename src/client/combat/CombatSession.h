@@ -25,6 +25,7 @@
 #include "core/IntrusivePtr.h"
 #include "core/LogStream.h"
 #include "core/Vector.h"
+#include "gui/GUIComponent.h"
 #include "net/Command.h"
 #include "scene/SceneNode.h"
 
@@ -125,11 +126,14 @@ public:
     // Game screen: what its input asks of the battle; the previews, clicks,
     // selection, inventory and minimap fill these in.
     virtual bool HoverCell(const Point16& /*cell*/, bool /*force*/) { return false; }
-    virtual void RefreshCursor() {}
+    // The pointer's picture, hint and cost label for the hovered cell.
+    virtual void RefreshCursor();
     // Opens the inventory for an own unit, unless an exchange has just locked it.
     virtual void OpenInventory(int64_t unitId);
     virtual bool RequestSwitchWeapon() { return false; }
-    virtual bool UseWeaponSlot1() { return false; }
+    // The first weapon slot's button: an explosive active weapon aims at a
+    // cell; false otherwise.
+    virtual bool UseWeaponSlot1();
 
     // The action mode: what a click on the map does with the item the mode
     // works with.
@@ -163,6 +167,20 @@ public:
     // The exchange buttons over team-mates beside the selected unit, made
     // again unless hide; true when one was made.
     bool ShowExchangeButtons(bool hide);
+
+    // Item use, the pointer and the exchange buttons.
+    // Figures stop walking this long after the last one began.
+    static constexpr int64_t WalkingPoseTime = 500;
+    // An item button of the action panel; kind 1 lets a medikit treat a
+    // team-mate. True when a mode was entered or the request was sent.
+    bool UseItem(uint16_t prototypeId, uint8_t kind);
+    // Once the figures have walked WalkingPoseTime past the last start, they
+    // stand, and on the own turn the walk ends with a new distance map and
+    // no action mode.
+    void FinishWalking();
+    // A Ctrl key is held: every unit and object on a cell is a target then.
+    virtual bool IsControlHeld() const;
+    void OnTeamSlotClick(int32_t slot); // TEMP until the clicks land
 
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
@@ -373,6 +391,18 @@ private:
     void ShowNextChatLine();
     // 0 before the own profile is known.
     int64_t OwnPlayerId();
+
+    // Item use, the pointer and the exchange buttons.
+    // The best insight among the own living units that see the cell.
+    int32_t FindInsight(const Point16& cell);
+    // Whether the optic would see the cell from the unit's; draws its zone.
+    bool PreviewOptic(const CombatUnit& unit, const Point16& cell, const StuffPrototype& optic);
+    // The hint of the first object on the cell that is not the own team's
+    // (any with Ctrl), for the selected unit's values.
+    std::string BuildObjectHint(const MapObjects& all, const MapObjects& others, const CombatUnit* selected) const;
+    void RemoveExchangeButtons();
+    // A button over each team-mate one step from the selected unit.
+    IntrusivePtr<GUIComponent> m_slotPopups[3];
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

@@ -211,6 +211,7 @@ public:
     void SetGameScreenMaker(GameScreenMaker maker) { m_gameScreenMaker = std::move(maker); }
     // Null outside a battle.
     const IntrusivePtr<CombatView>& GetGameScreen() const { return m_gameScreen; }
+    void SetGameScreen(const IntrusivePtr<CombatView>& screen) { m_gameScreen = screen; }
     // Checks the stored game start first: a start that cannot make a battle
     // (none, cut short, an unknown map setting) logs one line and shows a box
     // that relaunches the client. A sound one closes the popups and starts

@@ -14,7 +14,6 @@
 #include "gui/KeyCodes.h"
 #include "gui/KeyboardListener.h"
 #include "gui/LanguageManager.h"
-#include "gui/ScreenManager.h"
 #include "scene/NodeFactory.h"
 
 namespace {
@@ -62,7 +61,8 @@ void OnExchangeButtonClick(IntrusivePtr<GUIComponent> button, int32_t, int32_t)
 
 bool CombatSession::IsControlHeld() const
 {
-    const KeyboardListener* keyboard = ScreenManager::Instance()->GetInput()->GetKeyboard().Get();
+    const GameClient* client = GetClient();
+    const IntrusivePtr<KeyboardListener> keyboard = client ? client->GetInput().GetKeyboard() : nullptr;
     return keyboard && (keyboard->GetKeyState(KEY_LCONTROL) || keyboard->GetKeyState(KEY_RCONTROL));
 }
 
@@ -71,7 +71,8 @@ int32_t CombatSession::FindInsight(const Point16& cell)
     int32_t insight = 0;
     if (!m_units || !m_level || m_ownTeam == 0)
         return insight;
-    for (const IntrusivePtr<CombatUnit>& unit : m_units->GetAliveInTeam(m_ownTeam)->GetUnits()) {
+    const IntrusivePtr<CombatUnitList> team = m_units->GetAliveInTeam(m_ownTeam);
+    for (const IntrusivePtr<CombatUnit>& unit : team->GetUnits()) {
         const int32_t effect = unit->GetStats().effects[EffectInsight];
         if (effect > insight &&
             m_level->TraceLine(unit->GetCell(), cell, unit->GetStats().features[FeatureViewRadius], 1, nullptr, false))
@@ -167,6 +168,9 @@ void CombatSession::RefreshCursor()
         const IntrusivePtr<StuffItem> weapon = selected->GetEquippedStuff(1);
         itemCost = weapon && weapon->GetPrototypeId() == m_itemPrototypeId ? weapon->GetUseCost(stats)
                                                                            : prototype->GetAp();
+        // The check may turn the pointer into a refusal; it comes after
+        // the aim.
+        SetCursorNode(CursorNodeFile(CursorPicture::Target));
         attack = CheckAttack(*selected, cell);
         break;
     }
@@ -209,9 +213,11 @@ void CombatSession::RefreshCursor()
     if (own && cost != 0 && IsNextTo(selected->GetCell(), actionCell))
         ShowActionPointLabel(MapView::Instance()->CellToScreen(actionCell, true), false, cost, false);
 
-    if (const char* nodeFile = CursorNodeFile(choice.picture))
+    // The aim was set before the attack check.
+    const char* nodeFile = CursorNodeFile(choice.picture);
+    if (choice.picture != CursorPicture::Target && nodeFile)
         SetCursorNode(nodeFile);
-    else if (choice.picture != CursorPicture::Arrow)
+    else if (!nodeFile && choice.picture != CursorPicture::Arrow)
         SetCursorKind(CursorKind(choice.picture));
 
     switch (choice.hint) {
@@ -336,7 +342,8 @@ bool CombatSession::ShowExchangeButtons(bool hide)
     if (walker && walker == selected)
         return false;
     size_t made = 0;
-    for (const IntrusivePtr<CombatUnit>& mate : m_units->GetAliveOfOwner(uint64_t(m_turnPlayerId))->GetUnits()) {
+    const IntrusivePtr<CombatUnitList> mates = m_units->GetAliveOfOwner(uint64_t(m_turnPlayerId));
+    for (const IntrusivePtr<CombatUnit>& mate : mates->GetUnits()) {
         if (made == std::size(m_slotPopups))
             break;
         const int32_t slot = GetLobbyData().FindUnitSlot(int64_t(mate->GetUnitId()));
@@ -365,7 +372,8 @@ void CombatSession::FinishWalking()
     m_lastMoveStart = 0;
     bool changed = false;
     if (m_units) {
-        for (const IntrusivePtr<CombatUnit>& unit : m_units->GetAliveInTeam(0)->GetUnits()) {
+        const IntrusivePtr<CombatUnitList> alive = m_units->GetAliveInTeam(0);
+        for (const IntrusivePtr<CombatUnit>& unit : alive->GetUnits()) {
             const IntrusivePtr<MapUnit>& node = unit->GetMapNode();
             if (!node || !node->GetFigure() || node->GetFigure()->GetMotion() != FaceWalking)
                 continue;

@@ -726,9 +726,45 @@ std::vector<Picture> WorldMapPictures()
     };
 }
 
+// Action previews on the battle map: the range rings, the inner ring, the
+// firing cone and the optic's sight (circles the code stretches onto the
+// cell grid), the mark of a cell a shot reaches, the dots of the fire line
+// (white, the code tints them) and the map pointers, centred on the mouse.
+std::vector<Layer> Crosshair(std::uint32_t colour)
+{
+    return {{Ellipse(6, 6, 26, 26), 0x00000000, colour, 2},
+            {Box(15, 2, 17, 12, 0), colour, colour, 0},
+            {Box(15, 20, 17, 30, 0), colour, colour, 0},
+            {Box(2, 15, 12, 17, 0), colour, colour, 0},
+            {Box(20, 15, 30, 17, 0), colour, colour, 0}};
+}
+
+std::vector<Picture> ActionPreviewPictures()
+{
+    const std::uint32_t kRefused = 0xFFE02020;
+    const Shape slash = Polygon({{7, 9}, {9, 7}, {25, 23}, {23, 25}});
+    std::vector<Layer> targetRefused = Crosshair(0xFFE0E0E0);
+    targetRefused.push_back({slash, kRefused, kRefused, 0});
+    return {
+        {"/texture/effect/shotzone.png", 128, 128, {{Ellipse(2, 2, 126, 126), 0x2030A0FF, 0xC060C0FF, 3}}},
+        {"/texture/effect/shotzone-min.png", 128, 128, {{Ellipse(2, 2, 126, 126), 0x30FF4020, 0xC0FF6040, 3}}},
+        {"/texture/effect/shotzonesector.png", 64, 64, {Frame(64, 64, 0, 0x50FFB030, 0x90FFD060, 2)}},
+        {"/texture/effect/viewzone.png", 128, 128, {{Ellipse(2, 2, 126, 126), 0x40A0FFA0, 0xA0C0FFC0, 2}}},
+        {"/texture/effect/damagedcell.png", 64, 32, CellRing(0xFFFF3020)},
+        {"/texture/gui/screen/dot2.png", 8, 4, {{Box(0, 0, 4, 4, 1), kWhite, kWhite, 0}}},
+        {"/texture/gui/cursor/move.png", 32, 32,
+         {{Polygon({{16, 4}, {26, 16}, {20, 16}, {20, 28}, {12, 28}, {12, 16}, {6, 16}}), 0xFF40E060, kBlack, 1}}},
+        {"/texture/gui/cursor/disabled.png", 32, 32,
+         {{Ellipse(4, 4, 28, 28), 0x00000000, kRefused, 3}, {slash, kRefused, kRefused, 0}}},
+        {"/texture/gui/cursor/targetdisabled.png", 32, 32, targetRefused},
+        {"/texture/gui/cursor/targetfrendly.png", 32, 32, Crosshair(0xFFFFD040)},
+    };
+}
+
 // The battle's item pointers, 32 x 32 with their point at the top left
 // corner, where the node files put the mouse position: a small arrow tip and
-// a sign of what a click does. And the exchange button's icon.
+// a sign of what a click does; the aim is a crosshair centred on the mouse,
+// as the previews' pointers are. And the exchange button's icon.
 Layer PointerTip()
 {
     return {Polygon({{1, 1}, {1, 13}, {4, 10}, {10, 10}}), kWhite, kBlack, 1};
@@ -744,12 +780,7 @@ std::vector<Picture> BattleCursorPictures()
           {Polygon({{17, 11}, {21, 11}, {21, 17}, {27, 17}, {27, 21}, {21, 21}, {21, 27}, {17, 27}, {17, 21},
                     {11, 21}, {11, 17}, {17, 17}}),
            0xFF30B040, 0xFF105018, 1}}},
-        {"/texture/gui/cursor/disabled.png", 32, 32,
-         {tip, {Ellipse(9, 9, 31, 31), 0x00000000, 0xFFE02020, 3},
-          {Polygon({{12, 14}, {14, 12}, {28, 26}, {26, 28}}), 0xFFE02020, 0xFF801010, 0}}},
-        {"/texture/gui/cursor/target.png", 32, 32,
-         {tip, {Ellipse(10, 10, 30, 30), 0x00000000, 0xFFE04030, 2},
-          {Box(19, 7, 21, 33, 0), 0xFFE04030, 0xFFE04030, 0}, {Box(7, 19, 33, 21, 0), 0xFFE04030, 0xFFE04030, 0}}},
+        {"/texture/gui/cursor/target.png", 32, 32, Crosshair(0xFFE04030)},
         {"/texture/gui/cursor/openinventory.png", 32, 32,
          {tip, {Box(10, 12, 30, 31, 4), 0xFF8A6A3A, kInk, 1}, {Box(13, 8, 27, 16, 3), 0x00000000, kInk, 2},
           {Box(12, 17, 28, 22, 2), 0xFFB08A50, kInk, 1}}},
@@ -872,6 +903,8 @@ std::vector<Picture> Pictures()
     for (Picture& picture : ShopPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : WorldMapPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : ActionPreviewPictures())
         pictures.push_back(std::move(picture));
     // Battle item use.
     for (Picture& picture : BattleCursorPictures())

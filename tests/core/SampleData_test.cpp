@@ -232,7 +232,6 @@ const char* const kPictures[] = {
     "/texture/status/expbar-caret.png",
     // Battle item use.
     "/texture/gui/cursor/cure.png",
-    "/texture/gui/cursor/disabled.png",
     "/texture/gui/cursor/target.png",
     "/texture/gui/cursor/openinventory.png",
     "/texture/gui/cursor/opencontainer.png",

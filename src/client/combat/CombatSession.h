@@ -21,6 +21,7 @@
 #include "client/units/GameInfo.h"
 #include "client/units/GamePlayer.h"
 #include "client/units/MapObject.h"
+#include "client/units/UnitFaceManager.h"
 #include "core/Core.h"
 #include "core/IntrusivePtr.h"
 #include "core/LogStream.h"
@@ -125,7 +126,9 @@ public:
 
     // Game screen: what its input asks of the battle; the previews, clicks,
     // selection, inventory and minimap fill these in.
-    virtual bool HoverCell(const Point16& /*cell*/, bool /*force*/) { return false; }
+    // The mouse is over the cell: every preview follows it; force redraws
+    // them for the same cell. True when the cell is free.
+    virtual bool HoverCell(const Point16& cell, bool force);
     // The pointer's picture, hint and cost label for the hovered cell.
     virtual void RefreshCursor();
     // Opens the inventory for an own unit, unless an exchange has just locked it.
@@ -162,11 +165,22 @@ public:
     // Why the unit cannot attack the cell, or what the attack would do.
     std::string CheckAttack(const CombatUnit& unit, const Point16& cell);
     // The cost of an action beside the pointer and on the game screen's
-    // points; a cost of 0 or less shows no label.
-    void ShowActionPointLabel(const Vector2& position, bool moveFirst, int32_t cost, bool remaining);
+    // points; a cost of 0 or less shows no label. A door, so that a test's
+    // session can record it.
+    virtual void ShowActionPointLabel(const Vector2& position, bool moveFirst, int32_t cost, bool remaining);
     // The exchange buttons over team-mates beside the selected unit, made
     // again unless hide; true when one was made.
     bool ShowExchangeButtons(bool hide);
+
+    // Action previews: the pictures they show, null while none is.
+    // The path's two lines and its ghost.
+    const IntrusivePtr<SceneNode>& GetPathPreview() const { return m_pathPreview; }
+    // The fire line and the mark where it is blocked.
+    const IntrusivePtr<SceneNode>& GetShotLayer() const { return m_shotLayer; }
+    // An optic's sight, or a weapon's rings, sector or blast circle.
+    const IntrusivePtr<SceneNode>& GetViewZone() const { return m_viewZone; }
+    // The marks on what a shot would reach.
+    const IntrusivePtr<SceneNode>& GetTargetMarks() const { return m_targetMarks; }
 
     // Item use, the pointer and the exchange buttons.
     // Figures stop walking this long after the last one began.
@@ -180,7 +194,8 @@ public:
     void FinishWalking();
     // A Ctrl key is held: every unit and object on a cell is a target then.
     virtual bool IsControlHeld() const;
-    void OnTeamSlotClick(int32_t slot); // TEMP until the clicks land
+    // The exchange button of a team slot was clicked.
+    void OnTeamSlotClick(int32_t slot);
 
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
@@ -392,6 +407,14 @@ private:
     void ShowNextChatLine();
     // 0 before the own profile is known.
     int64_t OwnPlayerId();
+
+    // Action previews.
+    IntrusivePtr<SceneNode> m_pathPreview;
+    // Draws the ghost into its node; kept while the preview shows it.
+    IntrusivePtr<UnitFaceManager> m_ghostFigure;
+    IntrusivePtr<SceneNode> m_shotLayer;
+    IntrusivePtr<SceneNode> m_viewZone;
+    IntrusivePtr<SceneNode> m_targetMarks;
 
     // Item use, the pointer and the exchange buttons.
     // The best insight among the own living units that see the cell.

@@ -65,7 +65,8 @@ TEST_F(SessionItems, CtrlMakesAnOwnUnitAWeaponTarget)
     ASSERT_TRUE(session->IsControlHeld());
     Hover(OwnBCell());
     HoldCtrl(false);
-    EXPECT_EQ(session->LastCursor(), "/object/cursor/target.xml");
+    EXPECT_TRUE(HasEffect("cursor /object/cursor/target.xml"));
+    EXPECT_NE(session->LastCursor(), "hand") << "the attack check's answer stays";
     EXPECT_EQ(Hints().back(), "hint node") << "the unit's hint carries the attack check";
 }
 

@@ -237,6 +237,41 @@ Signal Death()
     return out;
 }
 
+// Shot results: a weapon snapping, a heavy hit, and a gun's crack and its
+// silenced puff.
+Signal WeaponBroken()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(1600.0, 400.0, 0.12, 25.0, 4), 0.6);
+    MixInto(out, 0.08, Tone(300.0, 120.0, 0.2, 15.0, 5), 0.5);
+    return out;
+}
+
+Signal CriticalHit()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(180.0, 60.0, 0.3, 10.0, 6), 0.7);
+    MixInto(out, 0.0, Tone(1200.0, 800.0, 0.05, 60.0, 2), 0.3);
+    return out;
+}
+
+Signal GunShot(double pitch)
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(2000.0 * pitch, 300.0 * pitch, 0.06, 70.0, 6), 0.6);
+    MixInto(out, 0.0, Tone(160.0 * pitch, 60.0 * pitch, 0.2, 18.0, 5), 0.6);
+    return out;
+}
+
+// Two quick high notes: an enemy came into sight.
+Signal EnemySighted()
+{
+    Signal out;
+    MixInto(out, 0.0, Tone(MidiHz(81), MidiHz(81), 0.12, 12.0, 3), 0.5);
+    MixInto(out, 0.1, Tone(MidiHz(81), MidiHz(81), 0.2, 8.0, 3), 0.5);
+    return out;
+}
+
 AudioData ToPcm(const Signal& signal, double peak)
 {
     double loudest = 0.0;
@@ -306,6 +341,23 @@ int main(int argc, char** argv)
         {"sound/arfa.ogg", AudioFileFormat::OggVorbis, Death},
         // Shop: a tab turned.
         {"sound/tabsheet_changed.ogg", AudioFileFormat::OggVorbis, [] { return Tone(700.0, 900.0, 0.06, 30.0, 2); }},
+        // Shot results.
+        {"sound/weaponbroken.ogg", AudioFileFormat::OggVorbis, WeaponBroken},
+        {"sound/damage_critical.ogg", AudioFileFormat::OggVorbis, CriticalHit},
+        {"sound/shot.ogg", AudioFileFormat::OggVorbis, [] { return GunShot(1.0); }},
+        {"sound/shot-silenced.ogg", AudioFileFormat::OggVorbis, [] { return Tone(500.0, 200.0, 0.08, 40.0, 2); }},
+        // Damage and map item updates.
+        {"sound/damage_poison.ogg", AudioFileFormat::OggVorbis, [] { return Tone(420.0, 260.0, 0.35, 6.0, 2); }},
+        {"sound/damage_shock.ogg", AudioFileFormat::OggVorbis, [] { return Tone(1600.0, 2400.0, 0.2, 12.0, 6); }},
+        {"sound/damage_blind.ogg", AudioFileFormat::OggVorbis, [] { return Tone(1200.0, 300.0, 0.4, 5.0, 1); }},
+        {"sound/armorbroken.ogg", AudioFileFormat::OggVorbis, [] { return Tone(900.0, 350.0, 0.25, 14.0, 7); }},
+        {"sound/medikit.ogg", AudioFileFormat::OggVorbis, [] { return Tone(MidiHz(72), MidiHz(84), 0.3, 6.0, 2); }},
+        {"sound/lookedenemy.ogg", AudioFileFormat::OggVorbis, EnemySighted},
+        {"sound/lookedcontainer.ogg", AudioFileFormat::OggVorbis,
+         [] { return Tone(MidiHz(79), MidiHz(79), 0.25, 9.0, 1); }},
+        {"sound/open_inventory.ogg", AudioFileFormat::OggVorbis, [] { return Tone(260.0, 420.0, 0.15, 18.0, 4); }},
+        {"sound/door_open.ogg", AudioFileFormat::OggVorbis, [] { return Tone(180.0, 260.0, 0.35, 7.0, 5); }},
+        {"sound/door_close.ogg", AudioFileFormat::OggVorbis, [] { return Tone(260.0, 120.0, 0.2, 16.0, 5); }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

@@ -761,6 +761,87 @@ std::vector<Picture> ActionPreviewPictures()
     };
 }
 
+// Shot effects: the muzzle's spark and smoke, the flying grenade, the
+// blast's splash and the status badges that rise over a unit.
+std::vector<Picture> ShotEffectPictures()
+{
+    const std::uint32_t kBadgeBorder = 0xFF101010;
+    return {
+        {"/texture/effect/spark.png", 32, 32,
+         {{Polygon({{16, 1}, {21, 14}, {29, 12}, {22, 22}, {16, 31}, {10, 22}, {3, 12}, {11, 14}}), 0xFFFFE060,
+           0xC0FFFFFF, 2},
+          {Ellipse(11, 14, 21, 26), kWhite, kWhite, 0}}},
+        {"/texture/effect/smoke.png", 32, 32,
+         {{Ellipse(2, 6, 30, 28), 0x80A0A0A0, 0x00A0A0A0, 3}, {Ellipse(8, 2, 24, 18), 0x90B4B4B4, 0x20B4B4B4, 2}}},
+        {"/texture/effect/grenade.png", 16, 16, {{Ellipse(3, 2, 13, 14), 0xFF3A5A2A, 0xFF14200E, 1}}},
+        {"/texture/effect/splash.png", 64, 32,
+         {{Polygon({{32, 0}, {40, 9}, {60, 6}, {48, 16}, {62, 26}, {40, 23}, {32, 32}, {24, 23}, {2, 26}, {16, 16},
+                    {4, 6}, {24, 9}}),
+           0xFFFF8A20, 0xC0FFE060, 2},
+          {Ellipse(22, 10, 42, 22), 0xFFFFF0A0, 0xFFFFF0A0, 0}}},
+        {"/texture/status/eff_out_of_ammo.png", 32, 32,
+         {{Box(1, 1, 31, 31, 8), 0xFF8A2A1A, kBadgeBorder, 2}, {Box(11, 6, 21, 26, 2), 0x00000000, kWhite, 2},
+          {Box(13, 20, 19, 24, 0), kWhite, kWhite, 0}}},
+        {"/texture/status/eff_killer.png", 32, 32,
+         {{Box(1, 1, 31, 31, 8), 0xFF6A1A6A, kBadgeBorder, 2}, {Ellipse(7, 7, 25, 25), 0x00000000, kWhite, 2},
+          {Box(15, 3, 17, 29, 0), kWhite, kWhite, 0}, {Box(3, 15, 29, 17, 0), kWhite, kWhite, 0}}},
+        {"/texture/status/eff_broken_weapon.png", 32, 32,
+         {{Box(1, 1, 31, 31, 8), 0xFF8A5A1A, kBadgeBorder, 2},
+          {Polygon({{4, 14}, {14, 14}, {16, 11}, {15, 18}, {4, 18}}), kWhite, kWhite, 0},
+          {Polygon({{18, 13}, {28, 13}, {28, 17}, {17, 17}, {19, 20}}), kWhite, kWhite, 0}}},
+    };
+}
+
+// Damage and map item updates: the burst and the direction marker of a hit,
+// the icons of the pops over a hit unit, the two shields and the highlight
+// of what came into sight.
+std::vector<Layer> Burst(std::uint32_t fill, std::uint32_t border)
+{
+    std::vector<Point> corners;
+    for (int i = 0; i < 16; ++i)
+    {
+        const float radius = i % 2 == 0 ? 30.0f : 14.0f;
+        const float angle = 3.14159265f * float(i) / 8.0f;
+        corners.push_back({32 + radius * std::cos(angle), 32 + radius * std::sin(angle)});
+    }
+    return {{Polygon(corners), fill, border, 2}};
+}
+
+std::vector<Layer> Drop(std::uint32_t fill, std::uint32_t border)
+{
+    return {{Polygon({{16, 2}, {25, 17}, {24, 25}, {16, 30}, {8, 25}, {7, 17}}), fill, border, 2}};
+}
+
+std::vector<Picture> DamagePictures()
+{
+    const std::uint32_t kIconBorder = 0xFF202020;
+    return {
+        {"/texture/effect/damage.png", 64, 64, Burst(0xC0FF3010, 0xFFFFD040)},
+        {"/texture/effect/damagedir.png", 64, 32,
+         {{Polygon({{4, 10}, {40, 10}, {40, 2}, {62, 16}, {40, 30}, {40, 22}, {4, 22}}), 0xE0FF2020, kWhite, 2}}},
+        {"/texture/effect/shield-turtle.png", 64, 64,
+         {{Ellipse(4, 14, 60, 60), 0x9040A040, 0xFF205020, 3}, {Box(20, 30, 44, 44, 4), 0x00000000, 0xC0205020, 2}}},
+        {"/texture/effect/shield-shelter.png", 64, 64, {{Ellipse(2, 2, 62, 62), 0x604080FF, 0xE0A0C0FF, 3}}},
+        {"/texture/effect/highlight.png", 64, 32, CellRing(0xFFFFE040)},
+        {"/texture/status/eff_healing.png", 32, 32,
+         {{Polygon({{12, 2}, {20, 2}, {20, 12}, {30, 12}, {30, 20}, {20, 20}, {20, 30}, {12, 30}, {12, 20}, {2, 20},
+                    {2, 12}, {12, 12}}),
+           0xFF30C040, kIconBorder, 2}}},
+        {"/texture/status/eff_damage_normal.png", 32, 32, Drop(0xFFE02020, kIconBorder)},
+        {"/texture/status/eff_damage_critical.png", 32, 32,
+         {{Polygon({{16, 1}, {20, 11}, {31, 12}, {22, 19}, {25, 30}, {16, 24}, {7, 30}, {10, 19}, {1, 12}, {12, 11}}),
+           0xFFFF2020, 0xFF600000, 2}}},
+        {"/texture/status/eff_damage_poison.png", 32, 32, Drop(0xFF30E060, kIconBorder)},
+        {"/texture/status/eff_damage_shock.png", 32, 32,
+         {{Polygon({{18, 1}, {6, 18}, {15, 18}, {12, 31}, {26, 12}, {17, 12}}), 0xFFFF40FF, kIconBorder, 2}}},
+        {"/texture/status/eff_damage_blind.png", 32, 32,
+         {{Ellipse(2, 9, 30, 23), 0xFF8040FF, kIconBorder, 2}, {Ellipse(12, 12, 20, 20), kBlack, kBlack, 0}}},
+        {"/texture/status/eff_broken_armor.png", 32, 32,
+         {{Polygon({{4, 4}, {15, 2}, {12, 16}, {16, 30}, {4, 20}}), 0xFF9098A0, kIconBorder, 2},
+          {Polygon({{18, 2}, {28, 4}, {28, 20}, {19, 29}, {15, 16}}), 0xFF9098A0, kIconBorder, 2}}},
+    };
+}
+
 // The battle's item pointers, 32 x 32 with their point at the top left
 // corner, where the node files put the mouse position: a small arrow tip and
 // a sign of what a click does; the aim is a crosshair centred on the mouse,
@@ -905,6 +986,12 @@ std::vector<Picture> Pictures()
     for (Picture& picture : WorldMapPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : ActionPreviewPictures())
+        pictures.push_back(std::move(picture));
+    // Shot effects.
+    for (Picture& picture : ShotEffectPictures())
+        pictures.push_back(std::move(picture));
+    // Damage and map item updates.
+    for (Picture& picture : DamagePictures())
         pictures.push_back(std::move(picture));
     // Battle item use.
     for (Picture& picture : BattleCursorPictures())

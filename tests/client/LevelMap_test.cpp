@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <vector>
 
 #include "MapFixtures.h"
 #include "client/levelgen/LevelMap.h"
@@ -173,6 +174,33 @@ TEST(LevelMap, MovableViewSourcesMove)
     EXPECT_EQ(level.GetViewSources()[0].value, 3);
     level.ClearViewSources();
     EXPECT_TRUE(level.GetViewSources().empty());
+}
+
+TEST(LevelMap, ViewSourcesGoByRadius)
+{
+    LevelMap level(10, 10);
+    const float radii[] = {0.0f, 3.0f, 0.0f, -2.0f, 0.5f, 0.0f};
+    for (size_t index = 0; index < 6; ++index)
+        level.SetViewSource(Point16(int16_t(index), 1), radii[index], 1);
+    level.RemoveViewSources(0.0f);
+    std::vector<float> left;
+    for (const ViewSource& source : level.GetViewSources())
+        left.push_back(source.radius);
+    EXPECT_EQ(left, (std::vector<float>{3.0f, -2.0f, 0.5f}));
+    level.RemoveViewSources(7.0f);
+    EXPECT_EQ(level.GetViewSources().size(), 3u) << "no light of that radius";
+}
+
+TEST(LevelMap, ItemsChangedInPlaceCountOnceMarkedDirty)
+{
+    IntrusivePtr<LevelMap> level = LevelWith(4, 4, {{"chest", Point16(1, 1)}});
+    level->SetGenerating(false);
+    level->SetFullOccupancy(false);
+    EXPECT_EQ(level->GetCellValue(Point16(1, 1)), 0) << "a container never opened blocks nothing";
+    // A state set on the item alone leaves the level's grid as it was.
+    level->GetItems().front()->SetState(1);
+    level->MarkDirty();
+    EXPECT_EQ(level->GetCellValue(Point16(1, 1)), 2);
 }
 
 TEST(LevelMap, ViewGridLightsWhatClearLinesReach)

@@ -185,6 +185,7 @@ void CombatSession::Clear()
     m_minimapUnitLayer = nullptr;
     MapView::Instance()->Reset();
     m_extraViewPoints.clear();
+    DropActionPointLabel();
 }
 
 void CombatSession::QueueDatagram(IntrusivePtr<Command> command)
@@ -312,19 +313,14 @@ bool CombatSession::IsInventoryLocked() const
     return m_inventoryLockedUntil > SystemNow();
 }
 
-void CombatSession::OpenInventory(int64_t unitId)
-{
-    GameClient* client = GetClient();
-    if (client == nullptr || IsInventoryLocked())
-        return;
-    const int32_t slot = client->GetLobbyData().FindUnitSlot(unitId);
-    if (slot >= 0)
-        client->GetGuiLink().OpenUnitInventory(slot);
-}
-
 bool CombatSession::IsCellFree(const Point16& cell) const
 {
     return m_level && m_level->IsInsideMap(cell) && m_level->GetCellValue(cell) < 1;
+}
+
+bool CombatSession::IsCellSeen(const Point16& cell) const
+{
+    return m_visibleCells && m_visibleCells->IsValidPoint(cell) && m_visibleCells->AtPoint(cell) != 0;
 }
 
 IntrusivePtr<GamePlayer> CombatSession::FindGamePlayer(int64_t playerId)

@@ -10,6 +10,7 @@
 #include "client/combat/CombatView.h"
 #include "client/combat/DistanceMap.h"
 #include "client/combat/MiniMap.h"
+#include "client/combat/ShotRules.h"
 #include "client/combat/StatusEffectNode.h"
 #include "client/combat/WayPointManager.h"
 #include "client/levelgen/LevelMap.h"
@@ -131,9 +132,13 @@ public:
     virtual bool HoverCell(const Point16& cell, bool force);
     // The pointer's picture, hint and cost label for the hovered cell.
     virtual void RefreshCursor();
-    // Opens the inventory for an own unit, unless an exchange has just locked it.
+    // Opens the inventory of an own unit on the map with its figure and its
+    // container; not while busy or while an exchange has just locked it.
     virtual void OpenInventory(int64_t unitId);
-    virtual bool RequestSwitchWeapon() { return false; }
+    // The swap-weapon button: the selected own unit, on the own turn, with
+    // the points for the swap and a weapon in either slot; false when not
+    // sent.
+    virtual bool RequestSwitchWeapon();
     // The first weapon slot's button: an explosive active weapon aims at a
     // cell; false otherwise.
     virtual bool UseWeaponSlot1();
@@ -181,6 +186,51 @@ public:
     const IntrusivePtr<SceneNode>& GetViewZone() const { return m_viewZone; }
     // The marks on what a shot would reach.
     const IntrusivePtr<SceneNode>& GetTargetMarks() const { return m_targetMarks; }
+    // Shot results: the own shooter pays for the shot, the shot is drawn,
+    // heard and popped, and the queue waits until it has landed.
+    // False when the weapon id names no weapon or the own shooter has nothing
+    // to shoot with; the record is the last shot all the same.
+    bool OnShotResult(const ShotRecord& shot) override;
+    // A grenade or rocket flying from one cell to the other (raise and arc
+    // in layer units, negative is up), and a splash at the target.
+    void ShowProjectile(const Point16& from, const Point16& to, float raise, float arc, int32_t durationMs);
+    // What the battle's shots drew so far.
+    const ShotPictures& GetShotPictures() const { return m_shotPictures; }
+
+    // Damage and map item updates.
+    // How long a hit holds the queue, and a map item update at least.
+    static constexpr int32_t DamageHoldTime = 200;
+    static constexpr int32_t MapItemsHoldTime = 300;
+    // A damage command for an active unit: pops, pictures and sounds while it
+    // stands on the level, armour wear, its new state, and its death. False,
+    // with nothing changed, for a unit not in the battle.
+    bool OnDamage(int64_t unitId, const CombatUnitState& state, uint8_t flags, int8_t kind) override;
+    // A map item update: units, map objects, containers and doors move or
+    // change; what comes into sight stops the own walk and is highlighted;
+    // the fog, the obstacles and the paths follow.
+    void OnMapItems(const std::vector<IntrusivePtr<MapItemRecord>>& records) override;
+    // The own profile lists the unit among its team units.
+    bool QueryField(int64_t unitId);
+    // The unit's figure shows the states of its state block.
+    static void RefreshUnitStatusIcons(const CombatUnit& unit);
+    // The marker on the cell pointing where a hit came from.
+    virtual void ShowHitDirection(const Point16& cell, const Point16& from);
+    // A newcomer's hint label: over the unit's figure when one is given,
+    // else on the cell. Null when the game screen makes none.
+    virtual IntrusivePtr<SceneNode> ShowHintLabel(const std::string& text, const Point16& cell, MapUnit* unit);
+
+    // Clicks and action requests.
+    // A special action of the action panel for the selected unit, on the
+    // own turn with the points; an index without a known cost is refused.
+    bool RequestSpecialAction(int32_t index);
+    // An exchange button over a team-mate (slot: its team slot 0 to 2): the
+    // selected unit asks to exchange with it, unless one of them walks.
+    void OnTeamSlotClick(int32_t slot);
+    // Either Ctrl key is held now: clicks then take every unit and object
+    // on a cell as a target, own ones included.
+    static bool IsCtrlHeld();
+    // The floating cost label; null while none shows.
+    const IntrusivePtr<SceneNode>& GetActionPointLabel() const { return m_actionPointLabel; }
 
     // Item use, the pointer and the exchange buttons.
     // Figures stop walking this long after the last one began.
@@ -194,8 +244,6 @@ public:
     void FinishWalking();
     // A Ctrl key is held: every unit and object on a cell is a target then.
     virtual bool IsControlHeld() const;
-    // The exchange button of a team slot was clicked.
-    void OnTeamSlotClick(int32_t slot);
 
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
@@ -321,6 +369,8 @@ public:
     // Queries of the battle.
     // A level exists, the cell lies in it and nothing blocks it.
     bool IsCellFree(const Point16& cell) const;
+    // The own side sees the cell (false outside the seen grid).
+    bool IsCellSeen(const Point16& cell) const;
     IntrusivePtr<GamePlayer> FindGamePlayer(int64_t playerId) override;
     // That player's turn value becomes 0; false for a player not in the
     // battle.
@@ -379,8 +429,11 @@ public:
     IntrusivePtr<CombatUnit> FindSelectedUnit() override;
     const Matrix* GetOccupancyGrid() override { return m_obstacleGrid.Get(); }
     bool SendMoveStep(int64_t unitId, const Point16& cell) override;
-    // Until the click handling comes, a walk's last click does nothing.
-    void OnClick(const Point16&, bool, bool) override {}
+    // A click on a cell (left or right button; fromWalk: the end of a walk
+    // acting on its last cell): at most one request, or a selection, a walk,
+    // an inventory or the end of the action mode. A left click while busy is
+    // logged and dropped, unless it comes from a walk.
+    void OnClick(const Point16& cell, bool left, bool fromWalk) override;
     // The path to the hovered cell as far as the points reach and beyond,
     // with its cost; 0 only removes it.
     void ShowPathPreview(int32_t points) override;
@@ -415,6 +468,37 @@ private:
     IntrusivePtr<SceneNode> m_shotLayer;
     IntrusivePtr<SceneNode> m_viewZone;
     IntrusivePtr<SceneNode> m_targetMarks;
+    // Shot results.
+    // The own shooter's item pays: points, ammunition and wear; false
+    // without an item to shoot with.
+    bool PayForShot(CombatUnit& unit, const ShotRecord& shot, const IntrusivePtr<StuffPrototype>& weapon);
+    // The figure turns and acts; muzzle particles and smoke on the map.
+    void ShowMuzzle(CombatUnit& unit, const Point16& target, int32_t weaponType);
+    // The whole view flashes white as the shot lands.
+    void ShowBlindingFlash(int32_t delayMs);
+    // The pops over shooter and target, at the shot's landing.
+    void ShowShotPops(const ShotRecord& shot, const CombatUnit* unit, const MapObject* trap, bool shooterSeen,
+                      bool targetSeen, int32_t delayMs);
+    ShotPictures m_shotPictures;
+
+    // Damage and map item updates.
+    struct MapItemsPass;
+    // One point of wear on the unit's armour; worn out, it goes.
+    void WearArmour(CombatUnit& unit);
+    // The steps of one record of a map item update.
+    void ApplyGoneRecord(const MapItemRecord& record, MapItemsPass& pass);
+    void ApplyUnitRecord(const MapItemRecord& record, MapItemsPass& pass);
+    void ApplyMapObjectRecord(const MapItemRecord& record, MapItemsPass& pass);
+    void ApplyContainerRecord(const MapItemRecord& record, MapItemsPass& pass);
+    void AddDroppedBag(const MapItemRecord& record);
+    void ApplyDoorRecord(const MapItemRecord& record, MapItemsPass& pass);
+    // The cells of this update that turn what stands before them see-through.
+    void MarkSeeThroughCells();
+
+    // Clicks and action requests.
+    // Takes the cost label out of the draw set.
+    void DropActionPointLabel();
+    IntrusivePtr<SceneNode> m_actionPointLabel;
 
     // Item use, the pointer and the exchange buttons.
     // The best insight among the own living units that see the cell.

@@ -136,16 +136,16 @@ void CombatUnit::SpendActionPoints(int16_t cost, bool movePointsFirst)
     m_state.commonPoints = int8_t(m_state.commonPoints - spent);
 }
 
-void CombatUnit::ChangeHp(int16_t change)
+void CombatUnit::ChangeHp(int32_t change)
 {
-    const int32_t sum = int32_t(m_state.hitPoints) + change;
+    const int64_t sum = int64_t(m_state.hitPoints) + change;
     // Without a maximum of its own (stats that give no hit points) the
     // server's hit points stand: a cap of 0 would kill the unit here.
     const int32_t maximum = GetRoundedFeature(FeatureHp);
     if (sum < kMinHitPoints)
         m_state.hitPoints = int16_t(kMinHitPoints);
     else
-        m_state.hitPoints = int16_t(maximum > 0 ? std::min<int32_t>(sum, maximum) : std::min<int32_t>(sum, INT16_MAX));
+        m_state.hitPoints = int16_t(maximum > 0 ? std::min<int64_t>(sum, maximum) : std::min<int64_t>(sum, INT16_MAX));
     if (!m_mapNode)
         return;
     m_mapNode->SetHealthBar(float(m_state.hitPoints) / m_stats.features[FeatureHp]);

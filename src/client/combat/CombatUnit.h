@@ -67,9 +67,9 @@ public:
     // Movement spends move points first; every other action common ones.
     void SpendActionPoints(int16_t cost, bool movePointsFirst);
     // Clamps to kMinHitPoints below and to the rounded maximum above (when
-    // the stats give one), then
+    // the stats give one; the change may exceed 16 bits), then
     // updates the figure's bar and flashes it for a loss.
-    void ChangeHp(int16_t change);
+    void ChangeHp(int32_t change);
     bool IsOverloaded() const;
     // Places or moves the unit and its figure; only an own unit's step to
     // another cell on the map is charged.

@@ -5,6 +5,7 @@
 #include "client/combat/CombatUnit.h"
 #include "core/IntrusivePtr.h"
 #include "gui/Screen.h"
+#include "scene/SceneNode.h"
 
 // The battle's screen as the session sees it. The screen itself belongs to
 // the screens above; the session makes one per battle through the maker the
@@ -19,4 +20,14 @@ public:
     virtual void AddLogMessage(const std::string& text) = 0;
     // Asks before the battle is left, as the quit button does.
     virtual void AskQuit() = 0;
+
+    // Damage and map item updates: a newcomer's hint label with the text, not
+    // yet placed.
+    virtual IntrusivePtr<SceneNode> CreateHintLabel(const std::string& text) = 0;
+    // Clicks and action requests: the unit's action points show what the
+    // cost would spend (moveFirst: a move's, from the move points first).
+    virtual void PreviewActionPoints(const IntrusivePtr<CombatUnit>& /*unit*/, bool /*moveFirst*/,
+                                     int32_t /*cost*/)
+    {
+    }
 };

@@ -67,6 +67,11 @@ public:
     const std::string& GetOwnerName() const { return m_ownerName; }
     void SetOwnerName(const std::string& name) { m_ownerName = name; }
 
+    // The newcomer's hint over the figure, which the battle adds to the root;
+    // null while there is none.
+    const IntrusivePtr<SceneNode>& GetHintLabel() const { return m_hintLabel; }
+    void SetHintLabel(const IntrusivePtr<SceneNode>& label) { m_hintLabel = label; }
+
     Point16 GetCell() const { return m_cell; }
     uint32_t GetTeamColor() const { return m_teamColor; }
     const IntrusivePtr<UnitFaceManager>& GetFigure() const { return m_figure; }
@@ -102,4 +107,5 @@ private:
     IntrusivePtr<SceneNode> m_statusIconHolder;
     IntrusivePtr<SceneNode> m_effectHolder;
     std::string m_ownerName;
+    IntrusivePtr<SceneNode> m_hintLabel;
 };

@@ -209,6 +209,13 @@ void LevelMap::SetViewSource(const Point16& cell, float radius, int16_t value)
     m_viewSources.push_back({cell, radius, value});
 }
 
+void LevelMap::RemoveViewSources(float radius)
+{
+    m_viewSources.erase(std::remove_if(m_viewSources.begin(), m_viewSources.end(),
+                                       [radius](const ViewSource& source) { return source.radius == radius; }),
+                        m_viewSources.end());
+}
+
 IntrusivePtr<Matrix> LevelMap::BuildViewGrid(const std::list<ViewerRecord>& viewers)
 {
     RebuildGrid();

@@ -75,6 +75,8 @@ public:
     // is added only when there was none.
     void SetViewSource(const Point16& cell, float radius, int16_t value);
     void ClearViewSources() { m_viewSources.clear(); }
+    // Removes the lights of exactly that radius.
+    void RemoveViewSources(float radius);
     const std::vector<ViewSource>& GetViewSources() const { return m_viewSources; }
     // A new grid of the values of the lights that reach each cell, with the
     // cells each viewer sees set to at least 1.
@@ -95,6 +97,9 @@ public:
     bool IsGenerating() const { return m_generating; }
     // Both mark the obstacle grid for rebuilding.
     void SetGenerating(bool generating);
+    // Items changed in place: the obstacle grid is rebuilt before the next
+    // cell query.
+    void MarkDirty() { m_dirty = true; }
     // While set, closed and open containers alike block; combat clears it,
     // after which a container in state 0 blocks nothing.
     void SetFullOccupancy(bool fullOccupancy);

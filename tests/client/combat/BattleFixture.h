@@ -84,6 +84,18 @@ public:
     }
 
     std::vector<std::string> effects;
+
+    // Damage and map item updates: "direction X,Y from X,Y"; "hintlabel X,Y TEXT",
+    // with " over figure" for a unit's label, which is made as a plain node.
+    void ShowHitDirection(const Point16& cell, const Point16& from) override
+    {
+        effects.push_back("direction " + Cell(cell) + " from " + Cell(from));
+    }
+    IntrusivePtr<SceneNode> ShowHintLabel(const std::string& text, const Point16& cell, MapUnit* unit) override
+    {
+        effects.push_back("hintlabel " + Cell(cell) + " " + text + (unit ? " over figure" : ""));
+        return new SceneNode();
+    }
 };
 
 // The scenario world of the battle's interaction: a 12 by 12 level built in

@@ -640,6 +640,11 @@ void GameScreen::SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit)
         unit->GetMapNode()->SetStatusIcons(unit->GetState(), unit->IsOverloaded());
 }
 
+void GameScreen::PreviewActionPoints(const IntrusivePtr<CombatUnit>& unit, bool moveFirst, int32_t cost)
+{
+    ShowActionPoints(unit, moveFirst ? 1 : 0, cost);
+}
+
 void GameScreen::ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost)
 {
     if (!unit || !m_toolbar)
@@ -653,4 +658,9 @@ void GameScreen::ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t 
     }
     if (const IntrusivePtr<GUIComponent> row = m_toolbar->GetControl("value_ap"))
         row->SetCaption(ActionPointRow(common, move, unit->GetActionPoints(CombatUnit::PointsUsed), mode, cost));
+}
+
+IntrusivePtr<SceneNode> GameScreen::CreateHintLabel(const std::string& text)
+{
+    return EffectHelper::Instance()->CreateAnimatedQuad(text, EffectHelper::kAbove, true);
 }

@@ -80,12 +80,16 @@ public:
     void ShowCenterMessage(const std::string& text, int32_t delayMs);
     // The battle's players, whose turn it is and its time left.
     void RefreshPlayerList() override;
+    // Damage and map item updates: the newcomer's hint bubble, growing in.
+    IntrusivePtr<SceneNode> CreateHintLabel(const std::string& text) override;
     // The unit's action points and status icons; nothing for none.
     void SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit) override;
     // The unit's action-point row with the points a cost would spend (mode
     // 1 move points first, mode 0 common ones) and its point count, shown on
     // the own turn.
     void ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost);
+    // Clicks and action requests: the cost preview of the session's label.
+    void PreviewActionPoints(const IntrusivePtr<CombatUnit>& unit, bool moveFirst, int32_t cost) override;
     // Floating lines now over the map.
     int32_t GetFloatingLineCount() const { return m_floatingLineCount; }
     const std::vector<std::string>& GetPlayerLines() const { return m_playerLines; }

@@ -842,6 +842,47 @@ std::vector<Picture> DamagePictures()
     };
 }
 
+// The battle's item pointers, 32 x 32 with their point at the top left
+// corner, where the node files put the mouse position: a small arrow tip and
+// a sign of what a click does; the aim is a crosshair centred on the mouse,
+// as the previews' pointers are. And the exchange button's icon.
+Layer PointerTip()
+{
+    return {Polygon({{1, 1}, {1, 13}, {4, 10}, {10, 10}}), kWhite, kBlack, 1};
+}
+
+std::vector<Picture> BattleCursorPictures()
+{
+    const Layer tip = PointerTip();
+    const std::uint32_t kInk = 0xFF101010;
+    return {
+        {"/texture/gui/cursor/cure.png", 32, 32,
+         {tip, {Box(8, 8, 30, 30, 5), 0xFFF0F0F0, kInk, 1},
+          {Polygon({{17, 11}, {21, 11}, {21, 17}, {27, 17}, {27, 21}, {21, 21}, {21, 27}, {17, 27}, {17, 21},
+                    {11, 21}, {11, 17}, {17, 17}}),
+           0xFF30B040, 0xFF105018, 1}}},
+        {"/texture/gui/cursor/target.png", 32, 32, Crosshair(0xFFE04030)},
+        {"/texture/gui/cursor/openinventory.png", 32, 32,
+         {tip, {Box(10, 12, 30, 31, 4), 0xFF8A6A3A, kInk, 1}, {Box(13, 8, 27, 16, 3), 0x00000000, kInk, 2},
+          {Box(12, 17, 28, 22, 2), 0xFFB08A50, kInk, 1}}},
+        {"/texture/gui/cursor/opencontainer.png", 32, 32,
+         {tip, {Box(9, 18, 31, 31, 2), 0xFF9A7A4A, kInk, 1},
+          {Polygon({{9, 17}, {13, 8}, {31, 12}, {31, 17}}), 0xFFC09A60, kInk, 1}}},
+        {"/texture/gui/cursor/pick.png", 32, 32,
+         {tip, {Ellipse(10, 18, 30, 31), 0xFF7A8A4A, kInk, 1},
+          {Polygon({{17, 6}, {23, 6}, {23, 13}, {27, 13}, {20, 20}, {13, 13}, {17, 13}}), kWhite, kInk, 1}}},
+        {"/texture/gui/cursor/opendoor.png", 32, 32,
+         {tip, {Box(12, 6, 30, 31, 1), 0xFF202020, 0xFF8A6A3A, 2},
+          {Polygon({{14, 8}, {22, 11}, {22, 31}, {14, 29}}), 0xFFB08A50, kInk, 1}}},
+        {"/texture/gui/icon/change.png", 32, 32,
+         Badge(0xFF3A6A8A, [](Point p) {
+             const Shape top = Polygon({{6, 11}, {13, 5}, {13, 9}, {25, 9}, {25, 13}, {13, 13}, {13, 17}});
+             const Shape bottom = Polygon({{26, 21}, {19, 15}, {19, 19}, {7, 19}, {7, 23}, {19, 23}, {19, 27}});
+             return std::min(top(p), bottom(p));
+         })},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -951,6 +992,9 @@ std::vector<Picture> Pictures()
         pictures.push_back(std::move(picture));
     // Damage and map item updates.
     for (Picture& picture : DamagePictures())
+        pictures.push_back(std::move(picture));
+    // Battle item use.
+    for (Picture& picture : BattleCursorPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -230,6 +230,14 @@ const char* const kPictures[] = {
     "/texture/status/expbar.png",
     "/texture/status/expbar-indicator.png",
     "/texture/status/expbar-caret.png",
+    // Battle item use.
+    "/texture/gui/cursor/cure.png",
+    "/texture/gui/cursor/target.png",
+    "/texture/gui/cursor/openinventory.png",
+    "/texture/gui/cursor/opencontainer.png",
+    "/texture/gui/cursor/pick.png",
+    "/texture/gui/cursor/opendoor.png",
+    "/texture/gui/icon/change.png",
 };
 
 class SamplePicture : public testing::TestWithParam<const char*> {};

@@ -47,7 +47,7 @@ ClickDecision DecideWalk(const ClickFacts& facts)
 
 bool IsNextTo(const Point16& a, const Point16& b)
 {
-    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+    return std::abs(int32_t(a.x) - int32_t(b.x)) <= 1 && std::abs(int32_t(a.y) - int32_t(b.y)) <= 1;
 }
 
 ClickDecision DecideClick(const ClickFacts& facts)

@@ -147,6 +147,7 @@ void CombatSession::Clear()
     Core* core = Core::Instance();
     if (core->quitCallback == &QuitDuringBattle)
         core->quitCallback = m_savedQuitCallback;
+    RemoveExchangeButtons();
     m_gameScreen = nullptr;
     m_moveAllowed = false;
     m_busyUntil = 0;
@@ -231,6 +232,7 @@ void CombatSession::CheckMapCrc()
     ProcessDatagram();
     if (m_wayPoints && m_wayPoints->GetWayPoints().empty())
         ResetPendingObject();
+    FinishWalking();
     CheckAutoEndTurn();
     ShowNextChatLine();
     CheckLevel();

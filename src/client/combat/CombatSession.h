@@ -27,6 +27,7 @@
 #include "core/IntrusivePtr.h"
 #include "core/LogStream.h"
 #include "core/Vector.h"
+#include "gui/GUIComponent.h"
 #include "net/Command.h"
 #include "scene/SceneNode.h"
 
@@ -129,7 +130,8 @@ public:
     // The mouse is over the cell: every preview follows it; force redraws
     // them for the same cell. True when the cell is free.
     virtual bool HoverCell(const Point16& cell, bool force);
-    virtual void RefreshCursor() {}
+    // The pointer's picture, hint and cost label for the hovered cell.
+    virtual void RefreshCursor();
     // Opens the inventory of an own unit on the map with its figure and its
     // container; not while busy or while an exchange has just locked it.
     virtual void OpenInventory(int64_t unitId);
@@ -137,7 +139,9 @@ public:
     // the points for the swap and a weapon in either slot; false when not
     // sent.
     virtual bool RequestSwitchWeapon();
-    virtual bool UseWeaponSlot1() { return false; }
+    // The first weapon slot's button: an explosive active weapon aims at a
+    // cell; false otherwise.
+    virtual bool UseWeaponSlot1();
 
     // The action mode: what a click on the map does with the item the mode
     // works with.
@@ -222,9 +226,6 @@ public:
     // An exchange button over a team-mate (slot: its team slot 0 to 2): the
     // selected unit asks to exchange with it, unless one of them walks.
     void OnTeamSlotClick(int32_t slot);
-    // Either Ctrl key is held now: clicks then take every unit and object
-    // on a cell as a target, own ones included.
-    static bool IsCtrlHeld();
     // The floating cost label; null while none shows.
     const IntrusivePtr<SceneNode>& GetActionPointLabel() const { return m_actionPointLabel; }
 
@@ -264,6 +265,18 @@ public:
         if (m_gameScreen)
             m_gameScreen->ShowCenterMessage(text, 0);
     }
+    // Item use, the pointer and the exchange buttons.
+    // Figures stop walking this long after the last one began.
+    static constexpr int64_t WalkingPoseTime = 500;
+    // An item button of the action panel; kind 1 lets a medikit treat a
+    // team-mate. True when a mode was entered or the request was sent.
+    bool UseItem(uint16_t prototypeId, uint8_t kind);
+    // Once the figures have walked WalkingPoseTime past the last start, they
+    // stand, and on the own turn the walk ends with a new distance map and
+    // no action mode.
+    void FinishWalking();
+    // A Ctrl key is held: every unit and object on a cell is a target then.
+    virtual bool IsControlHeld() const;
 
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
@@ -528,6 +541,17 @@ private:
     void ShowUnitOnScreen(const IntrusivePtr<CombatUnit>& unit);
     // An own unit pays for one use of the item.
     static void ChargeItemUse(CombatUnit& unit, const StuffItem& item);
+    // Item use, the pointer and the exchange buttons.
+    // The best insight among the own living units that see the cell.
+    int32_t FindInsight(const Point16& cell);
+    // Whether the optic would see the cell from the unit's; draws its zone.
+    bool PreviewOptic(const CombatUnit& unit, const Point16& cell, const StuffPrototype& optic);
+    // The hint of the first object on the cell that is not the own team's
+    // (any with Ctrl), for the selected unit's values.
+    std::string BuildObjectHint(const MapObjects& all, const MapObjects& others, const CombatUnit* selected) const;
+    void RemoveExchangeButtons();
+    // A button over each team-mate one step from the selected unit.
+    IntrusivePtr<GUIComponent> m_slotPopups[3];
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

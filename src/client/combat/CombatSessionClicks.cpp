@@ -194,7 +194,7 @@ ClickFacts GatherClickFacts(CombatSession& session, ClickScene& scene, const Poi
     facts.unitCell = scene.unit->GetCell();
     facts.ownUnit = scene.unit->GetRelation() == 0;
     facts.ownTurn = session.IsOwnTurn();
-    facts.ctrl = session.IsCtrlHeld();
+    facts.ctrl = session.IsControlHeld();
     facts.actionMode = session.GetActionMode();
     facts.holdPassed = session.GetQueueHoldUntil() < Core::Instance()->GetGameTimer()->GetTime();
     facts.moveAllowed = session.IsMoveAllowed();
@@ -206,13 +206,6 @@ ClickFacts GatherClickFacts(CombatSession& session, ClickScene& scene, const Poi
 }
 
 } // namespace
-
-bool CombatSession::IsCtrlHeld()
-{
-    // A listener of its own holds the device only while it reads.
-    KeyboardListener keys;
-    return keys.GetKeyState(KEY_LCONTROL) || keys.GetKeyState(KEY_RCONTROL);
-}
 
 void CombatSession::OnClick(const Point16& cell, bool left, bool fromWalk)
 {

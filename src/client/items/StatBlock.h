@@ -31,6 +31,7 @@ enum StatFeature : int32_t {
     FeatureHp = 2,
     FeatureApCommon = 4,
     FeatureApMove = 5,
+    FeatureViewRadius = 6,
     FeatureMaxMembers = 17
 };
 
@@ -42,6 +43,7 @@ enum StatSkill : int32_t {
 
 // Effect indices of SkillEffectNames that items read.
 enum StatEffect : int32_t {
+    EffectInsight = 3,
     EffectRadiusOptic = 5,
     EffectGrenadeInventory = 7,
     EffectTrapActivateRadius = 10,

@@ -143,6 +143,12 @@ const WeaponPrototype* StuffItem::GetWeaponPrototype() const
     return PrototypeAs<WeaponPrototype>(m_prototype, StuffWeapon);
 }
 
+int32_t StuffItem::GetWeaponType() const
+{
+    const WeaponPrototype* weapon = GetWeaponPrototype();
+    return weapon ? weapon->GetWeaponType() : -1;
+}
+
 uint16_t StuffItem::GetOwnUpgradeId(int32_t slot) const
 {
     return slot >= 0 && size_t(slot) < UpgradeSlotCount ? m_upgradeIds[slot] : 0;

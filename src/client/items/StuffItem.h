@@ -48,6 +48,9 @@ public:
     int32_t GetSkillIndex() const;
     // The weapon prototype of a weapon item, else null.
     const WeaponPrototype* GetWeaponPrototype() const;
+    // The weapon prototype's class (WeaponClassNames), or -1 for an item
+    // that is no weapon.
+    int32_t GetWeaponType() const;
 
     int64_t GetId() const { return m_id; }
     void SetId(int64_t id) { m_id = id; }

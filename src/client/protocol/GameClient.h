@@ -272,6 +272,10 @@ public:
     int32_t GetReceivedBytes() const { return m_receivedBytes; }
     int32_t GetSentBytes() const { return m_sentBytes; }
 
+    // Battle item use: the input the client reads, whose held keys the
+    // battle's pointer looks at.
+    InputManager& GetInput() const { return m_input; }
+
 private:
     void UpdateWindowAlert(int64_t now);
     void UpdateAwayStatus(int64_t now);

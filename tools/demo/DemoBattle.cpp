@@ -116,13 +116,15 @@ void HoverPastThePoints(CombatSession& session, const CombatUnit& unit)
 
 IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
 {
+    // The session keeps the lobby data the client reaches: installed first,
+    // so that the battle knows the own player.
+    world.client.SetCombatLink(&session);
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
     lobby.profile->playerId = kOwnId;
     lobby.profile->experience = 500;
     for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
         lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(kOwnId * 10 + slot);
-    world.client.SetCombatLink(&session);
     GameScreen::InstallIn(session, world.client, *LocationManager::Instance());
 
     PeerWriter writer;
@@ -158,6 +160,9 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     poisoned->GetMapNode()->SetStatusIcons(poisoned->GetState(), poisoned->IsOverloaded());
     session.SetTurnPlayerId(kOwnId);
     session.RefreshFogOfWar(false);
+    // What the server's map update after the placement would leave: the
+    // walkable cells, from which the selection's distance map is made.
+    session.SetObstacleGrid(session.GetLevel()->GetOccupancyGrid(1));
     IntrusivePtr<CombatUnit> selected = units[0];
     selected->GetState().movePoints = kSelectedMovePoints;
     selected->GetState().commonPoints = kSelectedCommonPoints;

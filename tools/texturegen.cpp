@@ -726,6 +726,41 @@ std::vector<Picture> WorldMapPictures()
     };
 }
 
+// Action previews on the battle map: the range rings, the inner ring, the
+// firing cone and the optic's sight (circles the code stretches onto the
+// cell grid), the mark of a cell a shot reaches, the dots of the fire line
+// (white, the code tints them) and the map pointers, centred on the mouse.
+std::vector<Layer> Crosshair(std::uint32_t colour)
+{
+    return {{Ellipse(6, 6, 26, 26), 0x00000000, colour, 2},
+            {Box(15, 2, 17, 12, 0), colour, colour, 0},
+            {Box(15, 20, 17, 30, 0), colour, colour, 0},
+            {Box(2, 15, 12, 17, 0), colour, colour, 0},
+            {Box(20, 15, 30, 17, 0), colour, colour, 0}};
+}
+
+std::vector<Picture> ActionPreviewPictures()
+{
+    const std::uint32_t kRefused = 0xFFE02020;
+    const Shape slash = Polygon({{7, 9}, {9, 7}, {25, 23}, {23, 25}});
+    std::vector<Layer> targetRefused = Crosshair(0xFFE0E0E0);
+    targetRefused.push_back({slash, kRefused, kRefused, 0});
+    return {
+        {"/texture/effect/shotzone.png", 128, 128, {{Ellipse(2, 2, 126, 126), 0x2030A0FF, 0xC060C0FF, 3}}},
+        {"/texture/effect/shotzone-min.png", 128, 128, {{Ellipse(2, 2, 126, 126), 0x30FF4020, 0xC0FF6040, 3}}},
+        {"/texture/effect/shotzonesector.png", 64, 64, {Frame(64, 64, 0, 0x50FFB030, 0x90FFD060, 2)}},
+        {"/texture/effect/viewzone.png", 128, 128, {{Ellipse(2, 2, 126, 126), 0x40A0FFA0, 0xA0C0FFC0, 2}}},
+        {"/texture/effect/damagedcell.png", 64, 32, CellRing(0xFFFF3020)},
+        {"/texture/gui/screen/dot2.png", 8, 4, {{Box(0, 0, 4, 4, 1), kWhite, kWhite, 0}}},
+        {"/texture/gui/cursor/move.png", 32, 32,
+         {{Polygon({{16, 4}, {26, 16}, {20, 16}, {20, 28}, {12, 28}, {12, 16}, {6, 16}}), 0xFF40E060, kBlack, 1}}},
+        {"/texture/gui/cursor/disabled.png", 32, 32,
+         {{Ellipse(4, 4, 28, 28), 0x00000000, kRefused, 3}, {slash, kRefused, kRefused, 0}}},
+        {"/texture/gui/cursor/targetdisabled.png", 32, 32, targetRefused},
+        {"/texture/gui/cursor/targetfrendly.png", 32, 32, Crosshair(0xFFFFD040)},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -827,6 +862,8 @@ std::vector<Picture> Pictures()
     for (Picture& picture : ShopPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : WorldMapPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : ActionPreviewPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

@@ -175,6 +175,11 @@ void CombatSession::Clear()
     m_units = nullptr;
     // The battle's pictures go with the map view they were drawn for.
     m_selectMarker = nullptr;
+    m_pathPreview = nullptr;
+    m_ghostFigure = nullptr;
+    m_shotLayer = nullptr;
+    m_viewZone = nullptr;
+    m_targetMarks = nullptr;
     m_minimapFogLayer = nullptr;
     m_minimapUnitLayer = nullptr;
     MapView::Instance()->Reset();
@@ -395,6 +400,9 @@ void CombatSession::RemoveDeadUnits()
 
 void CombatSession::ClosePopups()
 {
+    // A targeting mode ends with the popups that may have started it.
+    if (m_inCombat)
+        SetActionMode(NoActionMode, 0);
     GameClient* client = GetClient();
     if (!client)
         return;
@@ -532,6 +540,7 @@ bool CombatSession::StartCombat()
         if (const IntrusivePtr<SceneNode>& layer = MapView::Instance()->GetMapLayer())
             layer->AddChild(m_selectMarker);
     }
+    SetActionMode(NoActionMode, 0);
     RefreshFogOfWar(true);
     PlaySound(CombatStartedSound);
     return true;
@@ -610,6 +619,7 @@ bool CombatSession::SelectUnit(int64_t unitId)
     MapView* view = MapView::Instance();
     view->SetScrollTarget(Vector2(0.0f, 0.0f) - view->CellToScreen(unit->GetCell(), false));
     RebuildDistanceMap();
+    SetActionMode(NoActionMode, 0);
     return true;
 }
 

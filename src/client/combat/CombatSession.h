@@ -21,6 +21,7 @@
 #include "client/units/GameInfo.h"
 #include "client/units/GamePlayer.h"
 #include "client/units/MapObject.h"
+#include "client/units/UnitFaceManager.h"
 #include "core/Core.h"
 #include "core/IntrusivePtr.h"
 #include "core/LogStream.h"
@@ -124,7 +125,9 @@ public:
 
     // Game screen: what its input asks of the battle; the previews, clicks,
     // selection, inventory and minimap fill these in.
-    virtual bool HoverCell(const Point16& /*cell*/, bool /*force*/) { return false; }
+    // The mouse is over the cell: every preview follows it; force redraws
+    // them for the same cell. True when the cell is free.
+    virtual bool HoverCell(const Point16& cell, bool force);
     virtual void RefreshCursor() {}
     // Opens the inventory for an own unit, unless an exchange has just locked it.
     virtual void OpenInventory(int64_t unitId);
@@ -158,11 +161,22 @@ public:
     // Why the unit cannot attack the cell, or what the attack would do.
     std::string CheckAttack(const CombatUnit& unit, const Point16& cell);
     // The cost of an action beside the pointer and on the game screen's
-    // points; a cost of 0 or less shows no label.
-    void ShowActionPointLabel(const Vector2& position, bool moveFirst, int32_t cost, bool remaining);
+    // points; a cost of 0 or less shows no label. A door, so that a test's
+    // session can record it.
+    virtual void ShowActionPointLabel(const Vector2& position, bool moveFirst, int32_t cost, bool remaining);
     // The exchange buttons over team-mates beside the selected unit, made
     // again unless hide; true when one was made.
     bool ShowExchangeButtons(bool hide);
+
+    // Action previews: the pictures they show, null while none is.
+    // The path's two lines and its ghost.
+    const IntrusivePtr<SceneNode>& GetPathPreview() const { return m_pathPreview; }
+    // The fire line and the mark where it is blocked.
+    const IntrusivePtr<SceneNode>& GetShotLayer() const { return m_shotLayer; }
+    // An optic's sight, or a weapon's rings, sector or blast circle.
+    const IntrusivePtr<SceneNode>& GetViewZone() const { return m_viewZone; }
+    // The marks on what a shot would reach.
+    const IntrusivePtr<SceneNode>& GetTargetMarks() const { return m_targetMarks; }
 
     // What the battle shows and plays, each through one door, so that a
     // test's session can record it. Node files and sounds are resource
@@ -373,6 +387,14 @@ private:
     void ShowNextChatLine();
     // 0 before the own profile is known.
     int64_t OwnPlayerId();
+
+    // Action previews.
+    IntrusivePtr<SceneNode> m_pathPreview;
+    // Draws the ghost into its node; kept while the preview shows it.
+    IntrusivePtr<UnitFaceManager> m_ghostFigure;
+    IntrusivePtr<SceneNode> m_shotLayer;
+    IntrusivePtr<SceneNode> m_viewZone;
+    IntrusivePtr<SceneNode> m_targetMarks;
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

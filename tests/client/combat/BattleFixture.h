@@ -27,7 +27,8 @@
 //   "sound NAME", "playlist NAME", "pop X,Y +DELAY title|text|value|picture",
 //   "textpop X,Y +DELAY text", "fade X,Y +DELAY text",
 //   "place X,Y NODEFILE life L layer N", "scroll X,Y", "cursor arrow",
-//   "cursor hand", "cursor NODEFILE", "hint TEXT", "hint node".
+//   "cursor hand", "cursor NODEFILE", "hint TEXT", "hint node",
+//   "label X,Y cost N".
 class RecordingSession : public CombatSession {
 public:
     void PlaySound(const std::string& name) override { effects.push_back("sound " + name); }
@@ -55,6 +56,14 @@ public:
     void SetCursorNode(const std::string& nodeFile) override { effects.push_back("cursor " + nodeFile); }
     void ShowMouseHint(const std::string& text) override { effects.push_back("hint " + text); }
     void AttachMouseHint(const IntrusivePtr<SceneNode>&) override { effects.push_back("hint node"); }
+    // Action previews: "label X,Y cost N" at the rounded view position, then
+    // the label itself.
+    void ShowActionPointLabel(const Vector2& position, bool moveFirst, int32_t cost, bool remaining) override
+    {
+        effects.push_back("label " + std::to_string(position.Round(0)) + "," + std::to_string(position.Round(1)) +
+                          " cost " + std::to_string(cost));
+        CombatSession::ShowActionPointLabel(position, moveFirst, cost, remaining);
+    }
 
     static std::string Cell(const Point16& cell) { return std::to_string(cell.x) + "," + std::to_string(cell.y); }
 

@@ -164,7 +164,7 @@ void HoverCell(benchmark::State& state)
 }
 
 // Records of every unit at its cell or the cell beside it, then the level's
-// doors and containers as they are, up to the update's size.
+// doors, containers and plain objects as they are, up to the update's size.
 std::vector<IntrusivePtr<MapItemRecord>> UpdateRecords(const Battle& battle, bool out)
 {
     std::vector<IntrusivePtr<MapItemRecord>> records;
@@ -177,16 +177,18 @@ std::vector<IntrusivePtr<MapItemRecord>> UpdateRecords(const Battle& battle, boo
         record->radius = 6.0f;
         records.push_back(record);
     }
-    for (const IntrusivePtr<MapItem>& item : battle.session->GetLevel()->GetItems()) {
-        const int32_t type = item->GetType();
-        if (records.size() == kUpdateRecords)
-            break;
-        if (type != MapItemDoor && type != MapItemContainer)
-            continue;
-        const uint64_t id = uint64_t(item->GetId());
-        records.push_back(
-            new MapItemRecord(type, item->GetState(), item->GetCell(), uint32_t(id), uint32_t(id >> 32)));
-    }
+    // Doors and containers first; plain objects fill the rest.
+    for (bool plain : {false, true})
+        for (const IntrusivePtr<MapItem>& item : battle.session->GetLevel()->GetItems()) {
+            const int32_t type = item->GetType();
+            if (records.size() == kUpdateRecords)
+                break;
+            if ((type == MapItemDoor || type == MapItemContainer) == plain || type < 0)
+                continue;
+            const uint64_t id = uint64_t(item->GetId());
+            records.push_back(
+                new MapItemRecord(type, item->GetState(), item->GetCell(), uint32_t(id), uint32_t(id >> 32)));
+        }
     return records;
 }
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "e2e/PeerProcess.h"
 #include "e2e/ProcessTools.h"
 #include "support/TempFolder.h"
 
@@ -52,33 +53,15 @@ protected:
     {
         for (pid_t running : m_running)
             Stop(running);
-        if (m_peer > 0) {
-            kill(m_peer, SIGKILL);
-            waitpid(m_peer, nullptr, 0);
-        }
+        m_peer.Stop();
     }
 
     // "talvik-testpeer" with the arguments as a process of its own, its
     // output in peer.txt; its port lands in m_port.
     void StartPeer(const std::vector<std::string>& arguments)
     {
-        const char* binary = std::getenv("TALVIK_BINARY_DIR");
-        ASSERT_NE(binary, nullptr);
-        const std::string program = std::string(binary) + "/tests/talvik-testpeer";
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_peerOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int result = posix_spawn(&m_peer, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(result, 0);
-        const std::string prefix = "talvik-testpeer listening on 127.0.0.1:";
-        ASSERT_TRUE(PollUntil([&] { return Read(m_peerOutput).find(prefix) != std::string::npos; }));
-        const std::string output = Read(m_peerOutput);
-        m_port = std::to_string(std::stoi(output.substr(output.find(prefix) + prefix.size())));
+        ASSERT_TRUE(m_peer.Start(arguments, m_peerOutput)) << m_peer.Output();
+        m_port = m_peer.GetPort();
     }
 
     void WriteProgram(const std::string& name, const std::string& content)
@@ -166,7 +149,7 @@ protected:
 
     TempFolder m_root;
     const std::string m_peerOutput = m_root.Path() + "/peer.txt";
-    pid_t m_peer = -1;
+    PeerProcess m_peer;
     std::string m_port;
     const std::string m_program = m_root.Path() + "/program";
     const std::string m_runtime = m_root.Path() + "/runtime";

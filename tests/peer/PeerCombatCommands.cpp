@@ -30,6 +30,15 @@ void PeerWriteFloat(PeerWriter& writer, float value)
     writer.Int(bits);
 }
 
+bool PeerReadFloat(PeerReader& reader, float& value)
+{
+    uint32_t bits = 0;
+    if (!reader.Int(bits))
+        return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
 void PeerUnitState::Write(PeerWriter& writer) const
 {
     writer.Int(hitPoints).Int(value).Int(movePoints).Int(commonPoints);
@@ -61,6 +70,18 @@ void PeerMapItem::Write(PeerWriter& writer) const
         PeerWriteFloat(writer, radius);
         writer.Int(viewValue).Int(threshold).Int(extra);
     }
+}
+
+bool PeerMapItem::Read(PeerReader& reader)
+{
+    if (!reader.Int(kind) || !reader.Int(state) || !reader.Int(x) || !reader.Int(y))
+        return false;
+    if (kind != 0 && !reader.Int(id))
+        return false;
+    if (kind == 3 || kind == 4)
+        return reader.Int(team) && PeerReadFloat(reader, radius) && reader.Int(viewValue) &&
+               reader.Int(threshold) && reader.Int(extra);
+    return true;
 }
 
 void PeerFlagEntry::Write(PeerWriter& writer) const

@@ -16,6 +16,7 @@
 
 // A float travels as the four little-endian bytes of its bit pattern.
 void PeerWriteFloat(PeerWriter& writer, float value);
+bool PeerReadFloat(PeerReader& reader, float& value);
 
 // A combat unit's condition: 18 bytes.
 struct PeerUnitState
@@ -86,6 +87,8 @@ struct PeerMapItem
     int8_t extra = 0;
 
     void Write(PeerWriter& writer) const;
+    // False when the bytes run out.
+    bool Read(PeerReader& reader);
 };
 
 // One entry of the flag counts: 13 bytes.

@@ -1,6 +1,9 @@
 #include "peer/PeerDemoBattle.h"
 
+#include "peer/PeerDemoFight.h"
 #include "peer/PeerLogin.h"
+
+#include <memory>
 
 namespace
 {
@@ -11,7 +14,7 @@ PeerProfile PlayerProfile(int64_t playerId, const char* name)
     profile.playerId = playerId;
     profile.name = name;
     for (int64_t slot = 0; slot < 3; ++slot)
-        profile.teamUnitIds[size_t(slot)] = playerId * 10 + slot;
+        profile.teamUnitIds[size_t(slot)] = DemoBattleUnitId(playerId, slot);
     return profile;
 }
 
@@ -19,10 +22,12 @@ PeerUnit SquadUnit(int64_t playerId, int64_t slot)
 {
     PeerUnit unit;
     unit.ownerId = uint64_t(playerId);
-    unit.unitId = uint64_t(playerId * 10 + slot);
+    unit.unitId = uint64_t(DemoBattleUnitId(playerId, slot));
     unit.name = "Unit " + std::to_string(slot + 1);
     unit.face.base[0] = 1;
     unit.face.base[6] = 601;
+    if (playerId == DemoBattlePlayerId && slot == 0)
+        unit.equippedIds[1] = uint64_t(DemoFightRifleItemId);
     return unit;
 }
 
@@ -36,8 +41,11 @@ PeerPlayerStats DemoBattleSquad()
     for (int64_t slot = 0; slot < 3; ++slot)
     {
         stats.units[size_t(slot)] = SquadUnit(DemoBattlePlayerId, slot);
-        stats.containers[size_t(slot)].id = DemoBattlePlayerId * 10 + slot;
+        stats.containers[size_t(slot)].id = DemoBattleUnitId(DemoBattlePlayerId, slot);
     }
+    stats.containers[0].items = {PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId),
+                                 PeerStuffItem::Plain(DemoFightAmmoItemId, DemoFightAmmoId, PeerSupply,
+                                                      DemoFightAmmoCount)};
     return stats;
 }
 
@@ -80,5 +88,9 @@ void ScriptDemoBattle(TestPeer& peer, int32_t checkWord)
     PeerWriter writer;
     DemoBattleStart(checkWord).Write(writer);
     login.afterEntry.push_back(PeerGameStarted(writer.Get()));
+    auto fight = std::make_shared<PeerDemoFight>(PeerDemoFight::Start());
+    for (const PeerCommand& command : fight->Opening())
+        login.afterEntry.push_back(command);
     ScriptLogin(peer, login);
+    ScriptDemoFight(peer, fight);
 }

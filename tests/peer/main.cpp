@@ -15,7 +15,9 @@
 //
 // With --battle [check word] it plays the same log-in, then sends the own
 // squad and the start of a battle on sample map 1 with seed 7, whose level
-// check word is the sample's unless given. Start the client with
+// check word is the sample's unless given; the units' places and the own
+// turn follow, and it answers the own unit's steps and the rifleman's
+// attack, which ends the turn. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerLogin.h"

@@ -5,9 +5,11 @@
 
 #include "client/combat/CombatSession.h"
 #include "client/levelgen/LocationManager.h"
+#include "client/mapview/MapView.h"
 #include "client/screens/battle/GameScreen.h"
 #include "demo/DemoScreens.h"
 #include "peer/PeerCombatCommands.h"
+#include "scene/EngineApplication.h"
 
 namespace {
 
@@ -15,6 +17,13 @@ const int64_t kOwnId = DemoBattleOwnId;
 const uint8_t kOwnTeam = 1;
 const int16_t kUnitLevel = 5;
 const float kOwnViewRadius = 6.0f;
+// The selected unit's points, and where the hovered cell lies from it: six
+// steps, two more than the points reach.
+const int8_t kSelectedMovePoints = 2;
+const int8_t kSelectedCommonPoints = 2;
+const Point16 kHoverOffset(6, 2);
+// The view's centre in window coordinates.
+const Vector2 kViewCentre(400.0f, 300.0f);
 
 struct DemoSide {
     int64_t playerId;
@@ -85,15 +94,37 @@ Point16 FreeCellNear(const CombatSession& session, Point16 wanted, int16_t width
     return wanted;
 }
 
+namespace {
+
+// The selected unit points at a free cell past the points it has, and the
+// pointer stands on that cell, with the camera on the unit.
+void HoverPastThePoints(CombatSession& session, const CombatUnit& unit)
+{
+    MapView* view = MapView::Instance();
+    view->SetScrollPosition(view->GetScrollTarget());
+    const Point16 from = unit.GetCell();
+    const Point16 wanted(int16_t(from.x + kHoverOffset.x), int16_t(from.y + kHoverOffset.y));
+    const Point16 hovered = FreeCellNear(session, wanted, 1);
+    session.HoverCell(hovered, true);
+    // The pointer stands on the cell, so the screen's first input step
+    // hovers the same cell and keeps the preview.
+    const Vector2 at = view->CellToScreen(hovered, true);
+    EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + kViewCentre.x, at.y + kViewCentre.y);
+}
+
+} // namespace
+
 IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
 {
+    // The session keeps the lobby data the client reaches: installed first,
+    // so that the battle knows the own player.
+    world.client.SetCombatLink(&session);
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
     lobby.profile->playerId = kOwnId;
     lobby.profile->experience = 500;
     for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
         lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(kOwnId * 10 + slot);
-    world.client.SetCombatLink(&session);
     GameScreen::InstallIn(session, world.client, *LocationManager::Instance());
 
     PeerWriter writer;
@@ -129,6 +160,13 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     poisoned->GetMapNode()->SetStatusIcons(poisoned->GetState(), poisoned->IsOverloaded());
     session.SetTurnPlayerId(kOwnId);
     session.RefreshFogOfWar(false);
-    session.SelectUnit(int64_t(units[0]->GetUnitId()));
+    // What the server's map update after the placement would leave: the
+    // walkable cells, from which the selection's distance map is made.
+    session.SetObstacleGrid(session.GetLevel()->GetOccupancyGrid(1));
+    IntrusivePtr<CombatUnit> selected = units[0];
+    selected->GetState().movePoints = kSelectedMovePoints;
+    selected->GetState().commonPoints = kSelectedCommonPoints;
+    session.SelectUnit(int64_t(selected->GetUnitId()));
+    HoverPastThePoints(session, *selected);
     return session.GetGameScreen();
 }

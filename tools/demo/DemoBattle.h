@@ -13,8 +13,10 @@ class Screen;
 // A battle on sample map 1 (seed 7) started from a canned game start that
 // the test peer writes: twelve units of four players in two teams placed
 // around the middle, the own three seeing around them, one of them
-// selected, one hurt and one poisoned. The session's game screen, already
-// open.
+// selected, one hurt and one poisoned. The pointer hovers a cell six steps
+// from the selected unit, which has four points: the preview shows the
+// path it can afford, the rest, the ghost where its points end and the
+// cost. The session's game screen, already open.
 IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session);
 
 // The canned start: four players of three units each in two teams on the

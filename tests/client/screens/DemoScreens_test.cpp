@@ -6,7 +6,9 @@
 #include <set>
 
 #include "client/items/NameTables.h"
+#include "client/combat/CombatSession.h"
 #include "client/items/StuffRepository.h"
+#include "client/mapview/MapView.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "core/util/file/Directory.h"
 #include "core/util/file/MemoryFile.h"
@@ -130,6 +132,37 @@ TEST_F(DemoScreensTest, TheChatPageShowsFormattedLinesAndAnEmptyAHalfAndAFullBar
     for (int32_t i = 0; i < chat.GetLineCount(); ++i)
         typedMarkup = typedMarkup || chat.GetLine(i).find(EscapeMarkup("#{!0xFF0000FF}blue?")) != std::string::npos;
     EXPECT_TRUE(typedMarkup) << "typed mark-up is shown, not applied";
+}
+
+// The battle's pointer stands on a free cell that the selected unit could
+// walk to, further than its points reach this turn but near enough for the
+// walk to be allowed, and that cell is the one hovered.
+TEST_F(DemoScreensTest, TheBattlesPointerHoversACellPastTheSelectedUnitsPoints)
+{
+    const DemoScreen* entry = FindDemoScreen(GameScreenName);
+    ASSERT_NE(entry, nullptr);
+    IntrusivePtr<Screen> screen = entry->open(world);
+    ASSERT_NE(screen, nullptr);
+    screens->AddScreen(screen, 0);
+    Frames(3);
+    CombatSession& session = *world.session;
+    IntrusivePtr<CombatUnit> unit = session.GetUnits()->FindActiveUnit(uint64_t(session.GetSelectedUnitId()));
+    ASSERT_TRUE(unit);
+    float x = 0.0f;
+    float y = 0.0f;
+    graphics->GetMousePos(x, y);
+    const Point16 pointed = MapView::Instance()->ScreenToCell(Vector2(x - 400.0f, y - 300.0f), true);
+    EXPECT_TRUE(session.IsCellFree(pointed)) << pointed.x << "," << pointed.y;
+    EXPECT_FALSE(session.GetUnits()->FindActiveUnitAt(pointed));
+    ASSERT_TRUE(session.GetDistanceMap());
+    const std::vector<Point16> path = session.GetDistanceMap()->GetPath(pointed);
+    ASSERT_FALSE(path.empty()) << "a way to the cell";
+    const int32_t steps = int32_t(path.size()) - 1;
+    const int32_t points = unit->GetActionPoints(CombatUnit::PointsLeft);
+    EXPECT_GT(steps, points) << "the walk goes past the points";
+    EXPECT_LT(steps + 1, points + 14) << "the walk is allowed";
+    EXPECT_EQ(session.GetHoveredCell().x, pointed.x);
+    EXPECT_EQ(session.GetHoveredCell().y, pointed.y);
 }
 
 } // namespace

@@ -306,6 +306,8 @@ int main(int argc, char** argv)
         {"sound/arfa.ogg", AudioFileFormat::OggVorbis, Death},
         // Shop: a tab turned.
         {"sound/tabsheet_changed.ogg", AudioFileFormat::OggVorbis, [] { return Tone(700.0, 900.0, 0.06, 30.0, 2); }},
+        // The battle's second weapon slot slides out.
+        {"sound/window_moves_in.ogg", AudioFileFormat::OggVorbis, [] { return Tone(320.0, 520.0, 0.15, 18.0, 3); }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

@@ -43,6 +43,9 @@ enum StatSkill : int32_t {
 // Effect indices of SkillEffectNames that items read.
 enum StatEffect : int32_t {
     EffectRadiusOptic = 5,
+    EffectGrenadeAutouse = 6,
+    EffectGrenadeInventory = 7,
     EffectTrapActivateRadius = 10,
-    EffectSwitchWeaponAp = 11
+    EffectSwitchWeaponAp = 11,
+    EffectCureOther = 12
 };

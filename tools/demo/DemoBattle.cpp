@@ -159,7 +159,7 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     IntrusivePtr<CombatUnit> poisoned = units[2];
     poisoned->GetState().poison = 4;
     poisoned->GetMapNode()->SetStatusIcons(poisoned->GetState(), poisoned->IsOverloaded());
-    EquipDemoUnit(lobby, *units[0]);
+    EquipDemoUnit(world.client.GetLobbyData(), *units[0]);
     session.SetTurnPlayerId(kOwnId);
     session.RefreshFogOfWar(false);
     session.SelectUnit(int64_t(units[0]->GetUnitId()));

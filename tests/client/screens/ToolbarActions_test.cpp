@@ -379,7 +379,7 @@ TEST_F(HostileTexts, TheCostTextIsFormattedCheckedAndItsConversionsKeptAsText)
     const ToolbarAction action = SpecialAction(kKamikazeAction, 1);
     EXPECT_EQ(action.hint.rfind("%s%s", 0), 0u) << "the suicide's text is shown, never formatted";
     EXPECT_NE(action.hint.find("%n"), std::string::npos) << "a conversion never executed stays as written";
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "")) << "the mismatch is logged";
+    EXPECT_GT(log.CountFrom(LogLevel::Warning), 0u) << "the mismatch is logged";
     EXPECT_LT(action.hint.size(), 200u) << "no width of thousands";
 }
 

@@ -5,12 +5,12 @@
 #include "client/combat/CombatUnit.h"
 #include "client/items/ItemHints.h"
 #include "client/screens/EffectHelper.h"
+#include "client/screens/lobby/LobbyWidgets.h"
 #include "core/Log.h"
 #include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
 #include "gui/RichText.h"
 #include "scene/EngineApplication.h"
-#include "scene/NodeFactory.h"
 #include "sound/SoundRepository.h"
 
 namespace {
@@ -42,12 +42,6 @@ const int32_t kInventoryHintLayer = 10;
 std::string Local(const char* key)
 {
     return LanguageManager::Instance()->GetLocalText(key);
-}
-
-IntrusivePtr<SceneNode> Picture(const char* file)
-{
-    IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file);
-    return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
 }
 
 IntrusivePtr<SceneNode> PictureOf(const IntrusivePtr<GUIComponent>& control)
@@ -102,12 +96,12 @@ ToolbarButtonSet::ToolbarButtonSet(const IntrusivePtr<GUIComponent>& toolbar, GU
         return;
     const IntrusivePtr<BaseSound> mouseOver = SoundRepository::Instance()->GetSound(kMouseOverSound);
     for (int32_t i = 0; i < kToolbarButtonCount; ++i) {
-        const IntrusivePtr<SceneNode> normal = Picture(kNormalPicture);
+        const IntrusivePtr<SceneNode> normal = LobbyPicture(kNormalPicture);
         const IntrusivePtr<EventAction> showNormal = new EventAction(nullptr, nullptr, normal);
         IntrusivePtr<GUIComponent> button = new GUIComponent(m_toolbar.Get(), normal, kComponentButton);
         button->SetEventAction(kEventOnEnable, showNormal);
-        button->SetEventAction(kEventOnDisable, new EventAction(nullptr, nullptr, Picture(kDisabledPicture)));
-        button->SetEventAction(kEventMouseIn, new EventAction(mouseOver, nullptr, Picture(kHoveredPicture)));
+        button->SetEventAction(kEventOnDisable, new EventAction(nullptr, nullptr, LobbyPicture(kDisabledPicture)));
+        button->SetEventAction(kEventMouseIn, new EventAction(mouseOver, nullptr, LobbyPicture(kHoveredPicture)));
         button->SetEventAction(kEventMouseOut, showNormal);
         button->SetPosition(kFirstButtonX + kButtonStep * float(i), kButtonY, kButtonDepth);
         button->SetWidth(kButtonWidth);
@@ -301,13 +295,13 @@ void ToolbarButtonSet::AddButton(const ToolbarAction& action, const StatBlock* s
         holder->RemoveAllChildren();
     IntrusivePtr<SceneNode> icon;
     if (!action.icon.empty()) {
-        icon = Picture(action.icon.c_str());
+        icon = LobbyPicture(action.icon);
     } else if (action.item && !action.upgrade) {
         icon = action.item->BuildView(stats, level, false);
         if (icon) {
             icon->SetScaleUniform(kItemIconScale);
             if (action.treatsMate)
-                icon->AddChild(Picture(kTreatsMateMark));
+                icon->AddChild(LobbyPicture(kTreatsMateMark));
         }
     }
     if (holder) {

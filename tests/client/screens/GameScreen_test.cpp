@@ -795,7 +795,7 @@ TEST_F(Toolbar, TheInventoryHintShowsOnceToANewcomer)
     EXPECT_EQ(toolbar.GetInventoryHint(), hint) << "one hint at a time";
     toolbar.ExpireInventoryHint();
     EXPECT_FALSE(toolbar.GetInventoryHint());
-    EXPECT_FALSE(hint->IsAlive());
+    EXPECT_EQ(hint->GetTimeout(), 1) << "expired";
     screen->SetCurrentUnit(unit);
     EXPECT_FALSE(toolbar.GetInventoryHint()) << "once a run";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/CombatHandlers.h"
+#include "client/screens/EffectHelper.h"
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/unit/UnitInventoryScreen.h"
 #include "core/Core.h"
@@ -22,6 +24,8 @@
 #include "demo/DemoScreens.h"
 #include "gui/ScreenFixture.h"
 #include "gui/TransitionScreen.h"
+#include "platform/NullAudioDevice.h"
+#include "sound/SoundRepository.h"
 #include "peer/PeerCombatCommands.h"
 #include "peer/PeerDemoBattle.h"
 #include "support/ShortStringsOn.h"
@@ -412,6 +416,11 @@ TEST_F(BattleStart, EachStepShowsOneChatMessageInTheLog)
 // opens, and the panel shows the unit as it is once the inventory goes.
 TEST_F(BattleStart, TheInventoryEndsItsHintAndTheUnitIsShownAgainWhenItCloses)
 {
+    // The hint's bubble comes from the effect helper: the test's own.
+    std::shared_ptr<NullAudioDevice> output = std::make_shared<NullAudioDevice>();
+    IntrusivePtr<AudioSoundDevice> device{new AudioSoundDevice(Core::Instance()->GetSystemTimer(), output)};
+    SoundRepository sounds{Core::Instance()->GetTaskManager(), device};
+    EffectHelper effects{sounds, Core::Instance()->GetSystemTimer()};
     ToolbarButtonSet::InventoryHintShown() = false;
     ASSERT_TRUE(Start(CannedStart()));
     // A rifle in hand, a scope, a trap and a bandage of the sample stuff.

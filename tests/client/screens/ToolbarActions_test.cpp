@@ -115,7 +115,8 @@ TEST_F(ToolbarActionsTest, ALauncherWithoutAmmunitionShowsNoCountAndIsDisabled)
         const std::vector<ToolbarAction> actions = Actions();
         ASSERT_FALSE(actions.empty());
         const ToolbarAction& launcher = actions[0];
-        EXPECT_EQ(launcher.record.prototypeId, kLauncher) << "the weapon the upgrade makes of the pistol";
+        EXPECT_EQ(launcher.record.prototypeId, kLauncherUpgrade) << "the slot's, which the battle matches";
+        EXPECT_EQ(launcher.item->GetPrototypeId(), kLauncher) << "the weapon the upgrade makes of the pistol";
         EXPECT_TRUE(launcher.upgrade);
         EXPECT_EQ(launcher.icon, "/object/status/upgrade_gui_icon_subgrenade.xml");
         EXPECT_EQ(launcher.count, c.count);
@@ -175,7 +176,7 @@ TEST_F(ToolbarActionsTest, SpecialActionsBeyondTheCostTableStayDisabledWithoutAC
         EXPECT_EQ(action.hint.find("aprequire") != std::string::npos, c.cost != 0) << c.index;
         ToolbarActionRecord record;
         record.value = c.index;
-        EXPECT_EQ(ToolbarActionCost(record, &stats), c.cost) << c.index;
+        EXPECT_EQ(ToolbarActionCost(record, &stats, nullptr), c.cost) << c.index;
     }
     EXPECT_EQ(SpecialActionCost(0), 1);
     EXPECT_EQ(SpecialActionCost(1), -1);
@@ -184,12 +185,12 @@ TEST_F(ToolbarActionsTest, SpecialActionsBeyondTheCostTableStayDisabledWithoutAC
 TEST_F(ToolbarActionsTest, ThePointerCostIsTheItemsUseCostOrNothing)
 {
     ToolbarActionRecord record;
-    EXPECT_EQ(ToolbarActionCost(record, &stats), 0) << "an empty record";
+    EXPECT_EQ(ToolbarActionCost(record, &stats, nullptr), 0) << "an empty record";
     record.prototypeId = kMedkit;
-    EXPECT_EQ(ToolbarActionCost(record, &stats), MakeItem(kMedkit)->GetUseCost(&stats));
-    EXPECT_NE(ToolbarActionCost(record, &stats), 0);
+    EXPECT_EQ(ToolbarActionCost(record, &stats, nullptr), MakeItem(kMedkit)->GetUseCost(&stats));
+    EXPECT_NE(ToolbarActionCost(record, &stats, nullptr), 0);
     record.prototypeId = kTrap;
-    EXPECT_EQ(ToolbarActionCost(record, &stats), MakeItem(kTrap)->GetUseCost(&stats));
+    EXPECT_EQ(ToolbarActionCost(record, &stats, nullptr), MakeItem(kTrap)->GetUseCost(&stats));
 }
 
 TEST_F(ToolbarActionsTest, ButtonsComeInTheirOrderWithTheirIcons)
@@ -211,12 +212,16 @@ TEST_F(ToolbarActionsTest, ButtonsComeInTheirOrderWithTheirIcons)
     for (int8_t grenadesInHand : {0, 1}) {
         stats.effects[EffectGrenadeInventory] = grenadesInHand;
         const std::vector<ToolbarAction> actions = Actions();
-        std::vector<uint16_t> expected = {0, kKnife, kLauncher, kOpticUpgrade, kOptic, kTrap, kMedkit};
+        std::vector<uint16_t> expected = {0, kSwordUpgrade, kLauncherUpgrade, kOpticUpgrade, kOptic, kTrap, kMedkit};
         if (grenadesInHand)
             expected.insert(expected.begin() + 5, kGrenade);
         EXPECT_EQ(Prototypes(actions), expected) << int(grenadesInHand);
         ASSERT_GE(actions.size(), 5u);
         EXPECT_EQ(actions[1].icon, "/object/status/upgrade_gui_icon_subsword.xml");
+        EXPECT_EQ(actions[1].item->GetPrototypeId(), kKnife) << "the blade the upgrade carries";
+        EXPECT_EQ(actions[1].cost, actions[1].item->GetUseCost(&stats));
+        EXPECT_EQ(ToolbarActionCost(actions[1].record, &stats, pistol.Get()), actions[1].cost)
+            << "the pointer shows the blade's cost too";
         EXPECT_EQ(actions[3].icon, "/object/status/upgrade_gui_icon_optic.xml");
         EXPECT_EQ(actions[4].icon, "") << "a carried optic shows its own view";
         EXPECT_EQ(actions[4].count, -1);

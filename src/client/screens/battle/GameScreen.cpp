@@ -758,7 +758,8 @@ void GameScreen::ShowToolbarButtonCost(int32_t index)
         units ? units->FindActiveUnit(uint64_t(m_session.GetSelectedUnitId())) : nullptr;
     if (!unit || !m_toolbar)
         return;
-    const int32_t cost = ToolbarActionCost(m_toolbar->GetAction(index), &unit->GetStats());
+    const int32_t cost =
+        ToolbarActionCost(m_toolbar->GetAction(index), &unit->GetStats(), unit->GetEquippedStuff(1).Get());
     m_session.ShowActionPointLabel(m_mousePosition + kCostLabelOffset, false, cost, false);
 }
 

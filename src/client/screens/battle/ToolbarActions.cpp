@@ -108,7 +108,10 @@ public:
 
     bool IsFull() const { return m_actions.size() >= size_t(kToolbarButtonCount); }
 
-    void AddItem(const IntrusivePtr<StuffItem>& item, int32_t count, bool upgrade)
+    // An upgrade's button keeps the slot's prototype, which the battle
+    // matches against the weapon's slots; it shows the weapon the slot
+    // stands for.
+    void AddItem(const IntrusivePtr<StuffItem>& item, int32_t count, bool upgrade, uint16_t slotPrototype = 0)
     {
         if (IsFull() || !item)
             return;
@@ -135,7 +138,7 @@ public:
             action.icon = kOpticIcon;
         }
         action.hint = BuildStuffHint(*item, m_unit.stats, nullptr, m_unit.level, m_unit.inventory, true, grenade);
-        action.record.prototypeId = item->GetPrototypeId();
+        action.record.prototypeId = slotPrototype != 0 ? slotPrototype : item->GetPrototypeId();
         m_actions.push_back(action);
     }
 
@@ -183,15 +186,16 @@ std::vector<ToolbarAction> BuildToolbarActions(const ToolbarUnit& unit)
     if (effects && effects[EffectGrenadeAutouse] != 0 && (IsGrenade(&weapon) || IsGrenade(unit.secondWeapon)))
         list.AddSpecial(kKamikazeAction);
     if (const uint16_t sword = SlotPrototype(weapon, kSwordSlot))
-        list.AddItem(NewItem(sword, -1), -1, true);
+        list.AddItem(NewItem(sword, -1), -1, true, weapon.GetUpgradeProtoId(kSwordSlot));
     if (const uint16_t launcher = SlotPrototype(weapon, kGrenadeLauncherSlot)) {
         IntrusivePtr<StuffItem> item = NewItem(launcher, -1);
         const IntrusivePtr<StuffItem> ammo =
             unit.inventory ? unit.inventory->FindAmmoFor(item->GetPrototype()) : nullptr;
-        list.AddItem(item, ammo ? CarriedCount(unit.inventory, ammo->GetPrototypeId()) : 0, true);
+        list.AddItem(item, ammo ? CarriedCount(unit.inventory, ammo->GetPrototypeId()) : 0, true,
+                     weapon.GetUpgradeProtoId(kGrenadeLauncherSlot));
     }
     if (const uint16_t optic = SlotPrototype(weapon, kOpticSlot))
-        list.AddItem(NewItem(optic, -1), -1, true);
+        list.AddItem(NewItem(optic, -1), -1, true, weapon.GetUpgradeProtoId(kOpticSlot));
     if (!unit.inventory)
         return list.Take();
     const auto any = [](const StuffItem&) { return true; };
@@ -225,13 +229,18 @@ int32_t SpecialActionCost(int32_t index)
     return index >= 0 && index < known ? kSpecialActionCosts[index] : -1;
 }
 
-int32_t ToolbarActionCost(const ToolbarActionRecord& record, const StatBlock* stats)
+int32_t ToolbarActionCost(const ToolbarActionRecord& record, const StatBlock* stats, const StuffItem* firstWeapon)
 {
     if (record.value != -1)
         return SpecialActionCost(record.value) > 0 ? SpecialActionCost(record.value) : 0;
     if (record.prototypeId == 0)
         return 0;
-    return NewItem(record.prototypeId, 1)->GetUseCost(stats);
+    uint16_t prototypeId = record.prototypeId;
+    for (int32_t slot : {kOpticSlot, kGrenadeLauncherSlot, kSwordSlot}) {
+        if (firstWeapon && firstWeapon->GetUpgradeProtoId(slot) == record.prototypeId)
+            prototypeId = SlotPrototype(*firstWeapon, slot);
+    }
+    return NewItem(prototypeId, 1)->GetUseCost(stats);
 }
 
 int32_t ToolbarHotkey(int32_t index)

@@ -19,8 +19,8 @@ constexpr int32_t kToolbarButtonCount = 20;
 // The special action of giving up the unit with its own grenade.
 constexpr int32_t kKamikazeAction = 0;
 
-// What a button keeps for its click: the item's prototype (0 for a special
-// action), kind 1 for a medikit that may treat a team-mate beside the unit,
+// What a button keeps for its click: the item's prototype (the upgrade
+// slot's for a built-in one, 0 for a special action), kind 1 for a medikit that may treat a team-mate beside the unit,
 // and -1 in value for an item, else the special action's index.
 struct ToolbarActionRecord {
     uint16_t prototypeId = 0;
@@ -73,8 +73,9 @@ ToolbarAction SpecialAction(int32_t index, int32_t commonPoints);
 // not know.
 int32_t SpecialActionCost(int32_t index);
 // The cost the pointer shows over a button of the record: the special
-// action's (0 when unknown), 0 without a prototype, else the item's use cost.
-int32_t ToolbarActionCost(const ToolbarActionRecord& record, const StatBlock* stats);
+// action's (0 when unknown), 0 without a prototype, else the use cost of the
+// item, or of the weapon an upgrade slot of the first weapon stands for.
+int32_t ToolbarActionCost(const ToolbarActionRecord& record, const StatBlock* stats, const StuffItem* firstWeapon);
 // The hot key of button index: F1 to F10, then the keys beside the number
 // pad; 0 past the last button.
 int32_t ToolbarHotkey(int32_t index);

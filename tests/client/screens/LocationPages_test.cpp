@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -258,12 +259,39 @@ TEST_F(LobbyPages, StarsSparkleOnlyWhileAUnitHasAFreePoint)
         world.client.GetLobbyData().units[slot] = new Unit(0, uint64_t(slot + 1));
     profile->level = 1;
     IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kUnitsPage);
-    EXPECT_EQ(screen->GetStarArea().page, LocationScreen::kLocationPage);
+    EXPECT_EQ(screen->GetStarArea().page, LocationScreen::kEveryPage);
     EXPECT_EQ(screen->GetStarArea().width, 0.0f);
+    // The stars' own times, one interval and a little apart.
+    int64_t now = 100000;
+    const int64_t step = LocationScreen::StarInterval + 1;
+    screen->SparkleStar(now += step);
+    EXPECT_FALSE(screen->GetLastStar()) << "no free point, no star";
+
     profile->level = 4;
     screen->ShowPlayerStats();
-    EXPECT_EQ(screen->GetStarArea().page, LocationScreen::kUnitsPage);
-    EXPECT_EQ(screen->GetStarArea().width, float(screen->GetRoot()->FindComponent("skillsbtn")->GetWidth()));
+    const LocationScreen::StarArea area = screen->GetStarArea();
+    EXPECT_EQ(area.page, LocationScreen::kUnitsPage);
+    EXPECT_EQ(area.width, float(screen->GetRoot()->FindComponent("skillsbtn")->GetWidth()));
+
+    // At most one star every interval, each inside the button.
+    screen->SparkleStar(now += step);
+    IntrusivePtr<SceneNode> first = screen->GetLastStar();
+    ASSERT_TRUE(first);
+    screen->SparkleStar(now + LocationScreen::StarInterval);
+    EXPECT_EQ(screen->GetLastStar(), first);
+    for (int32_t star = 0; star < 20; ++star) {
+        screen->SparkleStar(now += step);
+        const Vector3 at = screen->GetLastStar()->GetPosition();
+        EXPECT_LE(std::abs(at.x - area.x), area.width / 2.0f);
+        EXPECT_LE(std::abs(at.y - area.y), area.height / 2.0f);
+    }
+    EXPECT_NE(screen->GetLastStar(), first);
+
+    // Only on the units page.
+    IntrusivePtr<SceneNode> last = screen->GetLastStar();
+    screen->SelectPage(LocationScreen::kRatingPage);
+    screen->SparkleStar(now += step);
+    EXPECT_EQ(screen->GetLastStar(), last);
 }
 
 // Rating page.

@@ -23,6 +23,8 @@
 #include "gui/LanguageManager.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
+#include "scene/EngineApplication.h"
+#include "scene/NodeFactory.h"
 #include "scene/QuadGeometry.h"
 
 namespace {
@@ -30,6 +32,7 @@ namespace {
 // The ability whose value is the own extra experience.
 constexpr int32_t kExtraExperienceAbility = 1;
 constexpr uint32_t kAreaOpenColour = 0xAAFFFFFF;
+const char* const kStarPicture = "/object/effect/gui/star.xml";
 constexpr uint32_t kAreaLockedColour = 0xAA000000;
 constexpr uint32_t kAreaHoverColour = 0x77FFFF00;
 
@@ -83,13 +86,21 @@ void LocationScreen::BuildPageWidgets()
         SetUpListLooks(*m_clanPerkList);
         m_clanPerkList->SetSelectable(false);
     }
-    if (const IntrusivePtr<GUIComponent>& page = m_pages[kUnitsPage]) {
-        m_unitsExpBar = new ExpBar(page.Get());
-        m_unitsExpBar->SetPosition(-150.0f, -80.0f, -1.0f);
-    }
-    if (const IntrusivePtr<GUIComponent>& page = m_pages[kClanPage]) {
-        m_clanExpBar = new ExpBar(page.Get());
-        m_clanExpBar->SetPosition(-150.0f, -80.0f, -1.0f);
+    // Above the page's buttons, clear of the statistics (on the clan page
+    // of its growing bonus list); a full bar plays neither effect nor
+    // counter.
+    const struct {
+        int32_t page;
+        float x;
+    } bars[] = {{kUnitsPage, -100.0f}, {kClanPage, 110.0f}};
+    for (const auto& place : bars) {
+        const IntrusivePtr<GUIComponent>& page = m_pages[size_t(place.page)];
+        if (!page)
+            continue;
+        IntrusivePtr<ExpBar> bar = new ExpBar(page.Get());
+        bar->SetPosition(place.x, 45.0f, -2.0f);
+        bar->counterEnabled = false;
+        (place.page == kUnitsPage ? m_unitsExpBar : m_clanExpBar) = bar;
     }
     m_addPerkButton = BindClick("addperkbutton", &LocationScreen::OnAddClanPerkButton);
     m_areaRoot = GetRoot()->FindComponent("arearoot");
@@ -178,7 +189,28 @@ void LocationScreen::ShowStarArea(int16_t level)
     if (FirstUnitWithFreePoints(points) < 0 || !skills)
         return;
     const Vector3 at = skills->GetWorldPosition();
-    m_starArea = {kUnitsPage, at.x, at.y, float(skills->GetWidth()), float(skills->GetHeight())};
+    const float width = float(skills->GetWidth());
+    const float height = float(skills->GetHeight());
+    m_starArea = {kUnitsPage, at.x + width * 0.5f, at.y + height * 0.5f, width, height, 0};
+}
+
+void LocationScreen::SparkleStar(int64_t now)
+{
+    const int32_t width = int32_t(m_starArea.width);
+    const int32_t height = int32_t(m_starArea.height);
+    if (width <= 1 || height <= 1 || (m_starArea.page != kEveryPage && m_starArea.page != m_currentPage) ||
+        m_starArea.lastStarTime + StarInterval >= now)
+        return;
+    m_starArea.lastStarTime = now;
+    IntrusivePtr<SceneNode> star = NodeFactory::Instance()->CreateNode(kStarPicture);
+    if (!star)
+        return;
+    const int32_t y = int32_t(m_starDraws() % uint32_t(height));
+    const int32_t x = int32_t(m_starDraws() % uint32_t(width));
+    star->SetLayer(GetLayer(), true);
+    star->SetPosition(Vector3(m_starArea.x + float(width / 2 - x), m_starArea.y + float(height / 2 - y), -100.0f), true);
+    EngineApplication::Instance()->AddNode(star, true, true);
+    m_lastStar = star;
 }
 
 // Rating page.

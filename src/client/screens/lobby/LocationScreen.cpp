@@ -256,6 +256,7 @@ void LocationScreen::HandleInput()
     if (key == KEY_RETURN && previousKey != KEY_RETURN && m_sayButton)
         m_sayButton->Click(true);
     previousKey = key;
+    SparkleStar(Core::Instance()->GetSystemTimer()->GetTime());
     Refresh(false);
 }
 

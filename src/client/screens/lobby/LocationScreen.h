@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,16 +131,24 @@ public:
     static void OnAreaMouseIn(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
     static void OnAreaMouseOut(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
     static void OnAddClanPerkButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
-    // Where the skills button's stars sparkle: the page, the button's place
-    // and size; page kLocationPage and no size while no unit has a free point.
+    // Where the skills button's stars sparkle: the page (kEveryPage: any),
+    // the button's place (its centre) and size, and when the last star came;
+    // no size while no unit has a free point.
+    static constexpr int32_t kEveryPage = 6;
     struct StarArea {
-        int32_t page = kLocationPage;
+        int32_t page = kEveryPage;
         float x = 0.0f;
         float y = 0.0f;
         float width = 0.0f;
         float height = 0.0f;
+        int64_t lastStarTime = 0;
     };
     const StarArea& GetStarArea() const { return m_starArea; }
+    // The star that sparkled last; null before the first.
+    const IntrusivePtr<SceneNode>& GetLastStar() const { return m_lastStar; }
+    // One star at a random point of the area, at most every StarInterval.
+    void SparkleStar(int64_t now);
+    static constexpr int64_t StarInterval = 500;
     int32_t GetCurrentRatingList() const { return m_currentRatingList; }
     const IntrusivePtr<ListWidget>& GetRatingList(int32_t list) const { return m_ratingLists[size_t(list)]; }
     const IntrusivePtr<ListWidget>& GetClanPerkList() const { return m_clanPerkList; }
@@ -265,6 +274,8 @@ private:
     IntrusivePtr<ExpBar> m_clanExpBar;
     std::array<IntrusivePtr<UnitFaceManager>, LobbyData::UnitCount> m_unitFigures;
     StarArea m_starArea;
+    IntrusivePtr<SceneNode> m_lastStar;
+    std::minstd_rand m_starDraws;
     IntrusivePtr<GUIComponent> m_areaRoot;
     IntrusivePtr<GUIComponent> m_areaSelector;
     // Where the selector glides; a refresh to the same place leaves the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -63,16 +64,6 @@ public:
     }
     void OpenInventory(int64_t unitId) override { steps.push_back("inventory " + std::to_string(unitId)); }
     void PlaySound(const std::string& name) override { steps.push_back("sound " + name); }
-    bool UseItem(uint16_t prototypeId, uint8_t kind) override
-    {
-        steps.push_back("use " + std::to_string(prototypeId) + " kind " + std::to_string(kind));
-        return true;
-    }
-    bool RequestSpecialAction(int32_t index) override
-    {
-        steps.push_back("special " + std::to_string(index));
-        return true;
-    }
     bool RequestSwitchWeapon() override
     {
         steps.push_back("swap");
@@ -703,17 +694,23 @@ TEST_F(Toolbar, AnItemClickStartsItsUseTreatingATeamMateBeside)
     const IntrusivePtr<CombatUnit> unit = AddArmedUnit(kOwnTeam, Point16(5, 5), 5, {{kKnife, -1}, {kMedkit, 2}});
     unit->GetStats().effects[EffectCureOther] = 1;
     const IntrusivePtr<CombatUnit> mate = AddArmedUnit(kOwnTeam, Point16(6, 6), 5, {});
+    session->SetSelectedUnitId(int64_t(unit->GetUnitId()));
     struct Case {
         int16_t mateHitPoints;
-        const char* step;
-    } cases[] = {{20, "use 300 kind 1"}, {0, "use 300 kind 0"}};
+        bool choosesMate;
+    } cases[] = {{20, true}, {0, false}};
     for (const Case& c : cases) {
         mate->GetState().hitPoints = c.mateHitPoints;
+        session->SetActionMode(CombatSession::NoActionMode, 0);
         screen->SetCurrentUnit(unit);
-        session->steps.clear();
+        ASSERT_EQ(screen->GetToolbar()->GetAction(0).prototypeId, kMedkit);
+        EXPECT_EQ(screen->GetToolbar()->GetAction(0).kind, c.choosesMate ? 1 : 0);
         screen->GetToolbar()->GetButton(0)->Click(true);
-        EXPECT_EQ(session->Steps("use"), std::vector<std::string>{c.step});
-        EXPECT_TRUE(session->Steps("special").empty());
+        // Beside a team-mate the medikit's target is chosen on the map.
+        EXPECT_EQ(session->GetActionMode() == CombatSession::MedikitTargetMode, c.choosesMate) << c.mateHitPoints;
+        EXPECT_EQ(session->GetItemPrototypeId(), c.choosesMate ? kMedkit : 0) << c.mateHitPoints;
+        const std::vector<int16_t> sent = SentIds();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), int16_t(222)), 0) << "no special action";
     }
 }
 
@@ -722,6 +719,8 @@ TEST_F(Toolbar, TheSuicideAsksFirstAndOnlyAYesRequestsIt)
     IntrusivePtr<GameScreen> screen = Open();
     const IntrusivePtr<CombatUnit> unit = AddArmedUnit(kOwnTeam, Point16(5, 5), 1, {{kGrenade, -1}});
     unit->GetStats().effects[EffectGrenadeAutouse] = 1;
+    profile->teamUnitIds[0] = unit->GetUnitId();
+    session->SetSelectedUnitId(int64_t(unit->GetUnitId()));
     screen->SetCurrentUnit(unit);
     const ToolbarButtonSet& toolbar = *screen->GetToolbar();
     ASSERT_EQ(toolbar.GetButtonCount(), 1);
@@ -731,16 +730,15 @@ TEST_F(Toolbar, TheSuicideAsksFirstAndOnlyAYesRequestsIt)
 
     toolbar.GetButton(0)->Click(true);
     ASSERT_TRUE(TopBox());
-    EXPECT_TRUE(session->Steps("special").empty()) << "nothing before the answer";
+    EXPECT_TRUE(SentIds().empty()) << "nothing before the answer";
     Click(TopBox()->GetComponent("nobutton"));
     for (int frame = 0; frame < 100 && TopBox(); ++frame)
         Frame();
-    EXPECT_TRUE(session->Steps("special").empty());
+    EXPECT_TRUE(SentIds().empty());
 
     toolbar.GetButton(0)->Click(true);
     AnswerYes();
-    EXPECT_EQ(session->Steps("special"), std::vector<std::string>{"special 0"});
-    EXPECT_TRUE(session->Steps("use").empty());
+    EXPECT_EQ(SentIds(), std::vector<int16_t>{222});
 }
 
 TEST_F(Toolbar, TheSecondWeaponSlidesOutForAnOwnUnitOnly)

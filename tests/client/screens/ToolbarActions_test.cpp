@@ -178,8 +178,8 @@ TEST_F(ToolbarActionsTest, SpecialActionsBeyondTheCostTableStayDisabledWithoutAC
         record.value = c.index;
         EXPECT_EQ(ToolbarActionCost(record, &stats, nullptr), c.cost) << c.index;
     }
-    EXPECT_EQ(SpecialActionCost(0), 1);
-    EXPECT_EQ(SpecialActionCost(1), -1);
+    EXPECT_EQ(ToolbarSpecialCost(0), 1);
+    EXPECT_EQ(ToolbarSpecialCost(1), -1);
 }
 
 TEST_F(ToolbarActionsTest, ThePointerCostIsTheItemsUseCostOrNothing)

@@ -210,7 +210,7 @@ std::vector<ToolbarAction> BuildToolbarActions(const ToolbarUnit& unit)
 ToolbarAction SpecialAction(int32_t index, int32_t commonPoints)
 {
     ToolbarAction action;
-    const int32_t cost = SpecialActionCost(index);
+    const int32_t cost = ToolbarSpecialCost(index);
     action.record.value = index;
     action.enabled = cost >= 0 && commonPoints >= cost;
     action.cost = cost > 0 ? cost : 0;
@@ -223,7 +223,7 @@ ToolbarAction SpecialAction(int32_t index, int32_t commonPoints)
     return action;
 }
 
-int32_t SpecialActionCost(int32_t index)
+int32_t ToolbarSpecialCost(int32_t index)
 {
     const int32_t known = int32_t(sizeof(kSpecialActionCosts) / sizeof(kSpecialActionCosts[0]));
     return index >= 0 && index < known ? kSpecialActionCosts[index] : -1;
@@ -232,7 +232,7 @@ int32_t SpecialActionCost(int32_t index)
 int32_t ToolbarActionCost(const ToolbarActionRecord& record, const StatBlock* stats, const StuffItem* firstWeapon)
 {
     if (record.value != -1)
-        return SpecialActionCost(record.value) > 0 ? SpecialActionCost(record.value) : 0;
+        return ToolbarSpecialCost(record.value) > 0 ? ToolbarSpecialCost(record.value) : 0;
     if (record.prototypeId == 0)
         return 0;
     uint16_t prototypeId = record.prototypeId;

@@ -71,7 +71,7 @@ std::vector<ToolbarAction> BuildToolbarActions(const ToolbarUnit& unit);
 ToolbarAction SpecialAction(int32_t index, int32_t commonPoints);
 // The common points a special action costs; -1 for an index the battle does
 // not know.
-int32_t SpecialActionCost(int32_t index);
+int32_t ToolbarSpecialCost(int32_t index);
 // The cost the pointer shows over a button of the record: the special
 // action's (0 when unknown), 0 without a prototype, else the use cost of the
 // item, or of the weapon an upgrade slot of the first weapon stands for.

@@ -7,15 +7,17 @@
 // asks for it, at most every 20 ms. The previews' share: the pointer over
 // every cell of the map in turn, in walk mode and in fire-at-a-cell mode;
 // and a map update of 30 records as the server sends one after a step.
+// The unit panel's: one SetCurrentUnit.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "MapBenchScene.h"
 #include "client/combat/CombatSession.h"
+#include "client/items/StuffRepository.h"
+#include "client/levelgen/LocationManager.h"
 #include "client/levelgen/MapItemRecord.h"
 #include "client/levelgen/MapObjectProto.h"
-#include "client/levelgen/LocationManager.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/battle/GameScreen.h"
 #include "core/TaskManager.h"
@@ -32,6 +34,8 @@ const uint16_t kDepot = 3;
 const uint16_t kGrenadeId = 14;
 // The records of one map update.
 const size_t kUpdateRecords = 30;
+// A rifle with a bayonet built in.
+const int16_t kBayonetRifle = 13;
 
 // The battle: a game client without connection, the session, the game
 // screen on the screen manager, the units placed.
@@ -211,7 +215,47 @@ void OnMapItems(benchmark::State& state)
     state.counters["updates"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The game screen shows a unit again, as most combat commands have it do:
+// its action panel, weapon slots and points. The unit carries an item of
+// every sample prototype (weapons, ammunition, armour, optics, traps,
+// medikits, upgrades, implants, silencers, laser pointers, notes), a rifle
+// with a bayonet in hand and grenades in the other, and throws grenades
+// from its pack.
+void SetCurrentUnit(benchmark::State& state)
+{
+    Battle battle;
+    if (!battle.started) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    const IntrusivePtr<CombatUnit> unit = battle.session->GetUnits()->GetUnits()[0];
+    StuffRepository::Instance()->LoadAll();
+    const std::vector<IntrusivePtr<StuffPrototype>>& prototypes = StuffRepository::Instance()->GetStuff();
+    IntrusivePtr<GameContainer> stuff = new GameContainer(1, int16_t(prototypes.size() + 2));
+    int64_t id = 0;
+    for (const IntrusivePtr<StuffPrototype>& prototype : prototypes) {
+        IntrusivePtr<StuffItem> item = new StuffItem();
+        item->SetPrototype(uint16_t(prototype->GetId()));
+        item->SetId(++id);
+        stuff->AddStuff(item, -1);
+        if (prototype->GetId() == kBayonetRifle)
+            unit->GetUnit()->SetEquippedStuffId(1, uint64_t(id));
+        if (prototype->GetId() == int16_t(kGrenadeId))
+            unit->GetUnit()->SetEquippedStuffId(2, uint64_t(id));
+    }
+    unit->SetContainer(stuff);
+    unit->GetStats().effects[EffectGrenadeInventory] = 1;
+    unit->GetStats().effects[EffectGrenadeAutouse] = 1;
+    unit->GetState().commonPoints = 8;
+    const IntrusivePtr<CombatView>& screen = battle.session->GetGameScreen();
+    for (auto _ : state)
+        screen->SetCurrentUnit(unit);
+    state.counters["items"] = double(stuff->GetCount());
+    state.counters["calls"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetCurrentUnit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MinimapRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(HoverCell)
     ->Arg(CombatSession::NoActionMode)

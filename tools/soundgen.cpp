@@ -375,6 +375,8 @@ int main(int argc, char** argv)
              MixInto(out, 0.06, Tone(160.0, 90.0, 0.18, 18.0, 5), 0.6);
              return out;
          }},
+        // The battle's second weapon slot slides out.
+        {"sound/window_moves_in.ogg", AudioFileFormat::OggVorbis, [] { return Tone(320.0, 520.0, 0.15, 18.0, 3); }},
     };
     const std::filesystem::path root = argv[1];
     for (const Output& output : outputs)

@@ -883,6 +883,47 @@ std::vector<Picture> BattleCursorPictures()
     };
 }
 
+// The battle's action panel: the action buttons, the icons of its special
+// actions and built-in sub-weapons, and the action-point icons of its row.
+// The node files draw it 40 x 68.
+std::vector<Layer> ToolbarButton(std::uint32_t fill, std::uint32_t border)
+{
+    return {Frame(64, 128, 8, fill, border, 3)};
+}
+
+std::vector<Layer> ActionPoint(std::uint32_t fill, std::uint32_t border)
+{
+    return {{Polygon({{8, 1}, {13, 8}, {8, 15}, {3, 8}}), fill, border, 1}};
+}
+
+std::vector<Picture> ToolbarPictures()
+{
+    const std::uint32_t kIconEdge = 0xFF101010;
+    return {
+        {"/texture/gui/toolbar-button.png", 64, 128, ToolbarButton(0xE0182634, 0xFF6F8FB0)},
+        {"/texture/gui/toolbar-button-hover.png", 64, 128, ToolbarButton(0xE0284A68, 0xFFB8D4F0)},
+        {"/texture/gui/toolbar-button-disabled.png", 64, 128, ToolbarButton(0xE0303438, 0xFF585E66)},
+        {"/texture/status/kamikaze.png", 32, 32,
+         {{Ellipse(6, 10, 26, 30), 0xFF3A4A2A, kIconEdge, 1}, {Box(13, 5, 19, 11, 1), kMetal, kIconEdge, 1},
+          {Polygon({{19, 6}, {28, 1}, {24, 8}, {31, 6}, {22, 12}}), 0xFFFFB020, 0xFFE04010, 1}}},
+        {"/texture/status/special_mode.png", 16, 16,
+         {{Ellipse(0, 0, 16, 16), 0xFFD02020, kWhite, 1}, {Box(7, 3, 9, 13, 0), kWhite, kWhite, 0},
+          {Box(3, 7, 13, 9, 0), kWhite, kWhite, 0}}},
+        {"/texture/status/upgrade_gui_icon_optic.png", 32, 32,
+         {{Box(4, 11, 28, 21, 4), kMetal, kIconEdge, 1}, {Ellipse(22, 9, 30, 23), 0xFF60A0E0, kIconEdge, 1}}},
+        {"/texture/status/upgrade_gui_icon_subsword.png", 32, 32,
+         {{Box(2, 13, 10, 19, 2), kWood, kIconEdge, 1}, {Polygon({{10, 12}, {31, 16}, {10, 20}}), 0xFFC8CED4, kIconEdge, 1}}},
+        {"/texture/status/upgrade_gui_icon_subgrenade.png", 32, 32,
+         {{Box(2, 12, 22, 20, 2), kMetal, kIconEdge, 1}, {Ellipse(20, 9, 31, 23), 0xFF3A4A2A, kIconEdge, 1}}},
+        {"/texture/gui/icon/ap.png", 16, 16, ActionPoint(0xFFFFD040, 0xFF6A5010)},
+        {"/texture/gui/icon/ap_common.png", 16, 16, ActionPoint(0xFFFFD040, 0xFF6A5010)},
+        {"/texture/gui/icon/ap_common_h.png", 16, 16, ActionPoint(0xFFFF6030, 0xFF6A2010)},
+        {"/texture/gui/icon/ap_move.png", 16, 16, ActionPoint(0xFF60C0FF, 0xFF103A6A)},
+        {"/texture/gui/icon/ap_move_h.png", 16, 16, ActionPoint(0xFFFF6030, 0xFF6A2010)},
+        {"/texture/gui/icon/ap_void.png", 16, 16, ActionPoint(0x40808080, 0xFF606060)},
+    };
+}
+
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures = {
@@ -995,6 +1036,9 @@ std::vector<Picture> Pictures()
         pictures.push_back(std::move(picture));
     // Battle item use.
     for (Picture& picture : BattleCursorPictures())
+        pictures.push_back(std::move(picture));
+    // The battle's action panel.
+    for (Picture& picture : ToolbarPictures())
         pictures.push_back(std::move(picture));
     return pictures;
 }

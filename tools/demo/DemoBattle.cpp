@@ -39,6 +39,38 @@ const DemoSide kSides[] = {
     {1004, "Ylva", 2, 3},
 };
 
+// The first own unit's stuff, by sample prototype: a rifle with a bayonet
+// built in, in hand, and what fills the action panel beside it.
+const uint16_t kBayonetRifle = 13;
+const uint16_t kCarried[] = {40, 14, 14, 60, 80, 80};
+const int16_t kCarriedCounts[] = {1, 3, 2, 1, 2, 1};
+
+// The unit carries the rifle, an optic, two stacks of grenades, a trap and
+// two stacks of bandages, throws grenades from its pack and has points to
+// spend on them.
+void EquipDemoUnit(LobbyData& lobby, CombatUnit& unit)
+{
+    IntrusivePtr<GameContainer> stuff = new GameContainer(kOwnId * 100, 20);
+    IntrusivePtr<StuffItem> rifle = new StuffItem();
+    rifle->SetPrototype(kBayonetRifle);
+    rifle->SetId(kOwnId * 100 + 1);
+    stuff->AddStuff(rifle, -1);
+    for (size_t i = 0; i < sizeof(kCarried) / sizeof(kCarried[0]); ++i) {
+        IntrusivePtr<StuffItem> item = new StuffItem();
+        item->SetPrototype(kCarried[i]);
+        item->SetId(kOwnId * 100 + 2 + int64_t(i));
+        item->SetCount(kCarriedCounts[i]);
+        stuff->AddStuff(item, -1);
+    }
+    unit.SetContainer(stuff);
+    unit.GetUnit()->SetEquippedStuffId(1, uint64_t(rifle->GetId()));
+    unit.GetStats().effects[EffectGrenadeInventory] = 1;
+    unit.GetState().commonPoints = 6;
+    unit.GetState().movePoints = 3;
+    lobby.units[0] = unit.GetUnit();
+    lobby.unitContainers[0] = stuff;
+}
+
 } // namespace
 
 PeerGameStart DemoBattleStartOn(uint16_t mapSetting)
@@ -158,6 +190,7 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     IntrusivePtr<CombatUnit> poisoned = units[2];
     poisoned->GetState().poison = 4;
     poisoned->GetMapNode()->SetStatusIcons(poisoned->GetState(), poisoned->IsOverloaded());
+    EquipDemoUnit(world.client.GetLobbyData(), *units[0]);
     session.SetTurnPlayerId(kOwnId);
     session.RefreshFogOfWar(false);
     // What the server's map update after the placement would leave: the

@@ -45,7 +45,9 @@ enum StatSkill : int32_t {
 enum StatEffect : int32_t {
     EffectInsight = 3,
     EffectRadiusOptic = 5,
+    EffectGrenadeAutouse = 6,
     EffectGrenadeInventory = 7,
     EffectTrapActivateRadius = 10,
-    EffectSwitchWeaponAp = 11
+    EffectSwitchWeaponAp = 11,
+    EffectCureOther = 12
 };

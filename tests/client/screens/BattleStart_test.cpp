@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,12 +16,16 @@
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/CombatHandlers.h"
+#include "client/screens/EffectHelper.h"
 #include "client/screens/battle/GameScreen.h"
+#include "client/screens/unit/UnitInventoryScreen.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "demo/DemoScreens.h"
 #include "gui/ScreenFixture.h"
 #include "gui/TransitionScreen.h"
+#include "platform/NullAudioDevice.h"
+#include "sound/SoundRepository.h"
 #include "peer/PeerCombatCommands.h"
 #include "peer/PeerDemoBattle.h"
 #include "support/ShortStringsOn.h"
@@ -405,4 +410,61 @@ TEST_F(BattleStart, EachStepShowsOneChatMessageInTheLog)
     session->CheckMapCrc();
     EXPECT_EQ(screen->GetChatLog()->GetLineCount(), before + 2);
     EXPECT_NE(screen->GetChatLog()->GetLine(before + 1).find("second"), std::string::npos);
+}
+
+// The newcomer's hint at the inventory button goes once the inventory
+// opens, and the panel shows the unit as it is once the inventory goes.
+TEST_F(BattleStart, TheInventoryEndsItsHintAndTheUnitIsShownAgainWhenItCloses)
+{
+    // The hint's bubble comes from the effect helper: the test's own.
+    std::shared_ptr<NullAudioDevice> output = std::make_shared<NullAudioDevice>();
+    IntrusivePtr<AudioSoundDevice> device{new AudioSoundDevice(Core::Instance()->GetSystemTimer(), output)};
+    SoundRepository sounds{Core::Instance()->GetTaskManager(), device};
+    EffectHelper effects{sounds, Core::Instance()->GetSystemTimer()};
+    ToolbarButtonSet::InventoryHintShown() = false;
+    ASSERT_TRUE(Start(CannedStart()));
+    // A rifle in hand, a scope, a trap and a bandage of the sample stuff.
+    const IntrusivePtr<CombatUnit> unit = UnitOf(5011);
+    const IntrusivePtr<GameContainer>& stuff = unit->GetContainer();
+    ASSERT_TRUE(stuff);
+    int64_t id = 0;
+    for (uint16_t prototype : {12, 40, 60, 80}) {
+        IntrusivePtr<StuffItem> item = new StuffItem();
+        item->SetPrototype(prototype);
+        item->SetId(++id);
+        stuff->AddStuff(item, -1);
+    }
+    unit->GetUnit()->SetEquippedStuffId(1, 1);
+    unit->GetState().commonPoints = 8;
+    session->SetTurnPlayerId(kOwnId);
+    session->SelectUnit(5011);
+    auto* battle = dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
+    ASSERT_TRUE(battle);
+    const IntrusivePtr<ToolbarButtonSet>& toolbar = battle->GetToolbar();
+    const IntrusivePtr<SceneNode> hint = toolbar->GetInventoryHint();
+    ASSERT_TRUE(hint);
+    // The bandage's button, which costs points.
+    int32_t bandage = -1;
+    for (int32_t i = 0; i < toolbar->GetButtonCount(); ++i)
+        if (toolbar->GetAction(i).prototypeId == 80)
+            bandage = i;
+    ASSERT_GE(bandage, 0);
+    EXPECT_TRUE(toolbar->GetButton(bandage)->IsEnabled());
+
+    IntrusivePtr<UnitInventoryScreen> inventory = new UnitInventoryScreen(world.client, 0);
+    screens->AddScreen(inventory, 0);
+    EXPECT_FALSE(toolbar->GetInventoryHint());
+    EXPECT_EQ(hint->GetTimeout(), 1) << "expired";
+
+    // The points go while the inventory is open; the panel shows it after.
+    unit->GetState().commonPoints = 0;
+    inventory->Close(nullptr);
+    for (int frame = 0; frame < 100 && IsOpen(inventory.Get()); ++frame)
+        Frame(20);
+    ASSERT_FALSE(IsOpen(inventory.Get()));
+    // Its task leaves the task manager at the next step.
+    Frames(2);
+    EXPECT_FALSE(toolbar->GetButton(bandage)->IsEnabled());
+    EXPECT_FALSE(toolbar->GetInventoryHint()) << "once a run";
+    ToolbarButtonSet::InventoryHintShown() = false;
 }

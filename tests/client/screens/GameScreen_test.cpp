@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/combat/CombatSession.h"
+#include "client/items/ItemFixtures.h"
 #include "client/items/PlayerProfile.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/mapview/MapView.h"
 #include "client/protocol/WordFilter.h"
 #include "client/screens/EffectHelper.h"
+#include "client/screens/battle/GameScreenTexts.h"
 #include "client/units/Unit.h"
 #include "demo/DemoScreens.h"
 #include "gui/KeyCodes.h"
@@ -59,6 +63,7 @@ public:
         return true;
     }
     void OpenInventory(int64_t unitId) override { steps.push_back("inventory " + std::to_string(unitId)); }
+    void PlaySound(const std::string& name) override { steps.push_back("sound " + name); }
     bool RequestSwitchWeapon() override
     {
         steps.push_back("swap");
@@ -160,6 +165,33 @@ protected:
             units.push_back(unit);
         }
         session->SetUnits(new CombatUnitList(units));
+    }
+
+    // A unit of the team on the cell with the common points, carrying the
+    // items (prototype and count, -1 for the prototype's), the first in hand.
+    IntrusivePtr<CombatUnit> AddArmedUnit(uint8_t team, const Point16& cell, int8_t points,
+                                          const std::vector<std::pair<uint16_t, int16_t>>& stuff)
+    {
+        CombatUnitList::Units units = session->GetUnits() ? session->GetUnits()->GetUnits() : CombatUnitList::Units();
+        IntrusivePtr<CombatUnit> unit = new CombatUnit();
+        unit->SetUnit(new Unit(uint64_t(kOwnId), uint64_t(kOwnId * 10 + int64_t(units.size()))));
+        unit->SetTeam(team);
+        unit->SetCell(cell);
+        unit->GetState().hitPoints = 20;
+        unit->GetState().commonPoints = points;
+        IntrusivePtr<GameContainer> container = new GameContainer(int64_t(units.size()) + 1, 40);
+        for (const auto& carried : stuff) {
+            IntrusivePtr<StuffItem> item = MakeItem(carried.first, int64_t(container->GetCount()) + 1);
+            if (carried.second >= 0)
+                item->SetCount(carried.second);
+            container->AddStuff(item, -1);
+        }
+        unit->SetContainer(container);
+        if (container->GetCount() > 0)
+            unit->GetUnit()->SetEquippedStuffId(1, 1);
+        units.push_back(unit);
+        session->SetUnits(new CombatUnitList(units));
+        return unit;
     }
 
     IntrusivePtr<MessageBoxScreen> TopBox() const
@@ -571,4 +603,215 @@ TEST_F(Battle, ThePlayerListShowsTeamsAndMarksTheOwnTurn)
     for (const std::string& line : screen->GetPlayerLines())
         EXPECT_NE(line.find("#{teamcolor}"), std::string::npos) << line;
     EXPECT_EQ(screen->GetToolbar()->GetPlayerList()->GetLineCount(), 2);
+}
+
+// The item fixtures' prototypes the action panel shows.
+const uint16_t kGrenade = 202;
+const uint16_t kKnife = 204;
+const uint16_t kMedkit = 300;
+const uint16_t kTrap = 500;
+
+class Toolbar : public Battle {
+protected:
+    Toolbar() { ToolbarButtonSet::InventoryHintShown() = false; }
+    ~Toolbar() override { ToolbarButtonSet::InventoryHintShown() = false; }
+
+    // The children of a button's icon holder: its icon and labels.
+    static size_t IconParts(const ToolbarButtonSet& toolbar, int32_t index)
+    {
+        const IntrusivePtr<GUIComponent> holder = toolbar.GetIconHolder(index);
+        const IntrusivePtr<SceneNode> picture = holder ? holder->GetNode() : nullptr;
+        return picture && picture->GetChildren() ? picture->GetChildren()->nodes.size() : 0;
+    }
+
+    ItemPrototypes prototypes;
+};
+
+TEST_F(Toolbar, TheRowShowsTheUnitsActionsWithTheirLabelsKeysAndHints)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const IntrusivePtr<CombatUnit> unit =
+        AddArmedUnit(kOwnTeam, Point16(5, 5), 5, {{kKnife, -1}, {kMedkit, 2}, {kTrap, -1}, {kMedkit, 3}});
+    screen->SetCurrentUnit(unit);
+    const ToolbarButtonSet& toolbar = *screen->GetToolbar();
+    EXPECT_TRUE(toolbar.GetToolbar()->IsVisible());
+    ASSERT_EQ(toolbar.GetButtonCount(), 2);
+    struct Case {
+        uint16_t prototype;
+        size_t parts;
+    } cases[] = {{kTrap, 1}, {kMedkit, 3}};
+    for (int32_t i = 0; i < 2; ++i) {
+        const IntrusivePtr<GUIComponent> button = toolbar.GetButton(i);
+        EXPECT_EQ(toolbar.GetAction(i).prototypeId, cases[i].prototype);
+        EXPECT_EQ(toolbar.GetAction(i).value, -1);
+        EXPECT_TRUE(button->IsVisible()) << i;
+        EXPECT_TRUE(button->IsEnabled()) << i;
+        EXPECT_EQ(button->GetHotkey(), KEY_F1 + i);
+        EXPECT_EQ(button->GetTag(), i);
+        EXPECT_FALSE(button->GetHint().empty()) << i;
+        // The fixture's trap has no picture: its cost alone.
+        EXPECT_EQ(IconParts(toolbar, i), cases[i].parts) << "icon, count and cost";
+    }
+    for (int32_t i = 2; i < kToolbarButtonCount; ++i)
+        EXPECT_FALSE(toolbar.GetButton(i)->IsVisible()) << i;
+    EXPECT_FALSE(toolbar.GetControl("weaponslot1")->GetHint().empty()) << "the knife's hint";
+    // Every picture and text of the panel is there (the fixture's items
+    // have no names in the program's language).
+    for (const LogCapture::Line& line : log.Lines()) {
+        if (line.level < LogLevel::Warning.GetValue())
+            continue;
+        for (const char* part : {"/texture/", "/object/", "/gui/", "hint.", "Screen.Game."})
+            EXPECT_EQ(line.message.find(part), std::string::npos) << line.message;
+    }
+
+    // Fewer points than the trap costs disable it.
+    unit->GetState().commonPoints = 0;
+    screen->SetCurrentUnit(unit);
+    EXPECT_FALSE(toolbar.GetButton(0)->IsEnabled());
+    // A dead unit, or none, hides the row.
+    unit->GetState().hitPoints = 0;
+    screen->SetCurrentUnit(unit);
+    EXPECT_FALSE(toolbar.GetToolbar()->IsVisible());
+    unit->GetState().hitPoints = 20;
+    screen->SetCurrentUnit(unit);
+    EXPECT_TRUE(toolbar.GetToolbar()->IsVisible());
+    screen->SetCurrentUnit(nullptr);
+    EXPECT_FALSE(toolbar.GetToolbar()->IsVisible());
+}
+
+TEST_F(Toolbar, OnlyTwentyButtonsFillAndTheEleventhListensToNumLock)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    ToolbarButtonSet& toolbar = *screen->GetToolbar();
+    ToolbarAction action;
+    action.record.prototypeId = kMedkit;
+    action.item = MakeItem(kMedkit);
+    action.enabled = true;
+    for (int32_t i = 0; i < kToolbarButtonCount + 5; ++i)
+        toolbar.AddButton(action, nullptr, 1);
+    EXPECT_EQ(toolbar.GetButtonCount(), kToolbarButtonCount);
+    EXPECT_EQ(toolbar.GetButton(10)->GetHotkey(), KEY_NUMLOCK);
+    EXPECT_EQ(toolbar.GetButton(19)->GetHotkey(), KEY_ADD);
+    for (int32_t index : {-1, kToolbarButtonCount, 1000}) {
+        EXPECT_EQ(toolbar.GetAction(index).prototypeId, 0) << index;
+        EXPECT_EQ(toolbar.GetAction(index).value, -1) << index;
+        EXPECT_FALSE(toolbar.GetButton(index)) << index;
+    }
+    toolbar.ShowActions(nullptr, ToolbarContext());
+    EXPECT_EQ(toolbar.GetButtonCount(), 0);
+    EXPECT_FALSE(toolbar.GetButton(0)->IsVisible());
+    EXPECT_EQ(toolbar.GetAction(0).prototypeId, 0) << "a hidden button keeps no action";
+}
+
+TEST_F(Toolbar, AnItemClickStartsItsUseTreatingATeamMateBeside)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const IntrusivePtr<CombatUnit> unit = AddArmedUnit(kOwnTeam, Point16(5, 5), 5, {{kKnife, -1}, {kMedkit, 2}});
+    unit->GetStats().effects[EffectCureOther] = 1;
+    const IntrusivePtr<CombatUnit> mate = AddArmedUnit(kOwnTeam, Point16(6, 6), 5, {});
+    // One of the own squad: its mode takes the item it was asked with.
+    world.client.GetLobbyData().profile->teamUnitIds[0] = unit->GetUnitId();
+    session->SetSelectedUnitId(int64_t(unit->GetUnitId()));
+    struct Case {
+        int16_t mateHitPoints;
+        bool choosesMate;
+    } cases[] = {{20, true}, {0, false}};
+    for (const Case& c : cases) {
+        mate->GetState().hitPoints = c.mateHitPoints;
+        session->SetActionMode(CombatSession::NoActionMode, 0);
+        screen->SetCurrentUnit(unit);
+        ASSERT_EQ(screen->GetToolbar()->GetAction(0).prototypeId, kMedkit);
+        EXPECT_EQ(screen->GetToolbar()->GetAction(0).kind, c.choosesMate ? 1 : 0);
+        screen->GetToolbar()->GetButton(0)->Click(true);
+        // Beside a team-mate the medikit's target is chosen on the map.
+        EXPECT_EQ(session->GetActionMode() == CombatSession::MedikitTargetMode, c.choosesMate) << c.mateHitPoints;
+        // Without one the unit treats itself and keeps its weapon's mode.
+        EXPECT_EQ(session->GetItemPrototypeId(), c.choosesMate ? kMedkit : kKnife) << c.mateHitPoints;
+        const std::vector<int16_t> sent = SentIds();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), int16_t(222)), 0) << "no special action";
+    }
+}
+
+TEST_F(Toolbar, TheSuicideAsksFirstAndOnlyAYesRequestsIt)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const IntrusivePtr<CombatUnit> unit = AddArmedUnit(kOwnTeam, Point16(5, 5), 1, {{kGrenade, -1}});
+    unit->GetStats().effects[EffectGrenadeAutouse] = 1;
+    profile->teamUnitIds[0] = unit->GetUnitId();
+    session->SetSelectedUnitId(int64_t(unit->GetUnitId()));
+    screen->SetCurrentUnit(unit);
+    const ToolbarButtonSet& toolbar = *screen->GetToolbar();
+    ASSERT_EQ(toolbar.GetButtonCount(), 1);
+    EXPECT_EQ(toolbar.GetAction(0).value, kKamikazeAction);
+    EXPECT_TRUE(toolbar.GetButton(0)->IsEnabled()) << "one point is enough";
+    EXPECT_NE(toolbar.GetButton(0)->GetHint().find(Local("hint.kamikaze_suicide")), std::string::npos);
+
+    toolbar.GetButton(0)->Click(true);
+    ASSERT_TRUE(TopBox());
+    EXPECT_TRUE(SentIds().empty()) << "nothing before the answer";
+    Click(TopBox()->GetComponent("nobutton"));
+    for (int frame = 0; frame < 100 && TopBox(); ++frame)
+        Frame();
+    EXPECT_TRUE(SentIds().empty());
+
+    toolbar.GetButton(0)->Click(true);
+    AnswerYes();
+    EXPECT_EQ(SentIds(), std::vector<int16_t>{222});
+}
+
+TEST_F(Toolbar, TheSecondWeaponSlidesOutForAnOwnUnitOnly)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const IntrusivePtr<CombatUnit> own = AddArmedUnit(kOwnTeam, Point16(5, 5), 4, {{kKnife, -1}});
+    const IntrusivePtr<CombatUnit> enemy = AddArmedUnit(kOwnTeam + 1, Point16(9, 9), 4, {{kKnife, -1}});
+    const IntrusivePtr<SceneNode> frame = screen->GetComponent("weaponslot2frame")->GetNode();
+    const IntrusivePtr<SceneNode> hint = screen->GetComponent("weaponslot2hint")->GetNode();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(hint);
+    const auto lastY = [&frame]() {
+        return frame->GetKeys().empty() ? 1000.0f : frame->GetKeys().back()->GetPosition().y;
+    };
+
+    session->SetSelectedUnitId(int64_t(enemy->GetUnitId()));
+    screen->ShowSecondWeapon(true);
+    EXPECT_TRUE(session->Steps("sound").empty());
+    EXPECT_TRUE(frame->GetKeys().empty());
+
+    session->SetSelectedUnitId(int64_t(own->GetUnitId()));
+    screen->GetComponent("swapweaponbutton")->FireEvent(kEventMouseIn, 0, 0);
+    EXPECT_EQ(session->Steps("sound"), std::vector<std::string>{"sound /sound/window_moves_in.ogg"});
+    EXPECT_FLOAT_EQ(lastY(), -82.0f);
+    EXPECT_EQ(hint->GetAlpha(), 0) << "the hint fades in later";
+    EXPECT_EQ(hint->GetKeys().size(), 2u);
+    EXPECT_EQ(screen->GetComponent("value_ap")->GetCaption(),
+              ActionPointRow(4, 0, own->GetActionPoints(CombatUnit::PointsUsed), 0,
+                             own->GetActionCost(CombatUnit::ActionSwitchWeapon)));
+
+    session->steps.clear();
+    screen->GetComponent("swapweaponbutton")->FireEvent(kEventMouseOut, 0, 0);
+    EXPECT_TRUE(session->Steps("sound").empty());
+    EXPECT_FLOAT_EQ(lastY(), -2.0f);
+    EXPECT_TRUE(hint->GetKeys().empty());
+}
+
+TEST_F(Toolbar, TheInventoryHintShowsOnceToANewcomer)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const std::vector<std::pair<uint16_t, int16_t>> stuff = {{kKnife, -1}, {kMedkit, 2}, {kTrap, -1}, {kMedkit, 1}};
+    const IntrusivePtr<CombatUnit> unit = AddArmedUnit(kOwnTeam, Point16(5, 5), 2, stuff);
+    ToolbarButtonSet& toolbar = *screen->GetToolbar();
+    profile->experience = 10;
+    screen->SetCurrentUnit(unit);
+    EXPECT_FALSE(toolbar.GetInventoryHint()) << "not for a player with experience";
+    profile->experience = 0;
+    screen->SetCurrentUnit(unit);
+    ASSERT_TRUE(toolbar.GetInventoryHint());
+    const IntrusivePtr<SceneNode> hint = toolbar.GetInventoryHint();
+    screen->SetCurrentUnit(unit);
+    EXPECT_EQ(toolbar.GetInventoryHint(), hint) << "one hint at a time";
+    toolbar.ExpireInventoryHint();
+    EXPECT_FALSE(toolbar.GetInventoryHint());
+    EXPECT_EQ(hint->GetTimeout(), 1) << "expired";
+    screen->SetCurrentUnit(unit);
+    EXPECT_FALSE(toolbar.GetInventoryHint()) << "once a run";
 }

@@ -13,6 +13,7 @@
 #include "client/screens/EffectHelper.h"
 #include "client/screens/battle/GameScreenRules.h"
 #include "client/screens/battle/GameScreenTexts.h"
+#include "client/screens/battle/ToolbarActions.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "core/Core.h"
 #include "gui/GameMouse.h"
@@ -23,6 +24,7 @@
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
+#include "scene/AnimationKey.h"
 #include "scene/EngineApplication.h"
 
 namespace {
@@ -48,6 +50,16 @@ const int32_t kAnnouncementGrow = 300;
 const int64_t kTimerTick = 1000;
 const int32_t kCountdownFrom = 15;
 const int32_t kCountdownLayer = 50;
+// The second weapon slot slides from behind the panel and back.
+const char kSlideSound[] = "/sound/window_moves_in.ogg";
+const int64_t kSlideTime = 150;
+const float kSlotOutY = -82.0f;
+const float kSlotInY = -2.0f;
+const float kSlotDepth = 5.0f;
+const int64_t kHintFadeFrom = 500;
+const int64_t kHintFadeTo = 700;
+// Where a toolbar button's cost shows beside the pointer.
+const Vector2 kCostLabelOffset(-30.0f, -2.0f);
 // The own turn's seconds last counted down, across turns and battles.
 int32_t g_lastCountdown = -1;
 
@@ -87,6 +99,12 @@ void OnEndTurnConfirmed(IntrusivePtr<Screen>)
 {
     if (GameScreen* screen = OpenGameScreen())
         screen->ConfirmEndTurn();
+}
+
+void OnKamikazeConfirmed(IntrusivePtr<Screen>)
+{
+    if (GameScreen* screen = OpenGameScreen())
+        screen->ConfirmKamikaze();
 }
 
 void AskConfirmation(const std::string& text, ScreenCallback yes)
@@ -152,7 +170,8 @@ void GameScreen::BindControls()
     SetHandler("chatbutton", kEventClick, &GameScreen::OnChatButton);
     m_debugLabel = GetComponent("debugmsg");
 
-    m_toolbar = new ToolbarButtonSet(GetComponent("toolbar"));
+    m_toolbar = new ToolbarButtonSet(GetComponent("toolbar"), &GameScreen::OnToolbarButtonClick,
+                                     &GameScreen::OnToolbarButtonMouseMove);
     for (const std::string& name : ToolbarButtonSet::ControlNames())
         m_toolbar->SetControl(name, GetComponent(name));
     SetHandler("weaponslot1", kEventClick, &GameScreen::OnWeaponSlot1);
@@ -644,8 +663,23 @@ void GameScreen::ShowCountdown(int32_t seconds)
     EngineApplication::Instance()->AddNode(node, true, true);
 }
 
+ToolbarContext GameScreen::ToolbarContextFor(const CombatUnit& unit) const
+{
+    ToolbarContext context;
+    if (const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile) {
+        context.level = profile->level;
+        context.experience = profile->experience;
+    }
+    context.ownTurn = m_session.IsOwnTurn();
+    const IntrusivePtr<CombatUnitList>& units = m_session.GetUnits();
+    context.mateBeside = units && HasMateBeside(unit, units->GetUnits(), m_session.GetOwnTeam());
+    return context;
+}
+
 void GameScreen::SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit)
 {
+    if (m_toolbar)
+        m_toolbar->SetUnit(unit.Get(), unit ? ToolbarContextFor(*unit) : ToolbarContext());
     ShowActionPoints(unit, 0, 0);
     if (unit && unit->GetMapNode())
         unit->GetMapNode()->SetStatusIcons(unit->GetState(), unit->IsOverloaded());
@@ -674,4 +708,90 @@ void GameScreen::ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t 
 IntrusivePtr<SceneNode> GameScreen::CreateHintLabel(const std::string& text)
 {
     return EffectHelper::Instance()->CreateAnimatedQuad(text, EffectHelper::kAbove, true);
+}
+
+void GameScreen::ShowSecondWeapon(bool show)
+{
+    const IntrusivePtr<CombatUnitList>& units = m_session.GetUnits();
+    const IntrusivePtr<CombatUnit> unit =
+        units ? units->FindActiveUnit(uint64_t(m_session.GetSelectedUnitId())) : nullptr;
+    if (!unit || unit->GetTeam() != m_session.GetOwnTeam())
+        return;
+    ShowActionPoints(unit, 0, show ? unit->GetActionCost(CombatUnit::ActionSwitchWeapon) : 0);
+    if (show)
+        m_session.PlaySound(kSlideSound);
+    if (const IntrusivePtr<GUIComponent> frame = GetComponent("weaponslot2frame"); frame && frame->GetNode()) {
+        const IntrusivePtr<SceneNode>& picture = frame->GetNode();
+        picture->ClearKeys();
+        IntrusivePtr<AnimationKey> key = new AnimationKey(picture->Now() + kSlideTime);
+        key->SetPositionXYZ(picture->GetPosition().x, show ? kSlotOutY : kSlotInY, kSlotDepth);
+        picture->AddKey(key);
+    }
+    const IntrusivePtr<GUIComponent> hint = Control("weaponslot2hint");
+    if (!hint || !hint->GetNode())
+        return;
+    const IntrusivePtr<SceneNode>& picture = hint->GetNode();
+    picture->ClearKeys();
+    picture->SetAlpha(0);
+    if (show) {
+        const int64_t now = picture->Now();
+        picture->AddColourKey(now + kHintFadeFrom, 0x00FFFFFF);
+        picture->AddColourKey(now + kHintFadeTo, 0xFFFFFFFF);
+    }
+}
+
+void GameScreen::OnSwapWeaponMouseIn(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->ShowSecondWeapon(true);
+}
+
+void GameScreen::OnSwapWeaponMouseOut(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->ShowSecondWeapon(false);
+}
+
+void GameScreen::UseToolbarButton(int32_t index)
+{
+    if (!m_toolbar)
+        return;
+    const ToolbarActionRecord record = m_toolbar->GetAction(index);
+    if (record.value == -1) {
+        if (record.prototypeId != 0)
+            m_session.UseItem(record.prototypeId, record.kind);
+    } else if (record.value == kKamikazeAction) {
+        AskConfirmation(LocalText("hint.kamikaze_suicide_popup"), &OnKamikazeConfirmed);
+    } else {
+        m_session.RequestSpecialAction(record.value);
+    }
+}
+
+void GameScreen::ConfirmKamikaze()
+{
+    m_session.RequestSpecialAction(kKamikazeAction);
+}
+
+void GameScreen::ShowToolbarButtonCost(int32_t index)
+{
+    const IntrusivePtr<CombatUnitList>& units = m_session.GetUnits();
+    const IntrusivePtr<CombatUnit> unit =
+        units ? units->FindActiveUnit(uint64_t(m_session.GetSelectedUnitId())) : nullptr;
+    if (!unit || !m_toolbar)
+        return;
+    const int32_t cost =
+        ToolbarActionCost(m_toolbar->GetAction(index), &unit->GetStats(), unit->GetEquippedStuff(1).Get());
+    m_session.ShowActionPointLabel(m_mousePosition + kCostLabelOffset, false, cost, false);
+}
+
+void GameScreen::OnToolbarButtonClick(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->UseToolbarButton(component->GetTag());
+}
+
+void GameScreen::OnToolbarButtonMouseMove(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    if (GameScreen* screen = ScreenOf<GameScreen>(component))
+        screen->ShowToolbarButtonCost(component->GetTag());
 }

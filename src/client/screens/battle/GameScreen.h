@@ -84,7 +84,8 @@ public:
     void RefreshPlayerList() override;
     // Damage and map item updates: the newcomer's hint bubble, growing in.
     IntrusivePtr<SceneNode> CreateHintLabel(const std::string& text) override;
-    // The unit's action points and status icons; nothing for none.
+    // The unit's action panel, action points and status icons; for none the
+    // panel hides.
     void SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit) override;
     // The unit's action-point row with the points a cost would spend (mode
     // 1 move points first, mode 0 common ones) and its point count, shown on
@@ -95,8 +96,24 @@ public:
     // Floating lines now over the map.
     int32_t GetFloatingLineCount() const { return m_floatingLineCount; }
     const std::vector<std::string>& GetPlayerLines() const { return m_playerLines; }
-    static void OnSwapWeaponMouseIn(IntrusivePtr<GUIComponent> /*component*/, int32_t /*x*/, int32_t /*y*/) {}
-    static void OnSwapWeaponMouseOut(IntrusivePtr<GUIComponent> /*component*/, int32_t /*x*/, int32_t /*y*/) {}
+    // Slides the second weapon slot out (show) or back, lighting up the
+    // points a swap would spend; for an own unit only.
+    void ShowSecondWeapon(bool show);
+    static void OnSwapWeaponMouseIn(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnSwapWeaponMouseOut(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+
+    // The action panel.
+    // What the panel reads of the battle for the unit.
+    ToolbarContext ToolbarContextFor(const CombatUnit& unit) const;
+    // A click on action button index: an item's use starts, the suicide is
+    // asked first, another special action is asked for at once.
+    void UseToolbarButton(int32_t index);
+    // A yes to the suicide question: the request goes to the battle.
+    void ConfirmKamikaze();
+    // The pointer over button index shows the cost of its action.
+    void ShowToolbarButtonCost(int32_t index);
+    static void OnToolbarButtonClick(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
+    static void OnToolbarButtonMouseMove(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
 
     const Vector2& GetMousePosition() const { return m_mousePosition; }
     const Point16& GetMinimapCell() const { return m_minimapCell; }

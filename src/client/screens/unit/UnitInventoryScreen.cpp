@@ -3,6 +3,7 @@
 #include "client/combat/CombatSession.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/LobbyData.h"
+#include "client/screens/battle/GameScreen.h"
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
 
@@ -41,6 +42,17 @@ UnitInventoryScreen::UnitInventoryScreen(GameClient& client, int32_t position)
     }
     BuildUnitIcons(alive);
     SelectUnit(position);
+    // The hint pointed here; it has done its work.
+    if (GameScreen* battle = BattleScreen(); battle && battle->GetToolbar())
+        battle->GetToolbar()->ExpireInventoryHint();
+}
+
+GameScreen* UnitInventoryScreen::BattleScreen() const
+{
+    CombatSession* session = Session();
+    if (session == nullptr || !IsInBattle())
+        return nullptr;
+    return dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
 }
 
 CombatSession* UnitInventoryScreen::Session() const
@@ -194,5 +206,12 @@ void UnitInventoryScreen::OnRemove()
     m_client.GetCombatLink().SetBusyFor(kClickBusyTime);
     EndCarryShown();
     ApplyChanges(true);
+    // The battle's panel shows what the unit carries now.
+    CombatSession* session = Session();
+    if (session != nullptr && IsInBattle() && session->GetSelectedUnitId() != 0 && session->GetGameScreen()) {
+        const IntrusivePtr<CombatUnitList>& units = session->GetUnits();
+        session->GetGameScreen()->SetCurrentUnit(
+            units ? units->FindActiveUnit(uint64_t(session->GetSelectedUnitId())) : nullptr);
+    }
     EquipScreen::OnRemove();
 }

@@ -6,6 +6,7 @@
 
 class CombatSession;
 class CombatUnit;
+class GameScreen;
 
 // The inventory of the player's units in battle: one unit's slots and
 // stuff on a working copy, applied and sent (command 217) at each unit
@@ -38,6 +39,8 @@ protected:
 
 private:
     CombatSession* Session() const;
+    // The battle's screen while the inventory opens in one; else null.
+    GameScreen* BattleScreen() const;
     IntrusivePtr<CombatUnit> BattleUnit(int32_t position) const;
 
     InventoryTurn m_turn;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/combat/CombatMarkup.h"
 #include "client/items/StuffRepository.h"
 #include "client/items/WeaponPrototype.h"
 #include "client/mapview/MapView.h"
@@ -13,10 +14,6 @@
 #include "scene/NodeFactory.h"
 
 namespace {
-
-// Red to yellow for the warnings, pink to white for the killer's praise.
-const char* const WarningMarkup = "#{!0xFFFF2200!0xFFFF2200!0xFFFFFF00!0xFFFFFF00}";
-const char* const KillerMarkup = "#{!0xFFFF22FF!0xFFFF22FF!0xFFFFFFFF!0xFFFFFFFF}";
 
 const char* const OutOfAmmoPicture = "/object/status/eff_out_of_ammo.xml";
 const char* const KillerPicture = "/object/status/eff_killer.xml";
@@ -152,7 +149,7 @@ bool CombatSession::PayForShot(CombatUnit& unit, const ShotRecord& shot, const I
         else
             ammo->SetCount(int16_t(std::min<int32_t>(left, INT16_MAX)));
         if (!container->FindAmmoFor(prototype))
-            ShowPop(unit.GetCell(), MarkedPop(WarningMarkup, "Message.OutOfAmmo", OutOfAmmoPicture),
+            ShowPop(unit.GetCell(), MarkedPop(CombatMarkup::Warning, "Message.OutOfAmmo", OutOfAmmoPicture),
                     OutOfAmmoDelayMs);
     }
 
@@ -259,18 +256,18 @@ void CombatSession::ShowShotPops(const ShotRecord& shot, const CombatUnit* unit,
 {
     if (shooterSeen && shot.killer != 0) {
         const Point16 cell = unit ? unit->GetCell() : trap ? trap->GetCell() : Point16(-1, -1);
-        ShowPop(cell, MarkedPop(KillerMarkup, "Message.Killer", KillerPicture), delayMs);
+        ShowPop(cell, MarkedPop(CombatMarkup::Killer, "Message.Killer", KillerPicture), delayMs);
     }
     if (shooterSeen && unit) {
         if (shot.flags & ShotRecord::WeaponBroken) {
             PlaySound(BrokenWeaponSound);
-            ShowPop(unit->GetCell(), MarkedPop(WarningMarkup, "Message.BrokenWeapon", BrokenWeaponPicture), delayMs);
+            ShowPop(unit->GetCell(), MarkedPop(CombatMarkup::Warning, "Message.BrokenWeapon", BrokenWeaponPicture), delayMs);
         }
         if (shot.flags & ShotRecord::Kamikaze)
-            ShowPop(unit->GetCell(), MarkedPop(WarningMarkup, "Message.Kamikaze", ""), delayMs);
+            ShowPop(unit->GetCell(), MarkedPop(CombatMarkup::Warning, "Message.Kamikaze", ""), delayMs);
     }
     if (targetSeen && (shot.flags & ShotRecord::KnockOut)) {
-        ShowPop(shot.target, MarkedPop(WarningMarkup, "Message.KnockOut", ""), delayMs);
+        ShowPop(shot.target, MarkedPop(CombatMarkup::Warning, "Message.KnockOut", ""), delayMs);
         PlaySound(KnockOutSound);
     }
 }

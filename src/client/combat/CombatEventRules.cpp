@@ -5,6 +5,7 @@
 
 #include "client/items/PlayerProfile.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ const char* const kActionHintKeys[] = {
 };
 // Below this much of statistic D a player who lost games still counts as new.
 const int64_t kNewcomerStatisticD = 1200000;
-
-std::string LocalText(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "client/mapview/MapView.h"
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "scene/NodeFactory.h"
 
 namespace {
@@ -53,11 +54,6 @@ enum Relation : int32_t {
     OwnRelation = 0,
     EnemyRelation = 2,
 };
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 int64_t GameNow()
 {

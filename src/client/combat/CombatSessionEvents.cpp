@@ -11,6 +11,7 @@
 #include "core/FormatText.h"
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/RichText.h"
 
 namespace {
@@ -19,11 +20,6 @@ const char* const kStartRoundSound = "/sound/startround.ogg";
 const char* const kSwitchWeaponSound = "/sound/switchweapon.ogg";
 const char* const kTrapPlacedSound = "/sound/trap_placed.ogg";
 const Point16 kNoCell{-1, -1};
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "gui/KeyCodes.h"
 #include "gui/KeyboardListener.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "scene/NodeFactory.h"
 
 namespace {
@@ -35,11 +36,6 @@ const float TrapSpacing = 1.7f;
 const int32_t TrapRefusalHold = 200;
 const char* const ExchangeButtonNode = "/gui/component/btn-small-create.xml";
 const float ExchangeButtonSize = 22.0f;
-
-std::string LocalText(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 int64_t GameNow()
 {

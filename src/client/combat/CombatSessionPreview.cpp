@@ -13,6 +13,7 @@
 #include "core/FormatText.h"
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
 
@@ -104,11 +105,6 @@ ShooterState ShooterStateOf(const CombatUnit& unit)
     ShooterState state;
     state.blindness = unit.GetState().blindness;
     return state;
-}
-
-std::string LocalText(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "client/items/StuffRepository.h"
 #include "core/FormatText.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/RichText.h"
 #include "scene/NodeFactory.h"
 
@@ -22,11 +23,6 @@ const uint32_t kEnemyStateColour = 0xff888888;
 const uint32_t kOwnStateColour = 0xffff2200;
 // The health line and bar sit this far above the hint's lower edge.
 const float kHealthLineRise = 14.0f;
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 // A share of 0 to 1 as a rounded percentage; anything else a sane number.
 int32_t Percent(float share)

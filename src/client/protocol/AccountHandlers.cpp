@@ -13,6 +13,7 @@
 #include "core/ServerTime.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "net/Command.h"
 #include "net/CommandFields.h"
 #include "net/RecordReader.h"
@@ -34,11 +35,6 @@ constexpr long kProfileEntrySize = 8 + 2 + 2;
 // The location screen shows the first 100 places of a ranking; a place
 // after them comes after a gap.
 constexpr int32_t kRankPageRows = 100;
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 // The lobby screens are redrawn only outside a battle, and only when open.
 bool IsLocationScreenShown(GameClient& client)

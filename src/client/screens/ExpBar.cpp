@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "core/FormatText.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/ListDefaults.h"
 #include "scene/NodeFactory.h"
 #include "scene/SpriteNode.h"
@@ -23,11 +24,6 @@ const float kValueY = -32.0f;
 const float kCaptionZ = -0.5f;
 const float kValueZ = -0.9f;
 const float kFillZ = -0.1f;
-
-std::string LocalText(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 // A missing picture still leaves a component to hang texts on.
 IntrusivePtr<SceneNode> Picture(const char* file)

@@ -7,17 +7,13 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 
 namespace {
 
 // Features that are fractions, shown as percentages.
 constexpr size_t FirstFractionFeature = 8;
 constexpr size_t LastFractionFeature = 16;
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 // Perk data is read from files: a value beyond 32 bits or not a number
 // must not reach an integer conversion.

@@ -14,6 +14,7 @@
 #include "core/FormatText.h"
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/ScreenManager.h"
 #include "scene/AnimationKey.h"
 #include "scene/EngineApplication.h"
@@ -42,11 +43,6 @@ public:
         ScreenManager::Instance()->AddScreen(new GameFinishScreen(), 0);
     }
 };
-
-std::string LocalText(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 int64_t SystemNow()
 {

@@ -20,6 +20,7 @@
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
@@ -62,11 +63,6 @@ const int64_t kHintFadeTo = 700;
 const Vector2 kCostLabelOffset(-30.0f, -2.0f);
 // The own turn's seconds last counted down, across turns and battles.
 int32_t g_lastCountdown = -1;
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 bool IsControl(int32_t modifier)
 {

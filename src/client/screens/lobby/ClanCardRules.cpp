@@ -9,14 +9,10 @@
 #include "client/units/PlayerRank.h"
 #include "core/FormatText.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/RichText.h"
 
 namespace {
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 bool IsClanLeader(const PlayerInfo& member)
 {

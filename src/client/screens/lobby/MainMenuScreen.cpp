@@ -12,6 +12,7 @@
 #include "core/FormatText.h"
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
@@ -23,11 +24,6 @@ bool QuitRequested = false;
 namespace {
 
 const char kLayout[] = "/gui/mainmenuscreen.xml";
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 void RequestQuit(IntrusivePtr<Screen>)
 {

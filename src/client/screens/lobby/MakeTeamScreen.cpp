@@ -10,6 +10,7 @@
 #include "client/screens/ScreenTransitions.h"
 #include "client/units/UnitFaceRepository.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "scene/NodeFactory.h"
@@ -23,11 +24,6 @@ const float kArrowDistance = 110.0f;
 const uint32_t kValueColour = 0xffffff00;
 const uint32_t kNameColour = 0xffffffff;
 const uint32_t kShadowColour = 0xff000000;
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 std::string Numbered(const char* name, int32_t number)
 {

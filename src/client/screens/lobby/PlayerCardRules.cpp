@@ -9,6 +9,7 @@
 #include "core/FormatText.h"
 #include "core/TextUtil.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ int64_t TimeLeft(int64_t end, int64_t now)
     if (__builtin_sub_overflow(end, now, &left))
         return end > now ? INT64_MAX : INT64_MIN;
     return left;
-}
-
-std::string LocalText(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
 }
 
 } // namespace

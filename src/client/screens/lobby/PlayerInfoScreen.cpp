@@ -14,6 +14,7 @@
 #include "core/TextUtil.h"
 #include "gui/ListDefaults.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
@@ -25,11 +26,6 @@ const char* const kGreyStatistics = "#{!0xFF999999}";
 // The statshidding ability falls by this much when the player shows his
 // statistics again.
 const int16_t kUnhideCost = 1000;
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 const PlayerProfile* OwnProfile()
 {

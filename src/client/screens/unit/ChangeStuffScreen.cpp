@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
@@ -43,11 +44,6 @@ const int32_t kDragLayer = 15;
 const Vector3 kFigurePosition(0.0f, 25.0f, -1.0f);
 const Vector3 kOpenHintPosition(-50.0f, -200.0f, 0.0f);
 const Vector3 kCloseHintPosition(70.0f, 263.0f, 0.0f);
-
-std::string LocalText(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 IntrusivePtr<GUIComponent> IconOfSlot(const Screen& screen, int32_t slot)
 {

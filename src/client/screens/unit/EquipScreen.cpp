@@ -10,6 +10,7 @@
 #include "gui/KeyCodes.h"
 #include "gui/KeyboardListener.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/MouseListener.h"
@@ -38,11 +39,6 @@ bool IsKeyDown(int32_t key)
 {
     InputManager* input = ScreenManager::Instance()->GetInput();
     return input != nullptr && input->GetKeyboard() && input->GetKeyboard()->GetKeyState(key);
-}
-
-std::string LocalText(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
 }
 
 EquipScreen* ScreenOfList(const IntrusivePtr<ListWidget>& list)

@@ -9,13 +9,12 @@ Timer::Timer()
 
 void Timer::Update()
 {
-    int64_t now = ClockSource::Current().ReadCounter();
-    if (!m_paused) {
-        int64_t delta = now - m_lastCounter;
+    const int64_t now = ClockSource::Current().ReadCounter();
+    const int64_t delta = now - m_lastCounter;
+    // A counter that went back (another clock source) never turns time back.
+    if (!m_paused && delta > 0) {
         m_ticks += delta;
-        if (delta != 0) {
-            m_time = int64_t(double(m_ticks) * 1000.0 / double(ClockSource::Frequency()));
-        }
+        m_time = int64_t(double(m_ticks) * 1000.0 / double(ClockSource::Frequency()));
     }
     m_lastCounter = now;
 }

@@ -235,6 +235,24 @@ TEST(Timer, PauseCountsNothing)
     EXPECT_EQ(timer.GetTime(), 1750);
 }
 
+TEST(Timer, ACounterThatGoesBackNeverTurnsTimeBack)
+{
+    Timer timer;
+    {
+        ManualClock first;
+        first.Advance(5000);
+        timer.Update();
+    }
+    const int64_t reached = timer.GetTime();
+    // A new source starts its counter lower than the old one stood.
+    ManualClock second;
+    timer.Update();
+    EXPECT_EQ(timer.GetTime(), reached);
+    second.Advance(40);
+    timer.Update();
+    EXPECT_EQ(timer.GetTime(), reached + 40);
+}
+
 TEST(Timer, SystemTimerNamedAndIndependentOfTheList)
 {
     ManualClock clock;

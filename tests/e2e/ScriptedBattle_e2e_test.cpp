@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/combat/CombatSession.h"
+#include "client/items/NameTables.h"
+#include "client/items/StuffRepository.h"
+#include "client/levelgen/LocationManager.h"
+#include "client/mapview/MapView.h"
+#include "client/protocol/ChatLog.h"
+#include "client/protocol/ClientLoopback.h"
+#include "client/protocol/GameClient.h"
+#include "client/protocol/UserConfig.h"
+#include "client/screens/ScreenGuiLink.h"
+#include "client/screens/battle/GameScreen.h"
+#include "e2e/PeerProcess.h"
+#include "gui/KeyCodes.h"
+#include "gui/ScreenFixture.h"
+#include "net/DatagramManager.h"
+#include "peer/PeerDemoBattle.h"
+#include "peer/PeerDemoFight.h"
+#include "peer/PeerLogin.h"
+#include "peer/PeerPayload.h"
+#include "support/ShortStringsOn.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using core_process::PeerProcess;
+using core_process::PeerTraceCommand;
+
+// The peer plays the battle this long; under the sanitizers the level and
+// the frames take a while.
+const char kPeerSeconds[] = "600";
+// A frame of the client: the game client's task runs every 10 ms.
+const int64_t kFrameMs = 20;
+// Enough frames for the log-in, the battle's start and every answer.
+const int kMaxFrames = 3000;
+const int kLeftButton = 1;
+
+const int64_t kRifleman = DemoBattleUnitId(DemoBattlePlayerId, 0);
+const int64_t kTarget = DemoBattleUnitId(DemoBattleEnemyId, 0);
+
+bool SameCell(const Point16& a, const Point16& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+std::string CellText(const Point16& cell)
+{
+    return std::to_string(cell.x) + "," + std::to_string(cell.y);
+}
+
+PeerBytes MoveStep(const Point16& cell)
+{
+    return PeerWriter().Int(kRifleman).Int(cell.x).Int(cell.y).Get();
+}
+
+PeerBytes Attack(const Point16& cell)
+{
+    return PeerWriter().Int(kRifleman).Int(cell.x).Int(cell.y).Int(DemoFightRifleId).Get();
+}
+
+// The program's battle in this process, on the null device, against
+// "talvik-testpeer --battle" as a process of its own: the demo's log-in, the
+// own squad, the battle's start on sample map 1, the units' places and the
+// own turn. The test plays through the input layer: the pointer moves and
+// the left button goes down and up over the map, frame by frame.
+class ScriptedBattle : public ScreenTest {
+protected:
+    ScriptedBattle() : stuffFolder(StuffRepository::Instance()->GetFolder())
+    {
+        StuffRepository::Instance()->SetFolder(PrototypeFolder);
+        // The player has just been busy: tests sharing the system timer
+        // cannot have made them away.
+        input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
+        oldStorage = Core::Instance()->GetStoragePath();
+        Core::Instance()->SetStoragePath(storage.Path() + "/");
+        game.SetGuiLink(new ScreenGuiLink());
+        game.SetCombatLink(session);
+        GameScreen::InstallIn(*session, game, *LocationManager::Instance());
+        game.SetAccountName("demo");
+    }
+    ~ScriptedBattle() override
+    {
+        graphics->Hold(kLeftButton, false);
+        game.Disconnect();
+        DatagramManager::Instance()->CloseChannel(GameClient::Channel);
+        session->Clear();
+        screens.reset();
+        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
+        tasks->RemoveAll();
+        tasks->Update();
+        session->SetLevel(nullptr);
+        MapView::Instance()->Reset();
+        StuffRepository::Instance()->SetFolder(stuffFolder);
+        Core::Instance()->SetStoragePath(oldStorage);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.Start({"--battle", kPeerSeconds}, peerFolder.Path() + "/peer.txt")) << peer.Output();
+        GiveLoginRecord(game, PeerLogin(), uint16_t(std::stoi(peer.GetPort())));
+    }
+
+    // A frame as the program's loop runs it: the clocks, then the tasks.
+    void Tick()
+    {
+        Frame(kFrameMs);
+        Core::Instance()->GetSystemTimer()->Update();
+        Core::Instance()->GetGameTimer()->Update();
+    }
+
+    // Frames, each with a moment of real time for the loopback, until done
+    // or the limit.
+    bool RunUntil(const std::function<bool()>& done, int frames = kMaxFrames)
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (done())
+                return true;
+            Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    void Run(int frames)
+    {
+        RunUntil([] { return false; }, frames);
+    }
+
+    IntrusivePtr<CombatUnit> UnitOf(int64_t id) const
+    {
+        return session->GetUnits() ? session->GetUnits()->FindActiveUnit(uint64_t(id)) : nullptr;
+    }
+    Point16 CellOf(int64_t id) const
+    {
+        IntrusivePtr<CombatUnit> unit = UnitOf(id);
+        return unit ? unit->GetCell() : Point16(-1000, -1000);
+    }
+    // The rifle ammunition the rifleman carries.
+    int16_t AmmoLeft() const
+    {
+        IntrusivePtr<CombatUnit> unit = UnitOf(kRifleman);
+        if (!unit || !unit->GetContainer())
+            return 0;
+        IntrusivePtr<StuffItem> ammo = unit->GetContainer()->FindStuff(DemoFightAmmoItemId);
+        return ammo ? ammo->GetCount() : 0;
+    }
+    int64_t GameNow() const { return Core::Instance()->GetGameTimer()->GetTime(); }
+    // Every line once the battle runs.
+    std::string BattleLog() const { return core_process::Read(storage.Path() + "/game.txt"); }
+    size_t BattleLogCount(const std::string& part) const
+    {
+        const std::string text = BattleLog();
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+
+    // The entry, then the squad, the battle's start behind its transition,
+    // the units' places and the own turn.
+    void EnterTheBattle()
+    {
+        ASSERT_TRUE(game.ConnectToGameServer());
+        ASSERT_TRUE(RunUntil([&] { return game.IsEntered(); })) << peer.Output();
+        // What the intro would do once its pictures are over.
+        game.SetDispatchPaused(false);
+        ASSERT_TRUE(RunUntil([&] {
+            return session->GetGameScreen() && session->GetTurnPlayerId() == DemoBattlePlayerId &&
+                   CellOf(kTarget).x >= 0 && CellOf(kRifleman).x >= 0;
+        })) << testing::PrintToString(log.Messages()) << BattleLog();
+        ASSERT_TRUE(SettleCamera());
+    }
+    // The camera stops a few pixels short of its target.
+    bool SettleCamera()
+    {
+        MapView* view = MapView::Instance();
+        return RunUntil([&] { return (view->GetScrollPosition() - view->GetScrollTarget()).Length() < 4.0f; });
+    }
+
+    // The pointer onto the cell, and a frame for the screen to see it.
+    void PointAt(const Point16& cell)
+    {
+        const Vector2 at = MapView::Instance()->CellToScreen(cell, true);
+        MoveMouse(at.x, at.y);
+        Tick();
+        ASSERT_TRUE(SameCell(MapView::Instance()->ScreenToCell(at, true), cell)) << CellText(cell);
+    }
+    // The left button down for a frame and up again over the pointer's cell.
+    void ClickLeft()
+    {
+        graphics->Hold(kLeftButton, true);
+        Tick();
+        graphics->Hold(kLeftButton, false);
+        Tick();
+    }
+    void PressKey(int key)
+    {
+        graphics->Hold(KeyCodeToVirtualKey(key), true);
+        Tick();
+        graphics->Hold(KeyCodeToVirtualKey(key), false);
+        Tick();
+    }
+    // Nothing keeps a click from acting: no busy time, no hold, no walk.
+    bool ReadyForAClick() const
+    {
+        return !session->IsBusy() && session->GetQueueHoldUntil() < GameNow() && !session->GetWayPoints() &&
+               !session->HasQueuedCommand(0);
+    }
+
+    // The battle's commands the peer received, in order.
+    std::vector<PeerTraceCommand> BattleRequests() const
+    {
+        std::vector<PeerTraceCommand> requests;
+        for (const PeerTraceCommand& command : peer.Received())
+            if (command.id >= 200 && command.id <= 225)
+                requests.push_back(command);
+        return requests;
+    }
+
+    std::string stuffFolder;
+    std::string oldStorage;
+    ShortStringsOn shortStrings;
+    TempFolder storage;
+    TempFolder peerFolder;
+    TempFolder settingsFolder;
+    UserConfig config{settingsFolder.Path() + "/"};
+    ChatLog chat;
+    PeerProcess peer;
+    GameClient game{input};
+    IntrusivePtr<CombatSession> session{new CombatSession()};
+};
+
+} // namespace
+
+// Two cells' walk, then the enemy: one step request per confirmed step, one
+// attack however often the button goes up, and nothing in the other
+// player's turn.
+TEST_F(ScriptedBattle, AWalkAndAShotTakeOneRequestEachAndTheOtherTurnNone)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
+    const Point16 start = CellOf(kRifleman);
+    const Point16 target = CellOf(kTarget);
+    const Point16 walkEnd(int16_t(start.x + 2), start.y);
+    ASSERT_TRUE(session->IsCellFree(Point16(int16_t(start.x + 1), start.y)) && session->IsCellFree(walkEnd))
+        << "open ground to walk on";
+    const int16_t targetHitPoints = UnitOf(kTarget)->GetState().hitPoints;
+    const int8_t movePoints = UnitOf(kRifleman)->GetState().movePoints;
+    const int8_t commonPoints = UnitOf(kRifleman)->GetState().commonPoints;
+
+    // The rifleman is the one acting.
+    PressKey(KEY_1);
+    ASSERT_EQ(session->GetSelectedUnitId(), kRifleman);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    ASSERT_TRUE(SettleCamera()) << "on the rifleman";
+
+    // The walk: each step goes out once the server placed the unit.
+    ASSERT_NO_FATAL_FAILURE(PointAt(walkEnd));
+    EXPECT_TRUE(session->IsMoveAllowed()) << "the path preview allows the walk";
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return SameCell(CellOf(kRifleman), walkEnd) && ReadyForAClick(); }))
+        << CellText(CellOf(kRifleman)) << "\n" << peer.Output() << BattleLog();
+    EXPECT_EQ(UnitOf(kRifleman)->GetState().movePoints, movePoints - 2);
+    EXPECT_EQ(UnitOf(kRifleman)->GetState().commonPoints, commonPoints);
+
+    // The shot: the button goes up twice over the enemy.
+    ASSERT_EQ(AmmoLeft(), DemoFightAmmoCount);
+    ASSERT_NO_FATAL_FAILURE(PointAt(target));
+    ClickLeft();
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return AmmoLeft() < DemoFightAmmoCount; })) << peer.Output();
+    EXPECT_EQ(AmmoLeft(), DemoFightAmmoCount - DemoFightBulletsPerShot);
+    EXPECT_EQ(UnitOf(kRifleman)->GetState().commonPoints, commonPoints - DemoFightShotCost);
+    // The damage waits until the shot's hold is over.
+    const int64_t holdUntil = session->GetQueueHoldUntil();
+    EXPECT_GT(holdUntil, GameNow()) << "the shot holds the queue";
+    EXPECT_EQ(UnitOf(kTarget)->GetState().hitPoints, targetHitPoints);
+    ASSERT_TRUE(RunUntil([&] {
+        const bool hit = UnitOf(kTarget)->GetState().hitPoints != targetHitPoints;
+        EXPECT_TRUE(!hit || GameNow() >= holdUntil) << "the damage came before the hold's end";
+        return hit;
+    }));
+    EXPECT_EQ(UnitOf(kTarget)->GetState().hitPoints, targetHitPoints - DemoFightDamage);
+    ASSERT_TRUE(RunUntil([&] { return session->GetTurnPlayerId() == DemoBattleEnemyId; }));
+
+    // The other player's turn: a walk and a shot ask for nothing.
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    ASSERT_NO_FATAL_FAILURE(PointAt(Point16(walkEnd.x, int16_t(walkEnd.y + 1))));
+    ClickLeft();
+    ASSERT_NO_FATAL_FAILURE(PointAt(target));
+    ClickLeft();
+    Run(100);
+
+    // Two steps, the second onto the walk's end, and the attack.
+    const std::vector<PeerTraceCommand> requests = BattleRequests();
+    ASSERT_EQ(requests.size(), 3u) << peer.Output();
+    EXPECT_EQ(requests[0].id, 208);
+    PeerReader firstStep(requests[0].payload);
+    int64_t unitId = 0;
+    Point16 step;
+    ASSERT_TRUE(firstStep.Int(unitId) && firstStep.Int(step.x) && firstStep.Int(step.y));
+    EXPECT_EQ(unitId, kRifleman);
+    EXPECT_EQ(firstStep.Left(), 0u);
+    EXPECT_TRUE(std::abs(step.x - start.x) <= 1 && std::abs(step.y - start.y) <= 1 &&
+                std::abs(step.x - walkEnd.x) <= 1 && std::abs(step.y - walkEnd.y) <= 1)
+        << CellText(step);
+    EXPECT_EQ(requests[1].id, 208);
+    EXPECT_EQ(requests[1].payload, MoveStep(walkEnd));
+    EXPECT_EQ(requests[2].id, 219);
+    EXPECT_EQ(requests[2].payload, Attack(target));
+    EXPECT_TRUE(SameCell(CellOf(kRifleman), walkEnd));
+    EXPECT_EQ(UnitOf(kRifleman)->GetState().movePoints, movePoints - 2);
+    EXPECT_EQ(AmmoLeft(), DemoFightAmmoCount - DemoFightBulletsPerShot);
+    EXPECT_EQ(BattleLogCount("Click ignored"), 1u) << "the second release over the enemy";
+    EXPECT_EQ(BattleLogCount("Warning: "), 1u) << "the ignored click alone";
+}

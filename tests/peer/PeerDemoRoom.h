@@ -34,6 +34,17 @@ struct PeerDemoRoom
     // take the first free slots, the first of them ready; fewer when the
     // slots or the players run out.
     void SeatGuests(int count);
+    // The next player of the demo's location who is not yet in the room
+    // takes the first free slot; his name, empty when the slots or the
+    // players ran out.
+    std::string SeatGuest(bool ready);
+    // The ready flag of the player of that name; false when he has no seat.
+    bool SetReady(const std::string& name, bool ready);
+
+    // Whether the host may start the game: the room is the player's own and
+    // still waiting, and at least one more player sits in it, every one of
+    // them ready (the host himself never is).
+    bool MayStart() const;
 
     // The room's request (105 to 109) applied: true when the room took it.
     // Refused: a payload that is not exactly the request's fields, a host's
@@ -63,15 +74,25 @@ private:
     bool ApplyReady(const PeerBytes& payload);
 };
 
+// How long after a new game's room opens its second guest takes a seat, and
+// how long after that he gets ready, in milliseconds of the peer's clock.
+constexpr int64_t PeerDemoGuestJoinMs = 2000;
+constexpr int64_t PeerDemoGuestReadyMs = 1000;
+
 // Rules of the demo's server for the game room, for the squads each
 // connection selected (see ScriptDemoLobby):
 // - 101 (a new game, read whole) gets 103 with the player alone as host,
-//   then 103 after two players of the location took their seats (so the
-//   second one reaches a room that is still opening);
+//   then 103 after a ready player of the location took his seat (so it
+//   reaches a room that is still opening); PeerDemoGuestJoinMs later a
+//   second player joins, not ready (103), and PeerDemoGuestReadyMs after
+//   that he gets ready (103), as long as the room is still waiting;
 // - 104 (a game id and a password) for a waiting game of the lobby gets 103
 //   with the player as a guest;
 // - 105 to 109 get 103 when the room took them (PeerDemoRoom::Apply);
-// - 110 gets no answer yet: the battle is not scripted;
+// - 110 from the host of a room that MayStart marks the game as under way
+//   and hands the room to start; any other 110 is refused;
 // - 201 closes the room and gets the location (51).
 // Whatever the rules refuse is only recorded, with a line in the trace.
-void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads);
+void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start);
+// A start that only writes a line in the trace.
+PeerDemoStart PeerDemoTraceStart();

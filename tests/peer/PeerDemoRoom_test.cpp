@@ -212,3 +212,77 @@ TEST(PeerDemoRoom, AClosedSlotOpensAgain)
     ASSERT_TRUE(room.Apply(Pair(108, 6, 1)));
     EXPECT_EQ(room.slots.slots[6].state, 0);
 }
+
+TEST(PeerDemoRoom, GuestsTakeTheNextFreeSlotsInTheLocationsOrder)
+{
+    PeerGameInfo made;
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Ann");
+    EXPECT_EQ(room.SeatGuest(false), "Tove") << "the host is no guest of his own";
+    EXPECT_EQ(room.SeatGuest(true), "Sigvar");
+    EXPECT_EQ(room.slots.readyFlags, (std::array<int8_t, 10>{0, 0, 1}));
+    EXPECT_TRUE(room.SetReady("Tove", true));
+    EXPECT_FALSE(room.SetReady("Bob", true));
+    EXPECT_EQ(room.slots.readyFlags, (std::array<int8_t, 10>{0, 1, 1}));
+    EXPECT_EQ(room.SeatGuest(false), "Orm");
+    EXPECT_EQ(room.SeatGuest(false), "") << "the location has nobody left";
+    PeerDemoRoom closed = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own);
+    for (size_t slot = 1; slot < PeerTeamSlotTable::kSlots; ++slot)
+        closed.slots.slots[slot].state = -1;
+    EXPECT_EQ(closed.SeatGuest(false), "") << "no free slot";
+    EXPECT_EQ(closed.FindSlot("Ann"), -1);
+}
+
+// The host may start once every other seated player is ready.
+TEST(PeerDemoRoom, TheHostStartsWithEveryGuestReady)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<PeerDemoRoom()> room;
+        bool mayStart;
+    };
+    PeerGameInfo made;
+    const auto alone = [made] { return PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own); };
+    const auto withReadyGuest = [alone] {
+        PeerDemoRoom room = alone();
+        room.SeatGuest(true);
+        return room;
+    };
+    const auto withWaitingGuest = [withReadyGuest] {
+        PeerDemoRoom room = withReadyGuest();
+        room.SeatGuest(false);
+        return room;
+    };
+    const std::vector<Case> cases = {
+        {"alone", alone, false},
+        {"with a ready guest", withReadyGuest, true},
+        {"with a guest not ready", withWaitingGuest, false},
+        {"once he is ready",
+         [withWaitingGuest] {
+             PeerDemoRoom room = withWaitingGuest();
+             room.SetReady("Tove", true);
+             return room;
+         },
+         true},
+        {"a guest's room, all ready",
+         [] {
+             PeerDemoRoom room = GuestRoom();
+             room.SetReady(Own, true);
+             room.SetReady(room.game.creator, true);
+             return room;
+         },
+         false},
+        {"a game under way",
+         [withReadyGuest] {
+             PeerDemoRoom room = withReadyGuest();
+             room.game.entryFlag = 1;
+             return room;
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.room().MayStart(), c.mayStart);
+    }
+}

@@ -68,6 +68,7 @@ protected:
         // cannot have made them away.
         input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
         UseFaceFolder(FaceElementFolder);
+        peer.SetClock([this] { return peerMs; });
         ScriptDemoServer(peer, existing);
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         game.SetGuiLink(new ScreenGuiLink());
@@ -92,6 +93,7 @@ protected:
             if (done())
                 return true;
             Frame(kFrameMs);
+            peerMs += kFrameMs;
             peer.Poll();
             // Bytes take a moment of real time to cross the loopback.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -347,6 +349,9 @@ protected:
     // The sample list, as the program reads it, gone with the test.
     WordFilter filter{"data/preset/wordfilter.xml"};
     TestPeer peer;
+    // The peer's clock follows the frames, so its own later moves come
+    // after a number of frames rather than of real milliseconds.
+    int64_t peerMs = 0;
     GameClient game{input};
 };
 
@@ -412,8 +417,9 @@ TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun
     ASSERT_NO_FATAL_FAILURE(SubmitSquad());
     ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
     ASSERT_NO_FATAL_FAILURE(CreateGame());
-    // The peer seats two guests right after the room it opened: that second
-    // room reaches a client whose room is still behind its transition.
+    // The peer seats a guest right after the room it opened: that second
+    // room reaches a client whose room is still behind its transition; the
+    // second guest follows a moment later.
     ASSERT_NO_FATAL_FAILURE(EnterRoom(3, 1));
 
     const std::vector<PeerCommand> created = peer.GetReceived(101);

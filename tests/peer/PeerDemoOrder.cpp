@@ -113,33 +113,28 @@ std::string AbilityRefusal(const PeerProfile& profile, int32_t id, const Ability
     return "";
 }
 
-// The price of a face change; -1 when the shop does not sell it.
+// The price of the first entry that matches; -1 when none does.
+template <class Entries, class Match>
+int64_t PriceOf(const Entries& entries, Match match)
+{
+    const auto found = std::find_if(entries.begin(), entries.end(), match);
+    return found != entries.end() ? found->price : -1;
+}
+
+// The price of a face change; -1 when the shop does not sell it. An element
+// of a group costs its group where the worn one is of another, and its
+// colour where the worn one has another.
 int64_t FacePrice(const PeerShopPart& looks, const FaceElement& chosen, int32_t chosenId, int32_t currentId)
 {
     if (chosen.group == 0)
-    {
-        const PeerShopItem* item = FindItem(looks, chosenId);
-        return item ? item->price : -1;
-    }
+        return PriceOf(looks.items, [&](const PeerShopItem& item) { return int32_t(item.id) == chosenId; });
     const auto current = FaceElements.find(currentId);
-    int64_t price = 0;
-    if (current == FaceElements.end() || current->second.group != chosen.group)
-    {
-        const auto group = std::find_if(looks.groupItems.begin(), looks.groupItems.end(),
-                                        [&](const PeerShopGroupItem& item) { return item.group == chosen.group; });
-        if (group == looks.groupItems.end())
-            return -1;
-        price += group->price;
-    }
-    if (current == FaceElements.end() || current->second.color != chosen.color)
-    {
-        const auto color = std::find_if(looks.colorItems.begin(), looks.colorItems.end(),
-                                        [&](const PeerShopColorItem& item) { return item.color == chosen.color; });
-        if (color == looks.colorItems.end())
-            return -1;
-        price += color->price;
-    }
-    return price;
+    const bool worn = current != FaceElements.end();
+    const auto sameGroup = [&](const PeerShopGroupItem& item) { return item.group == chosen.group; };
+    const auto sameColor = [&](const PeerShopColorItem& item) { return item.color == chosen.color; };
+    const int64_t group = worn && current->second.group == chosen.group ? 0 : PriceOf(looks.groupItems, sameGroup);
+    const int64_t color = worn && current->second.color == chosen.color ? 0 : PriceOf(looks.colorItems, sameColor);
+    return group < 0 || color < 0 ? -1 : group + color;
 }
 
 } // namespace
@@ -215,8 +210,8 @@ std::string PeerDemoBuy(PeerDemoCustomer& customer, const PeerDemoOrder& order)
                 continue;
             const auto element = FaceElements.find(chosen);
             int32_t& worn = bought.units[unit].face.base[slot];
-            const int64_t change =
-                element != FaceElements.end() && element->second.slot == slot ? FacePrice(looks, element->second, chosen, worn) : -1;
+            const bool known = element != FaceElements.end() && element->second.slot == slot;
+            const int64_t change = known ? FacePrice(looks, element->second, chosen, worn) : -1;
             if (change < 0)
                 return "face element " + std::to_string(chosen) + " is not sold for slot " + std::to_string(slot);
             price += change;

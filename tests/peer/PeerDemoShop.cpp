@@ -117,7 +117,8 @@ void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
     peer.On(38, [customers](TestPeer& server, int connection, const PeerCommand&) {
         const auto customer = customers->find(connection);
         const PeerShopAssortment shop = PeerDemoShopAssortment();
-        server.Send(connection, PeerShopData(customer != customers->end() ? customer->second.cash : PeerDemoCash, &shop));
+        const int64_t cash = customer != customers->end() ? customer->second.cash : PeerDemoCash;
+        server.Send(connection, PeerShopData(cash, &shop));
     });
     peer.On(39, [customers](TestPeer& server, int connection, const PeerCommand& command) {
         if (command.payload.empty())

@@ -46,19 +46,18 @@ bool PeerLoopbackClient::Take()
         if (cut.status == PeerUnframed::NeedMore)
             return true;
         inbox.erase(inbox.begin(), inbox.begin() + long(cut.consumed));
-        if (cut.status == PeerUnframed::Message && cut.message.size() >= 2)
-            commands.push_back(
-                {int16_t(cut.message[0] | (cut.message[1] << 8)), PeerBytes(cut.message.begin() + 2, cut.message.end())});
+        if (cut.status != PeerUnframed::Message || cut.message.size() < 2)
+            continue;
+        const int16_t id = int16_t(cut.message[0] | (cut.message[1] << 8));
+        commands.push_back({id, PeerBytes(cut.message.begin() + 2, cut.message.end())});
     }
 }
 
 std::vector<PeerCommand> PeerLoopbackClient::ReceiveThrough(int16_t id)
 {
-    const auto holds = [&] {
-        return std::any_of(commands.begin(), commands.end(), [id](const PeerCommand& command) { return command.id == id; });
-    };
-    peer.PollUntil([&] { return !Take() || holds(); });
-    auto end = std::find_if(commands.begin(), commands.end(), [id](const PeerCommand& command) { return command.id == id; });
+    const auto ofId = [id](const PeerCommand& command) { return command.id == id; };
+    peer.PollUntil([&] { return !Take() || std::any_of(commands.begin(), commands.end(), ofId); });
+    auto end = std::find_if(commands.begin(), commands.end(), ofId);
     if (end != commands.end())
         ++end;
     std::vector<PeerCommand> taken(commands.begin(), end);

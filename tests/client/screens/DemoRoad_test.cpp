@@ -35,6 +35,7 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoTrade.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
@@ -575,6 +576,13 @@ TEST_F(DemoRoadLaterRun, TheShopButtonOpensTheShopWhoseBuySendsTheCartAndLeadsBa
     ASSERT_EQ(locations.size(), 1u);
     EXPECT_EQ(locations[0].payload, (PeerBytes{0xFF, 0xFF}));
     EXPECT_FALSE(Find<ShopScreen>());
+    // The server carried the order out: the cash went down by the cart and
+    // the two guns wait in the storage.
+    EXPECT_EQ(game.GetAccount().cash, PeerDemoCash - (250 + 400));
+    ASSERT_TRUE(game.GetLobbyData().storage);
+    ASSERT_EQ(game.GetLobbyData().storage->GetCount(), 2);
+    EXPECT_EQ(game.GetLobbyData().storage->GetItems()[0]->GetPrototypeId(), 12);
+    EXPECT_EQ(game.GetLobbyData().storage->GetItems()[1]->GetPrototypeId(), 13);
     ExpectCleanLog();
 }
 

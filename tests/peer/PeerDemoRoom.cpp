@@ -3,6 +3,7 @@
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -49,7 +50,8 @@ PeerDemoRoom PeerDemoRoom::Hosted(const PeerGameInfo& made, uint64_t gameId, con
     room.game.gameId = gameId;
     room.game.entryFlag = 0;
     room.game.creator = own;
-    room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), false);
+    // The host has nothing to get ready for: the room counts him ready.
+    room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), true);
     return room;
 }
 
@@ -62,8 +64,8 @@ std::optional<PeerDemoRoom> PeerDemoRoom::Joined(uint64_t gameId, const std::str
         PeerDemoRoom room;
         room.own = own;
         room.game = listed.game;
-        room.SeatFree(PeerDemoPlayer(listed.game.creator, DemoGuestLevel), false);
-        room.SeatGuests(1);
+        room.SeatFree(PeerDemoPlayer(listed.game.creator, DemoGuestLevel), true);
+        room.SeatFree(PeerDemoPlayer(room.NextGuest(), DemoGuestLevel), true);
         room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), false);
         return room;
     }
@@ -77,15 +79,58 @@ void PeerDemoRoom::SeatGuests(int count)
             return;
 }
 
-std::string PeerDemoRoom::SeatGuest(bool ready)
+std::string PeerDemoRoom::NextGuest() const
 {
     for (const char* name : DemoGuests)
-    {
-        if (name == own || FindSlot(name) >= 0)
-            continue;
-        return SeatFree(PeerDemoPlayer(name, DemoGuestLevel), ready) ? name : "";
-    }
+        if (name != own && FindSlot(name) < 0)
+            return name;
     return "";
+}
+
+std::vector<PeerDemoRoom::SlotRange> PeerDemoRoom::Teams() const
+{
+    const size_t teams = std::min<size_t>(std::max<size_t>(game.teamCount, 1), PeerTeamSlotTable::kSlots);
+    std::vector<size_t> sizes(teams, 0);
+    for (int slot = 0; slot < PeerDemoRoomPlayers; ++slot)
+        ++sizes[size_t(slot) % teams];
+    std::vector<SlotRange> ranges;
+    size_t first = 0;
+    for (size_t size : sizes)
+    {
+        ranges.push_back({first, first + size});
+        first += size;
+    }
+    return ranges;
+}
+
+std::string PeerDemoRoom::SeatGuest(bool ready)
+{
+    const std::string name = NextGuest();
+    if (name.empty())
+        return "";
+    int best = -1;
+    int fewest = PeerDemoRoomPlayers + 1;
+    for (const SlotRange& team : Teams())
+    {
+        int players = 0;
+        int free = -1;
+        for (size_t slot = team.first; slot < team.end; ++slot)
+        {
+            players += slots.slots[slot].state == 1 ? 1 : 0;
+            if (free < 0 && slots.slots[slot].state == 0)
+                free = int(slot);
+        }
+        if (free >= 0 && players < fewest)
+        {
+            best = free;
+            fewest = players;
+        }
+    }
+    if (best < 0)
+        return "";
+    slots.slots[size_t(best)] = {1, PeerDemoPlayer(name, DemoGuestLevel)};
+    slots.readyFlags[size_t(best)] = ready ? 1 : 0;
+    return name;
 }
 
 bool PeerDemoRoom::SetReady(const std::string& name, bool ready)
@@ -101,16 +146,21 @@ bool PeerDemoRoom::MayStart() const
 {
     if (!IsHost() || game.entryFlag != 0)
         return false;
-    int guests = 0;
-    for (size_t slot = 0; slot < PeerTeamSlotTable::kSlots; ++slot)
+    int teams = 0;
+    for (const SlotRange& team : Teams())
     {
-        if (slots.slots[slot].state != 1 || slots.slots[slot].occupant.name == own)
-            continue;
-        if (slots.readyFlags[slot] == 0)
-            return false;
-        ++guests;
+        bool held = false;
+        for (size_t slot = team.first; slot < team.end; ++slot)
+        {
+            if (slots.slots[slot].state != 1)
+                continue;
+            if (slots.readyFlags[slot] == 0)
+                return false;
+            held = true;
+        }
+        teams += held ? 1 : 0;
     }
-    return guests > 0;
+    return teams >= 2;
 }
 
 bool PeerDemoRoom::SeatFree(const PeerPlayerInfo& player, bool ready)

@@ -410,7 +410,7 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
 }
 
 // The first run goes on from the lobby: a new game opens its room with the
-// squad as host.
+// squad as host, the guests come and get ready, and the host starts.
 TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun)
 {
     ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
@@ -434,11 +434,21 @@ TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun
     EXPECT_TRUE(room->IsHost());
     EXPECT_EQ(room->GetGame().gameId, PeerDemoFirstGameId);
     EXPECT_EQ(room->GetGame().creator, kAccount);
-    ASSERT_TRUE(room->GetSlots().occupants[1]) << "the second room is shown";
-    EXPECT_EQ(room->GetSlots().occupants[1]->name, "Ann");
-    EXPECT_NE(room->GetSlots().readyFlags[1], 0);
+    // The first guest faces the host from the second team's first slot.
+    ASSERT_TRUE(room->GetSlots().occupants[5]) << "the second room is shown";
+    EXPECT_EQ(room->GetSlots().occupants[5]->name, "Ann");
+    EXPECT_NE(room->GetSlots().readyFlags[5], 0);
     EXPECT_TRUE(IsShown(*room, "startbutton"));
     EXPECT_FALSE(IsShown(*room, "readybutton"));
+
+    // The second guest gets ready a moment after he came: the start opens,
+    // and the host's click asks the server to begin (110).
+    ASSERT_TRUE(RunUntil([&] { return room->GetComponent("startbutton")->IsEnabled(); }))
+        << testing::PrintToString(log.Messages());
+    EXPECT_TRUE(peer.GetReceived(110).empty());
+    Click(room->GetComponent("startbutton"));
+    ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(110).empty(); }));
+    EXPECT_TRUE(peer.GetReceived(110)[0].payload.empty());
     ExpectCleanLog();
 }
 

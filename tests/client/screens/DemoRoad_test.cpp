@@ -37,6 +37,7 @@
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoTrade.h"
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
@@ -406,6 +407,29 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
     EXPECT_TRUE(game.FindInPlayerList(kAccount, GameClient::LocationPlayers)) << "the squad stands among them";
     EXPECT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "greeted before: no welcome box";
     EXPECT_EQ(peer.GetReceived(32).size(), 1u);
+    ExpectCleanLog();
+}
+
+// In the lobby a line to everybody comes back and a player of the location
+// greets the squad by its name; the friend list holds one of the players.
+TEST_F(DemoRoad, InTheLobbyALineToEverybodyIsShownAndGreetedAndAFriendIsListed)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_TRUE(RunUntil([&] { return game.FindInPlayerList(PeerDemoFriend, GameClient::Friends) != nullptr; }));
+
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    lobby->GetComponent("inputbox")->SetCaption("Evening, all");
+    Click(lobby->GetComponent("saybutton"));
+    ASSERT_TRUE(RunUntil([&] {
+        return ChatLineOf(*lobby, "Evening, all") && ChatLineOf(*lobby, std::string("Hello, ") + kAccount);
+    })) << testing::PrintToString(log.Messages());
+    const std::vector<PeerCommand> lines = peer.GetReceived(54);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].payload, PeerWriter().String("").String("Evening, all").Get());
+    EXPECT_EQ(lobby->GetComponent("inputbox")->GetCaption(), "");
     ExpectCleanLog();
 }
 

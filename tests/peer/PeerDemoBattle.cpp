@@ -137,25 +137,33 @@ PeerDemoFightSetup DemoFightSetupOf(const PeerDemoRoom& room, const PeerPlayerSt
     return setup;
 }
 
-void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, const PeerDemoFightSetup& setup)
+PeerDemoFightBegin BeginDemoFight(const PeerDemoFightSetup& setup)
 {
     const PeerPlayerStats own = DemoFightArmed(setup.own);
     const std::vector<std::string> opponents =
         setup.opponents.empty() ? std::vector<std::string>{SampleOpponent} : setup.opponents;
     const PeerGameStart start = DemoFightStart(setup.game, own, opponents, setup.checkWord);
-    auto fight = std::make_shared<PeerDemoFight>(PeerDemoFight::Whole(start, own.profile.playerId));
-    fight->turnLimit = setup.turnLimit;
-    fight->ownStats = own;
-    fight->afterFinish = setup.afterFinish;
-    fight->clock = SteadyMilliseconds;
-    fight->startedAt = SteadyMilliseconds();
+    PeerDemoFightBegin begin;
+    begin.fight = std::make_shared<PeerDemoFight>(PeerDemoFight::Whole(start, own.profile.playerId));
+    begin.fight->turnLimit = setup.turnLimit;
+    begin.fight->ownStats = own;
+    begin.fight->afterFinish = setup.afterFinish;
+    begin.fight->clock = SteadyMilliseconds;
+    begin.fight->startedAt = SteadyMilliseconds();
     PeerWriter writer;
     start.Write(writer);
-    peer.Send(connection, PeerPlayerStatsCommand(own));
-    peer.Send(connection, PeerGameStarted(writer.Get()));
-    for (const PeerCommand& command : fight->Opening())
+    begin.commands = {PeerPlayerStatsCommand(own), PeerGameStarted(writer.Get())};
+    for (const PeerCommand& command : begin.fight->Opening())
+        begin.commands.push_back(command);
+    return begin;
+}
+
+void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, const PeerDemoFightSetup& setup)
+{
+    const PeerDemoFightBegin begin = BeginDemoFight(setup);
+    for (const PeerCommand& command : begin.commands)
         peer.Send(connection, command);
-    fights.byConnection[connection] = fight;
+    fights.byConnection[connection] = begin.fight;
 }
 
 void ScriptDemoBattle(TestPeer& peer, int32_t checkWord, bool whole)

@@ -59,10 +59,18 @@ struct PeerDemoFightSetup
 // The battle of a room's game: the room's other seated players stand on the
 // other side, and the location of the room's player follows the result.
 PeerDemoFightSetup DemoFightSetupOf(const PeerDemoRoom& room, const PeerPlayerStats& own, int32_t checkWord);
-// Starts a room's battle on the connection: the armed squad (33), the game
-// start (204, DemoFightStart), the opening, and the whole battle played by
-// the connection's fight in the registry (see ScriptDemoFights). Without
-// other players the sample's "Torvald" stands on the other side.
+// A room's battle as it begins: its whole fight, and what the client gets
+// to start it: the armed squad (33), the game start (204, DemoFightStart)
+// and the opening. Without other players the sample's "Torvald" stands on
+// the other side.
+struct PeerDemoFightBegin
+{
+    std::shared_ptr<PeerDemoFight> fight;
+    std::vector<PeerCommand> commands;
+};
+PeerDemoFightBegin BeginDemoFight(const PeerDemoFightSetup& setup);
+// Sends the beginning of a room's battle to the connection, whose requests
+// its fight then answers (see ScriptDemoFights).
 void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, const PeerDemoFightSetup& setup);
 
 // Both servers of a log-in for any account, whose entry is followed by the

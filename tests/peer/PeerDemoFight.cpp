@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace
@@ -50,6 +51,37 @@ bool IsNextTo(const PeerFightUnit& unit, int16_t x, int16_t y)
     return std::abs(x - unit.x) <= 1 && std::abs(y - unit.y) <= 1;
 }
 
+PeerMapItem MapRecord(int8_t kind, uint8_t state, int16_t x, int16_t y, int64_t id)
+{
+    PeerMapItem record;
+    record.kind = kind;
+    record.state = state;
+    record.x = x;
+    record.y = y;
+    record.id = id;
+    return record;
+}
+
+// The unit id and the cell that begin a request.
+struct UnitCell
+{
+    int64_t unitId = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+
+    bool Read(PeerReader& reader) { return reader.Int(unitId) && reader.Int(x) && reader.Int(y); }
+};
+
+// A request of a unit id and a cell alone.
+std::optional<UnitCell> UnitCellOf(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    UnitCell request;
+    if (!request.Read(reader) || reader.Left() != 0)
+        return std::nullopt;
+    return request;
+}
+
 PeerCommand PointsOf(const PeerFightUnit& unit, int8_t hint)
 {
     return PeerActionHint(unit.id, unit.state.movePoints, unit.state.commonPoints, hint);
@@ -59,11 +91,7 @@ PeerCommand PointsOf(const PeerFightUnit& unit, int8_t hint)
 
 PeerMapItem PeerFightUnit::Record() const
 {
-    PeerMapItem record;
-    record.kind = UnitItemKind;
-    record.x = x;
-    record.y = y;
-    record.id = id;
+    PeerMapItem record = MapRecord(UnitItemKind, 0, x, y, id);
     record.team = team;
     record.radius = DemoFightViewRadius;
     return record;
@@ -71,13 +99,7 @@ PeerMapItem PeerFightUnit::Record() const
 
 PeerMapItem PeerFightDoor::Record() const
 {
-    PeerMapItem record;
-    record.kind = DoorItemKind;
-    record.state = state;
-    record.x = x;
-    record.y = y;
-    record.id = id;
-    return record;
+    return MapRecord(DoorItemKind, state, x, y, id);
 }
 
 PeerDemoFight PeerDemoFight::Start()
@@ -194,11 +216,11 @@ std::vector<PeerCommand> PeerDemoFight::Answer(const PeerCommand& request)
     switch (request.id)
     {
     case 208:
-        return Step(request.payload);
+        return OnUnitCell(request.payload, &PeerDemoFight::Step);
     case 212:
         return EndTurn(request.payload);
     case 213:
-        return UseDoor(request.payload);
+        return OnUnitCell(request.payload, &PeerDemoFight::UseDoor);
     case 219:
         return Shoot(request.payload);
     default:
@@ -220,43 +242,43 @@ bool PeerDemoFight::IsFree(int16_t x, int16_t y)
     return !door || door->state == DoorOpen;
 }
 
-std::vector<PeerCommand> PeerDemoFight::Step(const PeerBytes& payload)
+std::vector<PeerCommand> PeerDemoFight::OnUnitCell(const PeerBytes& payload, UnitCellAction action)
 {
-    PeerReader reader(payload);
-    int64_t unitId = 0;
-    int16_t x = 0;
-    int16_t y = 0;
-    if (!reader.Int(unitId) || !reader.Int(x) || !reader.Int(y) || reader.Left() != 0)
-        return {};
-    PeerFightUnit* unit = OwnUnit(unitId);
+    const std::optional<UnitCell> request = UnitCellOf(payload);
+    PeerFightUnit* unit = request ? OwnUnit(request->unitId) : nullptr;
     if (!unit)
         return {};
-    PeerUnitState& state = unit->state;
-    const bool onItsCell = x == unit->x && y == unit->y;
-    if (IsNextTo(*unit, x, y) && !onItsCell && IsFree(x, y) && state.movePoints + state.commonPoints > 0)
+    return (this->*action)(*unit, request->x, request->y);
+}
+
+std::vector<PeerCommand> PeerDemoFight::Step(PeerFightUnit& unit, int16_t x, int16_t y)
+{
+    PeerUnitState& state = unit.state;
+    const bool onItsCell = x == unit.x && y == unit.y;
+    if (IsNextTo(unit, x, y) && !onItsCell && IsFree(x, y) && state.movePoints + state.commonPoints > 0)
     {
-        unit->x = x;
-        unit->y = y;
+        unit.x = x;
+        unit.y = y;
         if (state.movePoints > 0)
             --state.movePoints;
         else
             --state.commonPoints;
     }
-    return {PeerMapItems({unit->Record()}), PointsOf(*unit, NoHint)};
+    return {PeerMapItems({unit.Record()}), PointsOf(unit, NoHint)};
 }
 
 std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
 {
     PeerReader reader(payload);
-    int64_t unitId = 0;
-    int16_t x = 0;
-    int16_t y = 0;
+    UnitCell request;
     uint16_t weaponId = 0;
-    if (!reader.Int(unitId) || !reader.Int(x) || !reader.Int(y) || !reader.Int(weaponId) || reader.Left() != 0)
+    if (!request.Read(reader) || !reader.Int(weaponId) || reader.Left() != 0)
         return {};
-    PeerFightUnit* unit = OwnUnit(unitId);
+    const int16_t x = request.x;
+    const int16_t y = request.y;
+    PeerFightUnit* unit = OwnUnit(request.unitId);
     // Only the rifleman carries the rifle.
-    if (!unit || unitId != riflemanId || weaponId != DemoFightRifleId)
+    if (!unit || request.unitId != riflemanId || weaponId != DemoFightRifleId)
         return {};
     if (Distance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost ||
         ammoLeft < DemoFightBulletsPerShot)
@@ -310,24 +332,17 @@ void PeerDemoFight::Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t d
     out.push_back(PeerDamage(target->id, target->state, NormalHit, ShotDamageKind));
 }
 
-std::vector<PeerCommand> PeerDemoFight::UseDoor(const PeerBytes& payload)
+std::vector<PeerCommand> PeerDemoFight::UseDoor(PeerFightUnit& unit, int16_t x, int16_t y)
 {
-    PeerReader reader(payload);
-    int64_t unitId = 0;
-    int16_t x = 0;
-    int16_t y = 0;
-    if (!reader.Int(unitId) || !reader.Int(x) || !reader.Int(y) || reader.Left() != 0)
-        return {};
-    PeerFightUnit* unit = OwnUnit(unitId);
     PeerFightDoor* door = FindDoorAt(x, y);
-    if (!unit || !door || !IsNextTo(*unit, x, y) || unit->state.commonPoints < DemoFightDoorCost)
+    if (!door || !IsNextTo(unit, x, y) || unit.state.commonPoints < DemoFightDoorCost)
         return {};
     // Nobody is shut in a doorway.
     if (door->state == DoorOpen && FindUnitAt(x, y))
         return {};
     door->state = door->state == DoorOpen ? DoorClosed : DoorOpen;
-    unit->state.commonPoints = int8_t(unit->state.commonPoints - DemoFightDoorCost);
-    return {PeerMapItems({door->Record()}), PointsOf(*unit, door->state == DoorOpen ? DoorOpenedHint : DoorClosedHint)};
+    unit.state.commonPoints = int8_t(unit.state.commonPoints - DemoFightDoorCost);
+    return {PeerMapItems({door->Record()}), PointsOf(unit, door->state == DoorOpen ? DoorOpenedHint : DoorClosedHint)};
 }
 
 std::vector<PeerCommand> PeerDemoFight::EndTurn(const PeerBytes& payload)

@@ -164,9 +164,12 @@ struct PeerDemoFight
     std::vector<PeerCommand> afterFinish;
 
 private:
-    std::vector<PeerCommand> Step(const PeerBytes& payload);
+    // A request of a unit id and a cell alone, for an own living unit.
+    using UnitCellAction = std::vector<PeerCommand> (PeerDemoFight::*)(PeerFightUnit& unit, int16_t x, int16_t y);
+    std::vector<PeerCommand> OnUnitCell(const PeerBytes& payload, UnitCellAction action);
+    std::vector<PeerCommand> Step(PeerFightUnit& unit, int16_t x, int16_t y);
+    std::vector<PeerCommand> UseDoor(PeerFightUnit& unit, int16_t x, int16_t y);
     std::vector<PeerCommand> Shoot(const PeerBytes& payload);
-    std::vector<PeerCommand> UseDoor(const PeerBytes& payload);
     std::vector<PeerCommand> EndTurn(const PeerBytes& payload);
     // An own living unit of the request's unit id; null otherwise.
     PeerFightUnit* OwnUnit(int64_t id);

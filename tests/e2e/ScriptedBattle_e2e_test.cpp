@@ -25,6 +25,7 @@
 #include "net/DatagramManager.h"
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoFight.h"
+#include "peer/PeerDemoMap.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 #include "support/ShortStringsOn.h"
@@ -380,6 +381,25 @@ protected:
 };
 
 } // namespace
+
+// The peer's knowledge of the sample map agrees with the level the client
+// generated: the same cells block, and the doors stand where it has them.
+// A container the server has not shown yet does not block on the client.
+TEST_F(ScriptedWholeBattle, ThePeersMapIsTheClientsLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
+    const int32_t containerType = 2;
+    std::vector<std::string> differences;
+    for (int16_t y = -1; y <= PeerDemoMapHeight; ++y)
+        for (int16_t x = -1; x <= PeerDemoMapWidth; ++x) {
+            const bool peerFree = !PeerDemoMapBlocks(x, y) && !PeerDemoMapIsDoor(x, y);
+            const bool unseenContainer = session->GetLevel()->FindItemAtCell(Point16(x, y), containerType, false) != nullptr;
+            EXPECT_FALSE(unseenContainer && peerFree) << "the peer blocks a container's cell";
+            if (session->IsCellFree(Point16(x, y)) != (peerFree || unseenContainer))
+                differences.push_back(CellText(Point16(x, y)));
+        }
+    EXPECT_TRUE(differences.empty()) << testing::PrintToString(differences);
+}
 
 // Two shots over two turns take an enemy out of the battle; the turns go
 // back and forth until the battle ends with its result, whose screen closes

@@ -693,8 +693,9 @@ def cpp_row(sid, seed, result):
 
 
 def grid_rows(result):
-    """The level as rows of text, one a row of cells: '#' a cell that blocks,
-    'D' a door's own cell (closed), '.' open ground."""
+    """The level as rows of text, one a row of cells: '#' a cell that blocks
+    a unit (code 1 or more; the -1 of a no-generation mark does not), 'D' a
+    door's own cell (closed), '.' open ground."""
     lv = result["level"]
     occ = lv.occupancy()
     doors = {(it.x, it.y) for it in lv.items if it.proto.type == 1}
@@ -705,7 +706,7 @@ def grid_rows(result):
             if (x, y) in doors:
                 row += "D"
             else:
-                row += "#" if occ_at(occ, x, y) != 0 else "."
+                row += "#" if occ_at(occ, x, y) >= 1 else "."
         rows.append(row)
     return rows
 

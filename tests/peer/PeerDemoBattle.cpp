@@ -166,6 +166,14 @@ void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, cons
     fights.byConnection[connection] = begin.fight;
 }
 
+std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>
+DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf)
+{
+    return [fights, checkWord, squadOf](TestPeer& peer, int connection, const PeerDemoRoom& room) {
+        StartDemoFight(peer, connection, *fights, DemoFightSetupOf(room, squadOf(room.own), checkWord));
+    };
+}
+
 void ScriptDemoBattle(TestPeer& peer, int32_t checkWord, bool whole)
 {
     PeerLogin login;

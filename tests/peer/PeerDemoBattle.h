@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,14 @@ PeerDemoFightBegin BeginDemoFight(const PeerDemoFightSetup& setup);
 // Sends the beginning of a room's battle to the connection, whose requests
 // its fight then answers (see ScriptDemoFights).
 void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, const PeerDemoFightSetup& setup);
+
+// The squad of a room's player, by the squad's name.
+using PeerDemoSquadOf = std::function<PeerPlayerStats(const std::string& squadName)>;
+// What the demo's server does when the host of a room starts its game: the
+// room's battle (DemoFightSetupOf with the check word given, StartDemoFight)
+// for the squad squadOf gives, played by the registry's fights.
+std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>
+DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf);
 
 // Both servers of a log-in for any account, whose entry is followed by the
 // own squad, the game start and the opening of the battle the peer plays

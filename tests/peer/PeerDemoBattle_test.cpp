@@ -3,10 +3,12 @@
 #include "peer/PeerDemoMap.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerPayload.h"
+#include "peer/TestPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,37 @@ TEST(PeerDemoBattle, TheSetupOfARoomTakesItsGuestsAndLocation)
     EXPECT_EQ(setup.checkWord, 77);
     ASSERT_EQ(setup.afterFinish.size(), 1u);
     EXPECT_EQ(setup.afterFinish[0].payload, PeerDemoLocationCommand("Wayfarer").payload);
+}
+
+// The start of a room's game begins the room's battle for the squad of the
+// room's player, in the connection's place of the registry.
+TEST(PeerDemoBattle, ARoomsStartBeginsItsBattleForTheConnection)
+{
+    PeerGameInfo made;
+    made.name = "Dawn";
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
+    room.SeatGuests(1);
+    auto fights = std::make_shared<PeerDemoFights>();
+    std::vector<std::string> asked;
+    TestPeer peer;
+    const auto start = DemoFightOnStart(fights, 55, [&](const std::string& name) {
+        asked.push_back(name);
+        PeerPlayerStats squad = LobbySquad();
+        squad.profile.name = name;
+        return squad;
+    });
+    start(peer, 3, room);
+    EXPECT_EQ(asked, std::vector<std::string>{"Wayfarer"});
+    ASSERT_TRUE(fights->Find(3));
+    EXPECT_FALSE(fights->Find(4));
+    const PeerDemoFight& fight = *fights->Find(3);
+    ASSERT_TRUE(fight.ownStats);
+    EXPECT_EQ(fight.ownStats->profile.name, "Wayfarer");
+    EXPECT_EQ(fight.ownPlayerId, SquadId);
+    EXPECT_EQ(fight.opponentIds.size(), 1u);
+    EXPECT_EQ(fight.CountAlive(false), 3);
+    ASSERT_EQ(fight.afterFinish.size(), 1u);
+    EXPECT_EQ(fight.afterFinish[0].payload, PeerDemoLocationCommand("Wayfarer").payload);
 }
 
 // The doors of the sample map, in the order of their ids.

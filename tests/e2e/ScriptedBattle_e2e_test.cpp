@@ -401,9 +401,10 @@ TEST_F(ScriptedWholeBattle, ThePeersMapIsTheClientsLevel)
     EXPECT_TRUE(differences.empty()) << testing::PrintToString(differences);
 }
 
-// Two shots over two turns take an enemy out of the battle; the turns go
-// back and forth until the battle ends with its result, whose screen closes
-// onto the location.
+// Two shots over two turns take an enemy out of the battle, and a click on
+// the shed's door walks a unit there and opens it; the turns go back and
+// forth until the battle ends with its result, whose screen closes onto the
+// location.
 TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
 {
     ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
@@ -415,6 +416,23 @@ TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
     EXPECT_EQ(ShootAt(kTarget), full - DemoFightDamage) << peer.Output();
     EXPECT_EQ(session->GetTurnPlayerId(), DemoBattlePlayerId) << "a shot leaves the turn with the player";
     ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+
+    // The second unit walks to the shed's door and opens it.
+    const PeerMapCell shedDoor = PeerDemoMapDoors().at(0);
+    const Point16 door(shedDoor.x, shedDoor.y);
+    const int32_t doorType = 1;
+    ASSERT_TRUE(session->GetLevel()->FindItemAtCell(door, doorType, false));
+    EXPECT_EQ(session->GetLevel()->FindItemAtCell(door, doorType, false)->GetState(), 0);
+    PressKey(KEY_2);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    ASSERT_TRUE(SettleCamera());
+    ASSERT_NO_FATAL_FAILURE(PointAt(door));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return session->GetLevel()->FindItemAtCell(door, doorType, false)->GetState() == 1; }))
+        << peer.Output() << BattleLog();
+    EXPECT_EQ(session->GetLevel()->FindItemAtCell(door, doorType, false)->GetId(), DemoFightFirstDoorId);
+    EXPECT_EQ(Sent(213), 1u);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
     const Point16 enemyBefore = CellOf(kTarget);
     ASSERT_NO_FATAL_FAILURE(EndTheTurn());
     ASSERT_TRUE(RunUntil([&] { return Sent(212) == 1 && session->GetTurnPlayerId() == DemoBattlePlayerId; }))
@@ -422,6 +440,7 @@ TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
     EXPECT_FALSE(SameCell(CellOf(kTarget), enemyBefore)) << "the enemy stepped nearer";
     EXPECT_EQ(UnitOf(kRifleman)->GetState().commonPoints, DemoFightCommonPoints) << "full points again";
 
+    PressKey(KEY_1);
     ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
     ASSERT_TRUE(SettleCamera());
     EXPECT_EQ(ShootAt(kTarget), 0) << peer.Output();

@@ -15,10 +15,14 @@ namespace
 
 // Open ground of sample map 1 with seed 7, by team slot: the own units at
 // the left, the other side's a few cells to the right (three players at
-// most), all within each other's sight and the rifle's reach.
-const PeerMapCell OwnCells[] = {{20, 8}, {19, 10}, {18, 9}};
-const PeerMapCell OtherCells[] = {{26, 8}, {27, 6}, {27, 10}, {29, 8}, {30, 6},
-                                  {30, 10}, {32, 8}, {33, 6}, {33, 10}};
+// most), all within each other's sight and the rifle's reach. The short
+// battle stands in the north; the whole one below the shed, whose door is
+// a few steps from the own units.
+const PeerMapCell ShortOwnCells[] = {{20, 8}, {19, 10}, {18, 9}};
+const PeerMapCell ShortOtherCells[] = {{26, 8}, {27, 6}, {27, 10}};
+const PeerMapCell OwnCells[] = {{24, 41}, {26, 41}, {28, 41}};
+const PeerMapCell OtherCells[] = {{33, 40}, {34, 42}, {33, 44}, {36, 40}, {37, 42},
+                                  {36, 44}, {39, 41}, {40, 43}, {39, 45}};
 // How far the rifle reaches, in cells.
 const float RifleReach = 16.0f;
 // Map item kinds of a door and of a unit.
@@ -106,6 +110,14 @@ PeerDemoFight PeerDemoFight::Start()
 {
     PeerDemoFight fight = Whole(DemoBattleStart(DemoBattleCheckWord), DemoBattlePlayerId);
     fight.shortFight = true;
+    size_t own = 0;
+    size_t other = 0;
+    for (PeerFightUnit& unit : fight.units)
+    {
+        const PeerMapCell& cell = fight.IsOwn(unit) ? ShortOwnCells[own++] : ShortOtherCells[other++];
+        unit.x = cell.x;
+        unit.y = cell.y;
+    }
     return fight;
 }
 

@@ -281,6 +281,12 @@ void Place(PeerDemoFight& fight, int64_t unitId, int16_t x, int16_t y)
     unit.y = y;
 }
 
+// Three cells north of the own unit, where it is the nearest own unit.
+void PlaceWithinReach(PeerDemoFight& fight, int64_t unitId, const PeerFightUnit& own)
+{
+    Place(fight, unitId, own.x, int16_t(own.y - 3));
+}
+
 struct ShotFields
 {
     int64_t shooterId = 0;
@@ -490,7 +496,8 @@ TEST(PeerDemoFight, AShotOfTheWholeBattleDamagesAndAFallenUnitLeaves)
 TEST(PeerDemoFight, TheOtherSideTakesAShortTurnAndTheTurnComesBack)
 {
     PeerDemoFight fight = WholeFight();
-    Place(fight, FirstOther, 23, 8);
+    const PeerFightUnit rifleman = *fight.FindUnit(Rifleman);
+    PlaceWithinReach(fight, FirstOther, rifleman);
     PeerDemoFight before = fight;
     fight.FindUnit(Rifleman)->state.movePoints = 0;
     fight.FindUnit(Rifleman)->state.commonPoints = 1;
@@ -501,8 +508,8 @@ TEST(PeerDemoFight, TheOtherSideTakesAShortTurnAndTheTurnComesBack)
 
     const ShotFields shot = ShotOf(answer[2]);
     EXPECT_EQ(shot.shooterId, FirstOther);
-    EXPECT_EQ(shot.targetX, 20);
-    EXPECT_EQ(shot.targetY, 8);
+    EXPECT_EQ(shot.targetX, rifleman.x);
+    EXPECT_EQ(shot.targetY, rifleman.y);
     EXPECT_EQ(HitOf(answer[3]), std::make_pair(Rifleman, int16_t(50 - DemoFightOpponentDamage)));
     EXPECT_EQ(fight.score.damageTaken, DemoFightOpponentDamage);
 
@@ -596,7 +603,7 @@ TEST(PeerDemoFight, TheBattleEndsWithTheResultWhenASideIsGoneOrTheTurnsAreOver)
                 fight.FindUnit(SecondOwn)->state.hitPoints = 0;
                 fight.FindUnit(ThirdOwn)->state.hitPoints = 0;
                 fight.FindUnit(Rifleman)->state.hitPoints = 5;
-                Place(fight, FirstOther, 22, 8);
+                PlaceWithinReach(fight, FirstOther, *fight.FindUnit(Rifleman));
             }
             answer = fight.Answer(EndOfTurn);
         }

@@ -9,9 +9,13 @@
 // profile list of the squads made so far (empty on the first run, the squad
 // on the next ones); a new squad (command 30) is answered with a profile
 // list holding it, and a squad's selection with the squad, a location with
-// players, games and a chat line. A new game or joining a listed one opens
-// its game room, whose requests are answered with the room's new state;
-// leaving it brings the location back.
+// players, games, a chat line and the friend list. Chat lines are shown back
+// and answered by the location's players; shop orders the cash covers are
+// carried out; the world's open areas can be entered. A new game or joining
+// a listed one opens its game room, whose requests are answered with the
+// room's new state; in a new game a second guest joins after two seconds
+// and gets ready a second later, and the host's start is written to the
+// output; leaving the room brings the location back.
 //
 // A room's battle is sent with the sample level's check word, or with the
 // one of --check-word N (given before the seconds), which a client must

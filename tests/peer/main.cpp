@@ -14,10 +14,9 @@
 // carried out; the world's open areas can be entered. A new game or joining
 // a listed one opens its game room, whose requests are answered with the
 // room's new state; in a new game a second guest joins after two seconds
-// and gets ready a second later, and the host's start is written to the
-// output; leaving the room brings the location back.
-//
-// A room's battle is sent with the sample level's check word, or with the
+// and gets ready a second later, and the host's start begins the room's
+// whole battle (see --whole below); leaving the room brings the location
+// back. The battle is sent with the sample level's check word, or with the
 // one of --check-word N (given before the seconds), which a client must
 // warn about.
 //
@@ -30,12 +29,15 @@
 // location after it. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
 #include "peer/PeerDemoBattle.h"
+#include "peer/PeerDemoLobby.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -76,7 +78,19 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     if (demo)
-        ScriptDemoServer(peer);
+    {
+        // A room's game begins its battle for the squad of the room's player,
+        // whose id the squads made so far give.
+        auto squads = std::make_shared<std::shared_ptr<const PeerSquadNames>>();
+        const PeerDemoSquadOf squadOf = [squads](const std::string& name) {
+            int64_t id = PeerDemoSquadId;
+            for (const auto& squad : **squads)
+                if (squad.second == name)
+                    id = squad.first;
+            return PeerDemoSquadStats(id, name);
+        };
+        *squads = ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf));
+    }
     if (battle)
         ScriptDemoBattle(peer, checkWord, whole);
     if (demo || battle)

@@ -142,7 +142,8 @@ PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads)
     return login;
 }
 
-void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing, PeerDemoStart start)
+std::shared_ptr<const PeerSquadNames> ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing,
+                                                       PeerDemoStart start)
 {
     std::shared_ptr<const PeerSquadNames> squads = ScriptMakeTeam(peer, existing);
     ScriptLogin(peer, DemoLogin(squads));
@@ -153,6 +154,7 @@ void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing, PeerDemoSt
     // The evening around the lobby: the world, the friend list and the chat.
     ScriptDemoWorld(peer, selected);
     ScriptDemoChat(peer, selected);
+    return squads;
 }
 
 void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)

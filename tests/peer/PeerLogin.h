@@ -122,5 +122,7 @@ PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads = nullptr);
 // the squads it made, which start with the existing ones. A second run of
 // the client against the same peer thus finds its squad in the main menu.
 // Without a start of its own, a game's start only writes a line in the trace.
-void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing, PeerDemoStart start);
+// Returns the squads made on it, as ScriptMakeTeam does.
+std::shared_ptr<const PeerSquadNames> ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing,
+                                                       PeerDemoStart start);
 void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing = {});

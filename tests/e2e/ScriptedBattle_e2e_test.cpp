@@ -17,10 +17,13 @@
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/units/UnitFaceRepository.h"
 #include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/battle/GameScreen.h"
 #include "e2e/PeerProcess.h"
 #include "gui/KeyCodes.h"
+#include "gui/IconSet.h"
+#include "gui/LanguageManager.h"
 #include "gui/ScreenFixture.h"
 #include "net/DatagramManager.h"
 #include "peer/PeerDemoBattle.h"
@@ -78,6 +81,10 @@ protected:
     ScriptedBattle() : stuffFolder(StuffRepository::Instance()->GetFolder())
     {
         StuffRepository::Instance()->SetFolder(PrototypeFolder);
+        // The language's icons, on this test's device: an earlier test's
+        // end took them away with its own.
+        for (const std::string& iconSet : LanguageManager::Instance()->GetIconSetPaths())
+            IconSet::RegistryInstance()->Load(iconSet);
         // The player has just been busy: tests sharing the system timer
         // cannot have made them away.
         input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
@@ -102,6 +109,8 @@ protected:
         MapView::Instance()->Reset();
         StuffRepository::Instance()->SetFolder(stuffFolder);
         Core::Instance()->SetStoragePath(oldStorage);
+        // The units' faces hold pictures of this test's graphics device.
+        UnitFaceRepository::Instance()->SetFolder(UnitFaceRepository::Instance()->GetFolder());
     }
 
     // The peer's battle: the short one, which rests in the other player's

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The steps of a script that plays the client through its input, one a
+// line; a line whose first visible character is '#' is a comment:
+//
+//     screen NAME [SECONDS]   the top screen is NAME within the time
+//     click PATH [SECONDS]    a left click on the top screen's component
+//                             ("name" or "parent/child"), once it is there
+//     type TEXT               the text, one character a frame
+//     key NAME                a stroke of the key ("RETURN", "ESCAPE", "1")
+//     wait MS                 frames for that long
+//     cell X Y                a left click on the battle map's cell
+//     unit ID                 a left click on the cell of the unit
+//     until-turn [SECONDS]    the battle's turn is the own player's
+//     quit                    the program ends
+enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, UntilTurn, Quit };
+
+struct AutopilotStep {
+    AutopilotAction action = AutopilotAction::Wait;
+    std::string text;            // the screen's name, the path or the text
+    int64_t first = 0;           // milliseconds to wait or allowed, a virtual key, a cell's x, a unit's id
+    int64_t second = 0;          // a cell's y
+    int32_t line = 0;            // counted from 1
+    std::string source;          // the line without its outer blanks, for the log
+};
+
+// What one line says: a step, nothing (blank or comment), or why it is bad.
+struct AutopilotLine {
+    bool bad = false;
+    bool empty = false;
+    AutopilotStep step;
+    std::string why;
+};
+
+// The time a step waits for its screen, component or turn when its line
+// names none.
+const int64_t kAutopilotDefaultWaitMs = 30000;
+// Lines longer than this are refused rather than read.
+const size_t kAutopilotMaxLine = 1000;
+
+AutopilotLine ParseAutopilotLine(const std::string& line);
+
+// Every step of the text; false at the first bad line, with its number and why.
+bool ParseAutopilotScript(const std::string& text, std::vector<AutopilotStep>& steps, int32_t& badLine,
+                          std::string& why);

@@ -146,7 +146,12 @@ void RunGame(EngineApplication& application)
         }
         Core::Instance()->GetTaskManager()->AddTask(
             new Autopilot(std::move(steps), *screens, application.GetGraphics(), CombatSession::Instance(),
-                          [](int32_t code) { Core::Instance()->Shutdown(code); }),
+                          [](int32_t code) {
+                              // The script's end is the program's: a battle's own quit
+                              // request would ask for a confirmation nobody gives.
+                              Core::Instance()->quitCallback = OnCoreQuit;
+                              Core::Instance()->Shutdown(code);
+                          }),
             0);
     }
     {

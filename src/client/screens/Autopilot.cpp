@@ -32,6 +32,16 @@ size_t CharacterLength(const std::string& text, size_t at)
     return end - at;
 }
 
+// The child at the place, counted from 1 in the order they were added.
+IntrusivePtr<GUIComponent> ChildAt(const GUIComponent& parent, int32_t place)
+{
+    for (const IntrusivePtr<GUIComponent>& child : parent.GetChildren()) {
+        if (--place == 0)
+            return child;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Autopilot::Autopilot(std::vector<AutopilotStep> steps, ScreenManager& screens, GraphicsDevice& device,
@@ -103,7 +113,7 @@ void Autopilot::Update()
         over = Key(step);
         break;
     case AutopilotAction::Wait:
-        over = now - m_stepStart >= step.first;
+        over = now - m_stepStart >= step.waitMs;
         break;
     case AutopilotAction::Cell:
     case AutopilotAction::Unit:
@@ -233,8 +243,10 @@ IntrusivePtr<GUIComponent> Autopilot::FindClickable(const std::string& path) con
     IntrusivePtr<GUIComponent> component = screen->GetRoot();
     std::istringstream names(path);
     std::string name;
-    while (component != nullptr && std::getline(names, name, '/'))
-        component = component->FindComponent(name);
+    while (component != nullptr && std::getline(names, name, '/')) {
+        int32_t place = 0;
+        component = ReadChildPlace(name, place) ? ChildAt(*component, place) : component->FindComponent(name);
+    }
     // A component still playing its picture ignores the pointer.
     if (component == nullptr || !component->IsVisible() || !component->IsEnabled() ||
         (component->IsInputBlocked() && component->IsAnimating()))
@@ -251,15 +263,26 @@ bool Autopilot::FindCell(const AutopilotStep& step, Vector2& at, std::string& wh
         why = "no battle runs";
         return false;
     }
+    // A person waits for the last action to play out before the next click.
+    const int64_t gameNow = Core::Instance()->GetGameTimer()->GetTime();
+    if (m_battle->IsBusy() || m_battle->GetQueueHoldUntil() >= gameNow || m_battle->GetWayPoints() != nullptr ||
+        m_battle->HasQueuedCommand(0)) {
+        why = "the battle stayed busy";
+        return false;
+    }
     Point16 cell(int16_t(step.first), int16_t(step.second));
-    if (step.action == AutopilotAction::Unit) {
+    const bool fromUnit = step.action == AutopilotAction::Unit || step.relative;
+    const int64_t unitId = step.action == AutopilotAction::Unit ? step.first : m_battle->GetSelectedUnitId();
+    if (fromUnit) {
         const IntrusivePtr<CombatUnitList>& units = m_battle->GetUnits();
-        IntrusivePtr<CombatUnit> unit = units != nullptr ? units->FindActiveUnit(uint64_t(step.first)) : nullptr;
+        IntrusivePtr<CombatUnit> unit = units != nullptr ? units->FindActiveUnit(uint64_t(unitId)) : nullptr;
         if (unit == nullptr) {
-            why = "no unit " + std::to_string(step.first) + " in the battle";
+            why = "no unit " + std::to_string(unitId) + " in the battle";
             return false;
         }
         cell = unit->GetCell();
+        if (step.relative)
+            cell = Point16(int16_t(cell.x + step.first), int16_t(cell.y + step.second));
     }
     const MapView* view = MapView::Instance();
     if ((view->GetScrollPosition() - view->GetScrollTarget()).Length() >= kSettledDistance) {

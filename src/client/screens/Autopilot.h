@@ -67,7 +67,7 @@ private:
     // The component of the path on the top screen while a click reaches it.
     IntrusivePtr<GUIComponent> FindClickable(const std::string& path) const;
     bool FindCell(const AutopilotStep& step, Vector2& at, std::string& why) const;
-    bool OverTime(const AutopilotStep& step, int64_t now) const { return now - m_stepStart > step.first; }
+    bool OverTime(const AutopilotStep& step, int64_t now) const { return now - m_stepStart > step.waitMs; }
     void Fail(const AutopilotStep& step, const std::string& why);
     void Finish();
 

@@ -31,10 +31,15 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-// Digits only, with an optional minus, within the limits.
+bool IsOffset(const std::string& text)
+{
+    return !text.empty() && (text[0] == '+' || text[0] == '-');
+}
+
+// Digits only, with an optional sign, within the limits.
 bool ReadNumber(const std::string& text, int64_t low, int64_t high, int64_t& value)
 {
-    size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    size_t at = text.size() > 1 && IsOffset(text) ? 1 : 0;
     if (at == text.size() || text.size() > 19)
         return false;
     for (size_t i = at; i < text.size(); ++i) {
@@ -81,14 +86,33 @@ bool ReadTimeOut(const std::vector<std::string>& words, size_t index, int64_t& m
     return true;
 }
 
+const int64_t kMaxChildPlace = 9999;
+
 bool ValidPath(const std::string& path)
 {
-    if (path.front() == '/' || path.back() == '/')
+    if (path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos)
         return false;
-    return path.find("//") == std::string::npos;
+    std::istringstream parts(path);
+    std::string part;
+    int32_t place = 0;
+    while (std::getline(parts, part, '/')) {
+        if (part[0] == '@' && !ReadChildPlace(part, place))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
+
+bool ReadChildPlace(const std::string& part, int32_t& place)
+{
+    int64_t value = 0;
+    if (part.size() < 2 || part[0] != '@' || IsOffset(part.substr(1)) ||
+        !ReadNumber(part.substr(1), 1, kMaxChildPlace, value))
+        return false;
+    place = int32_t(value);
+    return true;
+}
 
 AutopilotLine ParseAutopilotLine(const std::string& line)
 {
@@ -128,8 +152,9 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
     case AutopilotAction::Click:
         step.text = words[1];
         if (step.action == AutopilotAction::Click && !ValidPath(step.text))
-            return Bad("a path names components with single slashes between them");
-        if (!ReadTimeOut(words, 2, step.first))
+            return Bad("a path names components (or \"@N\", the Nth child, N from 1 to " +
+                       std::to_string(kMaxChildPlace) + ") with single slashes between them");
+        if (!ReadTimeOut(words, 2, step.waitMs))
             return Bad("the time-out is 1 to " + std::to_string(kMaxSeconds) + " seconds");
         break;
     case AutopilotAction::Key: {
@@ -141,19 +166,24 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
         break;
     }
     case AutopilotAction::Wait:
-        if (!ReadNumber(words[1], 0, kMaxWaitMs, step.first))
+        if (!ReadNumber(words[1], 0, kMaxWaitMs, step.waitMs))
             return Bad("wait takes 0 to " + std::to_string(kMaxWaitMs) + " milliseconds");
         break;
-    case AutopilotAction::Cell:
-        if (!ReadNumber(words[1], 0, kMaxCell, step.first) || !ReadNumber(words[2], 0, kMaxCell, step.second))
-            return Bad("a cell is two numbers from 0 to " + std::to_string(kMaxCell));
+    case AutopilotAction::Cell: {
+        step.relative = IsOffset(words[1]);
+        const int64_t low = step.relative ? -kMaxCell : 0;
+        if (IsOffset(words[2]) != step.relative || !ReadNumber(words[1], low, kMaxCell, step.first) ||
+            !ReadNumber(words[2], low, kMaxCell, step.second))
+            return Bad("a cell is two numbers from 0 to " + std::to_string(kMaxCell) +
+                       ", or two offsets from the selected unit's (+2 -1)");
         break;
+    }
     case AutopilotAction::Unit:
         if (!ReadNumber(words[1], 1, INT64_MAX / 10, step.first))
             return Bad("a unit's id is a positive number");
         break;
     case AutopilotAction::UntilTurn:
-        if (!ReadTimeOut(words, 1, step.first))
+        if (!ReadTimeOut(words, 1, step.waitMs))
             return Bad("the time-out is 1 to " + std::to_string(kMaxSeconds) + " seconds");
         break;
     case AutopilotAction::Type:

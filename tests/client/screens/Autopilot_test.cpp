@@ -44,7 +44,7 @@ protected:
         int32_t badLine = 0;
         std::string why;
         ASSERT_TRUE(ParseAutopilotScript(script, steps, badLine, why)) << badLine << ": " << why;
-        pilot = new Autopilot(std::move(steps), *screens, *graphics, nullptr,
+        pilot = new Autopilot(std::move(steps), *screens, graphics.Device(), nullptr,
                               [this](int32_t code) { exitCodes.push_back(code); });
         Core::Instance()->GetTaskManager()->AddTask(pilot, 0);
     }
@@ -64,14 +64,15 @@ protected:
 
 TEST_F(AutopilotTest, ClicksNamedComponentsThroughThePointerAndTheLeftButton)
 {
-    Start("screen TestScreen\n# by name, then by the path from the root\nclick testbutton\nclick root/testbutton\n"
-          "quit\n");
+    Start("screen TestScreen\n# by name, by the path from the root, by the place below the root (after the title)\n"
+          "click testbutton\nclick root/testbutton\nclick root/@2\nquit\n");
     ASSERT_TRUE(RunToEnd()) << testing::PrintToString(log.Messages());
     EXPECT_FALSE(pilot->HasFailed());
-    EXPECT_EQ(g_clicks, 2);
+    EXPECT_EQ(g_clicks, 3);
     EXPECT_EQ(exitCodes, std::vector<int32_t>{0});
     for (const char* line : {"Autopilot: screen TestScreen", "Autopilot: click testbutton",
-                             "Autopilot: click root/testbutton", "Autopilot: quit", "Autopilot: done"})
+                             "Autopilot: click root/testbutton", "Autopilot: click root/@2", "Autopilot: quit",
+                             "Autopilot: done"})
         EXPECT_EQ(log.Count(LogLevel::Hint, line), 1u) << line;
     float x = 0;
     float y = 0;
@@ -129,6 +130,8 @@ TEST_F(AutopilotTest, AStepThatCannotBeDoneInItsTimeFailsTheRunWithItsLine)
          "Autopilot: failed at line 3: no component \"btnMissing\" to click on the top screen \"TestScreen\""},
         {"click root/title/testbutton 2", "Autopilot: failed at line 1: no component \"root/title/testbutton\" "
                                           "to click on the top screen \"TestScreen\""},
+        {"click root/@99 2",
+         "Autopilot: failed at line 1: no component \"root/@99\" to click on the top screen \"TestScreen\""},
         {"cell 3 4 ", "Autopilot: failed at line 1: no battle runs"},
         {"unit 7", "Autopilot: failed at line 1: no battle runs"},
         {"until-turn 2", "Autopilot: failed at line 1: the own turn did not come"},

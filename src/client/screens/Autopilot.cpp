@@ -243,7 +243,10 @@ IntrusivePtr<GUIComponent> Autopilot::FindClickable(const std::string& path) con
     IntrusivePtr<GUIComponent> component = screen->GetRoot();
     std::istringstream names(path);
     std::string name;
-    while (component != nullptr && std::getline(names, name, '/')) {
+    for (bool first = true; component != nullptr && std::getline(names, name, '/'); first = false) {
+        // A path may start at the root itself.
+        if (first && name == component->GetName())
+            continue;
         int32_t place = 0;
         component = ReadChildPlace(name, place) ? ChildAt(*component, place) : component->FindComponent(name);
     }

@@ -48,11 +48,25 @@ protected:
                               [this](int32_t code) { exitCodes.push_back(code); });
         Core::Instance()->GetTaskManager()->AddTask(pilot, 0);
     }
+    // A frame as the program's loop runs it: the device takes the frame's
+    // input (one stroke a frame), then the scene and the tasks run.
+    void DeviceFrame(int64_t milliseconds = kFrameMs)
+    {
+        clock.Advance(milliseconds);
+        NullGraphicsDevice& device = graphics.Device();
+        device.ScriptFrames(device.GetFrames() + 1);
+        ASSERT_TRUE(device.Start()) << device.GetErrorMessage();
+    }
+    void DeviceFrames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            DeviceFrame();
+    }
     // Frames until the autopilot is over, or the limit.
     bool RunToEnd(int frames = 1000, int64_t frameMs = kFrameMs)
     {
         for (int frame = 0; frame < frames && !pilot->IsFinished(); ++frame)
-            Frame(frameMs);
+            DeviceFrame(frameMs);
         return pilot->IsFinished();
     }
 
@@ -88,7 +102,7 @@ TEST_F(AutopilotTest, TypesIntoTheFocusedEditBoxAndStrokesKeys)
     Start("click editbox\ntype Hi there\nkey BACK\nkey BACK\ntype m\n");
     ASSERT_TRUE(RunToEnd()) << testing::PrintToString(log.Messages());
     EXPECT_TRUE(box->IsFocused());
-    EXPECT_EQ(box->GetCaption(), "Hi thm");
+    EXPECT_EQ(box->GetCaption(), "Hi them");
     EXPECT_TRUE(exitCodes.empty()) << "without quit the program goes on";
     EXPECT_TRUE(log.Has(LogLevel::Hint, "Autopilot: done"));
 }
@@ -97,8 +111,7 @@ TEST_F(AutopilotTest, AComponentThatIsNotThereYetIsWaitedFor)
 {
     button->SetEnabled(false);
     Start("click testbutton 10\n");
-    for (int frame = 0; frame < 100; ++frame)
-        Frame(kFrameMs);
+    DeviceFrames(100);
     EXPECT_EQ(g_clicks, 0);
     EXPECT_FALSE(pilot->IsFinished());
     button->SetEnabled(true);
@@ -110,8 +123,7 @@ TEST_F(AutopilotTest, AComponentThatIsNotThereYetIsWaitedFor)
 TEST_F(AutopilotTest, WaitsTheMillisecondsOfAWaitStep)
 {
     Start("wait 500\nclick testbutton\n");
-    for (int frame = 0; frame < 30; ++frame)
-        Frame(kFrameMs);
+    DeviceFrames(30);
     EXPECT_EQ(g_clicks, 0) << "480 ms in";
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(g_clicks, 1);

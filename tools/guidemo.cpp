@@ -62,6 +62,12 @@ public:
         }
         if (!m_screen->IsShown() || m_screen->HasPicturesPlaying())
             return;
+        // The canned data's own fades (units coming onto a map) end too.
+        const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
+        if (m_settledAt < 0)
+            m_settledAt = now;
+        if (now - m_settledAt < kSettleMs)
+            return;
         EngineApplication::Instance()->GetGraphics().SaveScreenshot(m_path);
         m_asked = true;
     }
@@ -70,6 +76,8 @@ private:
     IntrusivePtr<Screen> m_screen;
     std::string m_path;
     bool m_asked = false;
+    int64_t m_settledAt = -1;
+    static constexpr int64_t kSettleMs = 500;
 };
 
 void ListScreens(const std::string& name)
@@ -122,18 +130,18 @@ int main(int argc, char** argv)
     LanguageManager::Instance();
     DemoWorld world(*InputManager::Instance());
     world.client.SetGuiLink(new ScreenGuiLink());
+    // A pointer left in the window's corner would scroll a battle map away
+    // before the shot; a screen's canned data may put it elsewhere.
+    if (!shot.empty())
+        app->GetGraphics().SetMousePos(400.0f, 300.0f);
     IntrusivePtr<Screen> screen = entry->open(world);
     if (!screen) {
         std::fprintf(stderr, "%s could not be opened on its canned data\n", screenName.c_str());
         return 1;
     }
     ScreenManager::Instance()->AddScreen(screen, 0);
-    if (!shot.empty()) {
-        // A pointer left in the window's corner would scroll a battle map
-        // away before the shot.
-        app->GetGraphics().SetMousePos(400.0f, 300.0f);
+    if (!shot.empty())
         core->GetTaskManager()->AddTask(new ShotTask(screen, shot), 0);
-    }
     if (seconds > 0)
         core->GetTaskManager()->AddTask(new StopTask(), int64_t(seconds) * 1000);
     app->Run();

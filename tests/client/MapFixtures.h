@@ -29,6 +29,17 @@ inline IntrusivePtr<MapObjectProto> FixtureObject(const std::string& name)
     return repository.FindMapObjectProto(name);
 }
 
+// The program's own map prototypes (data/prototype), as a battle's start
+// finds its map setting there; loaded afresh only when another test left
+// the repository on its fixtures.
+inline MapPrototypeRepository& UseSampleMaps()
+{
+    MapPrototypeRepository& repository = *MapPrototypeRepository::Instance();
+    if (repository.GetFolder() != PrototypeFolder)
+        repository.SetFolder(PrototypeFolder);
+    return repository;
+}
+
 // The battle map's pictures: the null graphics device, an application and a
 // node factory of the test's own. The map view starts afresh and lets go of
 // its pictures before they go.

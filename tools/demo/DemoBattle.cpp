@@ -22,6 +22,8 @@ const float kOwnViewRadius = 6.0f;
 const int8_t kSelectedMovePoints = 2;
 const int8_t kSelectedCommonPoints = 2;
 const Point16 kHoverOffset(6, 2);
+// A minute and a quarter of the own turn left.
+const int32_t kDemoTurnTime = 75000;
 // The view's centre in window coordinates.
 const Vector2 kViewCentre(400.0f, 300.0f);
 
@@ -191,7 +193,7 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     poisoned->GetState().poison = 4;
     poisoned->GetMapNode()->SetStatusIcons(poisoned->GetState(), poisoned->IsOverloaded());
     EquipDemoUnit(world.client.GetLobbyData(), *units[0]);
-    session.SetTurnPlayerId(kOwnId);
+    session.OnTurnChange(kOwnId, kDemoTurnTime);
     session.RefreshFogOfWar(false);
     // What the server's map update after the placement would leave: the
     // walkable cells, from which the selection's distance map is made.

@@ -130,7 +130,8 @@ bool CombatSession::HoverCell(const Point16& cell, bool force)
         m_selectMarker->SetPosition(Vector3(p.x, p.y, 0.01f - p.y), false);
     }
     const int64_t now = Core::Instance()->GetGameTimer()->GetTime();
-    const bool released = m_queueHoldUntil < now;
+    // A hold ends at its time, as the command queue reads it.
+    const bool released = m_queueHoldUntil <= now;
     if (released && !m_wayPoints)
         RefreshCursor();
     if (GetLobbyData().IsOwnUnit(m_selectedUnitId) && IsOwnTurn() && released && m_units &&

@@ -11,6 +11,7 @@
 #include "client/combat/GameStart.h"
 #include "client/items/NameTables.h"
 #include "client/levelgen/LocationManager.h"
+#include "client/MapFixtures.h"
 #include "client/levelgen/MapPrototypeRepository.h"
 #include "client/mapview/MapView.h"
 #include "client/protocol/ChatLog.h"
@@ -124,6 +125,7 @@ class BattleStart : public ScreenTest {
 protected:
     BattleStart()
     {
+        UseSampleMaps();
         world.client.SetGuiLink(gui);
         world.client.SetCombatLink(session);
         GameScreen::InstallIn(*session, world.client, *LocationManager::Instance());

@@ -486,6 +486,7 @@ TEST_F(Battle, MyTurnEnablesTheEndButtonOthersTurnTheCinemaBar)
         screen->SetMyTurn(mine);
         EXPECT_EQ(screen->GetComponent("endbutton")->IsEnabled(), mine);
         EXPECT_EQ(screen->GetComponent("cinema")->IsEnabled(), !mine);
+        EXPECT_EQ(screen->GetComponent("cinema")->IsVisible(), !mine);
     }
 }
 
@@ -654,6 +655,15 @@ TEST_F(Toolbar, TheRowShowsTheUnitsActionsWithTheirLabelsKeysAndHints)
     }
     for (int32_t i = 2; i < kToolbarButtonCount; ++i)
         EXPECT_FALSE(toolbar.GetButton(i)->IsVisible()) << i;
+    // Every button, the twentieth too, lies whole inside the 800 x 600 view.
+    for (int32_t i = 0; i < kToolbarButtonCount; ++i) {
+        const IntrusivePtr<GUIComponent> button = toolbar.GetButton(i);
+        const Vector3 at = button->GetWorldPosition();
+        EXPECT_GE(at.x - float(button->GetWidth()) * 0.5f, -400.0f) << i;
+        EXPECT_LE(at.x + float(button->GetWidth()) * 0.5f, 400.0f) << i;
+        EXPECT_GE(at.y - float(button->GetHeight()) * 0.5f, -300.0f) << i;
+        EXPECT_LE(at.y + float(button->GetHeight()) * 0.5f, 300.0f) << i;
+    }
     EXPECT_FALSE(toolbar.GetControl("weaponslot1")->GetHint().empty()) << "the knife's hint";
     // Every picture and text of the panel is there (the fixture's items
     // have no names in the program's language).

@@ -368,8 +368,11 @@ bool GameScreen::IsOverHud(const Vector2& point) const
 
 void GameScreen::SetMyTurn(bool myTurn)
 {
-    if (IntrusivePtr<GUIComponent> cinema = Control("cinema"))
+    if (IntrusivePtr<GUIComponent> cinema = Control("cinema")) {
         cinema->SetEnabled(!myTurn);
+        // A disabled label would still show its caption.
+        cinema->SetVisible(!myTurn);
+    }
     if (IntrusivePtr<GUIComponent> end = Control("endbutton"))
         end->SetEnabled(myTurn);
 }

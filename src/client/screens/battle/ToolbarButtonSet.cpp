@@ -24,6 +24,10 @@ const char* const kTreatsMateMark = "/object/status/treatmate.xml";
 const float kFirstButtonX = 210.0f;
 const float kButtonStep = 42.0f;
 const float kButtonY = 5.0f;
+// Our 800-pixel view holds 18 buttons in a row; the rest stand in a row
+// above, a button's height and a gap higher.
+const int32_t kButtonsPerRow = 18;
+const float kRowStep = 70.0f;
 const float kButtonDepth = -0.5f;
 const int32_t kButtonWidth = 38;
 const int32_t kButtonHeight = 66;
@@ -103,7 +107,8 @@ ToolbarButtonSet::ToolbarButtonSet(const IntrusivePtr<GUIComponent>& toolbar, GU
         button->SetEventAction(kEventOnDisable, new EventAction(nullptr, nullptr, LobbyPicture(kDisabledPicture)));
         button->SetEventAction(kEventMouseIn, new EventAction(mouseOver, nullptr, LobbyPicture(kHoveredPicture)));
         button->SetEventAction(kEventMouseOut, showNormal);
-        button->SetPosition(kFirstButtonX + kButtonStep * float(i), kButtonY, kButtonDepth);
+        button->SetPosition(kFirstButtonX + kButtonStep * float(i % kButtonsPerRow),
+                            kButtonY - kRowStep * float(i / kButtonsPerRow), kButtonDepth);
         button->SetWidth(kButtonWidth);
         button->SetHeight(kButtonHeight);
         button->SetTag(i);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/ScreenFixture.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -183,6 +184,26 @@ TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)
     EXPECT_TRUE(log.Has(LogLevel::Error,
                         "Autopilot: failed: the script " + missing + " cannot be read or is larger than 1 MB"));
     EXPECT_FALSE(Autopilot::LoadFile(folder.Path(), steps)) << "a folder";
+}
+
+} // namespace
+
+namespace {
+
+// The demo's road is a script the autopilot plays whole: every line reads,
+// and it ends the program once it is through.
+TEST(AutopilotRoad, TheDemosRoadReadsWholeAndEndsWithQuit)
+{
+    LogCapture log;
+    std::vector<AutopilotStep> steps;
+    ASSERT_TRUE(Autopilot::LoadFile("data/demo/road.txt", steps)) << testing::PrintToString(log.Messages());
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front().action, AutopilotAction::Screen);
+    EXPECT_EQ(steps.back().action, AutopilotAction::Quit);
+    size_t quits = 0;
+    for (const AutopilotStep& step : steps)
+        quits += step.action == AutopilotAction::Quit;
+    EXPECT_EQ(quits, 1u);
 }
 
 } // namespace

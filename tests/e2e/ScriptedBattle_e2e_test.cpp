@@ -17,6 +17,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/protocol/UserConfig.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/battle/GameScreen.h"
 #include "e2e/PeerProcess.h"
 #include "gui/KeyCodes.h"
@@ -24,6 +25,7 @@
 #include "net/DatagramManager.h"
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoFight.h"
+#include "peer/PeerDemoMap.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 #include "support/ShortStringsOn.h"
@@ -102,9 +104,13 @@ protected:
         Core::Instance()->SetStoragePath(oldStorage);
     }
 
+    // The peer's battle: the short one, which rests in the other player's
+    // turn after the shot.
+    virtual std::vector<std::string> PeerArguments() const { return {"--battle", kPeerSeconds}; }
+
     void SetUp() override
     {
-        ASSERT_TRUE(peer.Start({"--battle", kPeerSeconds}, peerFolder.Path() + "/peer.txt")) << peer.Output();
+        ASSERT_TRUE(peer.Start(PeerArguments(), peerFolder.Path() + "/peer.txt")) << peer.Output();
         GiveLoginRecord(game, PeerLogin(), uint16_t(std::stoi(peer.GetPort())));
     }
 
@@ -199,6 +205,15 @@ protected:
         Tick();
         graphics->Hold(kLeftButton, false);
         Tick();
+    }
+    // The pointer onto a component and a left click there.
+    void ClickOn(const IntrusivePtr<GUIComponent>& component)
+    {
+        ASSERT_TRUE(component);
+        const Vector3 at = component->GetWorldPosition();
+        MoveMouse(at.x, at.y);
+        Tick();
+        ClickLeft();
     }
     void PressKey(int key)
     {
@@ -319,4 +334,142 @@ TEST_F(ScriptedBattle, AWalkAndAShotTakeOneRequestEachAndTheOtherTurnNone)
     EXPECT_EQ(AmmoLeft(), DemoFightAmmoCount - DemoFightBulletsPerShot);
     EXPECT_EQ(BattleLogCount("Click ignored"), 1u) << "the second release over the enemy";
     EXPECT_EQ(BattleLogCount("Warning: "), 1u) << "the ignored click alone";
+}
+
+namespace {
+
+// The whole battle the peer plays with --whole: turns, the other side's
+// turns, the result and the location after it.
+class ScriptedWholeBattle : public ScriptedBattle {
+protected:
+    std::vector<std::string> PeerArguments() const override { return {"--battle", "--whole", kPeerSeconds}; }
+
+    IntrusivePtr<ScreenBase> Top() const { return screens->GetTopScreen(); }
+    std::string TopName() const { return Top() ? Top()->GetName() : std::string(); }
+
+    // The end button, then the question's yes.
+    void EndTheTurn()
+    {
+        GameScreen* screen = dynamic_cast<GameScreen*>(screens->FindScreen("GameScreen").Get());
+        ASSERT_TRUE(screen);
+        ClickOn(screen->GetComponent("endbutton"));
+        ASSERT_TRUE(RunUntil([&] { return TopName() != "GameScreen"; }));
+        Screen* question = dynamic_cast<Screen*>(Top().Get());
+        ASSERT_TRUE(question) << TopName();
+        // The box takes clicks once it has come up.
+        Run(10);
+        ClickOn(question->GetComponent("yesbutton"));
+        ASSERT_TRUE(RunUntil([&] { return Top().Get() != question; }));
+        EXPECT_EQ(session->GetTurnPlayerId(), 0) << "the turn is given up";
+    }
+    // The rifleman at the unit, and the unit's hit points after the hit.
+    int16_t ShootAt(int64_t unitId)
+    {
+        const int16_t before = UnitOf(unitId)->GetState().hitPoints;
+        PointAt(CellOf(unitId));
+        ClickLeft();
+        RunUntil([&] { return !UnitOf(unitId) || UnitOf(unitId)->GetState().hitPoints != before; });
+        return UnitOf(unitId) ? UnitOf(unitId)->GetState().hitPoints : 0;
+    }
+    size_t Sent(int16_t id) const
+    {
+        size_t count = 0;
+        for (const PeerTraceCommand& command : peer.Received())
+            count += command.id == id ? 1 : 0;
+        return count;
+    }
+};
+
+} // namespace
+
+// The peer's knowledge of the sample map agrees with the level the client
+// generated: the same cells block, and the doors stand where it has them.
+// A container the server has not shown yet does not block on the client.
+TEST_F(ScriptedWholeBattle, ThePeersMapIsTheClientsLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
+    const int32_t containerType = 2;
+    std::vector<std::string> differences;
+    for (int16_t y = -1; y <= PeerDemoMapHeight; ++y)
+        for (int16_t x = -1; x <= PeerDemoMapWidth; ++x) {
+            const bool peerFree = !PeerDemoMapBlocks(x, y) && !PeerDemoMapIsDoor(x, y);
+            const bool unseenContainer = session->GetLevel()->FindItemAtCell(Point16(x, y), containerType, false) != nullptr;
+            EXPECT_FALSE(unseenContainer && peerFree) << "the peer blocks a container's cell";
+            if (session->IsCellFree(Point16(x, y)) != (peerFree || unseenContainer))
+                differences.push_back(CellText(Point16(x, y)));
+        }
+    EXPECT_TRUE(differences.empty()) << testing::PrintToString(differences);
+}
+
+// Two shots over two turns take an enemy out of the battle, and a click on
+// the shed's door walks a unit there and opens it; the turns go back and
+// forth until the battle ends with its result, whose screen closes onto the
+// location.
+TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
+    const int16_t full = UnitOf(kTarget)->GetState().hitPoints;
+    PressKey(KEY_1);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    ASSERT_TRUE(SettleCamera());
+
+    EXPECT_EQ(ShootAt(kTarget), full - DemoFightDamage) << peer.Output();
+    EXPECT_EQ(session->GetTurnPlayerId(), DemoBattlePlayerId) << "a shot leaves the turn with the player";
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+
+    // The second unit walks to the shed's door and opens it.
+    const PeerMapCell shedDoor = PeerDemoMapDoors().at(0);
+    const Point16 door(shedDoor.x, shedDoor.y);
+    const int32_t doorType = 1;
+    ASSERT_TRUE(session->GetLevel()->FindItemAtCell(door, doorType, false));
+    EXPECT_EQ(session->GetLevel()->FindItemAtCell(door, doorType, false)->GetState(), 0);
+    PressKey(KEY_2);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    ASSERT_TRUE(SettleCamera());
+    ASSERT_NO_FATAL_FAILURE(PointAt(door));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return session->GetLevel()->FindItemAtCell(door, doorType, false)->GetState() == 1; }))
+        << peer.Output() << BattleLog();
+    EXPECT_EQ(session->GetLevel()->FindItemAtCell(door, doorType, false)->GetId(), DemoFightFirstDoorId);
+    EXPECT_EQ(Sent(213), 1u);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    const Point16 enemyBefore = CellOf(kTarget);
+    ASSERT_NO_FATAL_FAILURE(EndTheTurn());
+    ASSERT_TRUE(RunUntil([&] { return Sent(212) == 1 && session->GetTurnPlayerId() == DemoBattlePlayerId; }))
+        << peer.Output();
+    EXPECT_FALSE(SameCell(CellOf(kTarget), enemyBefore)) << "the enemy stepped nearer";
+    EXPECT_EQ(UnitOf(kRifleman)->GetState().commonPoints, DemoFightCommonPoints) << "full points again";
+
+    PressKey(KEY_1);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    ASSERT_TRUE(SettleCamera());
+    EXPECT_EQ(ShootAt(kTarget), 0) << peer.Output();
+    ASSERT_TRUE(RunUntil([&] { return !UnitOf(kTarget); })) << "the fallen unit leaves the battle";
+
+    // The turns until the end.
+    for (int turn = 0; turn < DemoFightTurnLimit && TopName() == "GameScreen"; ++turn) {
+        ASSERT_TRUE(RunUntil([&] { return ReadyForAClick() || TopName() != "GameScreen"; }));
+        if (TopName() != "GameScreen" || session->GetTurnPlayerId() != DemoBattlePlayerId)
+            break;
+        ASSERT_NO_FATAL_FAILURE(EndTheTurn());
+        ASSERT_TRUE(RunUntil([&] {
+            return session->GetTurnPlayerId() == DemoBattlePlayerId || TopName() == "GameFinishScreen";
+        })) << peer.Output();
+    }
+    ASSERT_TRUE(RunUntil([&] { return TopName() == "GameFinishScreen"; }))
+        << TopName() << peer.Output();
+    GameFinishScreen* finish = dynamic_cast<GameFinishScreen*>(Top().Get());
+    ASSERT_TRUE(finish);
+    EXPECT_EQ(LastGameResult().unitsKilled, 1);
+    EXPECT_EQ(LastGameResult().damageGiven, full);
+    ClickOn(finish->GetComponent("panel"));
+    ASSERT_TRUE(RunUntil([&] { return finish->IsFinished(); }));
+    Run(10);
+    ClickOn(finish->GetComponent("okbutton"));
+    // The location opens (the lobby may greet the player over it).
+    ASSERT_TRUE(RunUntil([&] { return screens->FindScreen(LocationScreenName) != nullptr; }))
+        << TopName() << testing::PrintToString(log.Messages());
+    EXPECT_EQ(game.GetLobbyData().profile->experience, LastGameResult().experience)
+        << "the squad came back with the battle's experience";
+    EXPECT_EQ(BattleLogCount("Warning: "), 0u) << BattleLog();
 }

@@ -1,19 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerCombatCommands.h"
+#include "peer/PeerDemoFight.h"
 
 class TestPeer;
+struct PeerDemoRoom;
 
 // Map setting 1 with seed 7 of the sample data ends on this check word in
 // the separate model of the generator (tests/client/model/levelgen_model.py
 // on data/prototype), never worked out with the client's code.
 constexpr int32_t DemoBattleCheckWord = -166405202;
 constexpr int64_t DemoBattlePlayerId = 4001;
+// The other side's first player; each further one takes the next id.
 constexpr int64_t DemoBattleEnemyId = 4002;
 constexpr uint64_t DemoBattleGameId = 9001;
+// A battle has three players on the other side at most.
+constexpr size_t DemoBattleMaxOpponents = 3;
 
 // The unit of a player's team slot (0 to 2); its container has the same id.
 constexpr int64_t DemoBattleUnitId(int64_t playerId, int64_t slot)
@@ -21,14 +30,60 @@ constexpr int64_t DemoBattleUnitId(int64_t playerId, int64_t slot)
     return playerId * 10 + slot;
 }
 
+// The own squad with the battle's rifle: the first unit holds it, with a
+// box of its ammunition in its container (what it held stays).
+PeerPlayerStats DemoFightArmed(PeerPlayerStats squad);
 // The own player of the battle (command 33): his profile with three units,
-// their containers and the storage; the first unit holds the rifle, with its
-// ammunition in the container.
+// their containers and the storage, armed (DemoFightArmed).
 PeerPlayerStats DemoBattleSquad();
-// The game start (204): map setting 1, seed 7, the own player's three units
-// against another player's three, and the check word given.
+// The game start (204) of a game on sample map 1 with seed 7, whatever map
+// and seed the game named: the own squad's units (team 1) against three
+// units of each other player (team 2), and the check word given.
+PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& own,
+                             const std::vector<std::string>& opponents, int32_t checkWord);
+// The sample battle: the own squad against "Torvald" in game 9001.
 PeerGameStart DemoBattleStart(int32_t checkWord);
+
+// A battle of the demo's server for a room's game.
+struct PeerDemoFightSetup
+{
+    PeerGameInfo game;
+    // The own squad as the client last got it (33).
+    PeerPlayerStats own;
+    // The room's other players, by name; the first three take part.
+    std::vector<std::string> opponents;
+    int32_t checkWord = DemoBattleCheckWord;
+    int turnLimit = DemoFightTurnLimit;
+    // What brings the player back to his location after the battle.
+    std::vector<PeerCommand> afterFinish;
+};
+// The battle of a room's game: the room's other seated players stand on the
+// other side, and the location of the room's player follows the result.
+PeerDemoFightSetup DemoFightSetupOf(const PeerDemoRoom& room, const PeerPlayerStats& own, int32_t checkWord);
+// A room's battle as it begins: its whole fight, and what the client gets
+// to start it: the armed squad (33), the game start (204, DemoFightStart)
+// and the opening. Without other players the sample's "Torvald" stands on
+// the other side.
+struct PeerDemoFightBegin
+{
+    std::shared_ptr<PeerDemoFight> fight;
+    std::vector<PeerCommand> commands;
+};
+PeerDemoFightBegin BeginDemoFight(const PeerDemoFightSetup& setup);
+// Sends the beginning of a room's battle to the connection, whose requests
+// its fight then answers (see ScriptDemoFights).
+void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, const PeerDemoFightSetup& setup);
+
+// The squad of a room's player, by the squad's name.
+using PeerDemoSquadOf = std::function<PeerPlayerStats(const std::string& squadName)>;
+// What the demo's server does when the host of a room starts its game: the
+// room's battle (DemoFightSetupOf with the check word given, StartDemoFight)
+// for the squad squadOf gives, played by the registry's fights.
+std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>
+DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf);
+
 // Both servers of a log-in for any account, whose entry is followed by the
-// own squad, the game start and the opening of the short battle the peer
-// plays then (ScriptDemoFight).
-void ScriptDemoBattle(TestPeer& peer, int32_t checkWord);
+// own squad, the game start and the opening of the battle the peer plays
+// then for every connection: the short one of the scripted tests, or the
+// whole one.
+void ScriptDemoBattle(TestPeer& peer, int32_t checkWord, bool whole = false);

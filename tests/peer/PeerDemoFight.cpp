@@ -1,66 +1,167 @@
 #include "peer/PeerDemoFight.h"
 
 #include "peer/PeerDemoBattle.h"
+#include "peer/PeerDemoMap.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace
 {
 
 // Open ground of sample map 1 with seed 7, by team slot: the own units at
-// the left, the other player's a few cells to the right, all within each
-// other's sight and the rifle's reach.
-const int16_t OwnCells[3][2] = {{20, 8}, {19, 10}, {18, 9}};
-const int16_t OtherCells[3][2] = {{26, 8}, {27, 6}, {27, 10}};
+// the left, the other side's a few cells to the right (three players at
+// most), all within each other's sight and the rifle's reach. The short
+// battle stands in the north; the whole one below the shed, whose door is
+// a few steps from the own units.
+const PeerMapCell ShortOwnCells[] = {{20, 8}, {19, 10}, {18, 9}};
+const PeerMapCell ShortOtherCells[] = {{26, 8}, {27, 6}, {27, 10}};
+const PeerMapCell OwnCells[] = {{24, 41}, {26, 41}, {28, 41}};
+const PeerMapCell OtherCells[] = {{33, 40}, {34, 42}, {33, 44}, {36, 40}, {37, 42},
+                                  {36, 44}, {39, 41}, {40, 43}, {39, 45}};
 // How far the rifle reaches, in cells.
 const float RifleReach = 16.0f;
-// A map item update of one unit's state.
+// Map item kinds of a door and of a unit.
+const int8_t DoorItemKind = 1;
 const int8_t UnitItemKind = 4;
 // A shot's hit: neither a blow (0) nor a trap (10); and the bit of a normal
 // hit.
 const int8_t ShotDamageKind = 1;
 const uint8_t NormalHit = 0x02;
+// Action hints: none, a door opened, a door closed.
 const int8_t NoHint = -1;
+const int8_t DoorOpenedHint = 1;
+const int8_t DoorClosedHint = 2;
+const uint8_t DoorClosed = 0;
+const uint8_t DoorOpen = 1;
+// Battle results.
+const int32_t Won = 1;
+const int32_t Lost = 2;
+const int32_t Drawn = 3;
+const int32_t ExperiencePerDamage = 2;
+const int32_t ExperiencePerKill = 25;
+
+float Distance(const PeerFightUnit& from, int16_t x, int16_t y)
+{
+    return std::hypot(float(x - from.x), float(y - from.y));
+}
+
+bool IsNextTo(const PeerFightUnit& unit, int16_t x, int16_t y)
+{
+    return std::abs(x - unit.x) <= 1 && std::abs(y - unit.y) <= 1;
+}
+
+PeerMapItem MapRecord(int8_t kind, uint8_t state, int16_t x, int16_t y, int64_t id)
+{
+    PeerMapItem record;
+    record.kind = kind;
+    record.state = state;
+    record.x = x;
+    record.y = y;
+    record.id = id;
+    return record;
+}
+
+// The unit id and the cell that begin a request.
+struct UnitCell
+{
+    int64_t unitId = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+
+    bool Read(PeerReader& reader) { return reader.Int(unitId) && reader.Int(x) && reader.Int(y); }
+};
+
+// A request of a unit id and a cell alone.
+std::optional<UnitCell> UnitCellOf(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    UnitCell request;
+    if (!request.Read(reader) || reader.Left() != 0)
+        return std::nullopt;
+    return request;
+}
+
+PeerCommand PointsOf(const PeerFightUnit& unit, int8_t hint)
+{
+    return PeerActionHint(unit.id, unit.state.movePoints, unit.state.commonPoints, hint);
+}
 
 } // namespace
 
 PeerMapItem PeerFightUnit::Record() const
 {
-    PeerMapItem record;
-    record.kind = UnitItemKind;
-    record.x = x;
-    record.y = y;
-    record.id = id;
+    PeerMapItem record = MapRecord(UnitItemKind, 0, x, y, id);
     record.team = team;
     record.radius = DemoFightViewRadius;
     return record;
 }
 
+PeerMapItem PeerFightDoor::Record() const
+{
+    return MapRecord(DoorItemKind, state, x, y, id);
+}
+
 PeerDemoFight PeerDemoFight::Start()
 {
-    PeerDemoFight fight;
-    const struct
+    PeerDemoFight fight = Whole(DemoBattleStart(DemoBattleCheckWord), DemoBattlePlayerId);
+    fight.shortFight = true;
+    size_t own = 0;
+    size_t other = 0;
+    for (PeerFightUnit& unit : fight.units)
     {
-        int64_t playerId;
-        uint8_t team;
-        const int16_t (*cells)[2];
-    } sides[] = {{DemoBattlePlayerId, 1, OwnCells}, {DemoBattleEnemyId, 2, OtherCells}};
-    for (const auto& side : sides)
-        for (int64_t slot = 0; slot < 3; ++slot)
+        const PeerMapCell& cell = fight.IsOwn(unit) ? ShortOwnCells[own++] : ShortOtherCells[other++];
+        unit.x = cell.x;
+        unit.y = cell.y;
+    }
+    return fight;
+}
+
+PeerDemoFight PeerDemoFight::Whole(const PeerGameStart& start, int64_t ownPlayerId)
+{
+    PeerDemoFight fight;
+    fight.ownPlayerId = ownPlayerId;
+    fight.turnPlayerId = ownPlayerId;
+    for (const PeerGamePlayer& player : start.players)
+        if (player.profile.playerId != ownPlayerId)
+            fight.opponentIds.push_back(player.profile.playerId);
+    size_t ownPlaced = 0;
+    size_t otherPlaced = 0;
+    for (bool own : {true, false})
+        for (const PeerCombatUnit& combatUnit : start.units)
         {
+            const int64_t unitId = int64_t(combatUnit.unit.unitId);
+            const auto owner = std::find_if(start.players.begin(), start.players.end(), [&](const PeerGamePlayer& p) {
+                const auto& ids = p.profile.teamUnitIds;
+                return std::find(ids.begin(), ids.end(), unitId) != ids.end();
+            });
+            if (owner == start.players.end() || (owner->profile.playerId == ownPlayerId) != own)
+                continue;
+            const PeerMapCell* cell = nullptr;
+            if (own && ownPlaced < std::size(OwnCells))
+                cell = &OwnCells[ownPlaced++];
+            if (!own && otherPlaced < std::size(OtherCells))
+                cell = &OtherCells[otherPlaced++];
+            if (!cell)
+                continue;
             PeerFightUnit unit;
-            unit.id = DemoBattleUnitId(side.playerId, slot);
-            unit.ownerId = side.playerId;
-            unit.team = side.team;
-            unit.x = side.cells[slot][0];
-            unit.y = side.cells[slot][1];
+            unit.id = unitId;
+            unit.ownerId = owner->profile.playerId;
+            unit.team = combatUnit.team;
+            unit.x = cell->x;
+            unit.y = cell->y;
+            unit.state = combatUnit.state;
             fight.units.push_back(unit);
+            if (own && combatUnit.unit.equippedIds[1] == uint64_t(DemoFightRifleItemId))
+                fight.riflemanId = unitId;
         }
-    fight.turnPlayerId = DemoBattlePlayerId;
+    int64_t doorId = DemoFightFirstDoorId;
+    for (const PeerMapCell& cell : PeerDemoMapDoors())
+        fight.doors.push_back(PeerFightDoor{doorId++, cell.x, cell.y, DoorClosed});
     return fight;
 }
 
@@ -83,94 +184,288 @@ PeerFightUnit* PeerDemoFight::FindUnit(int64_t id)
 PeerFightUnit* PeerDemoFight::FindUnitAt(int16_t x, int16_t y)
 {
     for (PeerFightUnit& unit : units)
-        if (unit.x == x && unit.y == y && unit.state.hitPoints > 0)
+        if (unit.x == x && unit.y == y && unit.IsAlive())
             return &unit;
     return nullptr;
 }
 
-std::vector<PeerCommand> PeerDemoFight::Answer(const PeerCommand& request)
+PeerFightDoor* PeerDemoFight::FindDoorAt(int16_t x, int16_t y)
 {
-    if (turnPlayerId != DemoBattlePlayerId)
-        return {};
-    if (request.id == 208)
-        return Step(request.payload);
-    if (request.id == 219)
-        return Shoot(request.payload);
-    return {};
+    for (PeerFightDoor& door : doors)
+        if (door.x == x && door.y == y)
+            return &door;
+    return nullptr;
 }
 
-std::vector<PeerCommand> PeerDemoFight::Step(const PeerBytes& payload)
+int PeerDemoFight::CountAlive(bool own) const
 {
-    PeerReader reader(payload);
-    int64_t unitId = 0;
-    int16_t x = 0;
-    int16_t y = 0;
-    if (!reader.Int(unitId) || !reader.Int(x) || !reader.Int(y) || reader.Left() != 0)
+    return int(std::count_if(units.begin(), units.end(),
+                             [&](const PeerFightUnit& unit) { return unit.IsAlive() && IsOwn(unit) == own; }));
+}
+
+PeerGameResult PeerDemoFight::Result() const
+{
+    PeerGameResult result;
+    result.unitsKilled = score.unitsKilled;
+    result.unitsLost = score.unitsLost;
+    result.damageTaken = score.damageTaken;
+    result.damageGiven = score.damageGiven;
+    if (CountAlive(false) == 0 || (CountAlive(true) > 0 && score.damageGiven > score.damageTaken))
+        result.outcome = Won;
+    else if (CountAlive(true) == 0 || score.damageGiven < score.damageTaken)
+        result.outcome = Lost;
+    else
+        result.outcome = Drawn;
+    result.experience = score.damageGiven * ExperiencePerDamage + score.unitsKilled * ExperiencePerKill;
+    result.elapsedTime = clock ? clock() - startedAt : 0;
+    return result;
+}
+
+std::vector<PeerCommand> PeerDemoFight::Answer(const PeerCommand& request)
+{
+    if (finished || turnPlayerId != ownPlayerId)
         return {};
-    PeerFightUnit* unit = FindUnit(unitId);
-    if (!unit || unit->ownerId != DemoBattlePlayerId || unit->state.hitPoints <= 0)
-        return {};
-    PeerUnitState& state = unit->state;
-    const bool adjacent = std::abs(x - unit->x) <= 1 && std::abs(y - unit->y) <= 1 && (x != unit->x || y != unit->y);
-    if (adjacent && !FindUnitAt(x, y) && state.movePoints + state.commonPoints > 0)
+    switch (request.id)
     {
-        unit->x = x;
-        unit->y = y;
+    case 208:
+        return OnUnitCell(request.payload, &PeerDemoFight::Step);
+    case 212:
+        return EndTurn(request.payload);
+    case 213:
+        return OnUnitCell(request.payload, &PeerDemoFight::UseDoor);
+    case 219:
+        return Shoot(request.payload);
+    default:
+        return {};
+    }
+}
+
+PeerFightUnit* PeerDemoFight::OwnUnit(int64_t id)
+{
+    PeerFightUnit* unit = FindUnit(id);
+    return unit && IsOwn(*unit) && unit->IsAlive() ? unit : nullptr;
+}
+
+bool PeerDemoFight::IsFree(int16_t x, int16_t y)
+{
+    if (!PeerDemoMapInside(x, y) || PeerDemoMapBlocks(x, y) || FindUnitAt(x, y))
+        return false;
+    const PeerFightDoor* door = FindDoorAt(x, y);
+    return !door || door->state == DoorOpen;
+}
+
+std::vector<PeerCommand> PeerDemoFight::OnUnitCell(const PeerBytes& payload, UnitCellAction action)
+{
+    const std::optional<UnitCell> request = UnitCellOf(payload);
+    PeerFightUnit* unit = request ? OwnUnit(request->unitId) : nullptr;
+    if (!unit)
+        return {};
+    return (this->*action)(*unit, request->x, request->y);
+}
+
+std::vector<PeerCommand> PeerDemoFight::Step(PeerFightUnit& unit, int16_t x, int16_t y)
+{
+    PeerUnitState& state = unit.state;
+    const bool onItsCell = x == unit.x && y == unit.y;
+    if (IsNextTo(unit, x, y) && !onItsCell && IsFree(x, y) && state.movePoints + state.commonPoints > 0)
+    {
+        unit.x = x;
+        unit.y = y;
         if (state.movePoints > 0)
             --state.movePoints;
         else
             --state.commonPoints;
     }
-    return {PeerMapItems({unit->Record()}),
-            PeerActionHint(unit->id, state.movePoints, state.commonPoints, NoHint)};
+    return {PeerMapItems({unit.Record()}), PointsOf(unit, NoHint)};
 }
 
 std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
 {
     PeerReader reader(payload);
-    int64_t unitId = 0;
-    int16_t x = 0;
-    int16_t y = 0;
+    UnitCell request;
     uint16_t weaponId = 0;
-    if (!reader.Int(unitId) || !reader.Int(x) || !reader.Int(y) || !reader.Int(weaponId) || reader.Left() != 0)
+    if (!request.Read(reader) || !reader.Int(weaponId) || reader.Left() != 0)
         return {};
-    PeerFightUnit* unit = FindUnit(unitId);
-    // Only the first unit carries the rifle.
-    if (!unit || unitId != DemoBattleUnitId(DemoBattlePlayerId, 0) || unit->state.hitPoints <= 0 ||
-        weaponId != DemoFightRifleId)
+    const int16_t x = request.x;
+    const int16_t y = request.y;
+    PeerFightUnit* unit = OwnUnit(request.unitId);
+    // Only the rifleman carries the rifle.
+    if (!unit || request.unitId != riflemanId || weaponId != DemoFightRifleId)
         return {};
-    const float reach = std::hypot(float(x - unit->x), float(y - unit->y));
-    if (reach > RifleReach || unit->state.commonPoints < DemoFightShotCost || ammoLeft < DemoFightBulletsPerShot)
+    if (Distance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost ||
+        ammoLeft < DemoFightBulletsPerShot)
         return {};
     unit->state.commonPoints = int8_t(unit->state.commonPoints - DemoFightShotCost);
     ammoLeft = int16_t(ammoLeft - DemoFightBulletsPerShot);
-    PeerShot shot;
-    shot.shooterId = unit->id;
-    shot.fromX = unit->x;
-    shot.fromY = unit->y;
-    shot.targetX = x;
-    shot.targetY = y;
-    shot.weaponId = weaponId;
-    shot.ammoId = DemoFightAmmoItemId;
-    std::vector<PeerCommand> answer = {PeerShotResult(shot)};
-    if (PeerFightUnit* target = FindUnitAt(x, y))
+    std::vector<PeerCommand> answer;
+    Fire(*unit, x, y, DemoFightDamage, DemoFightAmmoItemId, answer);
+    if (shortFight)
     {
-        target->state.hitPoints = int16_t(std::max(target->state.hitPoints - DemoFightDamage, 0));
-        answer.push_back(PeerDamage(target->id, target->state, NormalHit, ShotDamageKind));
+        turnPlayerId = opponentIds.empty() ? 0 : opponentIds.front();
+        answer.push_back(PeerTurnChange(turnPlayerId, DemoFightTurnTime));
+        return answer;
     }
-    turnPlayerId = DemoBattleEnemyId;
-    answer.push_back(PeerTurnChange(turnPlayerId, DemoFightTurnTime));
+    FinishWhenOver(false, answer);
     return answer;
 }
 
-void ScriptDemoFight(TestPeer& peer, std::shared_ptr<PeerDemoFight> fight)
+void PeerDemoFight::Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t damage, int64_t ammoId,
+                         std::vector<PeerCommand>& out)
 {
-    for (int16_t id : {int16_t(208), int16_t(219)})
-        peer.On(id, [fight](TestPeer& server, int connection, const PeerCommand& command) {
-            const std::vector<PeerCommand> answer = fight->Answer(command);
+    PeerShot shot;
+    shot.shooterId = shooter.id;
+    shot.fromX = shooter.x;
+    shot.fromY = shooter.y;
+    shot.targetX = x;
+    shot.targetY = y;
+    shot.weaponId = DemoFightRifleId;
+    shot.ammoId = ammoId;
+    PeerFightUnit* target = FindUnitAt(x, y);
+    if (!target)
+    {
+        out.push_back(PeerShotResult(shot));
+        return;
+    }
+    const int16_t taken = std::min(damage, target->state.hitPoints);
+    target->state.hitPoints = int16_t(target->state.hitPoints - taken);
+    const bool killed = !target->IsAlive();
+    shot.killer = killed ? 1 : 0;
+    if (IsOwn(*target))
+    {
+        score.damageTaken += taken;
+        score.unitsLost = int16_t(score.unitsLost + (killed ? 1 : 0));
+    }
+    else
+    {
+        score.damageGiven += taken;
+        score.unitsKilled = int16_t(score.unitsKilled + (killed ? 1 : 0));
+    }
+    out.push_back(PeerShotResult(shot));
+    out.push_back(PeerDamage(target->id, target->state, NormalHit, ShotDamageKind));
+}
+
+std::vector<PeerCommand> PeerDemoFight::UseDoor(PeerFightUnit& unit, int16_t x, int16_t y)
+{
+    PeerFightDoor* door = FindDoorAt(x, y);
+    if (!door || !IsNextTo(unit, x, y) || unit.state.commonPoints < DemoFightDoorCost)
+        return {};
+    // Nobody is shut in a doorway.
+    if (door->state == DoorOpen && FindUnitAt(x, y))
+        return {};
+    door->state = door->state == DoorOpen ? DoorClosed : DoorOpen;
+    unit.state.commonPoints = int8_t(unit.state.commonPoints - DemoFightDoorCost);
+    return {PeerMapItems({door->Record()}), PointsOf(unit, door->state == DoorOpen ? DoorOpenedHint : DoorClosedHint)};
+}
+
+std::vector<PeerCommand> PeerDemoFight::EndTurn(const PeerBytes& payload)
+{
+    if (!payload.empty())
+        return {};
+    std::vector<PeerCommand> answer = {PeerActionDone(ownPlayerId)};
+    for (int64_t opponentId : opponentIds)
+    {
+        turnPlayerId = opponentId;
+        answer.push_back(PeerTurnChange(opponentId, DemoFightTurnTime));
+        for (PeerFightUnit& unit : units)
+            if (unit.ownerId == opponentId && unit.IsAlive())
+            {
+                OpponentActs(unit, answer);
+                if (FinishWhenOver(false, answer))
+                    return answer;
+            }
+    }
+    if (FinishWhenOver(turn >= turnLimit, answer))
+        return answer;
+    ++turn;
+    for (PeerFightUnit& unit : units)
+        if (IsOwn(unit) && unit.IsAlive())
+        {
+            unit.state.movePoints = DemoFightMovePoints;
+            unit.state.commonPoints = DemoFightCommonPoints;
+            answer.push_back(PointsOf(unit, NoHint));
+        }
+    turnPlayerId = ownPlayerId;
+    answer.push_back(PeerTurnChange(ownPlayerId, DemoFightTurnTime));
+    return answer;
+}
+
+void PeerDemoFight::OpponentActs(PeerFightUnit& unit, std::vector<PeerCommand>& out)
+{
+    const PeerFightUnit* nearest = nullptr;
+    for (const PeerFightUnit& other : units)
+        if (IsOwn(other) && other.IsAlive() &&
+            (!nearest || Distance(unit, other.x, other.y) < Distance(unit, nearest->x, nearest->y)))
+            nearest = &other;
+    if (!nearest)
+        return;
+    const int16_t targetX = nearest->x;
+    const int16_t targetY = nearest->y;
+    if (Distance(unit, targetX, targetY) <= DemoFightOpponentReach)
+        return Fire(unit, targetX, targetY, DemoFightOpponentDamage, 0, out);
+    // The free neighbouring cell nearest to the target, when it is nearer
+    // than the unit's own.
+    float best = Distance(unit, targetX, targetY);
+    PeerMapCell step{unit.x, unit.y};
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const int16_t x = int16_t(unit.x + dx);
+            const int16_t y = int16_t(unit.y + dy);
+            const float left = std::hypot(float(targetX - x), float(targetY - y));
+            if ((dx != 0 || dy != 0) && left < best && IsFree(x, y))
+            {
+                best = left;
+                step = PeerMapCell{x, y};
+            }
+        }
+    if (step.x == unit.x && step.y == unit.y)
+        return;
+    unit.x = step.x;
+    unit.y = step.y;
+    out.push_back(PeerMapItems({unit.Record()}));
+}
+
+bool PeerDemoFight::FinishWhenOver(bool turnsDone, std::vector<PeerCommand>& out)
+{
+    if (!turnsDone && CountAlive(true) > 0 && CountAlive(false) > 0)
+        return false;
+    finished = true;
+    turnPlayerId = 0;
+    const PeerGameResult result = Result();
+    out.push_back(PeerGameFinished(result));
+    if (ownStats)
+    {
+        PeerProfile& profile = ownStats->profile;
+        profile.experience += result.experience;
+        profile.unitsKilled += result.unitsKilled;
+        profile.unitsLost += result.unitsLost;
+        profile.damageGiven += result.damageGiven;
+        profile.damageTaken += result.damageTaken;
+        profile.gamesWon += result.outcome == Won ? 1 : 0;
+        profile.gamesLost += result.outcome == Lost ? 1 : 0;
+        out.push_back(PeerPlayerStatsCommand(*ownStats));
+    }
+    out.insert(out.end(), afterFinish.begin(), afterFinish.end());
+    return true;
+}
+
+std::shared_ptr<PeerDemoFight> PeerDemoFights::Find(int connection) const
+{
+    const auto found = byConnection.find(connection);
+    return found != byConnection.end() ? found->second : shared;
+}
+
+std::shared_ptr<PeerDemoFights> ScriptDemoFights(TestPeer& peer)
+{
+    auto fights = std::make_shared<PeerDemoFights>();
+    for (int16_t id : {int16_t(208), int16_t(212), int16_t(213), int16_t(219)})
+        peer.On(id, [fights](TestPeer& server, int connection, const PeerCommand& command) {
+            const std::shared_ptr<PeerDemoFight> fight = fights->Find(connection);
+            const std::vector<PeerCommand> answer = fight ? fight->Answer(command) : std::vector<PeerCommand>();
             if (answer.empty())
                 return server.Note("command " + std::to_string(command.id) + " refused");
             for (const PeerCommand& reply : answer)
                 server.Send(connection, reply);
         });
+    return fights;
 }

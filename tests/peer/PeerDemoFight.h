@@ -1,10 +1,14 @@
 #pragma once
 
+#include "peer/PeerAccountCommands.h"
 #include "peer/PeerCombatCommands.h"
 #include "peer/PeerPayload.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TestPeer;
@@ -21,10 +25,23 @@ constexpr int16_t DemoFightAmmoCount = 30;
 constexpr int8_t DemoFightShotCost = 4;
 constexpr int16_t DemoFightBulletsPerShot = 3;
 // What every hit of the rifle takes, and the time each turn is given.
-constexpr int16_t DemoFightDamage = 12;
+constexpr int16_t DemoFightDamage = 25;
 constexpr int32_t DemoFightTurnTime = 90000;
 // How far every unit of the demo battle sees.
 constexpr float DemoFightViewRadius = 12.0f;
+// The other side shoots from this near, taking this much a hit.
+constexpr float DemoFightOpponentReach = 5.0f;
+constexpr int16_t DemoFightOpponentDamage = 10;
+// The points each unit starts its turn with, and what opening or closing a
+// door costs.
+constexpr int8_t DemoFightMovePoints = 4;
+constexpr int8_t DemoFightCommonPoints = 6;
+constexpr int8_t DemoFightDoorCost = 1;
+// The whole battle ends after the other side's turn of this turn at the
+// latest.
+constexpr int DemoFightTurnLimit = 6;
+// The first door's map item id; each further door takes the next.
+constexpr int64_t DemoFightFirstDoorId = 7001;
 
 // A unit of the demo battle as its server keeps it.
 struct PeerFightUnit
@@ -38,49 +55,147 @@ struct PeerFightUnit
 
     // Its map item record (kind 4) at its cell, facing direction 0.
     PeerMapItem Record() const;
+    bool IsAlive() const { return state.hitPoints > 0; }
 };
 
-// The short battle the demo's server plays after the battle's start: the
-// units stand on open ground of sample map 1 (seed 7), the own player's
-// three units facing the other player's three, and the own turn runs.
-// Only the server changes the battle: every request is checked against it
-// and either applied or refused.
+// A door of the map, closed (0) or open (1).
+struct PeerFightDoor
+{
+    int64_t id = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    uint8_t state = 0;
+
+    // Its map item record (kind 1).
+    PeerMapItem Record() const;
+};
+
+// What the own side did, for the battle's result.
+struct PeerFightScore
+{
+    int16_t unitsKilled = 0;
+    int16_t unitsLost = 0;
+    int32_t damageTaken = 0;
+    int32_t damageGiven = 0;
+};
+
+// A battle the demo's server plays on sample map 1 (seed 7): the own
+// player's units at the left of open ground, the other side's a few cells to
+// the right, all within each other's sight and the rifle's reach, and the
+// own turn running. Only the server changes the battle: every request is
+// checked against it and either applied or refused.
+//
+// The whole battle runs turn by turn: the own player acts until he ends his
+// turn, then every unit of the other side takes a short turn of its own (a
+// shot at the nearest own unit within its reach, else a step toward it), and
+// the own turn comes back with full points. It ends with the result (202)
+// when one side has no unit left or after the turn limit. The short battle
+// of the scripted tests ends the own turn with the rifleman's shot, and the
+// other side's turn then never ends.
 struct PeerDemoFight
 {
-    // The units on their cells with the points the start gave them; the own
-    // player's turn.
+    // The short battle of sample battle start (DemoBattleStart).
     static PeerDemoFight Start();
+    // The whole battle of a game start the peer sent: the units of the
+    // player whose profile lists them, the own player's placed first; the
+    // rifleman is the own unit holding the rifle's item.
+    static PeerDemoFight Whole(const PeerGameStart& start, int64_t ownPlayerId);
 
     // What follows the start: every unit placed (210), then the own turn (211).
     std::vector<PeerCommand> Opening() const;
 
     // The answer to a request of the own player:
     // - 208 (unit id, cell) moves an own unit one cell (diagonals too) to a
-    //   cell no unit stands on, for one point (move points first); the unit's
-    //   new cell (210) and the points it has left (206). A step that does not
-    //   fit gets the same two commands with the unit where it stood, which
-    //   ends the client's walk.
+    //   cell inside the map that neither blocks nor holds a unit, nor is a
+    //   closed door's, for one point (move points first); the unit's new
+    //   cell (210) and the points it has left (206). A step that does not fit
+    //   gets the same two commands with the unit where it stood, which ends
+    //   the client's walk.
     // - 219 (unit id, cell, weapon id) with the rifle, within its reach and
-    //   with the points for it: the shot (209) with the ammunition it used,
-    //   the damage of the unit on the cell (207) when one stands there, and
-    //   the other player's turn (211). Anything else is refused.
-    // A request that is not exactly its fields, comes in the other
-    // player's turn or names no own unit gets nothing. Empty when refused.
+    //   with the points for it: the shot (209, with the killer byte when it
+    //   kills) with the ammunition it used, the damage of the unit on the
+    //   cell (207; a unit at 0 hit points leaves the battle) when one stands
+    //   there; then, in the short battle, the other player's turn (211).
+    // - 213 (unit id, cell) on a door's own cell next to the unit, with the
+    //   door's point: the door opened, or closed when no unit stands in it
+    //   (210), and the unit's points with the door's hint (206).
+    // - 212 (nothing) ends the own turn of the whole battle: the own turn
+    //   done (212), the other side's turn (211 and what its units do), then
+    //   every own unit's points (206) and the own turn (211).
+    // When a side has no unit left, or the other side's turn of the last
+    // turn is over, the answer ends with the result (202), the own squad
+    // after the battle (33) when the fight knows it, and afterFinish.
+    // A request that is not exactly its fields, comes in the other player's
+    // turn or after the end, or names no own living unit gets nothing. Empty
+    // when refused.
     std::vector<PeerCommand> Answer(const PeerCommand& request);
 
-    // Null when no unit has that id or stands on that cell.
+    // Null when no unit has that id, or no living one stands on that cell.
     PeerFightUnit* FindUnit(int64_t id);
     PeerFightUnit* FindUnitAt(int16_t x, int16_t y);
+    PeerFightDoor* FindDoorAt(int16_t x, int16_t y);
+    bool IsOwn(const PeerFightUnit& unit) const { return unit.ownerId == ownPlayerId; }
+    int CountAlive(bool own) const;
+    // The battle's result for the own player, as it stands.
+    PeerGameResult Result() const;
 
     std::vector<PeerFightUnit> units;
+    std::vector<PeerFightDoor> doors;
+    // The other side's players, in the order they take their turns.
+    std::vector<int64_t> opponentIds;
+    int64_t ownPlayerId = 0;
+    int64_t riflemanId = 0;
     int64_t turnPlayerId = 0;
     int16_t ammoLeft = DemoFightAmmoCount;
+    bool shortFight = false;
+    int turn = 1;
+    int turnLimit = DemoFightTurnLimit;
+    bool finished = false;
+    PeerFightScore score;
+    // Milliseconds of some steady clock, for the battle's duration; none
+    // gives a duration of 0.
+    std::function<int64_t()> clock;
+    int64_t startedAt = 0;
+    // The own squad as the client holds it: after the result it comes back
+    // (33) with the battle's experience and counts added.
+    std::optional<PeerPlayerStats> ownStats;
+    // Sent after the result and the squad: what brings the player back to
+    // his location.
+    std::vector<PeerCommand> afterFinish;
 
 private:
-    std::vector<PeerCommand> Step(const PeerBytes& payload);
+    // A request of a unit id and a cell alone, for an own living unit.
+    using UnitCellAction = std::vector<PeerCommand> (PeerDemoFight::*)(PeerFightUnit& unit, int16_t x, int16_t y);
+    std::vector<PeerCommand> OnUnitCell(const PeerBytes& payload, UnitCellAction action);
+    std::vector<PeerCommand> Step(PeerFightUnit& unit, int16_t x, int16_t y);
+    std::vector<PeerCommand> UseDoor(PeerFightUnit& unit, int16_t x, int16_t y);
     std::vector<PeerCommand> Shoot(const PeerBytes& payload);
+    std::vector<PeerCommand> EndTurn(const PeerBytes& payload);
+    // An own living unit of the request's unit id; null otherwise.
+    PeerFightUnit* OwnUnit(int64_t id);
+    bool IsFree(int16_t x, int16_t y);
+    // The shot of one unit at a cell, with what it did to the unit there.
+    void Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t damage, int64_t ammoId,
+              std::vector<PeerCommand>& out);
+    // One unit of the other side: a shot or a step.
+    void OpponentActs(PeerFightUnit& unit, std::vector<PeerCommand>& out);
+    // The result and what follows it, when the battle is over; false while
+    // it runs on.
+    bool FinishWhenOver(bool turnsDone, std::vector<PeerCommand>& out);
 };
 
-// Rules of the demo's battle: 208 and 219 answered by the fight, which the
-// peer's run shares; refusals are only recorded, with a line in the trace.
-void ScriptDemoFight(TestPeer& peer, std::shared_ptr<PeerDemoFight> fight);
+// The battles of the demo's server: each connection's own, else the one
+// shared by every connection (the scripted short battle).
+struct PeerDemoFights
+{
+    std::map<int, std::shared_ptr<PeerDemoFight>> byConnection;
+    std::shared_ptr<PeerDemoFight> shared;
+
+    // Null when the connection has none.
+    std::shared_ptr<PeerDemoFight> Find(int connection) const;
+};
+
+// Rules of the demo's battles: 208, 212, 213 and 219 answered by the
+// connection's fight; refusals are only recorded, with a line in the trace.
+// Fights are added to the returned registry as battles start.
+std::shared_ptr<PeerDemoFights> ScriptDemoFights(TestPeer& peer);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -252,5 +253,384 @@ TEST(PeerDemoFight, AnAttackThatDoesNotFitIsRefused)
         EXPECT_EQ(fight.turnPlayerId, DemoBattlePlayerId) << test.name;
         EXPECT_EQ(fight.ammoLeft, test.ammo) << test.name;
         EXPECT_EQ(fight.FindUnit(FirstOther)->state.hitPoints, PeerUnitState().hitPoints) << test.name;
+    }
+}
+
+namespace
+{
+
+const int64_t SecondOther = DemoBattleUnitId(DemoBattleEnemyId, 1);
+const int64_t ThirdOther = DemoBattleUnitId(DemoBattleEnemyId, 2);
+const int64_t ThirdOwn = DemoBattleUnitId(DemoBattlePlayerId, 2);
+const PeerCommand EndOfTurn{212, {}};
+
+PeerDemoFight WholeFight()
+{
+    return PeerDemoFight::Whole(DemoBattleStart(DemoBattleCheckWord), DemoBattlePlayerId);
+}
+
+PeerCommand DoorAction(int64_t unitId, int16_t x, int16_t y)
+{
+    return PeerCommand{213, PeerWriter().Int(unitId).Int(x).Int(y).Get()};
+}
+
+void Place(PeerDemoFight& fight, int64_t unitId, int16_t x, int16_t y)
+{
+    PeerFightUnit& unit = *fight.FindUnit(unitId);
+    unit.x = x;
+    unit.y = y;
+}
+
+// Three cells north of the own unit, where it is the nearest own unit.
+void PlaceWithinReach(PeerDemoFight& fight, int64_t unitId, const PeerFightUnit& own)
+{
+    Place(fight, unitId, own.x, int16_t(own.y - 3));
+}
+
+struct ShotFields
+{
+    int64_t shooterId = 0;
+    int16_t targetX = 0;
+    int16_t targetY = 0;
+    uint8_t killer = 0;
+};
+
+ShotFields ShotOf(const PeerCommand& command)
+{
+    EXPECT_EQ(command.id, 209);
+    ShotFields shot;
+    PeerReader reader(command.payload);
+    int16_t from = 0;
+    uint16_t weapon = 0;
+    uint8_t flags = 0;
+    EXPECT_TRUE(reader.Int(shot.shooterId) && reader.Int(from) && reader.Int(from) && reader.Int(shot.targetX) &&
+                reader.Int(shot.targetY) && reader.Int(weapon) && reader.Int(flags) && reader.Int(shot.killer));
+    return shot;
+}
+
+// The unit and hit points of a 207.
+std::pair<int64_t, int16_t> HitOf(const PeerCommand& command)
+{
+    EXPECT_EQ(command.id, 207);
+    PeerReader reader(command.payload);
+    std::pair<int64_t, int16_t> hit;
+    EXPECT_TRUE(reader.Int(hit.first) && reader.Int(hit.second));
+    return hit;
+}
+
+// The player of a 211 or a 212.
+int64_t PlayerOf(const PeerCommand& command)
+{
+    PeerReader reader(command.payload);
+    int64_t playerId = 0;
+    EXPECT_TRUE(reader.Int(playerId));
+    return playerId;
+}
+
+PeerGameResult ResultOf(const PeerCommand& command)
+{
+    EXPECT_EQ(command.id, 202);
+    PeerReader reader(command.payload);
+    PeerGameResult result;
+    EXPECT_TRUE(reader.Int(result.unitsKilled) && reader.Int(result.unitsLost) && reader.Int(result.damageTaken) &&
+                reader.Int(result.damageGiven) && reader.Int(result.outcome) && reader.Int(result.experience) &&
+                reader.Int(result.elapsedTime) && reader.Int(result.last));
+    EXPECT_EQ(reader.Left(), 0u);
+    return result;
+}
+
+float Gap(const PeerFightUnit& a, const PeerFightUnit& b)
+{
+    return std::hypot(float(a.x - b.x), float(a.y - b.y));
+}
+
+} // namespace
+
+// A step of the whole battle goes only onto open ground of the sample map:
+// not into a tree, a closed door or off the map; a fallen unit's cell is
+// free again.
+TEST(PeerDemoFight, AStepKeepsToTheMapsFreeCells)
+{
+    const struct
+    {
+        const char* name;
+        int16_t fromX;
+        int16_t fromY;
+        int16_t toX;
+        int16_t toY;
+        bool fallenThere;
+        bool moves;
+    } cases[] = {
+        {"open ground", 20, 8, 21, 9, false, true},
+        {"a tree", 11, 3, 12, 3, false, false},
+        {"a closed door", 26, 39, 26, 38, false, false},
+        {"the door's frame", 26, 39, 27, 38, false, false},
+        {"off the map", 0, 0, -1, 0, false, false},
+        {"a fallen unit's cell", 20, 8, 21, 8, true, true},
+    };
+    for (const auto& test : cases)
+    {
+        PeerDemoFight fight = WholeFight();
+        Place(fight, Rifleman, test.fromX, test.fromY);
+        if (test.fallenThere)
+        {
+            Place(fight, SecondOwn, test.toX, test.toY);
+            fight.FindUnit(SecondOwn)->state.hitPoints = 0;
+        }
+        const std::vector<PeerCommand> answer = fight.Answer(MoveStep(Rifleman, test.toX, test.toY));
+        ASSERT_EQ(Ids(answer), (std::vector<int16_t>{210, 206})) << test.name;
+        const PeerMapItem record = UnitRecords(answer[0]).at(0);
+        EXPECT_EQ(record.x, test.moves ? test.toX : test.fromX) << test.name;
+        EXPECT_EQ(record.y, test.moves ? test.toY : test.fromY) << test.name;
+        EXPECT_EQ(PointsOf(answer[1]).move, test.moves ? DemoFightMovePoints - 1 : DemoFightMovePoints) << test.name;
+    }
+}
+
+// A door next to the unit opens and closes for a common point, with the
+// door's new state and the unit's points and hint; doors out of reach, cells
+// that are no door's, a doorway with a unit in it and a unit without points
+// are refused.
+TEST(PeerDemoFight, ADoorOpensAndClosesNextToTheUnit)
+{
+    const struct
+    {
+        const char* name;
+        uint8_t doorState;
+        int16_t unitX;
+        int16_t unitY;
+        int16_t cellX;
+        int8_t commonPoints;
+        bool someoneInTheDoorway;
+        bool done;
+        int8_t hint;
+    } cases[] = {
+        {"open a closed door", 0, 26, 39, 26, 6, false, true, 1},
+        {"close an open door", 1, 25, 39, 26, 6, false, true, 2},
+        {"open it without points", 0, 26, 39, 26, 0, false, false, 0},
+        {"two cells away", 0, 26, 40, 26, 6, false, false, 0},
+        {"the frame beside it", 0, 26, 39, 27, 6, false, false, 0},
+        {"close it on a unit", 1, 25, 39, 26, 6, true, false, 0},
+    };
+    for (const auto& test : cases)
+    {
+        PeerDemoFight fight = WholeFight();
+        PeerFightDoor& door = *fight.FindDoorAt(26, 38);
+        door.state = test.doorState;
+        Place(fight, SecondOwn, test.unitX, test.unitY);
+        fight.FindUnit(SecondOwn)->state.commonPoints = test.commonPoints;
+        if (test.someoneInTheDoorway)
+            Place(fight, ThirdOwn, 26, 38);
+        const std::vector<PeerCommand> answer = fight.Answer(DoorAction(SecondOwn, test.cellX, 38));
+        if (!test.done)
+        {
+            EXPECT_TRUE(answer.empty()) << test.name;
+            EXPECT_EQ(door.state, test.doorState) << test.name;
+            continue;
+        }
+        ASSERT_EQ(Ids(answer), (std::vector<int16_t>{210, 206})) << test.name;
+        const std::vector<PeerMapItem> records = UnitRecords(answer[0]);
+        ASSERT_EQ(records.size(), 1u) << test.name;
+        EXPECT_EQ(records[0].kind, 1) << test.name;
+        EXPECT_EQ(records[0].id, DemoFightFirstDoorId) << test.name;
+        EXPECT_EQ(records[0].x, 26) << test.name;
+        EXPECT_EQ(records[0].y, 38) << test.name;
+        EXPECT_EQ(records[0].state, 1 - test.doorState) << test.name;
+        EXPECT_EQ(door.state, 1 - test.doorState) << test.name;
+        const Points points = PointsOf(answer[1]);
+        EXPECT_EQ(points.unitId, SecondOwn) << test.name;
+        EXPECT_EQ(points.common, test.commonPoints - DemoFightDoorCost) << test.name;
+        EXPECT_EQ(points.hint, test.hint) << test.name;
+    }
+}
+
+// Once open, the doorway is a free cell to step into.
+TEST(PeerDemoFight, AnOpenDoorLetsAUnitThrough)
+{
+    PeerDemoFight fight = WholeFight();
+    Place(fight, SecondOwn, 26, 39);
+    ASSERT_FALSE(fight.Answer(DoorAction(SecondOwn, 26, 38)).empty());
+    const std::vector<PeerCommand> answer = fight.Answer(MoveStep(SecondOwn, 26, 38));
+    ASSERT_EQ(Ids(answer), (std::vector<int16_t>{210, 206}));
+    EXPECT_EQ(UnitRecords(answer[0]).at(0).y, 38);
+    EXPECT_EQ(fight.FindUnit(SecondOwn)->y, 38);
+}
+
+// In the whole battle a shot leaves the turn with the player; a hit that
+// takes the last hit points marks the shot as a kill, and the unit leaves
+// the battle: its cell is free and the score counts it.
+TEST(PeerDemoFight, AShotOfTheWholeBattleDamagesAndAFallenUnitLeaves)
+{
+    const struct
+    {
+        const char* name;
+        int16_t hitPoints;
+        int16_t left;
+        uint8_t killer;
+    } cases[] = {
+        {"a full unit", 50, 50 - DemoFightDamage, 0},
+        {"exactly the last points", DemoFightDamage, 0, 1},
+        {"fewer points than the hit", 10, 0, 1},
+    };
+    for (const auto& test : cases)
+    {
+        PeerDemoFight fight = WholeFight();
+        PeerFightUnit& target = *fight.FindUnit(FirstOther);
+        target.state.hitPoints = test.hitPoints;
+        const std::vector<PeerCommand> answer = fight.Answer(Attack(Rifleman, target.x, target.y));
+        ASSERT_EQ(Ids(answer), (std::vector<int16_t>{209, 207})) << test.name;
+        const ShotFields shot = ShotOf(answer[0]);
+        EXPECT_EQ(shot.shooterId, Rifleman) << test.name;
+        EXPECT_EQ(shot.killer, test.killer) << test.name;
+        EXPECT_EQ(HitOf(answer[1]), std::make_pair(FirstOther, test.left)) << test.name;
+        EXPECT_EQ(fight.turnPlayerId, DemoBattlePlayerId) << test.name;
+        EXPECT_EQ(fight.FindUnitAt(target.x, target.y) != nullptr, test.left > 0) << test.name;
+        EXPECT_EQ(fight.score.damageGiven, test.hitPoints - test.left) << test.name;
+        EXPECT_EQ(fight.score.unitsKilled, test.killer) << test.name;
+        EXPECT_EQ(fight.CountAlive(false), test.left > 0 ? 3 : 2) << test.name;
+    }
+}
+
+// The end of the own turn: the turn done, the other side's turn in which a
+// unit within its reach shoots the nearest own unit and the others step
+// toward theirs, then full points for every own unit and the own turn again.
+TEST(PeerDemoFight, TheOtherSideTakesAShortTurnAndTheTurnComesBack)
+{
+    PeerDemoFight fight = WholeFight();
+    const PeerFightUnit rifleman = *fight.FindUnit(Rifleman);
+    PlaceWithinReach(fight, FirstOther, rifleman);
+    PeerDemoFight before = fight;
+    fight.FindUnit(Rifleman)->state.movePoints = 0;
+    fight.FindUnit(Rifleman)->state.commonPoints = 1;
+    const std::vector<PeerCommand> answer = fight.Answer(EndOfTurn);
+    ASSERT_EQ(Ids(answer), (std::vector<int16_t>{212, 211, 209, 207, 210, 210, 206, 206, 206, 211}));
+    EXPECT_EQ(PlayerOf(answer[0]), DemoBattlePlayerId);
+    EXPECT_EQ(PlayerOf(answer[1]), DemoBattleEnemyId);
+
+    const ShotFields shot = ShotOf(answer[2]);
+    EXPECT_EQ(shot.shooterId, FirstOther);
+    EXPECT_EQ(shot.targetX, rifleman.x);
+    EXPECT_EQ(shot.targetY, rifleman.y);
+    EXPECT_EQ(HitOf(answer[3]), std::make_pair(Rifleman, int16_t(50 - DemoFightOpponentDamage)));
+    EXPECT_EQ(fight.score.damageTaken, DemoFightOpponentDamage);
+
+    // Each stepper moved one cell, nearer to the nearest own unit.
+    const int64_t steppers[] = {SecondOther, ThirdOther};
+    for (size_t index = 0; index < 2; ++index)
+    {
+        const PeerMapItem record = UnitRecords(answer[4 + index]).at(0);
+        const PeerFightUnit& was = *before.FindUnit(steppers[index]);
+        EXPECT_EQ(record.id, steppers[index]);
+        EXPECT_LE(std::abs(record.x - was.x), 1);
+        EXPECT_LE(std::abs(record.y - was.y), 1);
+        float nearestBefore = 1000.0f;
+        float nearestAfter = 1000.0f;
+        for (const PeerFightUnit& own : before.units)
+            if (own.ownerId == DemoBattlePlayerId)
+            {
+                nearestBefore = std::min(nearestBefore, Gap(was, own));
+                nearestAfter = std::min(nearestAfter, Gap(*fight.FindUnit(steppers[index]), own));
+            }
+        EXPECT_LT(nearestAfter, nearestBefore) << steppers[index];
+    }
+
+    for (size_t index = 6; index < 9; ++index)
+    {
+        const Points points = PointsOf(answer[index]);
+        EXPECT_EQ(points.move, DemoFightMovePoints);
+        EXPECT_EQ(points.common, DemoFightCommonPoints);
+    }
+    EXPECT_EQ(PointsOf(answer[6]).unitId, Rifleman);
+    EXPECT_EQ(PlayerOf(answer[9]), DemoBattlePlayerId);
+    EXPECT_EQ(fight.turnPlayerId, DemoBattlePlayerId);
+    EXPECT_EQ(fight.turn, 2);
+}
+
+// An end of turn with bytes, or in the other side's turn, gets nothing.
+TEST(PeerDemoFight, AnEndOfTurnOutOfPlaceGetsNothing)
+{
+    PeerDemoFight fight = WholeFight();
+    EXPECT_TRUE(fight.Answer(PeerCommand{212, {0}}).empty());
+    fight.turnPlayerId = DemoBattleEnemyId;
+    EXPECT_TRUE(fight.Answer(EndOfTurn).empty());
+    EXPECT_EQ(fight.turn, 1);
+}
+
+// The battle ends when one side has no unit left or the last turn is over:
+// the result with what the own side did, the squad with the experience
+// added, the commands after the battle; then no request is answered.
+TEST(PeerDemoFight, TheBattleEndsWithTheResultWhenASideIsGoneOrTheTurnsAreOver)
+{
+    const PeerCommand location{51, {7}};
+    const struct
+    {
+        const char* name;
+        bool lastOtherFalls;
+        bool lastOwnFalls;
+        int turnLimit;
+        int32_t outcome;
+        int16_t killed;
+        int16_t lost;
+        int32_t given;
+        int32_t taken;
+    } cases[] = {
+        {"the other side's last unit falls", true, false, 6, 1, 1, 0, 10, 0},
+        {"the own side's last unit falls", false, true, 6, 2, 0, 1, 0, 5},
+        {"the last turn is over", false, false, 1, 3, 0, 0, 0, 0},
+    };
+    for (const auto& test : cases)
+    {
+        PeerDemoFight fight = WholeFight();
+        PeerPlayerStats squad = DemoBattleSquad();
+        squad.profile.experience = 100;
+        fight.ownStats = squad;
+        fight.afterFinish = {location};
+        fight.turnLimit = test.turnLimit;
+        fight.startedAt = 1000;
+        fight.clock = [] { return int64_t(61000); };
+        std::vector<PeerCommand> answer;
+        if (test.lastOtherFalls)
+        {
+            fight.FindUnit(SecondOther)->state.hitPoints = 0;
+            fight.FindUnit(ThirdOther)->state.hitPoints = 0;
+            fight.FindUnit(FirstOther)->state.hitPoints = 10;
+            const PeerFightUnit& target = *fight.FindUnit(FirstOther);
+            answer = fight.Answer(Attack(Rifleman, target.x, target.y));
+        }
+        else
+        {
+            if (test.lastOwnFalls)
+            {
+                fight.FindUnit(SecondOwn)->state.hitPoints = 0;
+                fight.FindUnit(ThirdOwn)->state.hitPoints = 0;
+                fight.FindUnit(Rifleman)->state.hitPoints = 5;
+                PlaceWithinReach(fight, FirstOther, *fight.FindUnit(Rifleman));
+            }
+            answer = fight.Answer(EndOfTurn);
+        }
+        ASSERT_GE(answer.size(), 3u) << test.name;
+        const std::vector<int16_t> ids = Ids(answer);
+        EXPECT_EQ(std::vector<int16_t>(ids.end() - 3, ids.end()), (std::vector<int16_t>{202, 33, 51})) << test.name;
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 211), test.lastOtherFalls ? 0 : 1) << "no own turn again";
+        const PeerGameResult result = ResultOf(answer[answer.size() - 3]);
+        EXPECT_EQ(result.outcome, test.outcome) << test.name;
+        EXPECT_EQ(result.unitsKilled, test.killed) << test.name;
+        EXPECT_EQ(result.unitsLost, test.lost) << test.name;
+        EXPECT_EQ(result.damageGiven, test.given) << test.name;
+        EXPECT_EQ(result.damageTaken, test.taken) << test.name;
+        EXPECT_EQ(result.experience, test.given * 2 + test.killed * 25) << test.name;
+        EXPECT_EQ(result.elapsedTime, 60000) << test.name;
+        squad.profile.experience += result.experience;
+        squad.profile.unitsKilled += test.killed;
+        squad.profile.unitsLost += test.lost;
+        squad.profile.damageGiven += test.given;
+        squad.profile.damageTaken += test.taken;
+        squad.profile.gamesWon += test.outcome == 1 ? 1 : 0;
+        squad.profile.gamesLost += test.outcome == 2 ? 1 : 0;
+        EXPECT_EQ(answer[answer.size() - 2].payload, PeerPlayerStatsCommand(squad).payload) << test.name;
+        EXPECT_EQ(answer.back().payload, location.payload) << test.name;
+
+        EXPECT_TRUE(fight.finished) << test.name;
+        EXPECT_TRUE(fight.Answer(MoveStep(SecondOwn, 20, 11)).empty()) << test.name;
+        EXPECT_TRUE(fight.Answer(EndOfTurn).empty()) << test.name;
     }
 }

@@ -1,33 +1,14 @@
 #include "peer/PeerDemoLobby.h"
 
 #include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
 
 namespace {
 
-PeerPlayerStats DemoSquad(int64_t id, const std::string& name)
-{
-    PeerPlayerStats stats;
-    stats.profile.playerId = id;
-    stats.profile.name = name;
-    stats.profile.level = PeerDemoLevel;
-    stats.profile.experience = 1200;
-    stats.profile.areaId = PeerDemoArea;
-    // Greeted before, so the demo opens without the welcome box.
-    stats.profile.statisticD = 1;
-    stats.storage.id = 100;
-    for (size_t slot = 0; slot < stats.units.size(); ++slot) {
-        const uint64_t id = 11 + slot;
-        stats.profile.teamUnitIds[slot] = int64_t(id);
-        stats.units[slot].unitId = id;
-        stats.units[slot].name = std::string("Fighter") + char('A' + slot);
-        stats.containers[slot].id = int64_t(101 + slot);
-    }
-    return stats;
-}
-
-PeerLocationPlayerList DemoPlayers(const std::string& squadName)
+PeerLocationPlayerList DemoPlayers(const std::string& squadName, int16_t area)
 {
     PeerPlayerInfo away = PeerDemoPlayer("Tove", 4);
     away.afk = 1;
@@ -35,6 +16,8 @@ PeerLocationPlayerList DemoPlayers(const std::string& squadName)
     fighting.gameName = "Dusk raid";
     PeerLocationPlayerList players;
     players.entries = {PeerDemoPlayer(squadName, PeerDemoLevel), PeerDemoPlayer("Ann", 3), away, fighting};
+    for (PeerPlayerInfo& player : players.entries)
+        player.areaId = area;
     return players;
 }
 
@@ -53,6 +36,17 @@ PeerListedGame DemoGame(uint64_t id, uint8_t started, const std::string& creator
 
 } // namespace
 
+PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name)
+{
+    PeerPlayerStats stats = PeerDemoShopSquad();
+    stats.profile.playerId = id;
+    stats.profile.name = name;
+    stats.profile.experience = 1200;
+    for (PeerUnit& unit : stats.units)
+        unit.ownerId = uint64_t(id);
+    return stats;
+}
+
 PeerPlayerInfo PeerDemoPlayer(const std::string& name, uint8_t level, uint8_t status)
 {
     PeerPlayerInfo player = PeerPlayerInfo::Named(name);
@@ -68,19 +62,17 @@ std::vector<PeerListedGame> PeerDemoGames()
             DemoGame(3, 1, "Sigvar", "Dusk raid", 0)};
 }
 
-PeerCommand PeerDemoLocationCommand(const std::string& squadName)
+PeerCommand PeerDemoLocationCommand(const std::string& squadName, int16_t area)
 {
-    return PeerLocationInfoCommand(PeerDemoArea, DemoPlayers(squadName));
+    return PeerLocationInfoCommand(area, DemoPlayers(squadName, area));
 }
 
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const std::string& squadName)
 {
-    PeerWorldInfo world;
-    world.areas = {{11, 2, 0}, {uint16_t(PeerDemoArea), 4, 0}, {21, 0, 0}};
     PeerGameList games;
     games.replace = 1;
     games.games = PeerDemoGames();
-    return {PeerPlayerStatsCommand(DemoSquad(squadId, squadName)), PeerWorldInfoCommand(world),
+    return {PeerPlayerStatsCommand(PeerDemoSquadStats(squadId, squadName)), PeerWorldInfoCommand(PeerDemoWorldInfo()),
             PeerDemoLocationCommand(squadName), PeerGameListCommand(games),
             PeerChatMessageCommand("Ann", "", "Anyone up for a team fight?")};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "peer/PeerAccountCommands.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
@@ -19,13 +20,18 @@ constexpr int16_t PeerDemoLevel = 3;
 constexpr int64_t PeerDemoSquadId = 1;
 constexpr const char* PeerDemoSquadName = "Haldor";
 
+// The squad of that id and name as the demo's server keeps it: the shop's
+// squad (see PeerDemoShopSquad) with some experience.
+PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name);
+
 // A player of the demo's location, in its area.
 PeerPlayerInfo PeerDemoPlayer(const std::string& name, uint8_t level, uint8_t status = 0);
 // The games of the demo's lobby: two waiting ("Ann"'s 7, "Tove"'s 9) and
 // one started.
 std::vector<PeerListedGame> PeerDemoGames();
-// The location (command 51) with a few players and the squad among them.
-PeerCommand PeerDemoLocationCommand(const std::string& squadName);
+// The location (command 51) with a few players and the squad among them,
+// all in that area.
+PeerCommand PeerDemoLocationCommand(const std::string& squadName, int16_t area = PeerDemoArea);
 
 // What the demo's server answers a squad's selection (command 32), in order:
 // the squad's record at level 3 (33), the world's online counts (55), the

@@ -3,6 +3,7 @@
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -24,6 +25,16 @@ struct DemoRooms
     uint64_t nextGameId = PeerDemoFirstGameId;
 };
 
+// The room of the connection while it still waits with that game; null once
+// the player left it, made another or started it.
+PeerDemoRoom* Waiting(DemoRooms& state, int connection, uint64_t gameId)
+{
+    const auto room = state.rooms.find(connection);
+    if (room == state.rooms.end() || room->second.game.gameId != gameId || room->second.game.entryFlag != 0)
+        return nullptr;
+    return &room->second;
+}
+
 std::string Request(int16_t id)
 {
     return "game room: request " + std::to_string(id);
@@ -39,7 +50,8 @@ PeerDemoRoom PeerDemoRoom::Hosted(const PeerGameInfo& made, uint64_t gameId, con
     room.game.gameId = gameId;
     room.game.entryFlag = 0;
     room.game.creator = own;
-    room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), false);
+    // The host has nothing to get ready for: the room counts him ready.
+    room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), true);
     return room;
 }
 
@@ -52,8 +64,8 @@ std::optional<PeerDemoRoom> PeerDemoRoom::Joined(uint64_t gameId, const std::str
         PeerDemoRoom room;
         room.own = own;
         room.game = listed.game;
-        room.SeatFree(PeerDemoPlayer(listed.game.creator, DemoGuestLevel), false);
-        room.SeatGuests(1);
+        room.SeatFree(PeerDemoPlayer(listed.game.creator, DemoGuestLevel), true);
+        room.SeatFree(PeerDemoPlayer(room.NextGuest(), DemoGuestLevel), true);
         room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), false);
         return room;
     }
@@ -62,18 +74,93 @@ std::optional<PeerDemoRoom> PeerDemoRoom::Joined(uint64_t gameId, const std::str
 
 void PeerDemoRoom::SeatGuests(int count)
 {
-    bool first = true;
+    for (int seated = 0; seated < count; ++seated)
+        if (SeatGuest(seated == 0).empty())
+            return;
+}
+
+std::string PeerDemoRoom::NextGuest() const
+{
     for (const char* name : DemoGuests)
+        if (name != own && FindSlot(name) < 0)
+            return name;
+    return "";
+}
+
+std::vector<PeerDemoRoom::SlotRange> PeerDemoRoom::Teams() const
+{
+    const size_t teams = std::min<size_t>(std::max<size_t>(game.teamCount, 1), PeerTeamSlotTable::kSlots);
+    std::vector<size_t> sizes(teams, 0);
+    for (int slot = 0; slot < PeerDemoRoomPlayers; ++slot)
+        ++sizes[size_t(slot) % teams];
+    std::vector<SlotRange> ranges;
+    size_t first = 0;
+    for (size_t size : sizes)
     {
-        if (count == 0)
-            return;
-        if (name == own || FindSlot(name) >= 0)
-            continue;
-        if (!SeatFree(PeerDemoPlayer(name, DemoGuestLevel), first))
-            return;
-        first = false;
-        --count;
+        ranges.push_back({first, first + size});
+        first += size;
     }
+    return ranges;
+}
+
+std::string PeerDemoRoom::SeatGuest(bool ready)
+{
+    const std::string name = NextGuest();
+    if (name.empty())
+        return "";
+    int best = -1;
+    int fewest = PeerDemoRoomPlayers + 1;
+    for (const SlotRange& team : Teams())
+    {
+        int players = 0;
+        int free = -1;
+        for (size_t slot = team.first; slot < team.end; ++slot)
+        {
+            players += slots.slots[slot].state == 1 ? 1 : 0;
+            if (free < 0 && slots.slots[slot].state == 0)
+                free = int(slot);
+        }
+        if (free >= 0 && players < fewest)
+        {
+            best = free;
+            fewest = players;
+        }
+    }
+    if (best < 0)
+        return "";
+    slots.slots[size_t(best)] = {1, PeerDemoPlayer(name, DemoGuestLevel)};
+    slots.readyFlags[size_t(best)] = ready ? 1 : 0;
+    return name;
+}
+
+bool PeerDemoRoom::SetReady(const std::string& name, bool ready)
+{
+    const int slot = FindSlot(name);
+    if (slot < 0)
+        return false;
+    slots.readyFlags[size_t(slot)] = ready ? 1 : 0;
+    return true;
+}
+
+bool PeerDemoRoom::MayStart() const
+{
+    if (!IsHost() || game.entryFlag != 0)
+        return false;
+    int teams = 0;
+    for (const SlotRange& team : Teams())
+    {
+        bool held = false;
+        for (size_t slot = team.first; slot < team.end; ++slot)
+        {
+            if (slots.slots[slot].state != 1)
+                continue;
+            if (slots.readyFlags[slot] == 0)
+                return false;
+            held = true;
+        }
+        teams += held ? 1 : 0;
+    }
+    return teams >= 2;
 }
 
 bool PeerDemoRoom::SeatFree(const PeerPlayerInfo& player, bool ready)
@@ -194,7 +281,15 @@ bool PeerDemoRoom::ApplyReady(const PeerBytes& payload)
     return true;
 }
 
-void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads)
+PeerDemoStart PeerDemoTraceStart()
+{
+    return [](TestPeer& server, int connection, const PeerDemoRoom& room) {
+        server.Note("game room: game " + std::to_string(room.game.gameId) + " of connection " +
+                    std::to_string(connection) + " starts");
+    };
+}
+
+void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start)
 {
     auto state = std::make_shared<DemoRooms>();
     // The squad of the connection; null before a selection.
@@ -210,9 +305,22 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
             return server.Note(Request(command.id) + " refused");
         PeerDemoRoom room = PeerDemoRoom::Hosted(made, state->nextGameId++, *own);
         server.Send(connection, room.SettingsCommand());
-        room.SeatGuests(2);
+        room.SeatGuests(1);
         server.Send(connection, room.SettingsCommand());
         state->rooms[connection] = room;
+        const uint64_t gameId = room.game.gameId;
+        server.After(connection, PeerDemoGuestJoinMs, [state, gameId](TestPeer& later, int joined) {
+            PeerDemoRoom* waiting = Waiting(*state, joined, gameId);
+            const std::string guest = waiting ? waiting->SeatGuest(false) : std::string();
+            if (guest.empty())
+                return;
+            later.Send(joined, waiting->SettingsCommand());
+            later.After(joined, PeerDemoGuestReadyMs, [state, gameId, guest](TestPeer& again, int readied) {
+                PeerDemoRoom* still = Waiting(*state, readied, gameId);
+                if (still && still->SetReady(guest, true))
+                    again.Send(readied, still->SettingsCommand());
+            });
+        });
     });
     peer.On(104, [state, squadOf](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
@@ -236,8 +344,13 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
             server.Send(connection, room->second.SettingsCommand());
         });
     }
-    peer.On(110, [](TestPeer& server, int, const PeerCommand& command) {
-        server.Note(Request(command.id) + ": the battle is not scripted, no answer");
+    peer.On(110, [state, start](TestPeer& server, int connection, const PeerCommand& command) {
+        const auto room = state->rooms.find(connection);
+        if (room == state->rooms.end() || !command.payload.empty() || !room->second.MayStart())
+            return server.Note(Request(command.id) + " refused");
+        room->second.game.entryFlag = 1;
+        if (start)
+            start(server, connection, room->second);
     });
     peer.On(201, [state](TestPeer& server, int connection, const PeerCommand& command) {
         const auto room = state->rooms.find(connection);

@@ -7,12 +7,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TestPeer;
 
 // The id the demo's server gives the first game made on it; each further
 // game takes the next.
 constexpr uint64_t PeerDemoFirstGameId = 21;
+// The players a game of the demo's area takes, dealt out to its teams one
+// slot at a time, so the first teams get one more where they do not divide.
+constexpr int PeerDemoRoomPlayers = 10;
 
 // A game room as the demo's server keeps it for one player. Only the server
 // changes it: every request of the player is checked against the room and
@@ -22,10 +26,11 @@ struct PeerDemoRoom
 {
     // The room of a game the player just made: the game as the client sent
     // it, under the server's id and with the player as its host, alone in
-    // slot 0.
+    // slot 0 and counted ready (a host never gets ready himself).
     static PeerDemoRoom Hosted(const PeerGameInfo& made, uint64_t gameId, const std::string& own);
     // The room of a waiting game of the demo's lobby: its host in slot 0, a
-    // ready player in slot 1 and the player, not ready, in slot 2. None for
+    // ready player in slot 1 (both ready) and the player, not ready, in
+    // slot 2. None for
     // an id the lobby does not list, a game under way or one the player
     // would host.
     static std::optional<PeerDemoRoom> Joined(uint64_t gameId, const std::string& own);
@@ -34,6 +39,18 @@ struct PeerDemoRoom
     // take the first free slots, the first of them ready; fewer when the
     // slots or the players run out.
     void SeatGuests(int count);
+    // The next player of the demo's location who is not yet in the room
+    // takes the first free slot of the team with the fewest players (the
+    // first such team), so that a host's guests face him; his name, empty
+    // when the slots or the players ran out.
+    std::string SeatGuest(bool ready);
+    // The ready flag of the player of that name; false when he has no seat.
+    bool SetReady(const std::string& name, bool ready);
+
+    // Whether the host may start the game: the room is the player's own and
+    // still waiting, every seated player is ready and they sit in two teams
+    // at least.
+    bool MayStart() const;
 
     // The room's request (105 to 109) applied: true when the room took it.
     // Refused: a payload that is not exactly the request's fields, a host's
@@ -54,6 +71,16 @@ struct PeerDemoRoom
     std::string own;
 
 private:
+    // The first player of the demo's location who is not yet in the room;
+    // empty when there is none.
+    std::string NextGuest() const;
+    // The slots of each team, in the order of the teams.
+    struct SlotRange
+    {
+        size_t first;
+        size_t end;
+    };
+    std::vector<SlotRange> Teams() const;
     // The player in the first empty slot; false when there is none.
     bool SeatFree(const PeerPlayerInfo& player, bool ready);
     bool ApplySettings(const PeerBytes& payload);
@@ -63,15 +90,25 @@ private:
     bool ApplyReady(const PeerBytes& payload);
 };
 
+// How long after a new game's room opens its second guest takes a seat, and
+// how long after that he gets ready, in milliseconds of the peer's clock.
+constexpr int64_t PeerDemoGuestJoinMs = 2000;
+constexpr int64_t PeerDemoGuestReadyMs = 1000;
+
 // Rules of the demo's server for the game room, for the squads each
 // connection selected (see ScriptDemoLobby):
 // - 101 (a new game, read whole) gets 103 with the player alone as host,
-//   then 103 after two players of the location took their seats (so the
-//   second one reaches a room that is still opening);
+//   then 103 after a ready player of the location took his seat (so it
+//   reaches a room that is still opening); PeerDemoGuestJoinMs later a
+//   second player joins, not ready (103), and PeerDemoGuestReadyMs after
+//   that he gets ready (103), as long as the room is still waiting;
 // - 104 (a game id and a password) for a waiting game of the lobby gets 103
 //   with the player as a guest;
 // - 105 to 109 get 103 when the room took them (PeerDemoRoom::Apply);
-// - 110 gets no answer yet: the battle is not scripted;
+// - 110 from the host of a room that MayStart marks the game as under way
+//   and hands the room to start; any other 110 is refused;
 // - 201 closes the room and gets the location (51).
 // Whatever the rules refuse is only recorded, with a line in the trace.
-void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads);
+void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start);
+// A start that only writes a line in the trace.
+PeerDemoStart PeerDemoTraceStart();

@@ -102,10 +102,11 @@ TEST(PeerDemoRoom, AMadeGameIsHostedUnderTheServersIdThenTwoGuestsArriveOneReady
     EXPECT_EQ(room.FindSlot(Own), 0);
     EXPECT_EQ(room.FindSlot("Ann"), -1);
 
+    // Four teams of 3, 3, 2 and 2 slots: the guests face the host.
     room.SeatGuests(2);
-    EXPECT_EQ(room.FindSlot("Ann"), 1);
-    EXPECT_EQ(room.FindSlot("Tove"), 2);
-    EXPECT_EQ(room.slots.readyFlags, (std::array<int8_t, 10>{0, 1, 0}));
+    EXPECT_EQ(room.FindSlot("Ann"), 3);
+    EXPECT_EQ(room.FindSlot("Tove"), 6);
+    EXPECT_EQ(room.slots.readyFlags, (std::array<int8_t, 10>{1, 0, 0, 1}));
 }
 
 TEST(PeerDemoRoom, AGuestSitsBehindTheHostAndAReadyPlayerOfAWaitingGameOnly)
@@ -129,7 +130,7 @@ TEST(PeerDemoRoom, AGuestSitsBehindTheHostAndAReadyPlayerOfAWaitingGameOnly)
         EXPECT_EQ(room->slots.slots[1].state, 1);
         EXPECT_NE(room->slots.slots[1].occupant.name, c.own);
         EXPECT_EQ(room->FindSlot(c.own), 2);
-        EXPECT_EQ(room->slots.readyFlags, (std::array<int8_t, 10>{0, 1, 0}));
+        EXPECT_EQ(room->slots.readyFlags, (std::array<int8_t, 10>{1, 1, 0}));
         EXPECT_EQ(room->slots.slots[3].state, 0);
     }
 }
@@ -158,20 +159,20 @@ TEST(PeerDemoRoom, RequestsChangeTheRoomOnlyWhenWholeAndAllowed)
         {"settings cut", host, [](const PeerDemoRoom& room) { return Shorter(Settings(room)); }, nullptr},
         {"settings padded", host, [](const PeerDemoRoom& room) { return Longer(Settings(room)); }, nullptr},
         {"settings by a guest", guest, Settings, nullptr},
-        {"kick", host, [](const PeerDemoRoom&) { return Kick("Tove", 0); }, [](PeerDemoRoom& room) { Empty(room, 2); }},
-        {"ban", host, [](const PeerDemoRoom&) { return Kick("Ann", 1); }, [](PeerDemoRoom& room) { Empty(room, 1); }},
+        {"kick", host, [](const PeerDemoRoom&) { return Kick("Tove", 0); }, [](PeerDemoRoom& room) { Empty(room, 1); }},
+        {"ban", host, [](const PeerDemoRoom&) { return Kick("Ann", 1); }, [](PeerDemoRoom& room) { Empty(room, 5); }},
         {"kick of the host", host, [](const PeerDemoRoom&) { return Kick(Own, 0); }, nullptr},
         {"kick of a stranger", host, [](const PeerDemoRoom&) { return Kick("Bob", 0); }, nullptr},
         {"kick flag 2", host, [](const PeerDemoRoom&) { return Kick("Ann", 2); }, nullptr},
         {"kick by a guest", guest, [](const PeerDemoRoom& room) { return Kick(room.slots.slots[1].occupant.name, 0); },
          nullptr},
-        {"move", host, [](const PeerDemoRoom&) { return Pair(107, 1, 5); },
+        {"move", host, [](const PeerDemoRoom&) { return Pair(107, 5, 6); },
          [](PeerDemoRoom& room) {
-             room.slots.slots[5] = room.slots.slots[1];
-             room.slots.readyFlags[5] = 1;
-             Empty(room, 1);
+             room.slots.slots[6] = room.slots.slots[5];
+             room.slots.readyFlags[6] = 1;
+             Empty(room, 5);
          }},
-        {"move onto a player", host, [](const PeerDemoRoom&) { return Pair(107, 1, 2); }, nullptr},
+        {"move onto a player", host, [](const PeerDemoRoom&) { return Pair(107, 1, 5); }, nullptr},
         {"move of nobody", host, [](const PeerDemoRoom&) { return Pair(107, 3, 4); }, nullptr},
         {"move out of the room", host, [](const PeerDemoRoom&) { return Pair(107, 1, 10); }, nullptr},
         {"move cut", host, [](const PeerDemoRoom&) { return Shorter(Pair(107, 1, 5)); }, nullptr},
@@ -211,4 +212,91 @@ TEST(PeerDemoRoom, AClosedSlotOpensAgain)
     EXPECT_FALSE(room.Apply(Pair(107, 1, 6))) << "no move onto a closed slot";
     ASSERT_TRUE(room.Apply(Pair(108, 6, 1)));
     EXPECT_EQ(room.slots.slots[6].state, 0);
+}
+
+TEST(PeerDemoRoom, GuestsJoinTheTeamWithTheFewestPlayersInTheLocationsOrder)
+{
+    PeerGameInfo made;
+    made.teamCount = 2;
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Ann");
+    EXPECT_EQ(room.SeatGuest(false), "Tove") << "the host is no guest of his own";
+    EXPECT_EQ(room.FindSlot("Tove"), 5) << "the empty second team";
+    EXPECT_EQ(room.SeatGuest(true), "Sigvar");
+    EXPECT_EQ(room.FindSlot("Sigvar"), 1) << "one player each: the first team";
+    EXPECT_EQ(room.slots.readyFlags, (std::array<int8_t, 10>{1, 1, 0, 0, 0, 0}));
+    EXPECT_TRUE(room.SetReady("Tove", true));
+    EXPECT_FALSE(room.SetReady("Bob", true));
+    EXPECT_EQ(room.slots.readyFlags, (std::array<int8_t, 10>{1, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(room.SeatGuest(false), "Orm");
+    EXPECT_EQ(room.FindSlot("Orm"), 6);
+    EXPECT_EQ(room.SeatGuest(false), "") << "the location has nobody left";
+
+    PeerDemoRoom closed = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own);
+    for (size_t slot = 1; slot < PeerTeamSlotTable::kSlots; ++slot)
+        closed.slots.slots[slot].state = -1;
+    EXPECT_EQ(closed.SeatGuest(false), "") << "no free slot";
+    EXPECT_EQ(closed.FindSlot("Ann"), -1);
+}
+
+// The host may start once every seated player is ready and two teams hold
+// players.
+TEST(PeerDemoRoom, TheHostStartsWithEveryGuestReady)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<PeerDemoRoom()> room;
+        bool mayStart;
+    };
+    PeerGameInfo made;
+    const auto alone = [made] { return PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own); };
+    const auto withReadyGuest = [alone] {
+        PeerDemoRoom room = alone();
+        room.SeatGuest(true);
+        return room;
+    };
+    const auto withWaitingGuest = [withReadyGuest] {
+        PeerDemoRoom room = withReadyGuest();
+        room.SeatGuest(false);
+        return room;
+    };
+    const std::vector<Case> cases = {
+        {"alone", alone, false},
+        {"with a ready guest", withReadyGuest, true},
+        {"with a guest not ready", withWaitingGuest, false},
+        {"once he is ready",
+         [withWaitingGuest] {
+             PeerDemoRoom room = withWaitingGuest();
+             room.SetReady("Tove", true);
+             return room;
+         },
+         true},
+        {"all ready in one team",
+         [withReadyGuest] {
+             PeerDemoRoom room = withReadyGuest();
+             EXPECT_TRUE(room.Apply(Pair(107, 5, 1)));
+             return room;
+         },
+         false},
+        {"a guest's room, all ready",
+         [] {
+             PeerDemoRoom room = GuestRoom();
+             room.SetReady(Own, true);
+             room.SetReady(room.game.creator, true);
+             return room;
+         },
+         false},
+        {"a game under way",
+         [withReadyGuest] {
+             PeerDemoRoom room = withReadyGuest();
+             room.game.entryFlag = 1;
+             return room;
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.room().MayStart(), c.mayStart);
+    }
 }

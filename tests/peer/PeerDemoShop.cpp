@@ -1,14 +1,19 @@
 #include "peer/PeerDemoShop.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <utility>
 
+#include "peer/PeerDemoOrder.h"
 #include "peer/PeerShopCommands.h"
 #include "peer/TestPeer.h"
 
 namespace
 {
+
+// The shop stays open to the squad after an order.
+constexpr uint8_t ShopOpen = 1;
 
 PeerShopCategory Category(const std::string& name, int32_t number, std::vector<uint16_t> ids,
                           std::vector<PeerShopCategory> children = {})
@@ -97,17 +102,36 @@ PeerPlayerStats PeerDemoShopSquad()
 
 void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads)
 {
-    peer.On(38, [](TestPeer& server, int connection, const PeerCommand&) {
+    auto customers = std::make_shared<std::map<int, PeerDemoCustomer>>();
+    peer.On(32, [squads, customers](TestPeer&, int connection, const PeerCommand& command) {
+        PeerReader reader(command.payload);
+        int64_t id = 0;
+        const auto squad = squads->find(connection);
+        if (!reader.Int(id) || reader.Left() != 0 || squad == squads->end())
+            return;
+        PeerDemoCustomer customer;
+        customer.stats = PeerDemoSquadStats(id, squad->second);
+        customer.cash = PeerDemoCash;
+        (*customers)[connection] = customer;
+    });
+    peer.On(38, [customers](TestPeer& server, int connection, const PeerCommand&) {
+        const auto customer = customers->find(connection);
         const PeerShopAssortment shop = PeerDemoShopAssortment();
-        server.Send(connection, PeerShopData(PeerDemoCash, &shop));
+        const int64_t cash = customer != customers->end() ? customer->second.cash : PeerDemoCash;
+        server.Send(connection, PeerShopData(cash, &shop));
     });
-    peer.On(39, [](TestPeer& server, int, const PeerCommand& command) {
-        server.Note("shop order of " + std::to_string(command.payload.size()) + " bytes");
-    });
-    peer.On(51, [squads](TestPeer& server, int connection, const PeerCommand&) {
-        const auto found = squads->find(connection);
-        if (found == squads->end())
-            return server.Note("51 refused: no squad selected");
-        server.Send(connection, PeerDemoLocationCommand(found->second));
+    peer.On(39, [customers](TestPeer& server, int connection, const PeerCommand& command) {
+        if (command.payload.empty())
+            return server.Note("shop: left without an order");
+        const auto customer = customers->find(connection);
+        PeerDemoOrder order;
+        if (customer == customers->end() || !order.Read(command.payload))
+            return server.Note("shop: order of " + std::to_string(command.payload.size()) + " bytes refused");
+        const std::string refusal = PeerDemoBuy(customer->second, order);
+        if (!refusal.empty())
+            server.Note("shop: order refused: " + refusal);
+        server.Send(connection, PeerCashCommand(customer->second.cash, ShopOpen));
+        if (refusal.empty())
+            server.Send(connection, PeerPlayerStatsCommand(customer->second.stats));
     });
 }

@@ -24,8 +24,13 @@ PeerShopAssortment PeerDemoShopAssortment();
 PeerPlayerStats PeerDemoShopSquad();
 
 // Rules of the demo's server for the shop, for the squads each connection
-// selected (see ScriptDemoLobby):
+// selected (see ScriptDemoLobby), each starting with PeerDemoCash:
+// - 32 makes the squad the shop's customer, as the lobby sent it;
 // - 38 (the shop request) gets 38 with the cash and the assortment;
-// - 39 (the order) is only recorded;
-// - 51 (back from the shop, area -1) gets the location of the squad.
+// - 39 with an order that PeerDemoBuy carries out gets the new cash (15)
+//   and the squad with its purchase (33); one that it refuses gets the
+//   unchanged cash (15); one that does not read whole, or an order before
+//   a selection, is only recorded; 39 without an order (leaving the shop)
+//   needs no answer.
+// Whatever the rules refuse is only recorded, with a line in the trace.
 void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads);

@@ -1,10 +1,12 @@
 #include "peer/PeerLogin.h"
 
 #include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoChat.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoTrade.h"
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
@@ -140,12 +142,22 @@ PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads)
     return login;
 }
 
-void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)
+std::shared_ptr<const PeerSquadNames> ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing,
+                                                       PeerDemoStart start)
 {
     std::shared_ptr<const PeerSquadNames> squads = ScriptMakeTeam(peer, existing);
     ScriptLogin(peer, DemoLogin(squads));
     std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, squads);
-    ScriptDemoRoom(peer, selected);
+    ScriptDemoRoom(peer, selected, start);
     ScriptDemoShop(peer, selected);
     ScriptDemoTrade(peer, selected);
+    // The evening around the lobby: the world, the friend list and the chat.
+    ScriptDemoWorld(peer, selected);
+    ScriptDemoChat(peer, selected);
+    return squads;
+}
+
+void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)
+{
+    ScriptDemoServer(peer, existing, PeerDemoTraceStart());
 }

@@ -3,12 +3,18 @@
 #include "peer/PeerFraming.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TestPeer;
+struct PeerDemoRoom;
+
+// What the demo's server does when the host of a game room starts its game
+// (see ScriptDemoRoom); the room is already marked as under way.
+using PeerDemoStart = std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>;
 
 // The squads made on a peer, their names by profile id.
 using PeerSquadNames = std::map<int64_t, std::string>;
@@ -111,7 +117,12 @@ std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer, const PeerS
 // profile list of the squads (empty until the first squad is made).
 PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads = nullptr);
 // The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam,
-// ScriptDemoLobby, ScriptDemoRoom, ScriptDemoShop and ScriptDemoTrade over the squads it made, which start
-// with the existing ones. A second run of the client against the same peer
-// thus finds its squad in the main menu.
+// ScriptDemoLobby, ScriptDemoRoom (whose games begin with start),
+// ScriptDemoShop, ScriptDemoTrade, ScriptDemoWorld and ScriptDemoChat over
+// the squads it made, which start with the existing ones. A second run of
+// the client against the same peer thus finds its squad in the main menu.
+// Without a start of its own, a game's start only writes a line in the trace.
+// Returns the squads made on it, as ScriptMakeTeam does.
+std::shared_ptr<const PeerSquadNames> ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing,
+                                                       PeerDemoStart start);
 void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing = {});

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformSocket.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -59,6 +60,7 @@ void TestPeer::On(int16_t id, Rule rule)
 void TestPeer::Poll()
 {
     Accept();
+    RunDue();
     for (int i = 0; i < GetConnectionCount(); ++i)
     {
         Read(i);
@@ -72,19 +74,49 @@ void TestPeer::Poll()
 void TestPeer::SetKeepAliveInterval(int64_t milliseconds, Clock clock)
 {
     keepAliveInterval = milliseconds;
-    this->clock = clock ? std::move(clock) : Clock([] {
-        return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now().time_since_epoch())
-                                        .count());
-    });
+    if (clock)
+        this->clock = std::move(clock);
     for (Connection& connection : connections)
-        connection.lastSend = this->clock();
+        connection.lastSend = Now();
+}
+
+int64_t TestPeer::Now() const
+{
+    if (clock)
+        return clock();
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void TestPeer::After(int connection, int64_t milliseconds, Later action)
+{
+    pending.push_back({Now() + milliseconds, connection, std::move(action)});
+}
+
+void TestPeer::RunDue()
+{
+    const int64_t now = Now();
+    // An action may add further ones; those wait for a later poll.
+    std::vector<Pending> due;
+    std::vector<Pending> later;
+    for (Pending& entry : pending)
+        (entry.due <= now ? due : later).push_back(std::move(entry));
+    pending = std::move(later);
+    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
+    for (const Pending& entry : due)
+    {
+        if (IsOpen(entry.connection))
+            entry.action(*this, entry.connection);
+        else
+            Log("connection " + std::to_string(entry.connection) + " is closed: a later action dropped");
+    }
 }
 
 void TestPeer::KeepAlive(int index)
 {
     Connection* connection = Find(index);
-    if (connection != nullptr && keepAliveInterval > 0 && clock() - connection->lastSend >= keepAliveInterval)
+    if (connection != nullptr && keepAliveInterval > 0 && Now() - connection->lastSend >= keepAliveInterval)
         SendKeepAlive(index);
 }
 
@@ -126,8 +158,7 @@ void TestPeer::SendRaw(int index, const PeerBytes& bytes)
         return;
     }
     connection->outbox.insert(connection->outbox.end(), bytes.begin(), bytes.end());
-    if (clock)
-        connection->lastSend = clock();
+    connection->lastSend = Now();
     Flush(*connection);
 }
 
@@ -181,7 +212,7 @@ void TestPeer::Accept()
     {
         Connection connection;
         connection.handle = handle;
-        connection.lastSend = clock ? clock() : 0;
+        connection.lastSend = Now();
         connections.push_back(connection);
         Log("connection " + std::to_string(connections.size() - 1) + " accepted");
     }

@@ -79,7 +79,24 @@ public:
     // 0, the default, sends none. The clock is real time unless given.
     void SetKeepAliveInterval(int64_t milliseconds, Clock clock = {});
 
+    // A scripted server's own moves: the action runs on the first poll at
+    // which that many milliseconds of the peer's clock have passed, before
+    // that poll's input is answered; actions due at once run in the order
+    // they were given. An action for a connection closed meanwhile is
+    // dropped.
+    using Later = std::function<void(TestPeer& peer, int connection)>;
+    void After(int connection, int64_t milliseconds, Later action);
+    // The clock of keep-alives and later actions; real time unless given.
+    void SetClock(Clock clock) { this->clock = std::move(clock); }
+
 private:
+    struct Pending
+    {
+        int64_t due = 0;
+        int connection = 0;
+        Later action;
+    };
+
     struct Connection
     {
         int handle = -1;
@@ -98,6 +115,8 @@ private:
     void Drop(int index, const std::string& why);
     void Log(const std::string& line) const;
     void KeepAlive(int index);
+    void RunDue();
+    int64_t Now() const;
 
     int listener = -1;
     uint16_t port = 0;
@@ -108,4 +127,5 @@ private:
     Trace trace;
     int64_t keepAliveInterval = 0;
     Clock clock;
+    std::vector<Pending> pending;
 };

@@ -9,23 +9,35 @@
 // profile list of the squads made so far (empty on the first run, the squad
 // on the next ones); a new squad (command 30) is answered with a profile
 // list holding it, and a squad's selection with the squad, a location with
-// players, games and a chat line. A new game or joining a listed one opens
-// its game room, whose requests are answered with the room's new state;
-// leaving it brings the location back.
+// players, games, a chat line and the friend list. Chat lines are shown back
+// and answered by the location's players; shop orders the cash covers are
+// carried out; the world's open areas can be entered. A new game or joining
+// a listed one opens its game room, whose requests are answered with the
+// room's new state; in a new game a second guest joins after two seconds
+// and gets ready a second later, and the host's start begins the room's
+// whole battle (see --whole below); leaving the room brings the location
+// back. The battle is sent with the sample level's check word, or with the
+// one of --check-word N (given before the seconds), which a client must
+// warn about.
 //
-// With --battle [check word] it plays the same log-in, then sends the own
-// squad and the start of a battle on sample map 1 with seed 7, whose level
-// check word is the sample's unless given; the units' places and the own
-// turn follow, and it answers the own unit's steps and the rifleman's
-// attack, which ends the turn. Start the client with
+// With --battle [--whole] [check word] it plays the same log-in, then sends
+// the own squad and the start of a battle on sample map 1 with seed 7, whose
+// level check word is the sample's unless given; the units' places and the
+// own turn follow, and it answers the own unit's steps and the rifleman's
+// attack, which ends the turn. With --whole it plays the whole battle to its
+// end instead: turns, the other side's turns, doors, the result and the
+// location after it. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
 #include "peer/PeerDemoBattle.h"
+#include "peer/PeerDemoLobby.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -41,10 +53,18 @@ int main(int argc, char** argv)
     const bool demo = argc > 1 && std::strcmp(argv[1], "--demo") == 0;
     const bool battle = argc > 1 && std::strcmp(argv[1], "--battle") == 0;
     int next = demo || battle ? 2 : 1;
+    const bool whole = battle && argc > next && std::strcmp(argv[next], "--whole") == 0;
+    if (whole)
+        ++next;
     int32_t checkWord = DemoBattleCheckWord;
     // The battle's word, when given, comes before the seconds.
     if (battle && argc > next + 1)
         checkWord = int32_t(std::strtol(argv[next++], nullptr, 10));
+    if (demo && argc > next + 1 && std::strcmp(argv[next], "--check-word") == 0)
+    {
+        checkWord = int32_t(std::strtol(argv[next + 1], nullptr, 10));
+        next += 2;
+    }
     const char* duration = argc > next ? argv[next] : nullptr;
 
     TestPeer peer;
@@ -58,9 +78,21 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     if (demo)
-        ScriptDemoServer(peer);
+    {
+        // A room's game begins its battle for the squad of the room's player,
+        // whose id the squads made so far give.
+        auto squads = std::make_shared<std::shared_ptr<const PeerSquadNames>>();
+        const PeerDemoSquadOf squadOf = [squads](const std::string& name) {
+            int64_t id = PeerDemoSquadId;
+            for (const auto& squad : **squads)
+                if (squad.second == name)
+                    id = squad.first;
+            return PeerDemoSquadStats(id, name);
+        };
+        *squads = ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf));
+    }
     if (battle)
-        ScriptDemoBattle(peer, checkWord);
+        ScriptDemoBattle(peer, checkWord, whole);
     if (demo || battle)
         peer.SetKeepAliveInterval(DemoKeepAliveInterval);
     std::printf("talvik-testpeer listening on 127.0.0.1:%u%s\n", static_cast<unsigned>(peer.GetPort()),

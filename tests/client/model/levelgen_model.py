@@ -5,6 +5,7 @@ and item positions that tests/client/LevelGenerator_test.cpp expects.
 
     python3 tests/client/model/levelgen_model.py [prototype folder] [setting id] [seed]
     python3 tests/client/model/levelgen_model.py --cpp <folder> <id>:<seed> ...
+    python3 tests/client/model/levelgen_model.py --grid <folder> <id> <seed>
 
 With a folder only, it prints every setting of the folder for the seeds the
 tests use. It reads the same XML files the tests load; it never runs the
@@ -691,7 +692,33 @@ def cpp_row(sid, seed, result):
         sid, seed, result["check"], result["draws"], items, records, ", ".join(map(str, kinds)))
 
 
+def grid_rows(result):
+    """The level as rows of text, one a row of cells: '#' a cell that blocks
+    a unit (code 1 or more; the -1 of a no-generation mark does not), 'D' a
+    door's own cell (closed), '.' open ground."""
+    lv = result["level"]
+    occ = lv.occupancy()
+    doors = {(it.x, it.y) for it in lv.items if it.proto.type == 1}
+    rows = []
+    for y in range(lv.h):
+        row = ""
+        for x in range(lv.w):
+            if (x, y) in doors:
+                row += "D"
+            else:
+                row += "#" if occ_at(occ, x, y) >= 1 else "."
+        rows.append(row)
+    return rows
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--grid":
+        folder, sid, seed = sys.argv[2], int(sys.argv[3]), int(sys.argv[4], 0)
+        repo = Repo(folder)
+        setting = next(s for s in repo.settings if s.id == sid)
+        for row in grid_rows(generate(setting, repo, seed)):
+            print('    "%s",' % row)
+        return
     if len(sys.argv) > 1 and sys.argv[1] == "--cpp":
         folder, cases = sys.argv[2], sys.argv[3:]
         repo = Repo(folder)

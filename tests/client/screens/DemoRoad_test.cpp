@@ -35,7 +35,9 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoTrade.h"
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
@@ -68,6 +70,7 @@ protected:
         // cannot have made them away.
         input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
         UseFaceFolder(FaceElementFolder);
+        peer.SetClock([this] { return peerMs; });
         ScriptDemoServer(peer, existing);
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         game.SetGuiLink(new ScreenGuiLink());
@@ -92,6 +95,7 @@ protected:
             if (done())
                 return true;
             Frame(kFrameMs);
+            peerMs += kFrameMs;
             peer.Poll();
             // Bytes take a moment of real time to cross the loopback.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -347,6 +351,9 @@ protected:
     // The sample list, as the program reads it, gone with the test.
     WordFilter filter{"data/preset/wordfilter.xml"};
     TestPeer peer;
+    // The peer's clock follows the frames, so its own later moves come
+    // after a number of frames rather than of real milliseconds.
+    int64_t peerMs = 0;
     GameClient game{input};
 };
 
@@ -403,8 +410,31 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
     ExpectCleanLog();
 }
 
+// In the lobby a line to everybody comes back and a player of the location
+// greets the squad by its name; the friend list holds one of the players.
+TEST_F(DemoRoad, InTheLobbyALineToEverybodyIsShownAndGreetedAndAFriendIsListed)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_TRUE(RunUntil([&] { return game.FindInPlayerList(PeerDemoFriend, GameClient::Friends) != nullptr; }));
+
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    lobby->GetComponent("inputbox")->SetCaption("Evening, all");
+    Click(lobby->GetComponent("saybutton"));
+    ASSERT_TRUE(RunUntil([&] {
+        return ChatLineOf(*lobby, "Evening, all") && ChatLineOf(*lobby, std::string("Hello, ") + kAccount);
+    })) << testing::PrintToString(log.Messages());
+    const std::vector<PeerCommand> lines = peer.GetReceived(54);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].payload, PeerWriter().String("").String("Evening, all").Get());
+    EXPECT_EQ(lobby->GetComponent("inputbox")->GetCaption(), "");
+    ExpectCleanLog();
+}
+
 // The first run goes on from the lobby: a new game opens its room with the
-// squad as host.
+// squad as host, the guests come and get ready, and the host starts.
 TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun)
 {
     ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
@@ -412,8 +442,9 @@ TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun
     ASSERT_NO_FATAL_FAILURE(SubmitSquad());
     ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
     ASSERT_NO_FATAL_FAILURE(CreateGame());
-    // The peer seats two guests right after the room it opened: that second
-    // room reaches a client whose room is still behind its transition.
+    // The peer seats a guest right after the room it opened: that second
+    // room reaches a client whose room is still behind its transition; the
+    // second guest follows a moment later.
     ASSERT_NO_FATAL_FAILURE(EnterRoom(3, 1));
 
     const std::vector<PeerCommand> created = peer.GetReceived(101);
@@ -427,11 +458,21 @@ TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun
     EXPECT_TRUE(room->IsHost());
     EXPECT_EQ(room->GetGame().gameId, PeerDemoFirstGameId);
     EXPECT_EQ(room->GetGame().creator, kAccount);
-    ASSERT_TRUE(room->GetSlots().occupants[1]) << "the second room is shown";
-    EXPECT_EQ(room->GetSlots().occupants[1]->name, "Ann");
-    EXPECT_NE(room->GetSlots().readyFlags[1], 0);
+    // The first guest faces the host from the second team's first slot.
+    ASSERT_TRUE(room->GetSlots().occupants[5]) << "the second room is shown";
+    EXPECT_EQ(room->GetSlots().occupants[5]->name, "Ann");
+    EXPECT_NE(room->GetSlots().readyFlags[5], 0);
     EXPECT_TRUE(IsShown(*room, "startbutton"));
     EXPECT_FALSE(IsShown(*room, "readybutton"));
+
+    // The second guest gets ready a moment after he came: the start opens,
+    // and the host's click asks the server to begin (110).
+    ASSERT_TRUE(RunUntil([&] { return room->GetComponent("startbutton")->IsEnabled(); }))
+        << testing::PrintToString(log.Messages());
+    EXPECT_TRUE(peer.GetReceived(110).empty());
+    Click(room->GetComponent("startbutton"));
+    ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(110).empty(); }));
+    EXPECT_TRUE(peer.GetReceived(110)[0].payload.empty());
     ExpectCleanLog();
 }
 
@@ -569,6 +610,13 @@ TEST_F(DemoRoadLaterRun, TheShopButtonOpensTheShopWhoseBuySendsTheCartAndLeadsBa
     ASSERT_EQ(locations.size(), 1u);
     EXPECT_EQ(locations[0].payload, (PeerBytes{0xFF, 0xFF}));
     EXPECT_FALSE(Find<ShopScreen>());
+    // The server carried the order out: the cash went down by the cart and
+    // the two guns wait in the storage.
+    EXPECT_EQ(game.GetAccount().cash, PeerDemoCash - (250 + 400));
+    ASSERT_TRUE(game.GetLobbyData().storage);
+    ASSERT_EQ(game.GetLobbyData().storage->GetCount(), 2);
+    EXPECT_EQ(game.GetLobbyData().storage->GetItems()[0]->GetPrototypeId(), 12);
+    EXPECT_EQ(game.GetLobbyData().storage->GetItems()[1]->GetPrototypeId(), 13);
     ExpectCleanLog();
 }
 

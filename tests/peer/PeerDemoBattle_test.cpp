@@ -1,0 +1,205 @@
+#include "peer/PeerDemoBattle.h"
+#include "peer/PeerDemoLobby.h"
+#include "peer/PeerDemoMap.h"
+#include "peer/PeerDemoRoom.h"
+#include "peer/PeerPayload.h"
+#include "peer/TestPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int64_t SquadId = 1001;
+
+// A squad as the lobby hands it out: three units, nothing in their hands.
+PeerPlayerStats LobbySquad()
+{
+    PeerPlayerStats squad;
+    squad.profile.playerId = SquadId;
+    squad.profile.name = "Wayfarer";
+    for (size_t slot = 0; slot < 3; ++slot)
+    {
+        squad.profile.teamUnitIds[slot] = int64_t(11 + slot);
+        squad.units[slot].unitId = 11 + slot;
+        squad.containers[slot].id = int64_t(101 + slot);
+    }
+    squad.containers[0].items = {PeerStuffItem::Plain(5, 300, PeerMedikit)};
+    return squad;
+}
+
+std::vector<int64_t> ItemIds(const PeerContainer& container)
+{
+    std::vector<int64_t> ids;
+    for (const PeerStuffItem& item : container.items)
+        ids.push_back(item.id);
+    return ids;
+}
+
+std::vector<PeerMapItem> Records(const PeerCommand& command)
+{
+    PeerReader reader(command.payload);
+    int16_t count = 0;
+    EXPECT_TRUE(reader.Int(count));
+    std::vector<PeerMapItem> records(size_t(std::max<int16_t>(count, 0)));
+    for (PeerMapItem& record : records)
+        EXPECT_TRUE(record.Read(reader));
+    return records;
+}
+
+} // namespace
+
+// The battle's rifle goes into the first unit's hands with its ammunition
+// beside what the unit carried; a squad armed already is left as it is.
+TEST(PeerDemoBattle, TheSquadIsArmedOnceWithTheRifle)
+{
+    const PeerPlayerStats armed = DemoFightArmed(LobbySquad());
+    EXPECT_EQ(armed.units[0].equippedIds[1], uint64_t(DemoFightRifleItemId));
+    EXPECT_EQ(armed.units[1].equippedIds[1], 0u);
+    EXPECT_EQ(ItemIds(armed.containers[0]), (std::vector<int64_t>{5, DemoFightRifleItemId, DemoFightAmmoItemId}));
+    EXPECT_EQ(PeerPlayerStatsCommand(DemoFightArmed(armed)).payload, PeerPlayerStatsCommand(armed).payload);
+}
+
+// A room's battle begins with the armed squad, the game start of the
+// room's game on sample map 1 (seed 7) with the check word given, every
+// unit placed and the own turn; its fight knows the room's players.
+TEST(PeerDemoBattle, ARoomsBattleBeginsWithTheGameStartOfItsGame)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> opponents;
+        int32_t checkWord;
+        size_t otherPlayers;
+    } cases[] = {
+        {"two guests", {"Ann", "Tove"}, DemoBattleCheckWord, 2},
+        {"nobody else", {}, DemoBattleCheckWord + 1, 1},
+        {"more guests than the battle takes", {"A", "B", "C", "D"}, 5, DemoBattleMaxOpponents},
+    };
+    for (const auto& test : cases)
+    {
+        PeerDemoFightSetup setup;
+        setup.game.gameId = 21;
+        setup.game.name = "Dawn";
+        setup.game.mapSettingId = 3;
+        setup.game.seed = 99;
+        setup.own = LobbySquad();
+        setup.opponents = test.opponents;
+        setup.checkWord = test.checkWord;
+        setup.turnLimit = 2;
+        setup.afterFinish = {PeerCommand{51, {1}}};
+        const PeerDemoFightBegin begin = BeginDemoFight(setup);
+
+        std::vector<int16_t> ids;
+        for (const PeerCommand& command : begin.commands)
+            ids.push_back(command.id);
+        ASSERT_EQ(ids, (std::vector<int16_t>{33, 204, 210, 211})) << test.name;
+        EXPECT_EQ(begin.commands[0].payload, PeerPlayerStatsCommand(DemoFightArmed(setup.own)).payload) << test.name;
+
+        const PeerBytes& start = begin.commands[1].payload;
+        PeerReader reader(start);
+        PeerGameInfo game;
+        ASSERT_TRUE(game.Read(reader)) << test.name;
+        EXPECT_EQ(game.gameId, 21u) << test.name;
+        EXPECT_EQ(game.name, "Dawn") << test.name;
+        EXPECT_EQ(game.mapSettingId, 1) << test.name;
+        EXPECT_EQ(game.seed, 7u) << test.name;
+        ASSERT_GE(start.size(), 4u);
+        const PeerBytes last(start.end() - 4, start.end());
+        PeerReader tail(last);
+        int32_t checkWord = 0;
+        ASSERT_TRUE(tail.Int(checkWord));
+        EXPECT_EQ(checkWord, test.checkWord) << test.name;
+
+        const std::vector<PeerMapItem> records = Records(begin.commands[2]);
+        ASSERT_EQ(records.size(), 3 + 3 * test.otherPlayers) << test.name;
+        for (size_t index = 0; index < records.size(); ++index)
+        {
+            EXPECT_EQ(records[index].team, index < 3 ? 1 : 2) << test.name << " " << index;
+            EXPECT_FALSE(PeerDemoMapBlocks(records[index].x, records[index].y)) << test.name << " " << index;
+        }
+        EXPECT_EQ(records[0].id, 11) << test.name;
+        EXPECT_EQ(begin.commands[3].payload, PeerTurnChange(SquadId, DemoFightTurnTime).payload) << test.name;
+
+        const PeerDemoFight& fight = *begin.fight;
+        EXPECT_EQ(fight.ownPlayerId, SquadId) << test.name;
+        EXPECT_EQ(fight.riflemanId, 11) << test.name;
+        EXPECT_EQ(fight.opponentIds.size(), test.otherPlayers) << test.name;
+        EXPECT_EQ(fight.turnLimit, 2) << test.name;
+        EXPECT_FALSE(fight.shortFight) << test.name;
+        ASSERT_EQ(fight.afterFinish.size(), 1u) << test.name;
+        EXPECT_TRUE(fight.ownStats) << test.name;
+    }
+}
+
+// A room's battle stands the room's seated guests on the other side and
+// sends the player back to his location after it.
+TEST(PeerDemoBattle, TheSetupOfARoomTakesItsGuestsAndLocation)
+{
+    PeerGameInfo made;
+    made.name = "Dawn";
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
+    room.SeatGuests(2);
+    const PeerDemoFightSetup setup = DemoFightSetupOf(room, LobbySquad(), 77);
+    std::vector<std::string> seated;
+    for (const PeerTeamSlotTable::Slot& slot : room.slots.slots)
+        if (slot.state == 1 && slot.occupant.name != "Wayfarer")
+            seated.push_back(slot.occupant.name);
+    ASSERT_EQ(seated.size(), 2u);
+    EXPECT_EQ(setup.opponents, seated);
+    EXPECT_EQ(setup.game.gameId, PeerDemoFirstGameId);
+    EXPECT_EQ(setup.checkWord, 77);
+    ASSERT_EQ(setup.afterFinish.size(), 1u);
+    EXPECT_EQ(setup.afterFinish[0].payload, PeerDemoLocationCommand("Wayfarer").payload);
+}
+
+// The start of a room's game begins the room's battle for the squad of the
+// room's player, in the connection's place of the registry.
+TEST(PeerDemoBattle, ARoomsStartBeginsItsBattleForTheConnection)
+{
+    PeerGameInfo made;
+    made.name = "Dawn";
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
+    room.SeatGuests(1);
+    auto fights = std::make_shared<PeerDemoFights>();
+    std::vector<std::string> asked;
+    TestPeer peer;
+    const auto start = DemoFightOnStart(fights, 55, [&](const std::string& name) {
+        asked.push_back(name);
+        PeerPlayerStats squad = LobbySquad();
+        squad.profile.name = name;
+        return squad;
+    });
+    start(peer, 3, room);
+    EXPECT_EQ(asked, std::vector<std::string>{"Wayfarer"});
+    ASSERT_TRUE(fights->Find(3));
+    EXPECT_FALSE(fights->Find(4));
+    const PeerDemoFight& fight = *fights->Find(3);
+    ASSERT_TRUE(fight.ownStats);
+    EXPECT_EQ(fight.ownStats->profile.name, "Wayfarer");
+    EXPECT_EQ(fight.ownPlayerId, SquadId);
+    EXPECT_EQ(fight.opponentIds.size(), 1u);
+    EXPECT_EQ(fight.CountAlive(false), 3);
+    ASSERT_EQ(fight.afterFinish.size(), 1u);
+    EXPECT_EQ(fight.afterFinish[0].payload, PeerDemoLocationCommand("Wayfarer").payload);
+}
+
+// The doors of the sample map, in the order of their ids.
+TEST(PeerDemoBattle, TheSampleMapHasItsTwoDoorsAndTheFightKnowsThem)
+{
+    const std::vector<PeerMapCell> doors = PeerDemoMapDoors();
+    ASSERT_EQ(doors.size(), 2u);
+    EXPECT_EQ(doors[0].x, 26);
+    EXPECT_EQ(doors[0].y, 38);
+    EXPECT_EQ(doors[1].x, 44);
+    EXPECT_EQ(doors[1].y, 40);
+    PeerDemoFight fight = PeerDemoFight::Start();
+    ASSERT_TRUE(fight.FindDoorAt(44, 40));
+    EXPECT_EQ(fight.FindDoorAt(44, 40)->id, DemoFightFirstDoorId + 1);
+    EXPECT_EQ(fight.FindDoorAt(44, 40)->state, 0);
+}

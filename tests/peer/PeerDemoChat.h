@@ -1,0 +1,35 @@
+#pragma once
+
+#include "peer/PeerDemoLobby.h"
+#include "peer/PeerFraming.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TestPeer;
+
+// The player of the demo's location who greets every line to everybody.
+constexpr const char* PeerDemoGreeter = "Ann";
+// The longest chat text and recipient name the demo's server takes.
+constexpr size_t PeerDemoChatTextLimit = 250;
+constexpr size_t PeerDemoChatNameLimit = 32;
+
+// What the demo's server sends (commands 54) when the squad of that name
+// writes a chat line to that recipient, in order:
+// - a line to everybody ("") or to the team ("$") comes back as written;
+//   one to everybody is then greeted by PeerDemoGreeter, naming the squad;
+// - a private line to another player of the location comes back as
+//   written, and that player answers privately with a line of his own;
+// - a private line to anybody else gets a system line saying that nobody
+//   of that name is here;
+// - a chat command (a text that begins with "/") gets nothing.
+std::vector<PeerCommand> PeerDemoChatReplies(const std::string& own, const std::string& recipient,
+                                             const std::string& text);
+
+// A rule: every command 54 of a connection that selected a squad gets
+// PeerDemoChatReplies. A command that is not exactly a recipient and a text,
+// an empty text, a text over PeerDemoChatTextLimit bytes, a recipient over
+// PeerDemoChatNameLimit bytes or a line before a selection is only
+// recorded, with a line in the trace.
+void ScriptDemoChat(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected);

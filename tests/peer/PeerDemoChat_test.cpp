@@ -1,0 +1,94 @@
+#include "peer/PeerDemoChat.h"
+#include "peer/PeerPayload.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::string Own = "Haldor";
+
+struct Line
+{
+    std::string sender;
+    std::string recipient;
+    std::string text;
+};
+
+std::vector<Line> Lines(const std::vector<PeerCommand>& commands)
+{
+    std::vector<Line> lines;
+    for (const PeerCommand& command : commands)
+    {
+        EXPECT_EQ(command.id, 54);
+        PeerReader reader(command.payload);
+        Line line;
+        EXPECT_TRUE(reader.String(line.sender) && reader.String(line.recipient) && reader.String(line.text) &&
+                    reader.Left() == 0);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Names(const Line& line, const std::string& name)
+{
+    return line.text.find(name) != std::string::npos;
+}
+
+} // namespace
+
+// Who speaks after each line the squad writes: its own line comes back as
+// written where it goes to somebody, then the answer of a player of the
+// location, which names the squad.
+TEST(PeerDemoChat, TheSquadsLinesComeBackAndThePlayersOfTheLocationAnswer)
+{
+    struct Case
+    {
+        const char* what;
+        std::string recipient;
+        std::string text;
+        bool echoed;
+        std::string answerer; // empty: no answer
+        std::string answeredTo;
+    };
+    const std::vector<Case> cases = {
+        {"to everybody", "", "Hello all", true, PeerDemoGreeter, ""},
+        {"to the team", "$", "Left flank", true, "", ""},
+        {"to a friend", "Ann", "Up for a game?", true, "Ann", Own},
+        {"to a player who is away", "Tove", "Are you there?", true, "Tove", Own},
+        {"to a player in a fight", "Sigvar", "Good luck", true, "Sigvar", Own},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<Line> lines = Lines(PeerDemoChatReplies(Own, c.recipient, c.text));
+        ASSERT_EQ(lines.size(), c.answerer.empty() ? 1u : 2u);
+        EXPECT_EQ(lines[0].sender, Own);
+        EXPECT_EQ(lines[0].recipient, c.recipient);
+        EXPECT_EQ(lines[0].text, c.text);
+        if (c.answerer.empty())
+            continue;
+        EXPECT_EQ(lines[1].sender, c.answerer);
+        EXPECT_EQ(lines[1].recipient, c.answeredTo);
+        EXPECT_TRUE(Names(lines[1], Own)) << lines[1].text;
+        EXPECT_NE(lines[1].text, c.text);
+    }
+}
+
+TEST(PeerDemoChat, LinesToNobodyHereGetASystemLineAndCommandsNothing)
+{
+    for (const std::string& nobody : {std::string("Bob"), std::string("ann"), Own})
+    {
+        SCOPED_TRACE(nobody);
+        const std::vector<Line> lines = Lines(PeerDemoChatReplies(Own, nobody, "Hi"));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].sender, "");
+        EXPECT_EQ(lines[0].recipient, "");
+        EXPECT_TRUE(Names(lines[0], nobody)) << lines[0].text;
+    }
+    EXPECT_TRUE(PeerDemoChatReplies(Own, "", "/whois Ann").empty());
+    EXPECT_TRUE(PeerDemoChatReplies(Own, "", "/friend Ann 1").empty());
+}

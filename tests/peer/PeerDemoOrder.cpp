@@ -1,0 +1,228 @@
+#include "peer/PeerDemoOrder.h"
+
+#include "peer/PeerDemoShop.h"
+#include "peer/PeerRecordFields.h"
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+
+// What the seller knows of the goods beside their prices: the kind of each
+// stuff prototype (it decides the item record's tail), the rules of each
+// ability, and the slot, group and colour of each face element.
+const std::map<int32_t, int32_t> StuffKinds = {
+    {10, PeerWeapon}, {12, PeerWeapon}, {13, PeerWeapon}, {14, PeerWeapon},       {15, PeerWeapon},
+    {16, PeerWeapon}, {17, PeerWeapon}, {20, PeerSupply}, {21, PeerSupply},       {22, PeerSupply},
+    {30, PeerArmor},  {31, PeerArmor},  {40, PeerOptic},  {50, PeerUpgrade},      {51, PeerUpgrade},
+    {60, PeerTrap},   {70, PeerImplant}, {80, PeerMedikit}, {81, PeerMedikit},    {90, PeerSilencer},
+    {91, PeerLaserPointer}};
+
+struct AbilityRule
+{
+    int8_t type = 0;
+    int16_t value = 0;
+    int16_t maxValue = 0; // 0: no limit
+    int8_t requiredClan = 0; // -1 in none, 1 in one, 2 leading one
+    int16_t requiredLevel = 0;
+};
+constexpr int8_t StorageSizeType = 2;
+constexpr uint8_t ClanLeaderFlag = 0x04;
+const std::map<int32_t, AbilityRule> Abilities = {
+    {1, {StorageSizeType, 10, 100, 0, 0}}, {2, {3, 5, 50, 0, 0}}, {3, {4, 5, 50, 0, 0}}, {4, {30, 1, 30, 0, 10}},
+    {5, {8, 1, 0, 0, 0}},                  {6, {1, 10, 50, 1, 0}}, {7, {9, 1, 1, -1, 5}}};
+
+struct FaceElement
+{
+    size_t slot = 0;
+    int32_t group = 0; // 0: none
+    uint8_t color = 0;
+};
+const std::map<int32_t, FaceElement> FaceElements = {{601, {6, 1, 1}}, {602, {6, 1, 2}}, {603, {6, 1, 3}},
+                                                     {611, {6, 3, 1}}, {612, {6, 3, 4}}, {801, {8, 0, 0}},
+                                                     {811, {8, 0, 0}}, {821, {8, 0, 0}}};
+
+const PeerShopItem* FindItem(const PeerShopPart& part, int32_t id)
+{
+    const auto found = std::find_if(part.items.begin(), part.items.end(),
+                                    [id](const PeerShopItem& item) { return int32_t(item.id) == id; });
+    return found != part.items.end() ? &*found : nullptr;
+}
+
+bool ReadIds(PeerReader& reader, std::vector<int32_t>& ids)
+{
+    int16_t count = 0;
+    if (!reader.Int(count) || count < 0 || count > PeerDemoOrder::kMaxEntries || reader.Left() < size_t(count) * 4)
+        return false;
+    ids.assign(size_t(count), 0);
+    for (int32_t& id : ids)
+        reader.Int(id);
+    return true;
+}
+
+void WriteIds(PeerWriter& writer, const std::vector<int32_t>& ids)
+{
+    writer.Int(int16_t(ids.size()));
+    for (int32_t id : ids)
+        writer.Int(id);
+}
+
+PeerStuffItem NewItem(int64_t id, int32_t prototypeId, int32_t kind)
+{
+    const uint16_t prototype = uint16_t(prototypeId);
+    if (kind == PeerWeapon)
+        return PeerStuffItem::Weapon(id, prototype);
+    if (kind == PeerArmor)
+        return PeerStuffItem::Armor(id, prototype);
+    return PeerStuffItem::Plain(id, prototype, kind);
+}
+
+int16_t AbilityValue(const PeerAbilitySet& set, int8_t type)
+{
+    for (const PeerAbility& ability : set.entries)
+        if (ability.type == type)
+            return ability.value;
+    return 0;
+}
+
+void AddAbility(PeerAbilitySet& set, int8_t type, int16_t value)
+{
+    for (PeerAbility& ability : set.entries)
+    {
+        if (ability.type == type)
+        {
+            ability.value = int16_t(ability.value + value);
+            return;
+        }
+    }
+    set.entries.push_back({type, value});
+}
+
+// Why the squad may not buy the ability that often (count pieces in all).
+std::string AbilityRefusal(const PeerProfile& profile, int32_t id, const AbilityRule& rule, int count)
+{
+    const std::string name = "ability " + std::to_string(id);
+    if ((rule.requiredClan == -1 && profile.clanId != 0) || (rule.requiredClan == 1 && profile.clanId == 0) ||
+        (rule.requiredClan == 2 && (profile.flags & ClanLeaderFlag) == 0))
+        return name + " needs another clan standing";
+    if (profile.level < rule.requiredLevel)
+        return name + " needs level " + std::to_string(rule.requiredLevel);
+    if (rule.maxValue != 0 && AbilityValue(profile.abilities, rule.type) + count * rule.value > rule.maxValue)
+        return name + " would pass its maximum";
+    return "";
+}
+
+// The price of the first entry that matches; -1 when none does.
+template <class Entries, class Match>
+int64_t PriceOf(const Entries& entries, Match match)
+{
+    const auto found = std::find_if(entries.begin(), entries.end(), match);
+    return found != entries.end() ? found->price : -1;
+}
+
+// The price of a face change; -1 when the shop does not sell it. An element
+// of a group costs its group where the worn one is of another, and its
+// colour where the worn one has another.
+int64_t FacePrice(const PeerShopPart& looks, const FaceElement& chosen, int32_t chosenId, int32_t currentId)
+{
+    if (chosen.group == 0)
+        return PriceOf(looks.items, [&](const PeerShopItem& item) { return int32_t(item.id) == chosenId; });
+    const auto current = FaceElements.find(currentId);
+    const bool worn = current != FaceElements.end();
+    const auto sameGroup = [&](const PeerShopGroupItem& item) { return item.group == chosen.group; };
+    const auto sameColor = [&](const PeerShopColorItem& item) { return item.color == chosen.color; };
+    const int64_t group = worn && current->second.group == chosen.group ? 0 : PriceOf(looks.groupItems, sameGroup);
+    const int64_t color = worn && current->second.color == chosen.color ? 0 : PriceOf(looks.colorItems, sameColor);
+    return group < 0 || color < 0 ? -1 : group + color;
+}
+
+} // namespace
+
+bool PeerDemoOrder::Read(const PeerBytes& payload)
+{
+    PeerReader reader(payload);
+    if (!ReadIds(reader, stuffIds) || !ReadIds(reader, abilityIds) || !PeerReadAll(reader, unitIds))
+        return false;
+    for (std::array<int32_t, kFaceSlots>& unit : faces)
+        if (!PeerReadAll(reader, unit))
+            return false;
+    return reader.Left() == 0;
+}
+
+PeerBytes PeerDemoOrder::Write() const
+{
+    PeerWriter writer;
+    WriteIds(writer, stuffIds);
+    WriteIds(writer, abilityIds);
+    PeerWriteAll(writer, unitIds);
+    for (const std::array<int32_t, kFaceSlots>& unit : faces)
+        PeerWriteAll(writer, unit);
+    return writer.Get();
+}
+
+std::string PeerDemoBuy(PeerDemoCustomer& customer, const PeerDemoOrder& order)
+{
+    const PeerShopAssortment shop = PeerDemoShopAssortment();
+    const PeerShopPart& stuffPart = shop.parts[0];
+    const PeerShopPart& looks = shop.parts[1];
+    const PeerShopPart& abilityPart = shop.parts[2];
+    PeerPlayerStats bought = customer.stats;
+    if (order.unitIds != bought.profile.teamUnitIds)
+        return "the order names other units than the squad's";
+
+    int64_t price = 0;
+    int64_t nextStuffId = customer.nextStuffId;
+    if (bought.storage.items.size() + order.stuffIds.size() > size_t(std::max<int16_t>(bought.storage.capacity, 0)))
+        return "the storage has no room for " + std::to_string(order.stuffIds.size()) + " more pieces";
+    for (int32_t id : order.stuffIds)
+    {
+        const PeerShopItem* item = FindItem(stuffPart, id);
+        const auto kind = StuffKinds.find(id);
+        if (!item || kind == StuffKinds.end())
+            return "stuff " + std::to_string(id) + " is not sold";
+        price += item->price;
+        bought.storage.items.push_back(NewItem(nextStuffId++, id, kind->second));
+    }
+
+    for (int32_t id : order.abilityIds)
+    {
+        const PeerShopItem* item = FindItem(abilityPart, id);
+        const auto rule = Abilities.find(id);
+        if (!item || rule == Abilities.end())
+            return "ability " + std::to_string(id) + " is not sold";
+        const int count = int(std::count(order.abilityIds.begin(), order.abilityIds.end(), id));
+        const std::string refusal = AbilityRefusal(customer.stats.profile, id, rule->second, count);
+        if (!refusal.empty())
+            return refusal;
+        price += item->price;
+        AddAbility(bought.profile.abilities, rule->second.type, rule->second.value);
+        if (rule->second.type == StorageSizeType)
+            bought.storage.capacity = int16_t(bought.storage.capacity + rule->second.value);
+    }
+
+    for (size_t unit = 0; unit < order.faces.size(); ++unit)
+    {
+        for (size_t slot = 0; slot < PeerDemoOrder::kFaceSlots; ++slot)
+        {
+            const int32_t chosen = order.faces[unit][slot];
+            if (chosen == 0)
+                continue;
+            const auto element = FaceElements.find(chosen);
+            int32_t& worn = bought.units[unit].face.base[slot];
+            const bool known = element != FaceElements.end() && element->second.slot == slot;
+            const int64_t change = known ? FacePrice(looks, element->second, chosen, worn) : -1;
+            if (change < 0)
+                return "face element " + std::to_string(chosen) + " is not sold for slot " + std::to_string(slot);
+            price += change;
+            worn = chosen;
+        }
+    }
+
+    if (price > customer.cash)
+        return "the order costs " + std::to_string(price) + ", the cash is " + std::to_string(customer.cash);
+    customer.stats = bought;
+    customer.cash -= price;
+    customer.nextStuffId = nextStuffId;
+    return "";
+}

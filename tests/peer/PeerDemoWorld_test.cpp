@@ -1,0 +1,22 @@
+#include "peer/PeerDemoWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(PeerDemoWorld, TheSquadEntersTheAreasItsLevelOpens)
+{
+    struct Case
+    {
+        int16_t area;
+        int16_t level;
+        bool open;
+    };
+    for (const Case& c : {Case{11, 1, true}, Case{11, 10, true}, Case{11, 11, false}, Case{PeerDemoArea, 2, false},
+                          Case{PeerDemoArea, PeerDemoLevel, true}, Case{22, 7, false}, Case{22, 8, true},
+                          Case{21, 4, false}, Case{21, 5, true}, Case{13, 5, false}, Case{-1, 5, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.area) + " at level " + std::to_string(c.level));
+        EXPECT_EQ(PeerDemoMayEnter(c.area, c.level), c.open);
+    }
+}

@@ -4,6 +4,8 @@
 //     talvik-core -g <host> <port> <account> <ticket>     (game server)
 // Started any other way, it starts the loader beside it and ends.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/combat/CombatSession.h"
 #include "client/items/NameTables.h"
@@ -11,6 +13,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/protocol/ChatLog.h"
+#include "client/screens/Autopilot.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/ApproveScreen.h"
@@ -46,6 +49,9 @@ const uint32_t kLoginWait = 3000;
 // Names a folder that receives a picture of every new top screen (the
 // pictures of the demo in docs/ come from it); unset, none is taken.
 const char kScreenshotVariable[] = "TALVIK_SCREENSHOTS";
+// Names a script file that plays the client through its input (the demo
+// without a display, the end-to-end tests); unset, a person plays.
+const char kAutopilotVariable[] = "TALVIK_AUTOPILOT";
 
 enum class Mode { None, Authorization, GameServer };
 
@@ -131,9 +137,29 @@ void RunGame(EngineApplication& application)
     if (!shotFolder.empty() && shotFolder.back() != '/')
         shotFolder += '/';
     ScreenManager* screens = ScreenManager::Instance();
-    TopScreenWatch watch(*screens, application, shotFolder);
-    screens->AddScreen(new LoaderScreen(), 0);
-    application.Run();
+    const std::string script = PlatformEnvironmentValue(kAutopilotVariable);
+    if (!script.empty()) {
+        std::vector<AutopilotStep> steps;
+        if (!Autopilot::LoadFile(script, steps)) {
+            Core::Instance()->Shutdown(Autopilot::kFailureExitCode);
+            return;
+        }
+        Core::Instance()->GetTaskManager()->AddTask(
+            new Autopilot(std::move(steps), *screens, application.GetGraphics(), CombatSession::Instance(),
+                          [](int32_t code) {
+                              // The script's end is the program's: a battle's own quit
+                              // request would ask for a confirmation nobody gives.
+                              Core::Instance()->quitCallback = OnCoreQuit;
+                              Core::Instance()->Shutdown(code);
+                          }),
+            0);
+    }
+    {
+        TopScreenWatch watch(*screens, application, shotFolder);
+        screens->AddScreen(new LoaderScreen(), 0);
+        application.Run();
+    }
+    LogLine(LogLevel::Hint) << "Peak resident memory: " << PlatformPeakResidentKilobytes() << " kB";
 }
 
 } // namespace

@@ -203,13 +203,19 @@ Vector3 GUIComponent::GetWorldPosition() const
     return m_node->GetWorldPosition();
 }
 
+Vector2 GUIComponent::GetHitCentre() const
+{
+    const Vector3 world = GetWorldPosition();
+    return Vector2(world.x + float(m_centreOffsetX), world.y + float(m_centreOffsetY));
+}
+
 bool GUIComponent::HitTest(int32_t x, int32_t y)
 {
     if (m_width == 0 || m_height == 0)
         return false;
-    const Vector3 world = GetWorldPosition();
-    const float cx = world.x + float(m_centreOffsetX);
-    const float cy = world.y + float(m_centreOffsetY);
+    const Vector2 centre = GetHitCentre();
+    const float cx = centre.x;
+    const float cy = centre.y;
     const float halfWidth = float(m_width / 2);
     const float halfHeight = float(m_height / 2);
     return cx - halfWidth < float(x) && float(x) < cx + halfWidth && cy - halfHeight < float(y) &&

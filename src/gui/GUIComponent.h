@@ -151,6 +151,8 @@ public:
         m_centreOffsetX = x;
         m_centreOffsetY = y;
     }
+    // The middle of the area HitTest answers for.
+    Vector2 GetHitCentre() const;
     int32_t GetHotkey() const { return m_hotkey; }
     void SetHotkey(int32_t key) { m_hotkey = key; }
     void SetAlignment(int32_t horizontal, int32_t vertical)

@@ -30,30 +30,46 @@ TopScreenWatch::TopScreenWatch(ScreenManager& screens, EngineApplication& applic
 
 TopScreenWatch::~TopScreenWatch()
 {
+    ReportFrames();
     m_application.sceneDrawn = nullptr;
 }
 
 void TopScreenWatch::SceneDrawn()
 {
+    const int64_t now = CounterMicroseconds();
     IntrusivePtr<ScreenBase> top = m_screens.GetTopScreen();
     if (top != m_top) {
+        ReportFrames();
         m_top = top;
         m_drawn = false;
     }
     // A screen shows itself in a task's run, which comes after the scene of
     // its frame: shown now means this scene had it.
     const Screen* screen = dynamic_cast<const Screen*>(m_top.Get());
-    if (m_drawn || screen == nullptr || !screen->IsShown())
+    if (screen == nullptr || !screen->IsShown())
+        return;
+    if (m_drawn && m_lastScene >= 0)
+        m_frames.Add(now - m_lastScene);
+    m_lastScene = now;
+    if (m_drawn)
         return;
     m_drawn = true;
-    LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << CounterMicroseconds()
-                            << " us";
+    LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << now << " us";
     if (m_shotFolder.empty())
         return;
     const std::string path = ShotPath(screen->GetName());
     ++m_shots;
     LogLine(LogLevel::Hint) << "Screenshot of " << screen->GetName() << ": " << path;
     m_application.GetGraphics().SaveScreenshot(path);
+}
+
+void TopScreenWatch::ReportFrames()
+{
+    const Screen* screen = dynamic_cast<const Screen*>(m_top.Get());
+    if (screen != nullptr && m_frames.GetCount() > 0)
+        LogLine(LogLevel::Hint) << m_frames.Describe(screen->GetName());
+    m_frames.Clear();
+    m_lastScene = -1;
 }
 
 std::string TopScreenWatch::ShotPath(const std::string& screenName) const

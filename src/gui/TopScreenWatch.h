@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/IntrusivePtr.h"
+#include "gui/FrameTimes.h"
 #include "gui/Screen.h"
 
 class EngineApplication;
@@ -16,6 +17,10 @@ class ScreenManager;
 // place it. Given a folder, it also saves the next scene as a picture of
 // the screen: "01-loaderscreen.png", numbered in order, named after the
 // screen.
+//
+// While a screen is on top, the times between its scenes are kept; when
+// another comes on top, and when the watch goes, one line gives their
+// figures ("Frames of GameScreen: 812, median 16.7 ms, worst 48.2 ms").
 //
 // Only screens that show a layout count. A transition stays on top until
 // its fade has gone, so the screen it brings is watched from its first
@@ -38,10 +43,15 @@ public:
     std::string ShotPath(const std::string& screenName) const;
 
 private:
+    // The figures of the screen that leaves the top, if it had frames.
+    void ReportFrames();
+
     ScreenManager& m_screens;
     EngineApplication& m_application;
     std::string m_shotFolder;
     IntrusivePtr<ScreenBase> m_top;
     bool m_drawn = false;
     int32_t m_shots = 0;
+    FrameTimes m_frames;
+    int64_t m_lastScene = -1; // microseconds of the counter
 };

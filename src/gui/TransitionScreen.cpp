@@ -39,7 +39,9 @@ void TransitionScreen::Update()
     if (now >= m_startTime + kSwapTime && !m_swapped) {
         m_swapped = true;
         screens->RemoveScreen(self);
-        screens->RemoveScreen(nullptr);
+        // The screen it replaces may have closed itself during the fade.
+        if (screens->GetScreenCount() > 0)
+            screens->RemoveScreen(nullptr);
         if (m_action != nullptr)
             m_action->Run();
         else

@@ -157,6 +157,12 @@ void GraphicsDevice::SetMousePos(float x, float y)
     input_.MoveMouse(x, y);
 }
 
+void GraphicsDevice::FeedStroke(int virtualKey, const std::string& text)
+{
+    input_.KeyDown(virtualKey, !text.empty());
+    input_.TypeText(text.c_str());
+}
+
 bool GraphicsDevice::AttachResource(const std::string& fileName)
 {
     return resources_.Attach(fileName, error_) || Fail(error_);

@@ -101,6 +101,14 @@ public:
     // A Unicode code point, or a control character: 8, 9, 13, 27.
     std::uint32_t GetChar() const { return input_.GetChar(); }
     int GetMouseWheel() const { return input_.GetWheel(); }
+    // Input as if the window had it (a script playing the game): read from
+    // the next frame on, like the window's own events. Presses and strokes
+    // take the virtual-key codes above; a stroke's text is UTF-8 (empty: a
+    // key that types nothing, its control character aside).
+    void FeedPointer(float x, float y) { input_.MoveMouse(x, y); }
+    void FeedPress(int virtualKey, bool down) { input_.Press(virtualKey, down); }
+    void FeedStroke(int virtualKey, const std::string& text);
+    void FeedText(const std::string& utf8) { input_.TypeText(utf8.c_str()); }
     // Sets whether the system exchanges the left and right buttons and
     // returns whether it did before. Linux desktops apply the player's
     // exchange before the events arrive, so there is nothing to set: false.

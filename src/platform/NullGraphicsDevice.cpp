@@ -79,37 +79,31 @@ void NullGraphicsDevice::Script(int frame, std::function<void()> action)
 
 void NullGraphicsDevice::ScriptMouse(int frame, float x, float y)
 {
-    Script(frame, [this, x, y] { input_.MoveMouse(x, y); });
+    Script(frame, [this, x, y] { FeedPointer(x, y); });
 }
 
 void NullGraphicsDevice::ScriptButton(int frame, int virtualKey, bool down)
 {
-    Script(frame, [this, virtualKey, down] { input_.Press(virtualKey, down); });
+    Script(frame, [this, virtualKey, down] { FeedPress(virtualKey, down); });
 }
 
 void NullGraphicsDevice::ScriptKey(int frame, int virtualKey, bool down, const std::string& text)
 {
     Script(frame, [this, virtualKey, down, text] {
-        input_.Press(virtualKey, down);
+        FeedPress(virtualKey, down);
         if (down)
-            Stroke(virtualKey, text);
+            FeedStroke(virtualKey, text);
     });
 }
 
 void NullGraphicsDevice::ScriptRepeat(int frame, int virtualKey, const std::string& text)
 {
-    Script(frame, [this, virtualKey, text] { Stroke(virtualKey, text); });
-}
-
-void NullGraphicsDevice::Stroke(int virtualKey, const std::string& text)
-{
-    input_.KeyDown(virtualKey, !text.empty());
-    input_.TypeText(text.c_str());
+    Script(frame, [this, virtualKey, text] { FeedStroke(virtualKey, text); });
 }
 
 void NullGraphicsDevice::ScriptText(int frame, const std::string& utf8)
 {
-    Script(frame, [this, utf8] { input_.TypeText(utf8.c_str()); });
+    Script(frame, [this, utf8] { FeedText(utf8); });
 }
 
 void NullGraphicsDevice::ScriptWheel(int frame, int notches)

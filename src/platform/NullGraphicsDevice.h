@@ -39,7 +39,7 @@ public:
     void ScriptClose(int frame);
     // Presses or releases a button or key now, for tests that run frames
     // without the loop.
-    void Hold(int virtualKey, bool down) { input_.Press(virtualKey, down); }
+    void Hold(int virtualKey, bool down) { FeedPress(virtualKey, down); }
     void SetFPS(int fps) { fps_ = fps; }
     // The system's exchange of the mouse buttons, as SwapMouseButtons
     // reports and sets it.
@@ -64,7 +64,6 @@ protected:
 
 private:
     void Script(int frame, std::function<void()> action);
-    void Stroke(int virtualKey, const std::string& text);
 
     std::multimap<int, std::function<void()>> script_;
     std::string initiateError_;

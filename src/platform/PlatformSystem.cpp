@@ -109,3 +109,15 @@ bool PlatformGetMemoryInfo(PlatformMemoryInfo& info)
     info.availableVirtual = info.availablePhysical + swapFree;
     return true;
 }
+
+uint64_t PlatformPeakResidentKilobytes()
+{
+    uint64_t peak = 0;
+    ForEachProcField("/proc/self/status", [&](const std::string& key, const std::string& value) {
+        if (key != "VmHWM")
+            return true;
+        peak = std::strtoull(value.c_str(), nullptr, 10); // "81234 kB"
+        return false;
+    });
+    return peak;
+}

@@ -33,3 +33,6 @@ struct PlatformMemoryInfo
 };
 // Byte counts; false when the system does not tell.
 bool PlatformGetMemoryInfo(PlatformMemoryInfo& info);
+// The most memory the process has held resident so far, in kibibytes; 0
+// when the system does not tell.
+uint64_t PlatformPeakResidentKilobytes();

@@ -218,6 +218,19 @@ TEST_F(TransitionTest, RunsItsActionOnceAndRemovesItselfAndTheScreenBelow)
     EXPECT_EQ(g_actionRuns, 1);
 }
 
+TEST_F(TransitionTest, WithNoScreenBelowItRunsItsActionWithoutAnError)
+{
+    // The screen it was to replace closed itself during the fade.
+    IntrusivePtr<TransitionScreen> transition = StartTransition();
+    Frame(510);
+    EXPECT_EQ(g_actionRuns, 1);
+    EXPECT_EQ(log.CountFrom(LogLevel::Error), 0u) << testing::PrintToString(log.Messages());
+    ASSERT_NE(screens->FindScreen("NextScreen"), nullptr);
+    Frame(500);
+    EXPECT_EQ(screens->GetTopScreen(), screens->FindScreen("NextScreen"));
+    EXPECT_EQ(screens->GetScreenCount(), 1);
+}
+
 TEST_F(TransitionTest, ListedOnceAsATaskAfterTheSwap)
 {
     IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();

@@ -136,6 +136,36 @@ TEST_F(TopScreenWatchTest, ShotFilesKeepOnlyTheLettersAndDigitsOfTheScreenName)
         EXPECT_EQ(watch.ShotPath(c.name), c.file) << c.name;
 }
 
+TEST_F(TopScreenWatchTest, LogsTheFrameFiguresOfEachTopScreenWhenAnotherComesOnTopAndWhenItGoes)
+{
+    {
+        TopScreenWatch watch(*screens, *app, "");
+        Open(kTestScreen);
+        Frame();
+        Draw();
+        const int64_t gaps[] = {20, 30, 10};
+        for (int64_t gap : gaps) {
+            Frame(gap);
+            Draw();
+        }
+        for (const std::string& message : log.Messages())
+            EXPECT_NE(message.rfind("Frames of ", 0), 0u) << "the screen is still on top: " << message;
+
+        screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
+        Draw();
+        EXPECT_TRUE(log.Has(LogLevel::Hint, "Frames of TestScreen: 3, median 20.0 ms, worst 30.0 ms"))
+            << testing::PrintToString(log.Messages());
+        Frame(40);
+        Draw();
+        Frame(50);
+        Draw();
+        Frame(70);
+        Draw();
+    }
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Frames of PopupScreen: 2, median 60.0 ms, worst 70.0 ms"))
+        << testing::PrintToString(log.Messages());
+}
+
 TEST_F(TopScreenWatchTest, LeavesTheApplicationWithoutItsServiceWhenItGoes)
 {
     {

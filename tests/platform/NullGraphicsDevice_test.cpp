@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -244,4 +246,71 @@ TEST(SharedGraphicsDevice, InstalledDeviceIsSharedUntilTheLastRelease)
     EXPECT_TRUE(GraphicsDevice::Install(std::move(next)));
     GraphicsRef again;
     EXPECT_EQ(&*again, nextDevice);
+}
+
+// What a script playing the game feeds during one frame, and what the
+// frames after it read.
+TEST_F(NullDeviceLoop, FedInputIsReadFromTheNextFrameLikeTheWindowsOwnEvents)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(GraphicsDevice&)> feed;
+        std::vector<Frame> expected; // the frames after the feeding one
+    };
+    const Case cases[] = {
+        {"a click within one frame still holds the button for a frame",
+         [](GraphicsDevice& d) { d.FeedPress(1, true);
+             d.FeedPress(1, false); },
+         {{0, 0, 0, false, true}, {0, 0, 0, false, false}}},
+        {"a held key stays held",
+         [](GraphicsDevice& d) { d.FeedPress(65, true); },
+         {{0, 0, 0, true, false}, {0, 0, 0, true, false}}},
+        {"strokes come one a frame, the text joining its key",
+         [](GraphicsDevice& d) { d.FeedStroke(65, "a");
+             d.FeedStroke(13, ""); },
+         {{65, 'a', 0, false, false}, {13, 13, 0, false, false}}},
+        {"typed text without a key, one character a frame",
+         [](GraphicsDevice& d) { d.FeedText("b\xC3\xA9"); },
+         {{0, 'b', 0, false, false}, {0, 0xE9, 0, false, false}}},
+        {"codes outside the keys are dropped",
+         [](GraphicsDevice& d) { d.FeedPress(0, true);
+             d.FeedPress(300, true);
+             d.FeedStroke(-5, ""); },
+         {{0, 0, 0, false, false}, {0, 0, 0, false, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        NullGraphicsDevice fresh;
+        ASSERT_TRUE(fresh.Initiate());
+        std::vector<Frame> frames;
+        fresh.SetState(GraphicsFunction::Frame, [&] {
+            if (fresh.GetFrames() == 0)
+                c.feed(fresh);
+            else
+                frames.push_back(Frame{fresh.GetKey(), fresh.GetChar(), fresh.GetMouseWheel(),
+                                       fresh.GetKeyState(65), fresh.GetKeyState(1)});
+            return false;
+        });
+        fresh.ScriptFrames(1 + static_cast<int>(c.expected.size()));
+        EXPECT_TRUE(fresh.Start());
+        ASSERT_EQ(frames.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+        {
+            EXPECT_EQ(frames[i].key, c.expected[i].key) << c.what << ", frame " << i + 1;
+            EXPECT_EQ(frames[i].character, c.expected[i].character) << c.what << ", frame " << i + 1;
+            EXPECT_EQ(frames[i].aHeld, c.expected[i].aHeld) << c.what << ", frame " << i + 1;
+            EXPECT_EQ(frames[i].leftHeld, c.expected[i].leftHeld) << c.what << ", frame " << i + 1;
+        }
+    }
+}
+
+TEST_F(NullDeviceLoop, AFedPointerMovesTheMouseAsTheDeviceReportsIt)
+{
+    device.FeedPointer(321.5f, 12.0f);
+    float x = 0;
+    float y = 0;
+    device.GetMousePos(x, y);
+    EXPECT_FLOAT_EQ(x, 321.5f);
+    EXPECT_FLOAT_EQ(y, 12.0f);
 }

@@ -338,3 +338,35 @@ TEST_F(OpenGLDeviceEvents, FocusAndCloseRequestsReachTheCallbacks)
     PushType(SDL_QUIT);
     EXPECT_EQ(Run(5).size(), 0u) << "an accepted close ends the loop";
 }
+
+TEST_F(OpenGLDeviceEvents, FedInputArrivesWithTheNextFrameLikeTheWindowsEvents)
+{
+    std::vector<Seen> seen;
+    std::vector<bool> leftHeld;
+    device.SetState(GraphicsFunction::Frame, [&] {
+        seen.push_back({device.GetKey(), device.GetChar(), device.GetMouseWheel()});
+        leftHeld.push_back(device.GetKeyState(1));
+        if (seen.size() == 1)
+        {
+            device.FeedPointer(100.0f, 50.0f);
+            device.FeedPress(1, true);
+            device.FeedPress(1, false);
+            device.FeedStroke(13, "");
+        }
+        return seen.size() == 3;
+    });
+    EXPECT_TRUE(device.Start()) << device.GetErrorMessage();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].key, 0);
+    EXPECT_FALSE(leftHeld[0]);
+    EXPECT_EQ(seen[1].key, 13);
+    EXPECT_EQ(seen[1].character, 13u);
+    EXPECT_TRUE(leftHeld[1]) << "a click between two frames";
+    EXPECT_EQ(seen[2].key, 0);
+    EXPECT_FALSE(leftHeld[2]);
+    float x = 0;
+    float y = 0;
+    device.GetMousePos(x, y);
+    EXPECT_FLOAT_EQ(x, 100.0f);
+    EXPECT_FLOAT_EQ(y, 50.0f);
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,20 @@ TEST(PlatformSystem, ReadsTheMemoryStatus)
     EXPECT_LE(info.availablePhysical, info.totalPhysical);
     EXPECT_GE(info.totalVirtual, info.totalPhysical);
     EXPECT_LE(info.availableVirtual, info.totalVirtual);
+}
+
+TEST(PlatformSystem, PeakResidentMemoryCoversWhatTheProcessHasTouched)
+{
+    const uint64_t before = PlatformPeakResidentKilobytes();
+    EXPECT_GT(before, 0u);
+    // 64 MiB written page by page is resident at once, so the peak reaches it.
+    const size_t size = size_t(64) << 20;
+    std::vector<char> block(size);
+    for (size_t at = 0; at < size; at += 4096)
+        block[at] = char(at);
+    const uint64_t after = PlatformPeakResidentKilobytes();
+    EXPECT_GE(after, size / 1024) << "the block's bytes: " << int(block[4096]);
+    EXPECT_GE(after, before);
 }
 
 TEST(PlatformSystem, ReadsTheFirstProcessor)

@@ -1,0 +1,318 @@
+#include "client/screens/Autopilot.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "client/combat/CombatSession.h"
+#include "client/combat/CombatUnitList.h"
+#include "client/mapview/MapView.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "gui/GUIComponent.h"
+#include "gui/Screen.h"
+#include "gui/ScreenManager.h"
+#include "platform/GraphicsDevice.h"
+
+namespace {
+
+const int kLeftButton = 1;
+const std::streamoff kMaxScriptBytes = 1 << 20;
+// The view is 800 x 600 pixels around its centre.
+const float kHalfWidth = 400.0f;
+const float kHalfHeight = 300.0f;
+
+// The bytes of the UTF-8 character that starts at the text's position.
+size_t CharacterLength(const std::string& text, size_t at)
+{
+    size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end - at;
+}
+
+// The child at the place, counted from 1 in the order they were added.
+IntrusivePtr<GUIComponent> ChildAt(const GUIComponent& parent, int32_t place)
+{
+    for (const IntrusivePtr<GUIComponent>& child : parent.GetChildren()) {
+        if (--place == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Autopilot::Autopilot(std::vector<AutopilotStep> steps, ScreenManager& screens, GraphicsDevice& device,
+                     CombatSession* battle, EndProgram end)
+    : m_steps(std::move(steps)), m_screens(screens), m_device(device), m_battle(battle), m_end(std::move(end))
+{
+    SetName("*Autopilot");
+}
+
+bool Autopilot::LoadFile(const std::string& path, std::vector<AutopilotStep>& steps)
+{
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(path, error);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = regular && file ? std::streamoff(file.tellg()) : -1;
+    if (size < 0 || size > kMaxScriptBytes) {
+        LogLine(LogLevel::Error) << "Autopilot: failed: the script " << path
+                                 << " cannot be read or is larger than 1 MB";
+        return false;
+    }
+    file.seekg(0);
+    std::ostringstream text;
+    text << file.rdbuf();
+    int32_t line = 0;
+    std::string why;
+    if (!ParseAutopilotScript(text.str(), steps, line, why)) {
+        LogFailure(line, why);
+        return false;
+    }
+    return true;
+}
+
+void Autopilot::LogFailure(int32_t line, const std::string& why)
+{
+    LogLine(LogLevel::Error) << "Autopilot: failed at line " << line << ": " << why;
+}
+
+void Autopilot::Update()
+{
+    if (m_finished)
+        return;
+    const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
+    if (now < m_paceUntil)
+        return;
+    if (m_next >= m_steps.size()) {
+        Finish();
+        return;
+    }
+    const AutopilotStep& step = m_steps[m_next];
+    if (!m_started) {
+        LogLine(LogLevel::Hint) << "Autopilot: " << step.source;
+        m_started = true;
+        m_stepStart = now;
+        m_phase = 0;
+    }
+    m_now = now;
+    bool over = false;
+    switch (step.action) {
+    case AutopilotAction::Screen:
+        over = WaitForScreen(step, now);
+        break;
+    case AutopilotAction::Click:
+        over = Click(step, now);
+        break;
+    case AutopilotAction::Type:
+        over = Type(step);
+        break;
+    case AutopilotAction::Key:
+        over = Key(step);
+        break;
+    case AutopilotAction::Wait:
+        over = now - m_stepStart >= step.waitMs;
+        break;
+    case AutopilotAction::Cell:
+    case AutopilotAction::Unit:
+        over = ClickCell(step, now);
+        break;
+    case AutopilotAction::UntilTurn:
+        over = WaitForTurn(step, now);
+        break;
+    case AutopilotAction::Quit:
+        Finish();
+        m_end(0);
+        return;
+    }
+    if (over && !m_finished) {
+        ++m_next;
+        m_started = false;
+    }
+}
+
+bool Autopilot::WaitForScreen(const AutopilotStep& step, int64_t now)
+{
+    const std::string top = TopScreenName();
+    if (top == step.text)
+        return true;
+    if (OverTime(step, now))
+        Fail(step, "the top screen is \"" + top + "\", not \"" + step.text + "\"");
+    return false;
+}
+
+bool Autopilot::Click(const AutopilotStep& step, int64_t now)
+{
+    if (m_phase == 0) {
+        IntrusivePtr<GUIComponent> component = FindClickable(step.text);
+        if (component == nullptr) {
+            if (OverTime(step, now))
+                Fail(step, "no component \"" + step.text + "\" to click on the top screen \"" + TopScreenName() +
+                               "\"");
+            return false;
+        }
+        m_target = component->GetHitCentre();
+    }
+    return ClickAt(m_target);
+}
+
+bool Autopilot::Type(const AutopilotStep& step)
+{
+    if (m_phase >= step.text.size())
+        return true;
+    const size_t length = CharacterLength(step.text, m_phase);
+    m_device.FeedText(step.text.substr(m_phase, length));
+    m_phase += length;
+    m_paceUntil = m_now + kPaceMs;
+    return false;
+}
+
+bool Autopilot::Key(const AutopilotStep& step)
+{
+    const int virtualKey = int(step.first);
+    if (m_phase == 0) {
+        m_device.FeedPress(virtualKey, true);
+        m_device.FeedStroke(virtualKey, "");
+    } else if (m_phase == 1) {
+        m_device.FeedPress(virtualKey, false);
+    } else {
+        return true;
+    }
+    ++m_phase;
+    m_paceUntil = m_now + kPaceMs;
+    return false;
+}
+
+bool Autopilot::ClickCell(const AutopilotStep& step, int64_t now)
+{
+    if (m_phase == 0) {
+        std::string why;
+        if (!FindCell(step, m_target, why)) {
+            if (OverTime(step, now))
+                Fail(step, why);
+            return false;
+        }
+    }
+    return ClickAt(m_target);
+}
+
+bool Autopilot::WaitForTurn(const AutopilotStep& step, int64_t now)
+{
+    if (m_battle != nullptr && m_battle->IsOwnTurn())
+        return true;
+    if (OverTime(step, now))
+        Fail(step, "the own turn did not come");
+    return false;
+}
+
+bool Autopilot::ClickAt(const Vector2& at)
+{
+    switch (m_phase) {
+    case 0:
+        m_device.FeedPointer(at.x + kHalfWidth, at.y + kHalfHeight);
+        break;
+    case 1:
+        m_device.FeedPress(kLeftButton, true);
+        break;
+    case 2:
+        m_device.FeedPress(kLeftButton, false);
+        break;
+    default:
+        return true;
+    }
+    ++m_phase;
+    m_paceUntil = m_now + kPaceMs;
+    return false;
+}
+
+std::string Autopilot::TopScreenName() const
+{
+    const IntrusivePtr<ScreenBase> top = m_screens.GetTopScreen();
+    const Screen* screen = dynamic_cast<const Screen*>(top.Get());
+    return screen != nullptr && screen->IsShown() ? screen->GetName() : std::string();
+}
+
+IntrusivePtr<GUIComponent> Autopilot::FindClickable(const std::string& path) const
+{
+    const IntrusivePtr<ScreenBase> top = m_screens.GetTopScreen();
+    Screen* screen = dynamic_cast<Screen*>(top.Get());
+    if (screen == nullptr || !screen->IsShown() || screen->GetRoot() == nullptr)
+        return nullptr;
+    IntrusivePtr<GUIComponent> component = screen->GetRoot();
+    std::istringstream names(path);
+    std::string name;
+    for (bool first = true; component != nullptr && std::getline(names, name, '/'); first = false) {
+        // A path may start at the root itself.
+        if (first && name == component->GetName())
+            continue;
+        int32_t place = 0;
+        component = ReadChildPlace(name, place) ? ChildAt(*component, place) : component->FindComponent(name);
+    }
+    // A component still playing its picture ignores the pointer.
+    if (component == nullptr || !component->IsVisible() || !component->IsEnabled() ||
+        (component->IsInputBlocked() && component->IsAnimating()))
+        return nullptr;
+    const Vector2 centre = component->GetHitCentre();
+    if (!component->HitTest(int32_t(centre.x), int32_t(centre.y)))
+        return nullptr;
+    return component;
+}
+
+bool Autopilot::FindCell(const AutopilotStep& step, Vector2& at, std::string& why) const
+{
+    if (m_battle == nullptr || m_battle->GetGameScreen() == nullptr) {
+        why = "no battle runs";
+        return false;
+    }
+    // A person waits for the last action to play out before the next click.
+    const int64_t gameNow = Core::Instance()->GetGameTimer()->GetTime();
+    if (m_battle->IsBusy() || m_battle->GetQueueHoldUntil() >= gameNow || m_battle->GetWayPoints() != nullptr ||
+        m_battle->HasQueuedCommand(0)) {
+        why = "the battle stayed busy";
+        return false;
+    }
+    Point16 cell(int16_t(step.first), int16_t(step.second));
+    const bool fromUnit = step.action == AutopilotAction::Unit || step.relative;
+    const int64_t unitId = step.action == AutopilotAction::Unit ? step.first : m_battle->GetSelectedUnitId();
+    if (fromUnit) {
+        const IntrusivePtr<CombatUnitList>& units = m_battle->GetUnits();
+        IntrusivePtr<CombatUnit> unit = units != nullptr ? units->FindActiveUnit(uint64_t(unitId)) : nullptr;
+        if (unit == nullptr) {
+            why = "no unit " + std::to_string(unitId) + " in the battle";
+            return false;
+        }
+        cell = unit->GetCell();
+        if (step.relative)
+            cell = Point16(int16_t(cell.x + step.first), int16_t(cell.y + step.second));
+    }
+    const MapView* view = MapView::Instance();
+    if ((view->GetScrollPosition() - view->GetScrollTarget()).Length() >= kSettledDistance) {
+        why = "the camera did not settle";
+        return false;
+    }
+    at = view->CellToScreen(cell, true);
+    const Point16 back = view->ScreenToCell(at, true);
+    if (std::fabs(at.x) >= kHalfWidth || std::fabs(at.y) >= kHalfHeight || back.x != cell.x || back.y != cell.y) {
+        why = "the cell " + std::to_string(cell.x) + " " + std::to_string(cell.y) + " is not in view";
+        return false;
+    }
+    return true;
+}
+
+void Autopilot::Fail(const AutopilotStep& step, const std::string& why)
+{
+    LogFailure(step.line, why);
+    m_failed = true;
+    m_finished = true;
+    Kill();
+    m_end(kFailureExitCode);
+}
+
+void Autopilot::Finish()
+{
+    LogLine(LogLevel::Hint) << "Autopilot: done";
+    m_finished = true;
+    Kill();
+}

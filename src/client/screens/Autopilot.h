@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/screens/AutopilotScript.h"
+#include "core/Task.h"
+#include "core/Vector.h"
+
+class CombatSession;
+class GraphicsDevice;
+class GUIComponent;
+class ScreenManager;
+
+// Plays a script of steps (AutopilotScript.h) once a frame through the
+// graphics device's fed input, as a person at the window would: the pointer
+// onto the named component or map cell, the left button down and up, key
+// strokes and typed text. It never calls a screen itself, so what it
+// reaches is what the input layer reaches.
+//
+// Each step logs "Autopilot: <step>" as it starts. The end of the steps logs
+// "Autopilot: done"; "quit" does too and then ends the program with 0. A step
+// that cannot be done in its time logs "Autopilot: failed at line N: <why>"
+// as an error and ends the program with kFailureExitCode.
+class Autopilot : public Task {
+public:
+    static const int32_t kFailureExitCode = 3;
+    // Between two feeds of input, so that every input step of a screen
+    // (which skips frames closer than a few milliseconds) sees each of them.
+    static const int64_t kPaceMs = 40;
+    // The camera counts as still this close to where it is going.
+    static constexpr float kSettledDistance = 4.0f;
+
+    using EndProgram = std::function<void(int32_t exitCode)>;
+
+    // The battle may be null: its steps then fail.
+    Autopilot(std::vector<AutopilotStep> steps, ScreenManager& screens, GraphicsDevice& device,
+              CombatSession* battle, EndProgram end);
+
+    // The steps of a script file (at most 1 MB); false with the error line
+    // logged when it cannot be read or a line is bad.
+    static bool LoadFile(const std::string& path, std::vector<AutopilotStep>& steps);
+    // The failure of a script that cannot be played at all.
+    static void LogFailure(int32_t line, const std::string& why);
+
+    void Update() override;
+
+    bool IsFinished() const { return m_finished; }
+    bool HasFailed() const { return m_failed; }
+
+private:
+    // Each returns true when its step is over.
+    bool WaitForScreen(const AutopilotStep& step, int64_t now);
+    bool Click(const AutopilotStep& step, int64_t now);
+    bool Type(const AutopilotStep& step);
+    bool Key(const AutopilotStep& step);
+    bool ClickCell(const AutopilotStep& step, int64_t now);
+    bool WaitForTurn(const AutopilotStep& step, int64_t now);
+    // The pointer onto the point (view coordinates from the centre), then
+    // the left button down and up, a pace apart.
+    bool ClickAt(const Vector2& at);
+
+    // The top screen's name once it shows its layout, else empty.
+    std::string TopScreenName() const;
+    // The component of the path on the top screen while a click reaches it.
+    IntrusivePtr<GUIComponent> FindClickable(const std::string& path) const;
+    bool FindCell(const AutopilotStep& step, Vector2& at, std::string& why) const;
+    bool OverTime(const AutopilotStep& step, int64_t now) const { return now - m_stepStart > step.waitMs; }
+    void Fail(const AutopilotStep& step, const std::string& why);
+    void Finish();
+
+    std::vector<AutopilotStep> m_steps;
+    ScreenManager& m_screens;
+    GraphicsDevice& m_device;
+    CombatSession* m_battle;
+    EndProgram m_end;
+    size_t m_next = 0;
+    bool m_started = false; // the current step has logged itself
+    int64_t m_stepStart = 0;
+    int64_t m_paceUntil = 0;
+    size_t m_phase = 0;  // how far the step is: bytes typed, the click's feeds
+    int64_t m_now = 0;
+    Vector2 m_target;   // where the click goes
+    bool m_finished = false;
+    bool m_failed = false;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The steps of a script that plays the client through its input, one a
+// line; a line whose first visible character is '#' is a comment:
+//
+//     screen NAME [SECONDS]   the top screen is NAME within the time
+//     click PATH [SECONDS]    a left click on the top screen's component
+//                             ("name" or "parent/child"; "@2" is the second
+//                             child, named or not: a list's cell), once it
+//                             is there and takes the pointer
+//     type TEXT               the text, one character a frame
+//     key NAME                a stroke of the key ("RETURN", "ESCAPE", "1")
+//     wait MS                 frames for that long
+//     cell X Y                a left click on the battle map's cell; "cell
+//                             +2 -1" is a cell beside the selected unit's
+//     unit ID                 a left click on the cell of the unit
+//     until-turn [SECONDS]    the battle's turn is the own player's
+//     quit                    the program ends
+// The time a step waits for its screen, component or turn when its line
+// names none.
+const int64_t kAutopilotDefaultWaitMs = 30000;
+
+enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, UntilTurn, Quit };
+
+struct AutopilotStep {
+    AutopilotAction action = AutopilotAction::Wait;
+    std::string text;            // the screen's name, the path or the text
+    // How long the step waits, or may wait for its screen, component, turn
+    // or a battle ready for the click.
+    int64_t waitMs = kAutopilotDefaultWaitMs;
+    int64_t first = 0;           // a virtual key, a cell's x (or offset), a unit's id
+    int64_t second = 0;          // a cell's y (or offset)
+    bool relative = false;       // the cell is an offset from the selected unit's
+    int32_t line = 0;            // counted from 1
+    std::string source;          // the line without its outer blanks, for the log
+};
+
+// What one line says: a step, nothing (blank or comment), or why it is bad.
+struct AutopilotLine {
+    bool bad = false;
+    bool empty = false;
+    AutopilotStep step;
+    std::string why;
+};
+
+// Lines longer than this are refused rather than read.
+const size_t kAutopilotMaxLine = 1000;
+
+AutopilotLine ParseAutopilotLine(const std::string& line);
+
+// Whether a path's part is "@N", a child's place counted from 1, and which.
+bool ReadChildPlace(const std::string& part, int32_t& place);
+
+// Every step of the text; false at the first bad line, with its number and why.
+bool ParseAutopilotScript(const std::string& text, std::vector<AutopilotStep>& steps, int32_t& badLine,
+                          std::string& why);

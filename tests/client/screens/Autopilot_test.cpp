@@ -1,0 +1,209 @@
+#include "client/screens/Autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui/ScreenFixture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+const char kLayout[] = "/gui/testscreen.xml";
+// A frame as a screen test runs it.
+const int64_t kFrameMs = 16;
+
+int g_clicks = 0;
+void CountClick(IntrusivePtr<GUIComponent>, int32_t, int32_t)
+{
+    ++g_clicks;
+}
+
+// The autopilot over a small screen on the null device: a button that
+// counts its clicks, an edit box, and no battle.
+class AutopilotTest : public ScreenTest {
+protected:
+    AutopilotTest()
+    {
+        g_clicks = 0;
+        // The player has just been busy: tests sharing the system timer
+        // cannot have made them away.
+        input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
+        screen = Open(kLayout);
+        button = screen->GetRoot()->FindComponent("testbutton");
+        button->SetHandler(kEventClick, CountClick);
+    }
+    ~AutopilotTest() override { graphics->Hold(1, false); }
+
+    // The script's steps played from a fresh autopilot.
+    void Start(const std::string& script)
+    {
+        std::vector<AutopilotStep> steps;
+        int32_t badLine = 0;
+        std::string why;
+        ASSERT_TRUE(ParseAutopilotScript(script, steps, badLine, why)) << badLine << ": " << why;
+        pilot = new Autopilot(std::move(steps), *screens, graphics.Device(), nullptr,
+                              [this](int32_t code) { exitCodes.push_back(code); });
+        Core::Instance()->GetTaskManager()->AddTask(pilot, 0);
+    }
+    // A frame as the program's loop runs it: the device takes the frame's
+    // input (one stroke a frame), then the scene and the tasks run.
+    void DeviceFrame(int64_t milliseconds = kFrameMs)
+    {
+        clock.Advance(milliseconds);
+        NullGraphicsDevice& device = graphics.Device();
+        device.ScriptFrames(device.GetFrames() + 1);
+        ASSERT_TRUE(device.Start()) << device.GetErrorMessage();
+    }
+    void DeviceFrames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            DeviceFrame();
+    }
+    // Frames until the autopilot is over, or the limit.
+    bool RunToEnd(int frames = 1000, int64_t frameMs = kFrameMs)
+    {
+        for (int frame = 0; frame < frames && !pilot->IsFinished(); ++frame)
+            DeviceFrame(frameMs);
+        return pilot->IsFinished();
+    }
+
+    IntrusivePtr<Screen> screen;
+    IntrusivePtr<GUIComponent> button;
+    IntrusivePtr<Autopilot> pilot;
+    std::vector<int32_t> exitCodes;
+};
+
+TEST_F(AutopilotTest, ClicksNamedComponentsThroughThePointerAndTheLeftButton)
+{
+    Start("screen TestScreen\n# by name, by the path from the root, by the place below the root (after the title)\n"
+          "click testbutton\nclick root/testbutton\nclick root/@2\nquit\n");
+    ASSERT_TRUE(RunToEnd()) << testing::PrintToString(log.Messages());
+    EXPECT_FALSE(pilot->HasFailed());
+    EXPECT_EQ(g_clicks, 3);
+    EXPECT_EQ(exitCodes, std::vector<int32_t>{0});
+    for (const char* line : {"Autopilot: screen TestScreen", "Autopilot: click testbutton",
+                             "Autopilot: click root/testbutton", "Autopilot: click root/@2", "Autopilot: quit",
+                             "Autopilot: done"})
+        EXPECT_EQ(log.Count(LogLevel::Hint, line), 1u) << line;
+    float x = 0;
+    float y = 0;
+    graphics->GetMousePos(x, y);
+    const Vector2 centre = button->GetHitCentre();
+    EXPECT_FLOAT_EQ(x, centre.x + 400.0f);
+    EXPECT_FLOAT_EQ(y, centre.y + 300.0f);
+}
+
+TEST_F(AutopilotTest, TypesIntoTheFocusedEditBoxAndStrokesKeys)
+{
+    IntrusivePtr<GUIComponent> box = screen->GetRoot()->FindComponent("editbox");
+    Start("click editbox\ntype Hi there\nkey BACK\nkey BACK\ntype m\n");
+    ASSERT_TRUE(RunToEnd()) << testing::PrintToString(log.Messages());
+    EXPECT_TRUE(box->IsFocused());
+    EXPECT_EQ(box->GetCaption(), "Hi them");
+    EXPECT_TRUE(exitCodes.empty()) << "without quit the program goes on";
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Autopilot: done"));
+}
+
+TEST_F(AutopilotTest, AComponentThatIsNotThereYetIsWaitedFor)
+{
+    button->SetEnabled(false);
+    Start("click testbutton 10\n");
+    DeviceFrames(100);
+    EXPECT_EQ(g_clicks, 0);
+    EXPECT_FALSE(pilot->IsFinished());
+    button->SetEnabled(true);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_FALSE(pilot->HasFailed());
+    EXPECT_EQ(g_clicks, 1);
+}
+
+TEST_F(AutopilotTest, WaitsTheMillisecondsOfAWaitStep)
+{
+    Start("wait 500\nclick testbutton\n");
+    DeviceFrames(30);
+    EXPECT_EQ(g_clicks, 0) << "480 ms in";
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(g_clicks, 1);
+}
+
+TEST_F(AutopilotTest, AStepThatCannotBeDoneInItsTimeFailsTheRunWithItsLine)
+{
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"screen TestScreen\nscreen LocationScreen 2\nquit",
+         "Autopilot: failed at line 2: the top screen is \"TestScreen\", not \"LocationScreen\""},
+        {"# none\n\nclick btnMissing 2",
+         "Autopilot: failed at line 3: no component \"btnMissing\" to click on the top screen \"TestScreen\""},
+        {"click root/title/testbutton 2", "Autopilot: failed at line 1: no component \"root/title/testbutton\" "
+                                          "to click on the top screen \"TestScreen\""},
+        {"click root/@99 2",
+         "Autopilot: failed at line 1: no component \"root/@99\" to click on the top screen \"TestScreen\""},
+        {"cell 3 4 ", "Autopilot: failed at line 1: no battle runs"},
+        {"unit 7", "Autopilot: failed at line 1: no battle runs"},
+        {"until-turn 2", "Autopilot: failed at line 1: the own turn did not come"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        exitCodes.clear();
+        Start(c.script);
+        // Past the longest time-out.
+        ASSERT_TRUE(RunToEnd(400, 100)) << c.script;
+        EXPECT_TRUE(pilot->HasFailed()) << c.script;
+        EXPECT_EQ(log.Count(LogLevel::Error, c.failure), 1u) << testing::PrintToString(log.Messages());
+        EXPECT_FALSE(log.Has(LogLevel::Hint, "Autopilot: done")) << c.script;
+        EXPECT_EQ(exitCodes, std::vector<int32_t>{Autopilot::kFailureExitCode}) << c.script;
+        EXPECT_FALSE(log.Has(LogLevel::Hint, "Autopilot: quit")) << c.script;
+    }
+    EXPECT_EQ(g_clicks, 0);
+}
+
+TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)
+{
+    TempFolder folder;
+    const std::string good = folder.Path() + "/good.txt";
+    std::ofstream(good) << "# a road\r\nscreen TestScreen 5\r\nclick testbutton\r\n";
+    std::vector<AutopilotStep> steps;
+    ASSERT_TRUE(Autopilot::LoadFile(good, steps));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].line, 3);
+
+    const std::string bad = folder.Path() + "/bad.txt";
+    std::ofstream(bad) << "screen TestScreen\n\njump 4\n";
+    EXPECT_FALSE(Autopilot::LoadFile(bad, steps));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Autopilot: failed at line 3: unknown step \"jump\""));
+
+    const std::string missing = folder.Path() + "/missing.txt";
+    EXPECT_FALSE(Autopilot::LoadFile(missing, steps));
+    EXPECT_TRUE(log.Has(LogLevel::Error,
+                        "Autopilot: failed: the script " + missing + " cannot be read or is larger than 1 MB"));
+    EXPECT_FALSE(Autopilot::LoadFile(folder.Path(), steps)) << "a folder";
+}
+
+} // namespace
+
+namespace {
+
+// The demo's road is a script the autopilot plays whole: every line reads,
+// and it ends the program once it is through.
+TEST(AutopilotRoad, TheDemosRoadReadsWholeAndEndsWithQuit)
+{
+    LogCapture log;
+    std::vector<AutopilotStep> steps;
+    ASSERT_TRUE(Autopilot::LoadFile("data/demo/road.txt", steps)) << testing::PrintToString(log.Messages());
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front().action, AutopilotAction::Screen);
+    EXPECT_EQ(steps.back().action, AutopilotAction::Quit);
+    size_t quits = 0;
+    for (const AutopilotStep& step : steps)
+        quits += step.action == AutopilotAction::Quit;
+    EXPECT_EQ(quits, 1u);
+}
+
+} // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@ using namespace core_process;
 // minutes; the autopilot's own time-outs end a stuck road sooner.
 const int kRoadTimeoutMs = 900000;
 const char kRoad[] = "data/demo/road.txt";
+// Never on the road; a wrong word's one warning is BattleRun.AnotherWordWarnsOnce.
 const char kCheckWordWarning[] = "Map generator CRC error";
 
 // Error lines every first run of the core writes: no settings yet, no
@@ -188,23 +188,4 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
         if (line.find("Frames of GameScreen: ") != std::string::npos ||
             line.find("Peak resident memory: ") != std::string::npos)
             std::printf("%s\n", line.c_str());
-}
-
-// A server whose check word differs from the level the client generated:
-// the battle starts with the warning, once.
-TEST_F(WholeRoad, AWrongCheckWordWarnsOnceAsTheBattleStarts)
-{
-    StartPeer({"--demo", "--check-word", "12345", "900"});
-    // The road as far as the battle's first turn.
-    std::ifstream road(kRoad);
-    std::string script;
-    for (std::string line; std::getline(road, line);) {
-        script += line + "\n";
-        if (line.rfind("until-turn", 0) == 0)
-            break;
-    }
-    script += "quit\n";
-    const std::string path = m_root.WriteFile("to-the-battle.txt", script);
-    ASSERT_EQ(PlayRoad(path, ShotFolder("check-word")), 0) << Log() << CoreOutput();
-    EXPECT_EQ(Count(BattleLog(), kCheckWordWarning), 1u) << Log() << BattleLog();
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -70,9 +71,12 @@ protected:
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
 
-    pid_t Start(const std::vector<std::string>& arguments)
+    // The core with the arguments; the variables given are set on top of
+    // the headless ones. Its standard output and error (a sanitizer's
+    // report among them) go to CoreOutput().
+    pid_t Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables = {})
     {
-        std::vector<std::string> environment = EnvironmentWith({
+        std::map<std::string, std::string> changes = {
             {"XDG_CONFIG_HOME", ""},
             {"XDG_DATA_HOME", ""},
             {"HOME", m_root.Path() + "/home"},
@@ -81,7 +85,10 @@ protected:
             {"SDL_AUDIODRIVER", "dummy"},
             {"ALSOFT_DRIVERS", "null"},
             {"LIBGL_ALWAYS_SOFTWARE", "1"},
-        });
+        };
+        for (const auto& variable : variables)
+            changes[variable.first] = variable.second;
+        std::vector<std::string> environment = EnvironmentWith(changes);
 
         std::vector<char*> argv = {const_cast<char*>(m_core.c_str())};
         for (const std::string& argument : arguments)
@@ -98,6 +105,8 @@ protected:
         const char* source = std::getenv("TALVIK_SOURCE_DIR");
         if (source != nullptr)
             posix_spawn_file_actions_addchdir_np(&actions, source);
+        posix_spawn_file_actions_addopen(&actions, 1, m_coreOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t child = -1;
         const int result = posix_spawn(&child, m_core.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -109,10 +118,10 @@ protected:
 
     // The exit code as the process returned it, as a signed byte; 1000 when
     // it did not end in time or was killed.
-    int WaitForExit(pid_t child)
+    int WaitForExit(pid_t child, int timeoutMs = kTimeoutMs)
     {
         int status = 0;
-        const bool ended = PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+        const bool ended = PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, timeoutMs);
         if (!ended)
             return 1000;
         m_running.erase(std::find(m_running.begin(), m_running.end(), child));
@@ -128,6 +137,7 @@ protected:
 
     std::string StoragePath() const { return m_root.Path() + "/home/.config/Pradun/Talvik/"; }
     std::string Log() const { return Read(StoragePath() + "log.txt"); }
+    std::string CoreOutput() const { return Read(m_coreOutput); }
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
     bool WaitForLog(const std::string& text) const
     {
@@ -154,6 +164,7 @@ protected:
     const std::string m_program = m_root.Path() + "/program";
     const std::string m_runtime = m_root.Path() + "/runtime";
     const std::string m_core = m_program + "/talvik-core";
+    const std::string m_coreOutput = m_root.Path() + "/core-output.txt";
     std::vector<pid_t> m_running;
 };
 

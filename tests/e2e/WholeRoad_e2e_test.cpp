@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/CoreProcess.h"
+
+namespace {
+
+using namespace core_process;
+
+// The road under the sanitizers, with software drawing, takes a few
+// minutes; the autopilot's own time-outs end a stuck road sooner.
+const int kRoadTimeoutMs = 900000;
+const char kRoad[] = "data/demo/road.txt";
+// Never on the road; a wrong word's one warning is BattleRun.AnotherWordWarnsOnce.
+const char kCheckWordWarning[] = "Map generator CRC error";
+
+// Error lines every first run of the core writes: no settings yet, no
+// sound output on a headless machine.
+const char* const kExpectedErrors[] = {
+    "Failed to open file \"config.xml\"",
+    "Trying to read from file \"config.xml\" that is not opened",
+    "Failed parsing \"config.xml\"",
+    "Failed to open file \"user.cfg\"",
+    "Trying to read from file \"user.cfg\" that is not opened",
+    "Failed parsing \"user.cfg\"",
+    "Failed to create audio device",
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The screens the log names as drawn first, in order ("First frame of X
+// drawn at N us").
+std::vector<std::string> TopScreens(const std::string& log)
+{
+    const std::string opening = "First frame of ";
+    std::vector<std::string> screens;
+    for (const std::string& line : Lines(log)) {
+        const size_t at = line.find(opening);
+        if (at == std::string::npos)
+            continue;
+        const size_t end = line.find(" drawn", at);
+        screens.push_back(line.substr(at + opening.size(), end - at - opening.size()));
+    }
+    return screens;
+}
+
+// True when the names appear in the list in this order, others between.
+bool InOrder(const std::vector<std::string>& list, const std::vector<std::string>& names)
+{
+    auto at = list.begin();
+    for (const std::string& name : names) {
+        at = std::find(at, list.end(), name);
+        if (at == list.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// The real core as a process against "talvik-testpeer --demo", played by its
+// autopilot through the input layer: the road's script moves the pointer,
+// presses buttons and types on the components a person would use. The core
+// saves a picture of every new top screen into the build folder.
+class WholeRoad : public CoreProcessTest {
+protected:
+    std::string ShotFolder(const std::string& name) const
+    {
+        const std::string folder = std::string(std::getenv("TALVIK_BINARY_DIR")) + "/road-shots/" + name + "/";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    // Runs the core on the script until it ends; its exit code.
+    int PlayRoad(const std::string& script, const std::string& shots)
+    {
+        const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"},
+                                 {{"TALVIK_AUTOPILOT", script}, {"TALVIK_SCREENSHOTS", shots}});
+        return WaitForExit(core, kRoadTimeoutMs);
+    }
+
+    std::string BattleLog() const { return Read(StoragePath() + "game.txt"); }
+
+    // The ids of the commands the peer received, in order.
+    std::vector<int> Received() const
+    {
+        std::vector<int> ids;
+        for (const PeerTraceCommand& command : m_peer.Received())
+            ids.push_back(command.id);
+        return ids;
+    }
+    size_t ReceivedCount(int id) const
+    {
+        const std::vector<int> ids = Received();
+        return size_t(std::count(ids.begin(), ids.end(), id));
+    }
+};
+
+} // namespace
+
+// Log-in, team creation, main menu, the lobby with a chat line, a purchase,
+// a new game whose second player gets ready, a battle with a move and a
+// shot played to its end, the game-finish screen and the lobby again.
+TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
+{
+    StartPeer({"--demo", "900"});
+    const std::string shots = ShotFolder("road");
+    const int exitCode = PlayRoad(kRoad, shots);
+    const std::string log = Log();
+    ASSERT_EQ(exitCode, 0) << log << CoreOutput();
+    // Once a battle runs its lines go to the battle log.
+    const std::string battle = BattleLog();
+    EXPECT_EQ(Count(log, "Autopilot: done"), 1u);
+
+    // The top screen after each step.
+    const std::vector<std::string> screens = TopScreens(log);
+    EXPECT_TRUE(InOrder(screens, {"LoaderScreen", "IntroScreen", "MainMenuScreen", "MakeTeamScreen", "LocationScreen",
+                                  "ShopScreen", "CheckOutScreen", "LocationScreen", "PreGameScreen",
+                                  "GameFinishScreen", "LocationScreen"}))
+        << testing::PrintToString(screens) << log;
+    const std::vector<std::string> battleScreens = TopScreens(battle);
+    EXPECT_TRUE(InOrder(battleScreens, {"GameScreen", "PopupScreen", "GameScreen"}))
+        << testing::PrintToString(battleScreens) << battle;
+
+    // What the client asked of the servers, in the road's order: the team
+    // (30) and its selection (32), a chat line (54), the shop (38) and the
+    // order (39), a new game (101) and its start (110), then in the battle
+    // two steps (208), a shot (219) and the end of the turn (212).
+    const std::vector<int> sent = Received();
+    EXPECT_TRUE(InOrder([&] {
+        std::vector<std::string> names;
+        for (int id : sent)
+            names.push_back(std::to_string(id));
+        return names;
+    }(),
+                        {"30", "32", "54", "38", "39", "101", "110", "208", "208", "219", "212"}))
+        << testing::PrintToString(sent);
+    EXPECT_EQ(ReceivedCount(219), 1u) << "one shot";
+    EXPECT_GE(ReceivedCount(212), 1u) << "the turns were ended";
+
+    // Nothing the road does not expect: no unknown command, no level check
+    // failure, no error line beyond the first run's, no sanitizer report.
+    EXPECT_EQ(Count(log + battle, "Unknown command"), 0u) << log << battle;
+    EXPECT_EQ(Count(battle, kCheckWordWarning), 0u);
+    for (const std::string& line : Lines(log + battle)) {
+        if (line.find("Error:") == std::string::npos)
+            continue;
+        const bool expected = std::any_of(std::begin(kExpectedErrors), std::end(kExpectedErrors),
+                                          [&](const char* part) { return line.find(part) != std::string::npos; });
+        EXPECT_TRUE(expected) << line;
+    }
+    const std::string output = CoreOutput();
+    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+
+    // A picture of every screen on the way, and the figures of the run.
+    for (const char* screen : {"mainmenuscreen", "maketeamscreen", "locationscreen", "shopscreen",
+                                      "pregamescreen", "gamescreen", "gamefinishscreen"}) {
+        bool saved = false;
+        for (const auto& entry : std::filesystem::directory_iterator(shots))
+            saved = saved || entry.path().filename().string().find(std::string("-") + screen + ".png") != std::string::npos;
+        EXPECT_TRUE(saved) << screen << " in " << shots;
+    }
+    EXPECT_NE(battle.find("Frames of GameScreen: "), std::string::npos);
+    EXPECT_NE(log.find("Peak resident memory: "), std::string::npos);
+    for (const std::string& line : Lines(log + battle))
+        if (line.find("Frames of GameScreen: ") != std::string::npos ||
+            line.find("Peak resident memory: ") != std::string::npos)
+            std::printf("%s\n", line.c_str());
+}

@@ -245,6 +245,12 @@ void GlRenderer::Flush()
     vertices_.clear();
 }
 
+void GlRenderer::EndFrame()
+{
+    Flush();
+    glFlush();
+}
+
 unsigned GlRenderer::Upload(const Texture& texture)
 {
     GLuint name = 0;

@@ -25,6 +25,10 @@ public:
     void Clear(std::uint32_t colour);
     void Draw(const GraphicsQuad& quad, const TextureStore& textures);
     void Flush();
+    // Hands the frame's commands to the driver. A window's swap does so by
+    // itself, but an off-screen surface's swap does nothing: the driver would
+    // keep every frame's queued draws and their copied vertices unexecuted.
+    void EndFrame();
     void TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures);
     void TextureFreed(TextureHandle texture);
     // The ARGB pixels of the back buffer, top row first.

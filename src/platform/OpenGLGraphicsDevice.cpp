@@ -263,7 +263,7 @@ void OpenGLGraphicsDevice::EndScene()
 {
     if (!window_)
         return;
-    renderer_.Flush();
+    renderer_.EndFrame();
     WriteScreenshot();
     SDL_GL_SwapWindow(window_);
 }

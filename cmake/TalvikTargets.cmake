@@ -66,6 +66,12 @@ function(talvik_tests folder)
     if(TALVIK_WHOLE_TEST_PROGRAMS)
       add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
       set_tests_properties(${target} PROPERTIES LABELS ${kind})
+      # The end-to-end program plays whole roads of the core one after
+      # another; under the sanitizers with software drawing that outlasts
+      # the default limit of one test.
+      if(kind STREQUAL "e2e")
+        set_tests_properties(${target} PROPERTIES TIMEOUT 1800)
+      endif()
     else()
       gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}

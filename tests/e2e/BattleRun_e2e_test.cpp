@@ -35,14 +35,6 @@ protected:
         EXPECT_TRUE(drawn) << Log() << BattleLog();
         return BattleLog();
     }
-
-    static size_t Count(const std::string& text, const std::string& part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-            ++count;
-        return count;
-    }
 };
 
 } // namespace

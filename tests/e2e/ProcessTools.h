@@ -38,6 +38,15 @@ inline std::string Read(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// How often the part stands in the text, without overlaps.
+inline size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // This process's environment with the changes, as "NAME=value" entries: an
 // empty value removes the variable.
 inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes)

@@ -169,14 +169,7 @@ protected:
     int64_t GameNow() const { return Core::Instance()->GetGameTimer()->GetTime(); }
     // Every line once the battle runs.
     std::string BattleLog() const { return core_process::Read(storage.Path() + "/game.txt"); }
-    size_t BattleLogCount(const std::string& part) const
-    {
-        const std::string text = BattleLog();
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-            ++count;
-        return count;
-    }
+    size_t BattleLogCount(const std::string& part) const { return core_process::Count(BattleLog(), part); }
 
     // The entry, then the squad, the battle's start behind its transition,
     // the units' places and the own turn.
@@ -234,8 +227,7 @@ protected:
     // Nothing keeps a click from acting: no busy time, no hold, no walk.
     bool ReadyForAClick() const
     {
-        return !session->IsBusy() && session->GetQueueHoldUntil() < GameNow() && !session->GetWayPoints() &&
-               !session->HasQueuedCommand(0);
+        return session->IsReadyForClick();
     }
 
     // The battle's commands the peer received, in order.

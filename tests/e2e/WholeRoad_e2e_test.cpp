@@ -41,14 +41,6 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 // The screens the log names as drawn first, in order ("First frame of X
 // drawn at N us").
 std::vector<std::string> TopScreens(const std::string& log)
@@ -65,11 +57,13 @@ std::vector<std::string> TopScreens(const std::string& log)
     return screens;
 }
 
-// True when the names appear in the list in this order, others between.
-bool InOrder(const std::vector<std::string>& list, const std::vector<std::string>& names)
+// True when the wanted entries appear in the list in this order, others
+// between.
+template <class T>
+bool InOrder(const std::vector<T>& list, const std::vector<T>& wanted)
 {
     auto at = list.begin();
-    for (const std::string& name : names) {
+    for (const T& name : wanted) {
         at = std::find(at, list.end(), name);
         if (at == list.end())
             return false;
@@ -135,12 +129,12 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
 
     // The top screen after each step.
     const std::vector<std::string> screens = TopScreens(log);
-    EXPECT_TRUE(InOrder(screens, {"LoaderScreen", "IntroScreen", "MainMenuScreen", "MakeTeamScreen", "LocationScreen",
+    EXPECT_TRUE(InOrder<std::string>(screens, {"LoaderScreen", "IntroScreen", "MainMenuScreen", "MakeTeamScreen", "LocationScreen",
                                   "ShopScreen", "CheckOutScreen", "LocationScreen", "PreGameScreen",
                                   "GameFinishScreen", "LocationScreen"}))
         << testing::PrintToString(screens) << log;
     const std::vector<std::string> battleScreens = TopScreens(battle);
-    EXPECT_TRUE(InOrder(battleScreens, {"GameScreen", "PopupScreen", "GameScreen"}))
+    EXPECT_TRUE(InOrder<std::string>(battleScreens, {"GameScreen", "PopupScreen", "GameScreen"}))
         << testing::PrintToString(battleScreens) << battle;
 
     // What the client asked of the servers, in the road's order: the team
@@ -148,14 +142,7 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
     // order (39), a new game (101) and its start (110), then in the battle
     // two steps (208), a shot (219) and the end of the turn (212).
     const std::vector<int> sent = Received();
-    EXPECT_TRUE(InOrder([&] {
-        std::vector<std::string> names;
-        for (int id : sent)
-            names.push_back(std::to_string(id));
-        return names;
-    }(),
-                        {"30", "32", "54", "38", "39", "101", "110", "208", "208", "219", "212"}))
-        << testing::PrintToString(sent);
+    EXPECT_TRUE(InOrder(sent, {30, 32, 54, 38, 39, 101, 110, 208, 208, 219, 212})) << testing::PrintToString(sent);
     EXPECT_EQ(ReceivedCount(219), 1u) << "one shot";
     EXPECT_GE(ReceivedCount(212), 1u) << "the turns were ended";
 

@@ -207,10 +207,20 @@ void CombatSession::ClearCommandQueue()
     m_queue.clear();
 }
 
+bool CombatSession::IsQueueHeld() const
+{
+    return m_queueHoldUntil > GameNow();
+}
+
+bool CombatSession::IsReadyForClick() const
+{
+    return !IsBusy() && !IsQueueHeld() && !m_wayPoints && !HasQueuedCommand(0);
+}
+
 bool CombatSession::ProcessDatagram()
 {
     GameClient* client = GetClient();
-    if (m_queue.empty() || m_queueHoldUntil > GameNow() || !client)
+    if (m_queue.empty() || IsQueueHeld() || !client)
         return false;
     IntrusivePtr<Command> command = m_queue.front();
     m_queue.pop_front();

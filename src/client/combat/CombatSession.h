@@ -109,6 +109,11 @@ public:
     // timer from now; each death and each action hint set it.
     void HoldQueueFor(int32_t milliseconds);
     int64_t GetQueueHoldUntil() const { return m_queueHoldUntil; }
+    // The hold lasts until its time; then the queue, previews and clicks go on.
+    bool IsQueueHeld() const;
+    // Nothing keeps a click from acting: no busy time, no hold, no walk, no
+    // command waiting in the queue.
+    bool IsReadyForClick() const;
     // The unit inventory does not open for that many milliseconds of the
     // system timer from now (an exchange has just opened).
     void LockInventoryFor(int32_t milliseconds) override;

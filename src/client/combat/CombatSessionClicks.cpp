@@ -196,7 +196,7 @@ ClickFacts GatherClickFacts(CombatSession& session, ClickScene& scene, const Poi
     facts.ownTurn = session.IsOwnTurn();
     facts.ctrl = session.IsControlHeld();
     facts.actionMode = session.GetActionMode();
-    facts.holdPassed = session.GetQueueHoldUntil() <= Core::Instance()->GetGameTimer()->GetTime();
+    facts.holdPassed = !session.IsQueueHeld();
     facts.moveAllowed = session.IsMoveAllowed();
     GatherTargetFacts(session, scene, facts);
     if (facts.ownUnit && facts.ownTurn)

@@ -129,9 +129,7 @@ bool CombatSession::HoverCell(const Point16& cell, bool force)
         const Vector2 p = LayerPosition(cell);
         m_selectMarker->SetPosition(Vector3(p.x, p.y, 0.01f - p.y), false);
     }
-    const int64_t now = Core::Instance()->GetGameTimer()->GetTime();
-    // A hold ends at its time, as the command queue reads it.
-    const bool released = m_queueHoldUntil <= now;
+    const bool released = !IsQueueHeld();
     if (released && !m_wayPoints)
         RefreshCursor();
     if (GetLobbyData().IsOwnUnit(m_selectedUnitId) && IsOwnTurn() && released && m_units &&

@@ -267,9 +267,7 @@ bool Autopilot::FindCell(const AutopilotStep& step, Vector2& at, std::string& wh
         return false;
     }
     // A person waits for the last action to play out before the next click.
-    const int64_t gameNow = Core::Instance()->GetGameTimer()->GetTime();
-    if (m_battle->IsBusy() || m_battle->GetQueueHoldUntil() >= gameNow || m_battle->GetWayPoints() != nullptr ||
-        m_battle->HasQueuedCommand(0)) {
+    if (!m_battle->IsReadyForClick()) {
         why = "the battle stayed busy";
         return false;
     }

@@ -3,16 +3,15 @@
 // box, a list with a scroll bar, and a quit button, Escape), or any screen
 // the demo registers, on canned data. Closing the window ends it too.
 //
-//     talvik-guidemo [--storage <folder>/] [--seconds <n>] [--screen <name>] [--shot <file.png>]
+//     talvik-guidemo [--storage <folder>/] [--seconds <n>] [--screen <name>] [--shot <file.png>] [--help]
 //
 // The storage folder (default "build/demo/") receives log.txt and
 // config.xml; with --seconds the demo ends by itself after that time. With
 // --shot the first frame after the screen's create pictures played out is
 // saved as that picture and the demo ends. An unknown screen name lists
-// the registered ones.
+// the registered ones; an unknown option is an error, --help lists both.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -80,11 +79,30 @@ private:
     static constexpr int64_t kSettleMs = 500;
 };
 
+void ListScreenNames()
+{
+    for (const DemoScreen& screen : DemoScreens())
+        std::fprintf(stderr, "  %s\n", screen.name.c_str());
+}
+
 void ListScreens(const std::string& name)
 {
     std::fprintf(stderr, "unknown screen \"%s\"; the demo opens:\n", name.c_str());
-    for (const DemoScreen& screen : DemoScreens())
-        std::fprintf(stderr, "  %s\n", screen.name.c_str());
+    ListScreenNames();
+}
+
+void PrintUsage(const char* program)
+{
+    std::fprintf(stderr,
+                 "usage: %s [--storage <folder>/] [--seconds <n>] [--screen <name>] [--shot <file.png>]\n"
+                 "  --storage <folder>  where log.txt and config.xml go (default build/demo/)\n"
+                 "  --seconds <n>       end by itself after n seconds\n"
+                 "  --screen <name>     the screen to open on its canned data (default TestScreen)\n"
+                 "  --shot <file.png>   save the settled screen as a picture and end\n"
+                 "  --help              this text\n"
+                 "screens:\n",
+                 program);
+    ListScreenNames();
 }
 
 } // namespace
@@ -95,17 +113,29 @@ int main(int argc, char** argv)
     std::string screenName = "TestScreen";
     std::string shot;
     int seconds = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--storage") == 0) {
-            storage = argv[i + 1];
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            PrintUsage(argv[0]);
+            return 0;
+        }
+        const bool known = option == "--storage" || option == "--seconds" || option == "--screen" || option == "--shot";
+        if (!known || i + 1 >= argc) {
+            std::fprintf(stderr, known ? "%s needs a value\n" : "unknown option \"%s\"\n", option.c_str());
+            PrintUsage(argv[0]);
+            return 2;
+        }
+        const std::string value = argv[++i];
+        if (option == "--storage") {
+            storage = value;
             if (!storage.empty() && storage.back() != '/')
                 storage += '/';
-        } else if (std::strcmp(argv[i], "--seconds") == 0) {
-            seconds = std::atoi(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--screen") == 0) {
-            screenName = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--shot") == 0) {
-            shot = argv[i + 1];
+        } else if (option == "--seconds") {
+            seconds = std::atoi(value.c_str());
+        } else if (option == "--screen") {
+            screenName = value;
+        } else {
+            shot = value;
         }
     }
     const DemoScreen* entry = FindDemoScreen(screenName);

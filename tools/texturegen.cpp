@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,7 +74,7 @@ struct Layer
 
 struct Picture
 {
-    const char* path;
+    std::string path;
     int width;
     int height;
     std::vector<Layer> layers;
@@ -502,6 +503,10 @@ std::vector<Picture> BattleEndPictures()
 
 // Item pictures: side views of the sample stuff on 64 x 32, badges of the
 // player abilities on 32 x 32.
+// Rank stages 0 to 19, and the clans the sample data and the demo peer use.
+const int kRankStages = 20;
+const int kSampleClans = 16;
+
 const std::uint32_t kMetal = 0xFF5A6068;
 const std::uint32_t kMetalEdge = 0xFF22262A;
 const std::uint32_t kWood = 0xFF7A5230;
@@ -604,7 +609,6 @@ std::vector<Picture> LobbyPictures()
         {"/texture/gui/icon/shield.png", 32, 32, Badge(0xFF6A3A8A, Polygon({{9, 7}, {23, 7}, {23, 19}, {16, 26}, {9, 19}}))},
         {"/texture/gui/icon/sort.png", 32, 32, Badge(0xFF7A6A2A, Polygon({{8, 24}, {16, 8}, {24, 24}}))},
         {"/texture/gui/icon/map.png", 32, 32, Badge(0xFF2A6A7A, Polygon({{7, 10}, {14, 7}, {19, 10}, {25, 7}, {25, 23}, {19, 26}, {14, 23}, {7, 26}}))},
-        {"/texture/gui/icon/rank0.png", 32, 32, Badge(0xFF5A6A7A, Box(12, 12, 20, 20, 4))},
         {"/texture/gui/icon/friend.png", 32, 32, Badge(0xFF3A7A4A, Box(11, 8, 21, 24, 5))},
         {"/texture/gui/icon/ignore.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 14, 25, 18, 1))},
         {"/texture/gui/icon/afk.png", 32, 32, Badge(0xFF7A6A2A, Polygon({{9, 7}, {23, 7}, {16, 16}, {23, 25}, {9, 25}, {16, 16}}))},
@@ -704,6 +708,51 @@ std::vector<Picture> UnitSkillPictures()
                             Badge(0xFF000000 | (red << 16) | (0x60 << 8) | blue,
                                   Box(9 + float(index % 4), 9, 23 - float(index % 4), 23, float(index % 3) * 3))});
     }
+    return pictures;
+}
+
+// The marks that player lists and cards put before a name: a badge per
+// rank stage (more bars within a tier, a warmer colour per tier of five)
+// and one for a rank taken away, a shield per clan of the sample data; the
+// armour's hint icon and the program's window icon.
+std::vector<Picture> MarkPictures()
+{
+    const std::uint32_t tiers[] = {0xFF5A6A7A, 0xFF8A5A2A, 0xFF8A8A9A, 0xFFB8902A};
+    std::vector<Picture> pictures;
+    for (int rank = 0; rank < kRankStages; ++rank)
+    {
+        std::vector<Layer> layers = {{Box(1, 1, 31, 31, 8), tiers[rank / 5], 0xFF101010, 2}};
+        const int bars = rank % 5 + 1;
+        for (int bar = 0; bar < bars; ++bar)
+        {
+            const float top = 24 - float(bar) * 4;
+            layers.push_back({Polygon({{8, top}, {16, top - 4}, {24, top}, {24, top + 2}, {16, top - 2}, {8, top + 2}}),
+                              0xFFF0F0F0, 0xFF101010, 1});
+        }
+        pictures.push_back({"/texture/gui/icon/rank" + std::to_string(rank) + ".png", 32, 32, layers});
+    }
+    pictures.push_back({"/texture/gui/icon/rank-none.png", 32, 32, Badge(0xFF4A4A4A, Box(9, 14, 23, 18, 1))});
+    for (int clan = 1; clan <= kSampleClans; ++clan)
+    {
+        const std::uint32_t red = std::uint32_t(0x30 + clan * 37 % 0xA0), green = std::uint32_t(0x30 + clan * 71 % 0xA0),
+                            blue = std::uint32_t(0x30 + clan * 113 % 0xA0);
+        const std::uint32_t fill = 0xFF000000 | red << 16 | green << 8 | blue;
+        pictures.push_back({"/texture/gui/icon/clan" + std::to_string(clan) + ".png", 32, 32,
+                            {{Polygon({{4, 3}, {28, 3}, {28, 18}, {16, 30}, {4, 18}}), fill, 0xFF101010, 2},
+                             {Box(12, 8, 20, 20, float(clan % 3) * 2), 0xFFF0F0F0, 0xFF101010, 1}}});
+    }
+    // The hint icons of the stuff kinds that have no skill of their own.
+    pictures.push_back({"/texture/gui/icon/kind-ammo.png", 32, 32,
+                        Badge(0xFF6A5A2A, Polygon({{12, 26}, {12, 12}, {16, 6}, {20, 12}, {20, 26}}))});
+    pictures.push_back({"/texture/gui/icon/kind-optic.png", 32, 32, Badge(0xFF2A5A7A, Box(8, 12, 24, 20, 4))});
+    pictures.push_back({"/texture/gui/icon/kind-implantant.png", 32, 32, Badge(0xFF7A3A6A, Box(11, 11, 21, 21, 5))});
+    pictures.push_back({"/texture/gui/icon/kind-idsign.png", 32, 32, Badge(0xFF5A5A3A, Box(8, 9, 24, 23, 2))});
+    pictures.push_back({"/texture/gui/icon/kind-upgrade.png", 32, 32,
+                        Badge(0xFF3A6A5A, Polygon({{16, 6}, {25, 16}, {19, 16}, {19, 26}, {13, 26}, {13, 16}, {7, 16}}))});
+    pictures.push_back({"/texture/gui/icon/skill-armor.png", 32, 32,
+                        Badge(0xFF4A6A5A, Polygon({{9, 7}, {13, 7}, {16, 10}, {19, 7}, {23, 7}, {25, 12}, {23, 14},
+                                                   {23, 26}, {9, 26}, {9, 14}, {7, 12}}))});
+    pictures.push_back({"/icon.png", 32, 32, Badge(0xFF2E4A68, Polygon({{16, 5}, {27, 26}, {5, 26}}))});
     return pictures;
 }
 
@@ -935,7 +984,8 @@ std::vector<Picture> Pictures()
         {"/texture/gui/button-hover.png", kButtonWidth, kButtonHeight, Button(0xFF3E6590, 0xFFB8D4F0)},
         {"/texture/gui/button-pressed.png", kButtonWidth, kButtonHeight, Button(0xFF1D3048, 0xFF5F82A6)},
         {"/texture/gui/button-disabled.png", kButtonWidth, kButtonHeight, Button(0xFF464B52, 0xFF70767E)},
-        {"/texture/gui/panel.png", 256, 256, {Frame(256, 256, 8, 0xE6182634, 0xFF6F8FB0, 2)}},
+        // Opaque: a dialog hides the screen under it where its own components are.
+        {"/texture/gui/panel.png", 256, 256, {Frame(256, 256, 8, 0xFF182634, 0xFF6F8FB0, 2)}},
         {"/texture/gui/hint.png", 128, 32, {Frame(128, 32, 3, 0xCC000000, 0xFFA0A0A0, 1)}},
         {"/texture/gui/editbox.png", 256, 32, {Frame(256, 32, 2, 0xFF0B1118, 0xFF58728C, 1)}},
         {"/texture/gui/scrollbar-background.png", kScrollPart, 128,
@@ -1026,6 +1076,8 @@ std::vector<Picture> Pictures()
     for (Picture& picture : ShopPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : WorldMapPictures())
+        pictures.push_back(std::move(picture));
+    for (Picture& picture : MarkPictures())
         pictures.push_back(std::move(picture));
     for (Picture& picture : ActionPreviewPictures())
         pictures.push_back(std::move(picture));

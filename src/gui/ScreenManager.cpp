@@ -81,8 +81,9 @@ bool ScreenManager::RemoveScreen(IntrusivePtr<ScreenBase> screen)
 
 void ScreenManager::RemoveAll()
 {
-    while (RemoveScreen(nullptr)) {
-    }
+    // Emptying an empty manager (a shutdown after the screens went) is no error.
+    while (!m_screens.empty())
+        RemoveScreen(nullptr);
 }
 
 IntrusivePtr<ScreenBase> ScreenManager::FindScreen(const std::string& name) const

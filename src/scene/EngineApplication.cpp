@@ -137,6 +137,8 @@ bool EngineApplication::ExitFunc()
 {
     Core* core = Core::Instance();
     if (core->quitCallback == nullptr || core->quitCallback()) {
+        // Agreed once: the shutdown does not ask, and the callback's work is not done, twice.
+        core->quitCallback = nullptr;
         if (removeAllScreens != nullptr) {
             removeAllScreens();
         }

@@ -87,6 +87,18 @@ TEST_F(ScreenManagerTest, OnlyTheTopScreenTakesInput)
     EXPECT_TRUE(log.Has(LogLevel::Error, "Failed to remove screen - have no screen"));
 }
 
+TEST_F(ScreenManagerTest, RemovingAllScreensTwiceLogsNoError)
+{
+    Open(kTestScreen);
+    Open(kTestScreen);
+    Frames(2);
+    log.Clear();
+    screens->RemoveAll();
+    EXPECT_TRUE(screens->GetScreens().empty());
+    screens->RemoveAll();
+    EXPECT_EQ(log.CountFrom(LogLevel::Error), 0u) << testing::PrintToString(log.Messages());
+}
+
 TEST_F(ScreenManagerTest, ClosedScreenGoesAfterItsDestroyPicture)
 {
     GameMouse& mouse = *screens->GetGameMouse();

@@ -27,8 +27,10 @@ void CountScreenRemoval()
 }
 
 bool g_quitAllowed = false;
+int g_quitQuestions = 0;
 bool AllowQuit()
 {
+    ++g_quitQuestions;
     return g_quitAllowed;
 }
 
@@ -38,6 +40,7 @@ protected:
     {
         g_screenRemovals = 0;
         g_quitAllowed = false;
+        g_quitQuestions = 0;
     }
 
     void AddProbe(std::function<void()> probe)
@@ -136,6 +139,9 @@ TEST_F(EngineApplicationTest, AcceptedCloseRequestEndsTheLoopAfterTheNextFrame)
     device().ScriptFrames(10);
     app->Run();
     EXPECT_EQ(g_screenRemovals, 1);
+    // Asked once: what the callback does on the way out (the data sizes in
+    // the log) is done once.
+    EXPECT_EQ(g_quitQuestions, 1);
     EXPECT_EQ(device().GetFrames(), 3);
     EXPECT_EQ(device().GetScenes(), 3);
     EXPECT_EQ(Core::Instance()->GetExitCode(), 0);

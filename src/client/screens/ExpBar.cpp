@@ -73,6 +73,8 @@ void ExpBar::Build(GUIComponent* parent)
     m_fill->SetPosition(-0.5f * m_barWidth, 0.0f, kFillZ);
 
     m_valueLabel = MakeLabel(Picture(CaretFile));
+    // Named for the screen check: its caption is written across the caret.
+    m_valueLabel->SetName("expvalue");
     m_valueLabel->SetCaptionColour(kCaptionColour, false);
     m_valueLabel->SetCaptionShadow(kShadowType, kShadowColour, false);
 

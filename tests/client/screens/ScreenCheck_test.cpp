@@ -1,0 +1,220 @@
+#include "screencheck/ScreenCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "client/items/NameTables.h"
+#include "client/items/StuffRepository.h"
+#include "client/screens/ScreenGuiLink.h"
+#include "demo/DemoScreens.h"
+#include "gui/IconSet.h"
+#include "gui/InputManager.h"
+#include "gui/LanguageManager.h"
+#include "gui/ScreenManager.h"
+#include "gui/TextFixture.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+// A finding the check may make on purpose, and why it is right there.
+struct AllowedFinding {
+    const char* screen;  // empty: on every screen
+    const char* path;    // the end of the component's path
+    const char* problem; // a part of the problem's text
+    const char* reason;
+};
+
+const AllowedFinding kAllowed[] = {
+    {"", "/expvalue", " wide in a component 16 wide",
+     "an experience bar's value is written across its 16-pixel caret, which marks the point on the bar"},
+};
+
+// Screens whose mending other work owns: their findings are printed and
+// tolerated until that work lands, then the screen leaves this list (the
+// test says so once a listed screen is clean). The findings as they were
+// when the screen was listed, in short.
+struct MendingScreen {
+    const char* screen;
+    const char* findings;
+};
+
+const MendingScreen kStillBeingMended[] = {
+    {"LevelupScreen", "the gift icons' caption (giftcenter) runs over the OK button's caption"},
+    {"LocationScreen", "the find-game button's caption is wider than the button"},
+    {"LocationUnitsPage", "the experience bar's frame starts left of the view"},
+    {"LocationClanPage", "the clan button's caption (icons and name) is wider than the button"},
+    {"LocationAreasPage",
+     "the first area's box starts left of the view; the find- and create-game buttons' captions lie under it"},
+    {"MapScreen", "the second world's picture covers the cancel button's caption"},
+    {"UnitPercScreen",
+     "the perk list's title box ends right of the view; skill captions overlap their value captions; the last "
+     "skill's take-back button covers the free perk points' captions"},
+    {"ShopScreen",
+     "the page tabs' captions are wider than the tabs and overlap each other and the cash caption, which lies "
+     "under the last tab"},
+};
+
+bool IsAllowed(const std::string& screen, const ScreenFinding& finding)
+{
+    for (const AllowedFinding& allowed : kAllowed) {
+        const std::string path = allowed.path;
+        const bool pathEnds = finding.path.size() >= path.size() &&
+                              finding.path.compare(finding.path.size() - path.size(), path.size(), path) == 0;
+        if ((*allowed.screen == '\0' || screen == allowed.screen) && pathEnds &&
+            finding.problem.find(allowed.problem) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+const MendingScreen* FindMending(const std::string& screen)
+{
+    for (const MendingScreen& mending : kStillBeingMended) {
+        if (screen == mending.screen)
+            return &mending;
+    }
+    return nullptr;
+}
+
+std::string Lines(const std::vector<ScreenFinding>& findings)
+{
+    std::string text;
+    for (const ScreenFinding& finding : findings)
+        text += "  " + DescribeFinding(finding) + "\n";
+    return text;
+}
+
+// The program's fonts, icons and prototypes on the null device at 800 x
+// 600, with a screen manager of the test's own: the screens as a player
+// sees them, measured instead of drawn.
+class ScreenCheckTest : public TextTest {
+protected:
+    ScreenCheckTest() : folder(StuffRepository::Instance()->GetFolder())
+    {
+        StuffRepository::Instance()->SetFolder(PrototypeFolder);
+        // An earlier test's end took the language's icons away with its device.
+        for (const std::string& iconSet : LanguageManager::Instance()->GetIconSetPaths())
+            IconSet::RegistryInstance()->Load(iconSet);
+        world->client.SetGuiLink(new ScreenGuiLink());
+        log.Clear();
+    }
+    ~ScreenCheckTest() override
+    {
+        screens.reset();
+        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
+        tasks->RemoveAll();
+        tasks->Update();
+        StuffRepository::Instance()->SetFolder(folder);
+        ReleaseDemoBattle(*world);
+    }
+
+    // Enough frames for every create picture and fade of the canned data.
+    void Settle()
+    {
+        for (int i = 0; i < 40; ++i) {
+            clock.Advance(16);
+            Core::Instance()->GetTaskManager()->Update();
+        }
+    }
+
+    // A screen over another is a dialog, and so is a panel smaller than the
+    // view on a layer above the pages'.
+    bool IsDialog(const Screen& screen) const
+    {
+        const QuadGeometry& panel = screen.GetRoot()->GetNode()->GetQuad();
+        const bool smallPanel = screen.GetLayer() > kPageLayer && !panel.IsEmpty() &&
+                                (panel.boundWidth < 800.0f || panel.boundHeight < 600.0f);
+        return screens->GetScreens().size() > 1 || smallPanel;
+    }
+
+    static constexpr int32_t kPageLayer = 2;
+
+    std::vector<ScreenFinding> Check(const Screen& screen)
+    {
+        std::vector<ScreenFinding> findings = CheckScreen(screen, IsDialog(screen));
+        const std::vector<ScreenFinding> logged = CheckLogMessages(log.Messages());
+        findings.insert(findings.end(), logged.begin(), logged.end());
+        return findings;
+    }
+
+    std::string folder;
+    InputManager input{*Core::Instance()};
+    LogCapture log;
+    std::unique_ptr<ScreenManager> screens = std::make_unique<ScreenManager>(input);
+    std::unique_ptr<DemoWorld> world = std::make_unique<DemoWorld>(input);
+};
+
+TEST_F(ScreenCheckTest, RefusesALayoutWithEachFaultAndNamesTheComponent)
+{
+    IntrusivePtr<Screen> screen = new Screen();
+    ASSERT_TRUE(screen->Load("tests/screencheck/fixtures/baddialog.xml"));
+    screens->AddScreen(screen, 0);
+    Settle();
+    const std::vector<ScreenFinding> findings = Check(*screen);
+    struct Expected {
+        const char* path;
+        const char* problem;
+    };
+    const Expected expected[] = {
+        {"root/wide", " wide in a component 60 wide"},
+        {"root/edge", "its box x 370..410 y -10..10 lies partly outside the view"},
+        {"root/first", "overlaps the caption of root/second"},
+        {"root/covered", "lies under the picture of root/lid x -110..-10 y 5..35"},
+        {"root/markup", "shows the mark-up \"#{nosuchicon}\" as text"},
+        // The panel is translucent, and the lid's alpha is the panel's too.
+        {"root", "stands at 0,0, and 7 more components, where no opaque picture of the dialog hides the screen"},
+        {"log", "gained \"Invalid Icon ID:nosuchicon\""},
+    };
+    for (const Expected& e : expected) {
+        bool found = false;
+        for (const ScreenFinding& finding : findings)
+            found = found || (finding.path == e.path && finding.problem.find(e.problem) != std::string::npos);
+        EXPECT_TRUE(found) << e.path << ": " << e.problem << "\nfound:\n" << Lines(findings);
+    }
+    EXPECT_EQ(findings.size(), std::size(expected)) << Lines(findings);
+}
+
+TEST_F(ScreenCheckTest, PassesADialogWithItsTextsInsideAnOpaquePanel)
+{
+    IntrusivePtr<Screen> screen = new Screen();
+    ASSERT_TRUE(screen->Load("tests/screencheck/fixtures/gooddialog.xml"));
+    screens->AddScreen(screen, 0);
+    Settle();
+    ASSERT_TRUE(IsDialog(*screen));
+    EXPECT_EQ(Lines(Check(*screen)), "");
+}
+
+TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
+{
+    const char* folderVariable = std::getenv("TALVIK_BINARY_DIR");
+    const std::string reportPath = std::string(folderVariable != nullptr ? folderVariable : ".") + "/screen-check.txt";
+    std::string report;
+    for (const DemoScreen& entry : DemoScreens()) {
+        log.Clear();
+        IntrusivePtr<Screen> screen = entry.open(*world);
+        ASSERT_NE(screen, nullptr) << entry.name;
+        screens->AddScreen(screen, 0);
+        Settle();
+        std::vector<ScreenFinding> findings;
+        for (const ScreenFinding& finding : Check(*screen)) {
+            if (!IsAllowed(entry.name, finding))
+                findings.push_back(finding);
+        }
+        report += entry.name + (findings.empty() ? ": clean\n" : ":\n" + Lines(findings));
+        if (FindMending(entry.name) != nullptr)
+            EXPECT_FALSE(findings.empty()) << entry.name << " is clean now: take it off the list of screens still being mended";
+        else
+            EXPECT_TRUE(findings.empty()) << entry.name << ":\n" << Lines(findings);
+        screens->RemoveAll();
+        Settle();
+        world->client.ClearSent();
+    }
+    std::ofstream(reportPath) << report;
+    std::printf("Screen check findings: %s\n", reportPath.c_str());
+}
+
+} // namespace

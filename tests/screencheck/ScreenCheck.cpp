@@ -1,0 +1,298 @@
+#include "screencheck/ScreenCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "core/util/file/BaseFile.h"
+#include "gui/GUIComponent.h"
+#include "gui/IconSet.h"
+#include "gui/Screen.h"
+#include "platform/ImageCodec.h"
+#include "scene/EngineApplication.h"
+
+namespace {
+
+const ViewBox kView{-400.0f, -300.0f, 400.0f, 300.0f};
+// Rounding of centred texts and half pixels of odd sizes.
+const float kSlack = 1.0f;
+// A picture at least this opaque hides a caption under it.
+const uint8_t kHidingAlpha = 0x80;
+
+// What the walk found shown: a component's box, its caption's box and its picture.
+struct Shown {
+    const GUIComponent* component = nullptr;
+    std::string path;
+    bool hasBox = false;
+    ViewBox box;
+    bool hasCaption = false;
+    ViewBox caption;
+    float captionZ = 0.0f;
+    int32_t captionLayer = 0;
+};
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    return text;
+}
+
+bool Inside(const ViewBox& inner, const ViewBox& outer)
+{
+    return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
+           inner.top >= outer.top - kSlack && inner.bottom <= outer.bottom + kSlack;
+}
+
+bool IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The box of the node's own quad (not its children) as drawn.
+bool PictureBox(const SceneNode& node, ViewBox& box)
+{
+    const QuadGeometry& quad = node.GetQuad();
+    if (quad.IsEmpty())
+        return false;
+    const Vector3& at = node.GetWorldPosition();
+    const Vector2& scale = node.GetWorldScale();
+    const float width = quad.boundWidth * scale.x;
+    const float height = quad.boundHeight * scale.y;
+    box.left = at.x - quad.hotSpotX * width / quad.width;
+    box.top = at.y - quad.hotSpotY * height / quad.height;
+    box.right = box.left + width;
+    box.bottom = box.top + height;
+    return true;
+}
+
+// The texture's pixels by name, decoded once.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
+const Pixels& TexturePixels(const std::string& name)
+{
+    static std::map<std::string, Pixels> cache;
+    auto found = cache.find(name);
+    if (found != cache.end())
+        return found->second;
+    Pixels& pixels = cache[name];
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    if (!EngineApplication::Instance()->GetGraphics().LoadResource(MakeDataPath(name), bytes) ||
+        !DecodeImage(bytes, pixels.argb, pixels.width, pixels.height, reason))
+        pixels = Pixels();
+    return pixels;
+}
+
+// Whether the node's own picture is opaque at the view point.
+bool OpaqueAt(const SceneNode& node, float x, float y)
+{
+    ViewBox box;
+    if (!node.IsVisible() || !PictureBox(node, box) || x < box.left || x >= box.right || y < box.top ||
+        y >= box.bottom)
+        return false;
+    if (node.GetDisplayedAlpha(0) != 0xFF)
+        return false;
+    const std::string texture = node.GetTextureName();
+    if (texture.empty())
+        return !node.GetTextureKey();
+    const Pixels& pixels = TexturePixels(texture);
+    if (pixels.argb.empty())
+        return false;
+    const QuadGeometry& quad = node.GetQuad();
+    const int px = int(quad.textureX + (x - box.left) / box.Width() * quad.width);
+    const int py = int(quad.textureY + (y - box.top) / (box.bottom - box.top) * quad.height);
+    if (px < 0 || py < 0 || px >= pixels.width || py >= pixels.height)
+        return false;
+    return (pixels.argb[size_t(py) * size_t(pixels.width) + size_t(px)] >> 24) == 0xFF;
+}
+
+bool IsAncestor(const GUIComponent* ancestor, const GUIComponent* component)
+{
+    for (const GUIComponent* c = component; c != nullptr; c = c->GetParent()) {
+        if (c == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The first tag of the text that a caption shows as written instead of
+// applying it, empty when there is none. Player-typed mark-up escaped for
+// showing is no finding: its "#" is followed by a pen move.
+std::string RawMarkup(const std::string& text, bool markup)
+{
+    for (size_t i = text.find('#'); i != std::string::npos; i = text.find('#', i + 1)) {
+        if (i + 1 >= text.size() || (text[i + 1] != '{' && text[i + 1] != '['))
+            continue;
+        const size_t end = text.find(text[i + 1] == '{' ? '}' : ']', i + 2);
+        const std::string tag = text.substr(i, end == std::string::npos ? std::string::npos : end - i + 1);
+        // Line styles are cut from rich text, and some tags are applied.
+        if (markup && text[i + 1] == '[')
+            continue;
+        const std::string inside = tag.size() > 3 ? tag.substr(2, tag.size() - 3) : std::string();
+        const bool applied = markup && !inside.empty() && end != std::string::npos &&
+                             (std::string("!~^<").find(inside[0]) != std::string::npos ||
+                              IconSet::RegistryInstance()->Find(inside) != nullptr);
+        if (!applied)
+            return tag;
+    }
+    return std::string();
+}
+
+class Walk {
+public:
+    Walk(std::vector<ScreenFinding>& findings) : m_findings(findings) {}
+
+    void Visit(const GUIComponent& component, const std::string& path)
+    {
+        if (!component.GetVisibleFlag() || component.GetNode() == nullptr || !component.GetNode()->IsVisible())
+            return;
+        Shown shown;
+        shown.component = &component;
+        shown.path = path;
+        if (component.GetWidth() > 0 && component.GetHeight() > 0) {
+            const Vector2 centre = component.GetHitCentre();
+            const float halfWidth = float(component.GetWidth()) / 2.0f;
+            const float halfHeight = float(component.GetHeight()) / 2.0f;
+            shown.hasBox = true;
+            shown.box = {centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};
+            if (!Inside(shown.box, kView))
+                Add(path, "its box " + shown.box.Describe() + " lies partly outside the view");
+        }
+        const IntrusivePtr<SceneNode>& caption = component.GetCaptionNode();
+        if (caption != nullptr && caption->IsVisible() && !IsBlank(component.GetCaption())) {
+            Vector2 low;
+            Vector2 high;
+            caption->GetBounds(low, high);
+            const Vector3& at = caption->GetWorldPosition();
+            shown.hasCaption = true;
+            shown.caption = {at.x + low.x, at.y + low.y, at.x + high.x, at.y + high.y};
+            shown.captionZ = at.z;
+            shown.captionLayer = caption->GetLayer();
+            const std::string quoted = "caption \"" + component.GetCaption() + "\" " + shown.caption.Describe();
+            if (!Inside(shown.caption, kView))
+                Add(path, quoted + " lies partly outside the view");
+            if (shown.hasBox && shown.caption.Width() > shown.box.Width() + kSlack)
+                Add(path, quoted + " is " + Number(shown.caption.Width()) + " wide in a component " +
+                              Number(shown.box.Width()) + " wide");
+        }
+        const bool markup = component.GetType() != kComponentEditbox;
+        for (const std::string* text : {&component.GetCaption(), &component.GetHint()}) {
+            const std::string raw = RawMarkup(*text, markup);
+            if (!raw.empty())
+                Add(path, "shows the mark-up \"" + raw + "\" as text in \"" + *text + "\"");
+        }
+        m_shown.push_back(shown);
+        int index = 0;
+        for (const IntrusivePtr<GUIComponent>& child : component.GetChildren()) {
+            const std::string name = child->GetName().empty() ? "#" + std::to_string(index) : child->GetName();
+            Visit(*child, path + "/" + name);
+            ++index;
+        }
+    }
+
+    // Captions over captions, and captions under a picture drawn over them.
+    void CompareCaptions()
+    {
+        for (size_t i = 0; i < m_shown.size(); ++i) {
+            const Shown& a = m_shown[i];
+            if (!a.hasCaption)
+                continue;
+            for (size_t j = i + 1; j < m_shown.size(); ++j) {
+                const Shown& b = m_shown[j];
+                if (b.hasCaption && a.caption.Overlaps(b.caption, kSlack))
+                    Add(a.path, "caption " + a.caption.Describe() + " overlaps the caption of " + b.path + " " +
+                                    b.caption.Describe());
+            }
+            for (const Shown& b : m_shown) {
+                const SceneNode& picture = *b.component->GetNode();
+                ViewBox box;
+                if (IsAncestor(b.component, a.component) || !PictureBox(picture, box) ||
+                    picture.GetDisplayedAlpha(0) < kHidingAlpha || !a.caption.Overlaps(box, kSlack))
+                    continue;
+                const bool inFront = picture.GetLayer() != a.captionLayer
+                                         ? picture.GetLayer() > a.captionLayer
+                                         : picture.GetWorldPosition().z < a.captionZ;
+                if (inFront)
+                    Add(a.path, "caption " + a.caption.Describe() + " lies under the picture of " + b.path + " " +
+                                    box.Describe());
+            }
+        }
+    }
+
+    // Every component of a dialog stands on an opaque picture of the dialog;
+    // one finding names the first that does not and counts the others.
+    void CheckCover()
+    {
+        const Shown* first = nullptr;
+        size_t uncovered = 0;
+        for (const Shown& a : m_shown) {
+            if (!a.hasBox)
+                continue;
+            const float x = (a.box.left + a.box.right) / 2.0f;
+            const float y = (a.box.top + a.box.bottom) / 2.0f;
+            const bool covered = std::any_of(m_shown.begin(), m_shown.end(), [&](const Shown& b) {
+                return OpaqueAt(*b.component->GetNode(), x, y);
+            });
+            if (!covered && uncovered++ == 0)
+                first = &a;
+        }
+        if (first != nullptr)
+            Add(first->path, "stands at " + Number((first->box.left + first->box.right) / 2.0f) + "," +
+                                 Number((first->box.top + first->box.bottom) / 2.0f) + ", and " +
+                                 std::to_string(uncovered - 1) +
+                                 " more components, where no opaque picture of the dialog hides the screen under it");
+    }
+
+private:
+    void Add(const std::string& path, const std::string& problem) { m_findings.push_back({path, problem}); }
+
+    std::vector<ScreenFinding>& m_findings;
+    std::vector<Shown> m_shown;
+};
+
+} // namespace
+
+bool ViewBox::Overlaps(const ViewBox& other, float slack) const
+{
+    return std::min(right, other.right) - std::max(left, other.left) > slack &&
+           std::min(bottom, other.bottom) - std::max(top, other.top) > slack;
+}
+
+std::string ViewBox::Describe() const
+{
+    return "x " + Number(left) + ".." + Number(right) + " y " + Number(top) + ".." + Number(bottom);
+}
+
+std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog)
+{
+    std::vector<ScreenFinding> findings;
+    if (!screen.GetRoot())
+        return findings;
+    Walk walk(findings);
+    walk.Visit(*screen.GetRoot(), screen.GetRoot()->GetName().empty() ? "root" : screen.GetRoot()->GetName());
+    walk.CompareCaptions();
+    if (dialog)
+        walk.CheckCover();
+    return findings;
+}
+
+std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages)
+{
+    std::vector<ScreenFinding> findings;
+    for (const std::string& message : messages) {
+        if (message.find("Invalid Icon ID") != std::string::npos || message.find("not found") != std::string::npos)
+            findings.push_back({"log", "gained \"" + message + "\""});
+    }
+    return findings;
+}
+
+std::string DescribeFinding(const ScreenFinding& finding)
+{
+    return finding.path + ": " + finding.problem;
+}

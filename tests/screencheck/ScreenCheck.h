@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Screen;
+
+// A rectangle in view pixels from the centre of the 800 x 600 view.
+struct ViewBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    float Width() const { return right - left; }
+    bool Overlaps(const ViewBox& other, float slack) const;
+    std::string Describe() const;
+};
+
+// One thing a player would see as broken: where (the component's path from
+// the screen's root, names joined by "/") and what, with the numbers.
+struct ScreenFinding {
+    std::string path;
+    std::string problem;
+};
+
+// Walks the shown screen's visible components and finds what lies outside
+// the view, captions cut by their component or on top of each other or
+// under another component's picture, and mark-up shown as text. A dialog
+// (a screen over another) must also cover what lies under it with an opaque
+// picture wherever its own components are.
+std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog);
+
+// The log messages that show a screen missing its data: icons and texts
+// not found.
+std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages);
+
+// A finding as one line, "path: problem".
+std::string DescribeFinding(const ScreenFinding& finding);

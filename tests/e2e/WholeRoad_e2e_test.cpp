@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +127,25 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
     // Once a battle runs its lines go to the battle log.
     const std::string battle = BattleLog();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u);
+
+    // The first fighter's hint in the battle, read with the pointer over
+    // him: the name typed at team creation, and hit points out of a maximum
+    // above 0 (the health line ends the hint).
+    const size_t hint = battle.find("Autopilot: hint of unit 11: ");
+    ASSERT_NE(hint, std::string::npos) << battle;
+    const std::string hintText = battle.substr(hint, battle.find("Autopilot: ", hint + 1) - hint);
+    EXPECT_NE(hintText.find("Ranta"), std::string::npos) << hintText;
+    std::smatch health;
+    std::string rest = hintText;
+    std::string lastHealth;
+    while (std::regex_search(rest, health, std::regex("(\\d+) / (\\d+)"))) {
+        lastHealth = health.str(0);
+        rest = health.suffix();
+    }
+    ASSERT_FALSE(lastHealth.empty()) << hintText;
+    const int maximum = std::stoi(lastHealth.substr(lastHealth.find(" / ") + 3));
+    EXPECT_GT(maximum, 0) << hintText;
+    std::printf("Hint of the first fighter: %s\n", lastHealth.c_str());
 
     // The top screen after each step.
     const std::vector<std::string> screens = TopScreens(log);

@@ -2,6 +2,7 @@
 
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoShop.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
@@ -33,6 +34,7 @@ PeerUnit SquadUnit(int64_t playerId, int64_t slot)
     unit.name = "Unit " + std::to_string(slot + 1);
     unit.face.base[0] = 1;
     unit.face.base[6] = 601;
+    unit.stats = PeerDemoUnitStats();
     return unit;
 }
 

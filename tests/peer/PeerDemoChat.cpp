@@ -1,5 +1,7 @@
 #include "peer/PeerDemoChat.h"
 
+#include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoShop.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
 
@@ -10,6 +12,19 @@ namespace
 {
 
 const char* const TeamRecipient = "$";
+const std::string WhoisCommand = "/whois ";
+
+// The card of a player of the evening: a squad like the demo's own.
+PeerCard DemoCard(const std::string& name)
+{
+    const PeerPlayerStats squad = PeerDemoShopSquad();
+    PeerCard card;
+    card.profile = squad.profile;
+    card.profile.name = name;
+    card.profile.level = PeerDemoLevelOf(name);
+    card.units = squad.units;
+    return card;
+}
 
 // A player of the location and what he answers a private line: the text
 // before the writer's name and after it.
@@ -35,6 +50,8 @@ const Answerer* FindAnswerer(const std::string& name)
 std::vector<PeerCommand> PeerDemoChatReplies(const std::string& own, const std::string& recipient,
                                              const std::string& text)
 {
+    if (text.compare(0, WhoisCommand.size(), WhoisCommand) == 0 && text.size() > WhoisCommand.size())
+        return {PeerPlayerCardCommand(DemoCard(text.substr(WhoisCommand.size())))};
     if (!text.empty() && text[0] == '/')
         return {};
     if (recipient.empty())

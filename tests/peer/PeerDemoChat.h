@@ -23,7 +23,9 @@ constexpr size_t PeerDemoChatNameLimit = 32;
 //   written, and that player answers privately with a line of his own;
 // - a private line to anybody else gets a system line saying that nobody
 //   of that name is here;
-// - a chat command (a text that begins with "/") gets nothing.
+// - the chat command "/whois " + a name gets that player's card (command
+//   36): the name at its level, with a squad like the demo's own;
+// - any other chat command (a text that begins with "/") gets nothing.
 std::vector<PeerCommand> PeerDemoChatReplies(const std::string& own, const std::string& recipient,
                                              const std::string& text);
 

@@ -78,7 +78,7 @@ TEST(PeerDemoChat, TheSquadsLinesComeBackAndThePlayersOfTheLocationAnswer)
     }
 }
 
-TEST(PeerDemoChat, LinesToNobodyHereGetASystemLineAndCommandsNothing)
+TEST(PeerDemoChat, LinesToNobodyHereGetASystemLineAndOtherCommandsNothing)
 {
     for (const std::string& nobody : {std::string("Bob"), std::string("ann"), Own})
     {
@@ -89,6 +89,8 @@ TEST(PeerDemoChat, LinesToNobodyHereGetASystemLineAndCommandsNothing)
         EXPECT_EQ(lines[0].recipient, "");
         EXPECT_TRUE(Names(lines[0], nobody)) << lines[0].text;
     }
-    EXPECT_TRUE(PeerDemoChatReplies(Own, "", "/whois Ann").empty());
+    const std::vector<PeerCommand> card = PeerDemoChatReplies(Own, "", "/whois Ann");
+    ASSERT_EQ(card.size(), 1u) << "a card, no chat line";
+    EXPECT_EQ(card[0].id, 36);
     EXPECT_TRUE(PeerDemoChatReplies(Own, "", "/friend Ann 1").empty());
 }

@@ -6,16 +6,22 @@
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
 
+#include <algorithm>
+
 namespace {
+
+// The other players of the evening and their levels, wherever they show.
+const std::pair<const char*, uint8_t> DemoPlayerLevels[] = {{"Ann", 3}, {"Tove", 4}, {"Sigvar", 5}, {"Orm", 4}};
 
 PeerLocationPlayerList DemoPlayers(const std::string& squadName, int16_t area)
 {
-    PeerPlayerInfo away = PeerDemoPlayer("Tove", 4);
+    PeerPlayerInfo away = PeerDemoPlayer("Tove", PeerDemoLevelOf("Tove"));
     away.afk = 1;
-    PeerPlayerInfo fighting = PeerDemoPlayer("Sigvar", 5, 1);
+    PeerPlayerInfo fighting = PeerDemoPlayer("Sigvar", PeerDemoLevelOf("Sigvar"), 1);
     fighting.gameName = "Dusk raid";
     PeerLocationPlayerList players;
-    players.entries = {PeerDemoPlayer(squadName, PeerDemoLevel), PeerDemoPlayer("Ann", 3), away, fighting};
+    players.entries = {PeerDemoPlayer(squadName, PeerDemoLevel), PeerDemoPlayer("Ann", PeerDemoLevelOf("Ann")), away,
+                       fighting};
     for (PeerPlayerInfo& player : players.entries)
         player.areaId = area;
     return players;
@@ -41,10 +47,35 @@ PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name)
     PeerPlayerStats stats = PeerDemoShopSquad();
     stats.profile.playerId = id;
     stats.profile.name = name;
-    stats.profile.experience = 1200;
+    // Within level 3, which begins at 3240 on the player curve: the level
+    // the squad shows agrees with the one the lists give it.
+    stats.profile.experience = 3600;
     for (PeerUnit& unit : stats.units)
         unit.ownerId = uint64_t(id);
     return stats;
+}
+
+PeerPlayerStats PeerDemoSquadStats(int64_t id, const PeerGameTeam& team)
+{
+    PeerPlayerStats stats = PeerDemoSquadStats(id, team.name);
+    for (size_t slot = 0; slot < stats.units.size() && slot < PeerGameTeam::kUnits; ++slot) {
+        PeerUnit& unit = stats.units[slot];
+        if (!team.unitNames[slot].empty())
+            unit.name = team.unitNames[slot];
+        // A team made by name only keeps the demo's looks.
+        const std::array<int32_t, PeerUnitFace::kSlots>& chosen = team.faces[slot].base;
+        if (std::any_of(chosen.begin(), chosen.end(), [](int32_t id) { return id != 0; }))
+            unit.face = team.faces[slot];
+    }
+    return stats;
+}
+
+uint8_t PeerDemoLevelOf(const std::string& name)
+{
+    for (const auto& [player, level] : DemoPlayerLevels)
+        if (name == player)
+            return level;
+    return PeerDemoLevel;
 }
 
 PeerPlayerInfo PeerDemoPlayer(const std::string& name, uint8_t level, uint8_t status)
@@ -69,16 +100,22 @@ PeerCommand PeerDemoLocationCommand(const std::string& squadName, int16_t area)
 
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const std::string& squadName)
 {
+    return PeerDemoLobbyReplies(squadId, PeerNamedTeam(squadName));
+}
+
+std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTeam& team)
+{
+    const std::string& squadName = team.name;
     PeerGameList games;
     games.replace = 1;
     games.games = PeerDemoGames();
-    return {PeerPlayerStatsCommand(PeerDemoSquadStats(squadId, squadName)), PeerWorldInfoCommand(PeerDemoWorldInfo()),
+    return {PeerPlayerStatsCommand(PeerDemoSquadStats(squadId, team)), PeerWorldInfoCommand(PeerDemoWorldInfo()),
             PeerDemoLocationCommand(squadName), PeerGameListCommand(games),
             PeerChatMessageCommand("Ann", "", "Anyone up for a team fight?")};
 }
 
 std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer,
-                                                          std::shared_ptr<const PeerSquadNames> squads)
+                                                          std::shared_ptr<const PeerMadeSquads> squads)
 {
     auto selected = std::make_shared<PeerSelectedSquads>();
     peer.On(32, [squads, selected](TestPeer& server, int connection, const PeerCommand& command) {
@@ -87,9 +124,9 @@ std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer,
         if (!reader.Int(id) || reader.Left() != 0)
             return;
         const auto made = squads->find(id);
-        const std::string name = made != squads->end() ? made->second : std::string(PeerDemoSquadName);
-        (*selected)[connection] = name;
-        for (const PeerCommand& reply : PeerDemoLobbyReplies(id, name))
+        const PeerGameTeam team = made != squads->end() ? made->second : PeerNamedTeam(PeerDemoSquadName);
+        (*selected)[connection] = team.name;
+        for (const PeerCommand& reply : PeerDemoLobbyReplies(id, team))
             server.Send(connection, reply);
     });
     return selected;

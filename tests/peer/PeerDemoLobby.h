@@ -20,9 +20,17 @@ constexpr int16_t PeerDemoLevel = 3;
 constexpr int64_t PeerDemoSquadId = 1;
 constexpr const char* PeerDemoSquadName = "Haldor";
 
+// The level of one of the evening's players, the same in the location's
+// list, a game room and a card; the squad's own, PeerDemoLevel, for any
+// other name.
+uint8_t PeerDemoLevelOf(const std::string& name);
+
 // The squad of that id and name as the demo's server keeps it: the shop's
 // squad (see PeerDemoShopSquad) with some experience.
 PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name);
+// The same for a squad as team creation made it: the units' names and looks
+// are the ones chosen there, where the team gives them.
+PeerPlayerStats PeerDemoSquadStats(int64_t id, const PeerGameTeam& team);
 
 // A player of the demo's location, in its area.
 PeerPlayerInfo PeerDemoPlayer(const std::string& name, uint8_t level, uint8_t status = 0);
@@ -40,6 +48,9 @@ PeerCommand PeerDemoLocationCommand(const std::string& squadName, int16_t area =
 // listed among the location's players, is the one of that id and name.
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId = PeerDemoSquadId,
                                               const std::string& squadName = PeerDemoSquadName);
+// The same for a squad as team creation made it: its units keep the names
+// and looks chosen there.
+std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTeam& team);
 
 // The name of the squad each connection selected, by connection.
 using PeerSelectedSquads = std::map<int, std::string>;
@@ -49,4 +60,4 @@ using PeerSelectedSquads = std::map<int, std::string>;
 // PeerDemoSquadName for an id it never made. A command 32 without its
 // whole id is only recorded. The returned map follows the selections.
 std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer,
-                                                          std::shared_ptr<const PeerSquadNames> squads);
+                                                          std::shared_ptr<const PeerMadeSquads> squads);

@@ -11,7 +11,6 @@ namespace
 
 // The location's players who come to a room; the squad itself is never one.
 const char* const DemoGuests[] = {"Ann", "Tove", "Sigvar", "Orm"};
-constexpr uint8_t DemoGuestLevel = 4;
 
 bool IsSlot(uint8_t slot)
 {
@@ -64,8 +63,9 @@ std::optional<PeerDemoRoom> PeerDemoRoom::Joined(uint64_t gameId, const std::str
         PeerDemoRoom room;
         room.own = own;
         room.game = listed.game;
-        room.SeatFree(PeerDemoPlayer(listed.game.creator, DemoGuestLevel), true);
-        room.SeatFree(PeerDemoPlayer(room.NextGuest(), DemoGuestLevel), true);
+        room.SeatFree(PeerDemoPlayer(listed.game.creator, PeerDemoLevelOf(listed.game.creator)), true);
+        const std::string guest = room.NextGuest();
+        room.SeatFree(PeerDemoPlayer(guest, PeerDemoLevelOf(guest)), true);
         room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), false);
         return room;
     }
@@ -128,7 +128,7 @@ std::string PeerDemoRoom::SeatGuest(bool ready)
     }
     if (best < 0)
         return "";
-    slots.slots[size_t(best)] = {1, PeerDemoPlayer(name, DemoGuestLevel)};
+    slots.slots[size_t(best)] = {1, PeerDemoPlayer(name, PeerDemoLevelOf(name))};
     slots.readyFlags[size_t(best)] = ready ? 1 : 0;
     return name;
 }

@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         peer.SetClock([this] { return now; });
-        ScriptDemoServer(peer, {{SquadId, Own}}, [this](TestPeer&, int connection, const PeerDemoRoom& room) {
+        ScriptDemoServer(peer, {{SquadId, PeerNamedTeam(Own)}}, [this](TestPeer&, int connection, const PeerDemoRoom& room) {
             started.push_back({connection, room});
         });
         ASSERT_TRUE(peer.Listen()) << peer.GetError();

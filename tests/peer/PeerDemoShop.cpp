@@ -26,6 +26,10 @@ PeerShopCategory Category(const std::string& name, int32_t number, std::vector<u
     return category;
 }
 
+// The skill's place among the twelve, and the level the rifles 12 and 13 ask for.
+const size_t kAssaultRifleSkill = 4;
+const int16_t kRifleSkill = 6;
+
 PeerShopPart StuffPart()
 {
     PeerShopPart part;
@@ -76,6 +80,14 @@ PeerShopAssortment PeerDemoShopAssortment()
     return shop;
 }
 
+PeerUnitStats PeerDemoUnitStats()
+{
+    PeerUnitStats stats;
+    stats.perks = {0};
+    stats.skills[kAssaultRifleSkill] = kRifleSkill;
+    return stats;
+}
+
 PeerPlayerStats PeerDemoShopSquad()
 {
     PeerPlayerStats stats;
@@ -93,6 +105,7 @@ PeerPlayerStats PeerDemoShopSquad()
         stats.units[slot].ownerId = uint64_t(PeerDemoSquadId);
         stats.units[slot].unitId = id;
         stats.units[slot].name = std::string("Fighter") + char('A' + slot);
+        stats.units[slot].stats = PeerDemoUnitStats();
         for (const auto& look : looks)
             stats.units[slot].face.base[size_t(look.first)] = look.second;
         stats.containers[slot].id = int64_t(101 + slot);
@@ -100,17 +113,20 @@ PeerPlayerStats PeerDemoShopSquad()
     return stats;
 }
 
-void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads)
+void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads,
+                    std::shared_ptr<const PeerMadeSquads> made)
 {
     auto customers = std::make_shared<std::map<int, PeerDemoCustomer>>();
-    peer.On(32, [squads, customers](TestPeer&, int connection, const PeerCommand& command) {
+    peer.On(32, [squads, made, customers](TestPeer&, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int64_t id = 0;
         const auto squad = squads->find(connection);
         if (!reader.Int(id) || reader.Left() != 0 || squad == squads->end())
             return;
         PeerDemoCustomer customer;
-        customer.stats = PeerDemoSquadStats(id, squad->second);
+        const auto team = made->find(id);
+        customer.stats = team != made->end() ? PeerDemoSquadStats(id, team->second)
+                                             : PeerDemoSquadStats(id, squad->second);
         customer.cash = PeerDemoCash;
         (*customers)[connection] = customer;
     });

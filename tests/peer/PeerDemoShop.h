@@ -23,6 +23,11 @@ PeerShopAssortment PeerDemoShopAssortment();
 // three units (ids 11 to 13) with a body, a face, eyes and short black hair, and an empty storage of 30 places.
 PeerPlayerStats PeerDemoShopSquad();
 
+// What a demo unit has learnt: the base every unit has (perk 0, which gives
+// its hit points and carrying weight) and the assault rifle skill that the
+// shop's first rifles ask for.
+PeerUnitStats PeerDemoUnitStats();
+
 // Rules of the demo's server for the shop, for the squads each connection
 // selected (see ScriptDemoLobby), each starting with PeerDemoCash:
 // - 32 makes the squad the shop's customer, as the lobby sent it;
@@ -33,4 +38,6 @@ PeerPlayerStats PeerDemoShopSquad();
 //   a selection, is only recorded; 39 without an order (leaving the shop)
 //   needs no answer.
 // Whatever the rules refuse is only recorded, with a line in the trace.
-void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads);
+// The squads made on the peer give the units' names and looks.
+void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads,
+                    std::shared_ptr<const PeerMadeSquads> made);

@@ -87,11 +87,18 @@ PeerCommand PeerEmptyProfileList()
     return PeerProfileListCommand({});
 }
 
-PeerCommand PeerSquadProfileList(const PeerSquadNames& squads)
+PeerGameTeam PeerNamedTeam(const std::string& name)
+{
+    PeerGameTeam team;
+    team.name = name;
+    return team;
+}
+
+PeerCommand PeerSquadProfileList(const PeerMadeSquads& squads)
 {
     std::vector<PeerProfileEntry> profiles;
-    for (const auto& [id, name] : squads)
-        profiles.push_back({id, name, 1});
+    for (const auto& [id, team] : squads)
+        profiles.push_back({id, team.name, 1});
     return PeerProfileListCommand(profiles);
 }
 
@@ -117,22 +124,22 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
     });
 }
 
-std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer, const PeerSquadNames& existing)
+std::shared_ptr<const PeerMadeSquads> ScriptMakeTeam(TestPeer& peer, const PeerMadeSquads& existing)
 {
-    auto made = std::make_shared<PeerSquadNames>(existing);
+    auto made = std::make_shared<PeerMadeSquads>(existing);
     peer.On(30, [made](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         PeerGameTeam team;
         if (!team.Read(reader))
             return;
         const int64_t id = made->empty() ? PeerFirstSquadId : made->rbegin()->first + 1;
-        (*made)[id] = team.name;
+        (*made)[id] = team;
         server.Send(connection, PeerProfileListCommand({{id, team.name, 1}}));
     });
     return made;
 }
 
-PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads)
+PeerLogin DemoLogin(std::shared_ptr<const PeerMadeSquads> squads)
 {
     PeerLogin login;
     login.shopEnabled = 1;
@@ -142,14 +149,14 @@ PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads)
     return login;
 }
 
-std::shared_ptr<const PeerSquadNames> ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing,
+std::shared_ptr<const PeerMadeSquads> ScriptDemoServer(TestPeer& peer, const PeerMadeSquads& existing,
                                                        PeerDemoStart start)
 {
-    std::shared_ptr<const PeerSquadNames> squads = ScriptMakeTeam(peer, existing);
+    std::shared_ptr<const PeerMadeSquads> squads = ScriptMakeTeam(peer, existing);
     ScriptLogin(peer, DemoLogin(squads));
     std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, squads);
     ScriptDemoRoom(peer, selected, start);
-    ScriptDemoShop(peer, selected);
+    ScriptDemoShop(peer, selected, squads);
     ScriptDemoTrade(peer, selected);
     // The evening around the lobby: the world, the friend list and the chat.
     ScriptDemoWorld(peer, selected);
@@ -157,7 +164,7 @@ std::shared_ptr<const PeerSquadNames> ScriptDemoServer(TestPeer& peer, const Pee
     return squads;
 }
 
-void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing)
+void ScriptDemoServer(TestPeer& peer, const PeerMadeSquads& existing)
 {
     ScriptDemoServer(peer, existing, PeerDemoTraceStart());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peer/PeerFraming.h"
+#include "peer/PeerLobbyRecords.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,8 +17,12 @@ struct PeerDemoRoom;
 // (see ScriptDemoRoom); the room is already marked as under way.
 using PeerDemoStart = std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>;
 
-// The squads made on a peer, their names by profile id.
-using PeerSquadNames = std::map<int64_t, std::string>;
+// The squads made on a peer by profile id, each as team creation sent it:
+// the squad's name, its units' names and looks.
+using PeerMadeSquads = std::map<int64_t, PeerGameTeam>;
+
+// A squad made under that name whose units keep the demo's names and looks.
+PeerGameTeam PeerNamedTeam(const std::string& name);
 
 // A whole log-in as the two servers script it, with the peer in both roles:
 // as the authorization server it answers the log-in request 7, handing out a
@@ -51,7 +56,7 @@ struct PeerLogin
     // lists the squads made so far, at the time of the entry; empty without
     // them.
     bool sendProfiles = false;
-    std::shared_ptr<const PeerSquadNames> squads;
+    std::shared_ptr<const PeerMadeSquads> squads;
     // Sent, in order, after a positive entry reply (and the profile list).
     std::vector<PeerCommand> afterEntry;
 };
@@ -94,7 +99,7 @@ PeerCommand PeerEntryRefusal();
 // Command 9 without profiles: a 16-bit count of 0.
 PeerCommand PeerEmptyProfileList();
 // Command 9 listing the squads at level 1, in the order of their ids.
-PeerCommand PeerSquadProfileList(const PeerSquadNames& squads);
+PeerCommand PeerSquadProfileList(const PeerMadeSquads& squads);
 
 // Rules on the peer for the whole log-in: a request 7 that the login accepts
 // gets PeerLoginReply, any other PeerLoginRefusal; a request 34 with the
@@ -110,12 +115,12 @@ constexpr int64_t PeerFirstSquadId = 1001;
 // name the client sent, level 1. A command 30 cut short is only recorded.
 // The returned map starts with the existing squads and grows as squads are
 // made; a new squad takes the id after the highest one.
-std::shared_ptr<const PeerSquadNames> ScriptMakeTeam(TestPeer& peer, const PeerSquadNames& existing = {});
+std::shared_ptr<const PeerMadeSquads> ScriptMakeTeam(TestPeer& peer, const PeerMadeSquads& existing = {});
 
 // The log-in of "talvik-testpeer --demo": any account and password; the
 // account may play and has the shop on; the entry is followed by the
 // profile list of the squads (empty until the first squad is made).
-PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads = nullptr);
+PeerLogin DemoLogin(std::shared_ptr<const PeerMadeSquads> squads = nullptr);
 // The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam,
 // ScriptDemoLobby, ScriptDemoRoom (whose games begin with start),
 // ScriptDemoShop, ScriptDemoTrade, ScriptDemoWorld and ScriptDemoChat over
@@ -123,6 +128,6 @@ PeerLogin DemoLogin(std::shared_ptr<const PeerSquadNames> squads = nullptr);
 // the client against the same peer thus finds its squad in the main menu.
 // Without a start of its own, a game's start only writes a line in the trace.
 // Returns the squads made on it, as ScriptMakeTeam does.
-std::shared_ptr<const PeerSquadNames> ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing,
+std::shared_ptr<const PeerMadeSquads> ScriptDemoServer(TestPeer& peer, const PeerMadeSquads& existing,
                                                        PeerDemoStart start);
-void ScriptDemoServer(TestPeer& peer, const PeerSquadNames& existing = {});
+void ScriptDemoServer(TestPeer& peer, const PeerMadeSquads& existing = {});

@@ -81,13 +81,12 @@ int main(int argc, char** argv)
     {
         // A room's game begins its battle for the squad of the room's player,
         // whose id the squads made so far give.
-        auto squads = std::make_shared<std::shared_ptr<const PeerSquadNames>>();
+        auto squads = std::make_shared<std::shared_ptr<const PeerMadeSquads>>();
         const PeerDemoSquadOf squadOf = [squads](const std::string& name) {
-            int64_t id = PeerDemoSquadId;
             for (const auto& squad : **squads)
-                if (squad.second == name)
-                    id = squad.first;
-            return PeerDemoSquadStats(id, name);
+                if (squad.second.name == name)
+                    return PeerDemoSquadStats(squad.first, squad.second);
+            return PeerDemoSquadStats(PeerDemoSquadId, name);
         };
         *squads = ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf));
     }

@@ -11,6 +11,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "gui/GUIComponent.h"
+#include "gui/GameMouse.h"
 #include "gui/Screen.h"
 #include "gui/ScreenManager.h"
 #include "platform/GraphicsDevice.h"
@@ -119,6 +120,9 @@ void Autopilot::Update()
     case AutopilotAction::Unit:
         over = ClickCell(step, now);
         break;
+    case AutopilotAction::Hint:
+        over = ReadUnitHint(step, now);
+        break;
     case AutopilotAction::UntilTurn:
         over = WaitForTurn(step, now);
         break;
@@ -185,17 +189,45 @@ bool Autopilot::Key(const AutopilotStep& step)
     return false;
 }
 
+bool Autopilot::FoundCell(const AutopilotStep& step, int64_t now)
+{
+    std::string why;
+    if (FindCell(step, m_target, why))
+        return true;
+    if (OverTime(step, now))
+        Fail(step, why);
+    return false;
+}
+
 bool Autopilot::ClickCell(const AutopilotStep& step, int64_t now)
 {
-    if (m_phase == 0) {
-        std::string why;
-        if (!FindCell(step, m_target, why)) {
-            if (OverTime(step, now))
-                Fail(step, why);
-            return false;
-        }
-    }
+    if (m_phase == 0 && !FoundCell(step, now))
+        return false;
     return ClickAt(m_target);
+}
+
+bool Autopilot::ReadUnitHint(const AutopilotStep& step, int64_t now)
+{
+    if (m_phase == 0) {
+        if (!FoundCell(step, now))
+            return false;
+        m_device.FeedPointer(m_target.x + kHalfWidth, m_target.y + kHalfHeight);
+        ++m_phase;
+        m_paceUntil = m_now + kPaceMs;
+        return false;
+    }
+    const IntrusivePtr<CombatUnitList> units = m_battle != nullptr ? m_battle->GetUnits() : nullptr;
+    const IntrusivePtr<CombatUnit> unit = units != nullptr ? units->FindActiveUnit(uint64_t(step.first)) : nullptr;
+    const GameMouse* mouse = GameMouse::Current();
+    if (unit == nullptr || mouse == nullptr || mouse->GetHint() == nullptr) {
+        if (OverTime(step, now))
+            Fail(step, "no hint came over the unit");
+        return false;
+    }
+    const int32_t detail = 0;
+    LogLine(LogLevel::Hint) << "Autopilot: hint of unit " << step.first << ": "
+                            << unit->BuildUnitHintText("", detail) << " " << unit->BuildHealthLine(detail);
+    return true;
 }
 
 bool Autopilot::WaitForTurn(const AutopilotStep& step, int64_t now)
@@ -272,8 +304,9 @@ bool Autopilot::FindCell(const AutopilotStep& step, Vector2& at, std::string& wh
         return false;
     }
     Point16 cell(int16_t(step.first), int16_t(step.second));
-    const bool fromUnit = step.action == AutopilotAction::Unit || step.relative;
-    const int64_t unitId = step.action == AutopilotAction::Unit ? step.first : m_battle->GetSelectedUnitId();
+    const bool byId = step.action == AutopilotAction::Unit || step.action == AutopilotAction::Hint;
+    const bool fromUnit = byId || step.relative;
+    const int64_t unitId = byId ? step.first : m_battle->GetSelectedUnitId();
     if (fromUnit) {
         const IntrusivePtr<CombatUnitList>& units = m_battle->GetUnits();
         IntrusivePtr<CombatUnit> unit = units != nullptr ? units->FindActiveUnit(uint64_t(unitId)) : nullptr;

@@ -57,6 +57,7 @@ private:
     bool Type(const AutopilotStep& step);
     bool Key(const AutopilotStep& step);
     bool ClickCell(const AutopilotStep& step, int64_t now);
+    bool ReadUnitHint(const AutopilotStep& step, int64_t now);
     bool WaitForTurn(const AutopilotStep& step, int64_t now);
     // The pointer onto the point (view coordinates from the centre), then
     // the left button down and up, a pace apart.
@@ -67,6 +68,8 @@ private:
     // The component of the path on the top screen while a click reaches it.
     IntrusivePtr<GUIComponent> FindClickable(const std::string& path) const;
     bool FindCell(const AutopilotStep& step, Vector2& at, std::string& why) const;
+    // FindCell into the target; over the step's time it fails the script.
+    bool FoundCell(const AutopilotStep& step, int64_t now);
     bool OverTime(const AutopilotStep& step, int64_t now) const { return now - m_stepStart > step.waitMs; }
     void Fail(const AutopilotStep& step, const std::string& why);
     void Finish();

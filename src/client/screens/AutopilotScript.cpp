@@ -62,7 +62,7 @@ const Grammar kGrammar[] = {
     {"type", AutopilotAction::Type, 1, 1},     {"key", AutopilotAction::Key, 1, 1},
     {"wait", AutopilotAction::Wait, 1, 1},     {"cell", AutopilotAction::Cell, 2, 2},
     {"unit", AutopilotAction::Unit, 1, 1},     {"until-turn", AutopilotAction::UntilTurn, 0, 1},
-    {"quit", AutopilotAction::Quit, 0, 0},
+    {"hint", AutopilotAction::Hint, 1, 1},     {"quit", AutopilotAction::Quit, 0, 0},
 };
 
 AutopilotLine Bad(const std::string& why)
@@ -179,6 +179,7 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
         break;
     }
     case AutopilotAction::Unit:
+    case AutopilotAction::Hint:
         if (!ReadNumber(words[1], 1, INT64_MAX / 10, step.first))
             return Bad("a unit's id is a positive number");
         break;

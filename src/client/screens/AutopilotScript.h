@@ -18,13 +18,16 @@
 //     cell X Y                a left click on the battle map's cell; "cell
 //                             +2 -1" is a cell beside the selected unit's
 //     unit ID                 a left click on the cell of the unit
+//     hint ID                 the pointer over the unit's cell until the
+//                             battle hangs the unit's hint on it; the log
+//                             gets the hint's text and health line
 //     until-turn [SECONDS]    the battle's turn is the own player's
 //     quit                    the program ends
 // The time a step waits for its screen, component or turn when its line
 // names none.
 const int64_t kAutopilotDefaultWaitMs = 30000;
 
-enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, UntilTurn, Quit };
+enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, Hint, UntilTurn, Quit };
 
 struct AutopilotStep {
     AutopilotAction action = AutopilotAction::Wait;

@@ -147,6 +147,7 @@ TEST_F(AutopilotTest, AStepThatCannotBeDoneInItsTimeFailsTheRunWithItsLine)
          "Autopilot: failed at line 1: no component \"root/@99\" to click on the top screen \"TestScreen\""},
         {"cell 3 4 ", "Autopilot: failed at line 1: no battle runs"},
         {"unit 7", "Autopilot: failed at line 1: no battle runs"},
+        {"hint 7", "Autopilot: failed at line 1: no battle runs"},
         {"until-turn 2", "Autopilot: failed at line 1: the own turn did not come"},
     };
     for (const Case& c : cases) {

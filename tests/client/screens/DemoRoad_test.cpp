@@ -59,7 +59,7 @@ protected:
     static constexpr int64_t kFrameMs = 50;
 
     // The peer starts with the squads of the account's earlier runs.
-    explicit DemoRoad(const PeerSquadNames& existing = {})
+    explicit DemoRoad(const PeerMadeSquads& existing = {})
         : existingSquads(existing.size()),
           faceFolder(UnitFaceRepository::Instance()->GetFolder()),
           stuffFolder(StuffRepository::Instance()->GetFolder())
@@ -530,7 +530,7 @@ TEST_F(DemoRoad, ATradeWalksItsStatesFromTheOpeningToTheLobby)
 // joining a listed game seats it as a guest.
 class DemoRoadLaterRun : public DemoRoad {
 protected:
-    DemoRoadLaterRun() : DemoRoad(PeerSquadNames{{PeerFirstSquadId, kAccount}}) {}
+    DemoRoadLaterRun() : DemoRoad(PeerMadeSquads{{PeerFirstSquadId, PeerNamedTeam(kAccount)}}) {}
 };
 
 TEST_F(DemoRoadLaterRun, JoiningAGameSeatsTheSquadAsAGuestWhoGetsReadyAndLeavesForTheLobby)
@@ -650,13 +650,8 @@ TEST_F(DemoRoad, InTheLobbyAnInvitationIsAnsweredAndTheCardsOpenOnTheServersAnsw
         std::string text;
         if (!reader.String(recipient) || !reader.String(text))
             return;
-        if (text == "/whois Brenna") {
-            PeerCard card;
-            card.profile.name = "Brenna";
-            card.profile.playerId = 4100;
-            card.profile.clanId = 7;
-            server.Send(connection, PeerPlayerCardCommand(card));
-        } else if (text == "/claninfo 7") {
+        // The demo answers "/whois" with its own card.
+        if (text == "/claninfo 7") {
             PeerClanRecord clan;
             clan.id = 7;
             PeerPlayerList members;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
@@ -13,6 +14,7 @@
 #include "demo/DemoScreens.h"
 #include "gui/IconSet.h"
 #include "gui/InputManager.h"
+#include "gui/Language.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenManager.h"
 #include "gui/TextFixture.h"
@@ -44,7 +46,10 @@ struct MendingScreen {
 
 const MendingScreen kStillBeingMended[] = {
     {"LevelupScreen", "the gift icons' caption (giftcenter) runs over the OK button's caption"},
+    {"MakeTeamScreen",
+     "in Russian the first look switcher's value is wider than its box and runs under both step buttons"},
     {"LocationScreen", "the find-game button's caption is wider than the button"},
+    {"LocationRatingPage", "in Russian the rating button's caption is wider than the button"},
     {"LocationUnitsPage", "the experience bar's frame starts left of the view"},
     {"LocationClanPage", "the clan button's caption (icons and name) is wider than the button"},
     {"LocationAreasPage",
@@ -53,6 +58,7 @@ const MendingScreen kStillBeingMended[] = {
     {"UnitPercScreen",
      "the perk list's title box ends right of the view; skill captions overlap their value captions; the last "
      "skill's take-back button covers the free perk points' captions"},
+    {"TradeScreen", "in Russian two sort buttons' captions are wider than the buttons"},
     {"ShopScreen",
      "the page tabs' captions are wider than the tabs and overlap each other and the cash caption, which lies "
      "under the last tab"},
@@ -188,31 +194,44 @@ TEST_F(ScreenCheckTest, PassesADialogWithItsTextsInsideAnOpaquePanel)
     EXPECT_EQ(Lines(Check(*screen)), "");
 }
 
+// Every demo screen in every sample language.
 TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
 {
     const char* folderVariable = std::getenv("TALVIK_BINARY_DIR");
     const std::string reportPath = std::string(folderVariable != nullptr ? folderVariable : ".") + "/screen-check.txt";
+    LanguageManager& languages = *LanguageManager::Instance();
+    const std::string chosen = LanguageName(languages.GetCurrentLanguage());
     std::string report;
-    for (const DemoScreen& entry : DemoScreens()) {
-        log.Clear();
-        IntrusivePtr<Screen> screen = entry.open(*world);
-        ASSERT_NE(screen, nullptr) << entry.name;
-        screens->AddScreen(screen, 0);
-        Settle();
-        std::vector<ScreenFinding> findings;
-        for (const ScreenFinding& finding : Check(*screen)) {
-            if (!IsAllowed(entry.name, finding))
-                findings.push_back(finding);
+    std::set<std::string> withFindings;
+    for (int32_t language : languages.GetAvailableLanguages()) {
+        ASSERT_TRUE(languages.LoadLanguage(LanguageName(language)));
+        for (const DemoScreen& entry : DemoScreens()) {
+            const std::string where = entry.name + " (" + LanguageName(language) + ")";
+            log.Clear();
+            IntrusivePtr<Screen> screen = entry.open(*world);
+            ASSERT_NE(screen, nullptr) << where;
+            screens->AddScreen(screen, 0);
+            Settle();
+            std::vector<ScreenFinding> findings;
+            for (const ScreenFinding& finding : Check(*screen)) {
+                if (!IsAllowed(entry.name, finding))
+                    findings.push_back(finding);
+            }
+            report += where + (findings.empty() ? ": clean\n" : ":\n" + Lines(findings));
+            if (!findings.empty())
+                withFindings.insert(entry.name);
+            if (FindMending(entry.name) == nullptr) {
+                EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
+            }
+            screens->RemoveAll();
+            Settle();
+            world->client.ClearSent();
         }
-        report += entry.name + (findings.empty() ? ": clean\n" : ":\n" + Lines(findings));
-        if (FindMending(entry.name) != nullptr)
-            EXPECT_FALSE(findings.empty()) << entry.name << " is clean now: take it off the list of screens still being mended";
-        else
-            EXPECT_TRUE(findings.empty()) << entry.name << ":\n" << Lines(findings);
-        screens->RemoveAll();
-        Settle();
-        world->client.ClearSent();
     }
+    languages.LoadLanguage(chosen);
+    for (const MendingScreen& mending : kStillBeingMended)
+        EXPECT_EQ(withFindings.count(mending.screen), 1u)
+            << mending.screen << " is clean now: take it off the list of screens still being mended";
     std::ofstream(reportPath) << report;
     std::printf("Screen check findings: %s\n", reportPath.c_str());
 }

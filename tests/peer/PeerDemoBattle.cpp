@@ -21,6 +21,7 @@ PeerProfile PlayerProfile(int64_t playerId, const std::string& name)
     PeerProfile profile;
     profile.playerId = playerId;
     profile.name = name;
+    profile.level = int16_t(PeerDemoLevelOf(name));
     for (int64_t slot = 0; slot < 3; ++slot)
         profile.teamUnitIds[size_t(slot)] = DemoBattleUnitId(playerId, slot);
     return profile;
@@ -94,6 +95,8 @@ PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& ow
     for (const PeerUnit& unit : own.units)
     {
         PeerCombatUnit combatUnit;
+        // The squad's level: what a unit may use and its hit points go by it.
+        combatUnit.level = uint16_t(own.profile.level);
         combatUnit.team = OwnTeam;
         combatUnit.unit = unit;
         start.units.push_back(combatUnit);
@@ -110,6 +113,7 @@ PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& ow
         for (int64_t slot = 0; slot < 3; ++slot)
         {
             PeerCombatUnit combatUnit;
+            combatUnit.level = uint16_t(other.profile.level);
             combatUnit.team = OtherTeam;
             combatUnit.unit = SquadUnit(playerId, slot);
             start.units.push_back(combatUnit);

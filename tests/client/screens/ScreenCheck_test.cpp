@@ -11,6 +11,8 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/units/FaceFixtures.h"
+#include "client/units/UnitFaceRepository.h"
 #include "demo/DemoScreens.h"
 #include "gui/IconSet.h"
 #include "gui/InputManager.h"
@@ -99,9 +101,12 @@ std::string Lines(const std::vector<ScreenFinding>& findings)
 // sees them, measured instead of drawn.
 class ScreenCheckTest : public TextTest {
 protected:
-    ScreenCheckTest() : folder(StuffRepository::Instance()->GetFolder())
+    ScreenCheckTest()
+        : folder(StuffRepository::Instance()->GetFolder()), faceFolder(UnitFaceRepository::Instance()->GetFolder())
     {
         StuffRepository::Instance()->SetFolder(PrototypeFolder);
+        // The sample faces, whatever folder an earlier test left.
+        UseFaceFolder(FaceElementFolder);
         // An earlier test's end took the language's icons away with its device.
         for (const std::string& iconSet : LanguageManager::Instance()->GetIconSetPaths())
             IconSet::RegistryInstance()->Load(iconSet);
@@ -116,6 +121,7 @@ protected:
         tasks->Update();
         StuffRepository::Instance()->SetFolder(folder);
         ReleaseDemoBattle(*world);
+        UseFaceFolder(faceFolder);
     }
 
     // Enough frames for every create picture and fade of the canned data.
@@ -148,6 +154,7 @@ protected:
     }
 
     std::string folder;
+    std::string faceFolder;
     InputManager input{*Core::Instance()};
     LogCapture log;
     std::unique_ptr<ScreenManager> screens = std::make_unique<ScreenManager>(input);

@@ -7,6 +7,7 @@
 #include "client/levelgen/LocationManager.h"
 #include "client/mapview/MapView.h"
 #include "client/screens/battle/GameScreen.h"
+#include "client/screens/unit/UnitInventoryScreen.h"
 #include "demo/DemoScreens.h"
 #include "peer/PeerCombatCommands.h"
 #include "scene/EngineApplication.h"
@@ -46,6 +47,7 @@ const DemoSide kSides[] = {
 const uint16_t kBayonetRifle = 13;
 const uint16_t kCarried[] = {40, 14, 14, 60, 80, 80};
 const int16_t kCarriedCounts[] = {1, 3, 2, 1, 2, 1};
+const float kCarryReserve = 20.0f;
 
 // The unit carries the rifle, an optic, two stacks of grenades, a trap and
 // two stacks of bandages, throws grenades from its pack and has points to
@@ -67,6 +69,8 @@ void EquipDemoUnit(LobbyData& lobby, CombatUnit& unit)
     unit.SetContainer(stuff);
     unit.GetUnit()->SetEquippedStuffId(1, uint64_t(rifle->GetId()));
     unit.GetStats().effects[EffectGrenadeInventory] = 1;
+    // Strong enough to carry all of it without being overloaded.
+    unit.GetStats().features[FeatureMaxStuffWeight] += kCarryReserve;
     unit.GetState().commonPoints = 6;
     unit.GetState().movePoints = 3;
     lobby.units[0] = unit.GetUnit();
@@ -130,6 +134,15 @@ Point16 FreeCellNear(const CombatSession& session, Point16 wanted, int16_t width
 
 namespace {
 
+// The pointer stands on the cell, and the battle hovers it, so the screen's
+// first input step hovers the same cell and keeps what it shows.
+void PointAtCell(CombatSession& session, const Point16& cell)
+{
+    session.HoverCell(cell, true);
+    const Vector2 at = MapView::Instance()->CellToScreen(cell, true);
+    EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + kViewCentre.x, at.y + kViewCentre.y);
+}
+
 // The selected unit points at a free cell past the points it has, and the
 // pointer stands on that cell, with the camera on the unit.
 void HoverPastThePoints(CombatSession& session, const CombatUnit& unit)
@@ -138,12 +151,7 @@ void HoverPastThePoints(CombatSession& session, const CombatUnit& unit)
     view->SetScrollPosition(view->GetScrollTarget());
     const Point16 from = unit.GetCell();
     const Point16 wanted(int16_t(from.x + kHoverOffset.x), int16_t(from.y + kHoverOffset.y));
-    const Point16 hovered = FreeCellNear(session, wanted, 1);
-    session.HoverCell(hovered, true);
-    // The pointer stands on the cell, so the screen's first input step
-    // hovers the same cell and keeps the preview.
-    const Vector2 at = view->CellToScreen(hovered, true);
-    EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + kViewCentre.x, at.y + kViewCentre.y);
+    PointAtCell(session, FreeCellNear(session, wanted, 1));
 }
 
 } // namespace
@@ -157,6 +165,8 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
     lobby.profile->playerId = kOwnId;
     lobby.profile->experience = 500;
+    // The player's level allows the rifle in hand.
+    lobby.profile->level = kUnitLevel;
     for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
         lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(kOwnId * 10 + slot);
     GameScreen::InstallIn(session, world.client, *LocationManager::Instance());
@@ -204,4 +214,23 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     session.SelectUnit(int64_t(selected->GetUnitId()));
     HoverPastThePoints(session, *selected);
     return session.GetGameScreen();
+}
+
+IntrusivePtr<Screen> OpenDemoBattleInventory(DemoWorld& world, CombatSession& session)
+{
+    if (!OpenDemoBattle(world, session))
+        return nullptr;
+    const int32_t slot = world.client.GetLobbyData().FindUnitSlot(session.GetSelectedUnitId());
+    return new UnitInventoryScreen(world.client, slot < 0 ? 0 : slot);
+}
+
+IntrusivePtr<Screen> OpenDemoBattleHint(DemoWorld& world, CombatSession& session)
+{
+    IntrusivePtr<Screen> battle = OpenDemoBattle(world, session);
+    if (!battle)
+        return nullptr;
+    // The second unit of the own team is the hurt one.
+    const IntrusivePtr<CombatUnit> hurt = session.GetUnits()->GetUnits()[1];
+    PointAtCell(session, hurt->GetCell());
+    return battle;
 }

@@ -27,6 +27,8 @@ const Point16 kHoverOffset(6, 2);
 const int32_t kDemoTurnTime = 75000;
 // The view's centre in window coordinates.
 const Vector2 kViewCentre(400.0f, 300.0f);
+// A figure's legs stand this far above the middle of its cell.
+const float kLegsAboveFeet = 12.0f;
 
 struct DemoSide {
     int64_t playerId;
@@ -134,12 +136,9 @@ Point16 FreeCellNear(const CombatSession& session, Point16 wanted, int16_t width
 
 namespace {
 
-// The pointer stands on the cell, and the battle hovers it, so the screen's
-// first input step hovers the same cell and keeps what it shows.
-void PointAtCell(CombatSession& session, const Point16& cell)
+// The pointer at a point of the view.
+void PutPointer(const Vector2& at)
 {
-    session.HoverCell(cell, true);
-    const Vector2 at = MapView::Instance()->CellToScreen(cell, true);
     EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + kViewCentre.x, at.y + kViewCentre.y);
 }
 
@@ -151,7 +150,11 @@ void HoverPastThePoints(CombatSession& session, const CombatUnit& unit)
     view->SetScrollPosition(view->GetScrollTarget());
     const Point16 from = unit.GetCell();
     const Point16 wanted(int16_t(from.x + kHoverOffset.x), int16_t(from.y + kHoverOffset.y));
-    PointAtCell(session, FreeCellNear(session, wanted, 1));
+    const Point16 hovered = FreeCellNear(session, wanted, 1);
+    session.HoverCell(hovered, true);
+    // The pointer stands on the cell, so the screen's first input step
+    // hovers the same cell and keeps the preview.
+    PutPointer(view->CellToScreen(hovered, true));
 }
 
 } // namespace
@@ -229,8 +232,11 @@ IntrusivePtr<Screen> OpenDemoBattleHint(DemoWorld& world, CombatSession& session
     IntrusivePtr<Screen> battle = OpenDemoBattle(world, session);
     if (!battle)
         return nullptr;
-    // The second unit of the own team is the hurt one.
+    // The second unit of the own team is the hurt one. The screen's first
+    // input step hovers its cell, once the pointer's hint can be shown.
     const IntrusivePtr<CombatUnit> hurt = session.GetUnits()->GetUnits()[1];
-    PointAtCell(session, hurt->GetCell());
+    session.HoverCell(Point16(-1, -1), true);
+    // On the figure's legs, still over its cell.
+    PutPointer(MapView::Instance()->CellToScreen(hurt->GetCell(), true) - Vector2(0.0f, kLegsAboveFeet));
     return battle;
 }

@@ -197,8 +197,8 @@ void GameScreen::CreateLists()
     players->SetScrollBarEnabled(false);
     players->SetInnerColour(0x99FFFF99);
     // The names wear their players' colours, the own one green: a dark
-    // outline keeps them readable on the light band of the turn's line.
-    players->SetCaptionShadow(2);
+    // shadow keeps them readable on the light band of the turn's line.
+    players->SetCaptionShadow(0);
     m_toolbar->SetPlayerList(players);
 
     m_floatingLog = new SceneNode();

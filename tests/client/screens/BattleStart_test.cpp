@@ -483,6 +483,8 @@ TEST_F(BattleStart, AnInventoryUpdateInTheBattleArmsTheUnitAndItsPanel)
     const uint16_t kRounds = 21;
     const uint16_t kMine = 60;
     const uint16_t kBandage = 80;
+    // An old hand: no newcomer's hint at the inventory button.
+    world.client.GetLobbyData().profile->experience = 100;
     ASSERT_TRUE(Start(CannedStart()));
     const IntrusivePtr<CombatUnit> unit = UnitOf(5011);
     const IntrusivePtr<CombatUnit> enemy = UnitOf(5031);

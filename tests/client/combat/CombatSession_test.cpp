@@ -444,6 +444,9 @@ TEST_F(BattleSession, TheInventoryLockRunsOnTheSystemTimer)
 
 TEST_F(BattleSession, ClearingMarkersTurnsTheirKindOff)
 {
+    // An expired node's time-out is the timer's first milliseconds: a timer
+    // that has run a moment, as in any battle, is past it.
+    Advance(1000);
     session->SetMarkersWanted(true);
     IntrusivePtr<SceneNode> item(new SceneNode());
     session->AddItemMarker(item);

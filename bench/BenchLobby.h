@@ -21,7 +21,6 @@ public:
         : m_folder(std::filesystem::temp_directory_path() /
                    ("talvik-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
     {
-        ShortStringLengths = true;
         std::filesystem::create_directories(m_folder);
         // The engine settings are saved at exit into a folder that is gone by then.
         Config::SetStoragePath(m_folder.string() + "/");

@@ -57,7 +57,6 @@ struct Battle {
         data->Write(bytes.data(), long(bytes.size()));
         data->Seek(0, BaseFile::SeekBegin);
         session->SetGameData(data);
-        ShortStringLengths = true;
         started = session->StartCombat();
         if (!started)
             return;

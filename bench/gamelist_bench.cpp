@@ -59,7 +59,6 @@ public:
 
 void ReplaceGameList(benchmark::State& state)
 {
-    ShortStringLengths = true;
     GameListClient lobby;
     IntrusivePtr<MemoryFile> payload = GameListPayload(int32_t(state.range(0)), true, false);
     for (auto _ : state) {
@@ -75,7 +74,6 @@ BENCHMARK(ReplaceGameList)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void MergeGameList(benchmark::State& state)
 {
-    ShortStringLengths = true;
     GameListClient lobby;
     int32_t games = int32_t(state.range(0));
     if (!Apply(lobby.client, GameListPayload(games, true, false))) {

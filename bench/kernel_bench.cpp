@@ -69,7 +69,6 @@ std::map<std::string, long> g_sizes;
 
 void BM_MemoryFileStrings(benchmark::State& state)
 {
-    ShortStringLengths = true;
     std::vector<std::string> texts;
     for (int i = 0; i < 1000; ++i) {
         texts.push_back(std::string(size_t(8 + i % 57), char('a' + i % 26)));

@@ -36,7 +36,6 @@ IntrusivePtr<MemoryFile> LocationPayload(int32_t players)
 
 void ReadLocationList(benchmark::State& state)
 {
-    ShortStringLengths = true;
     IntrusivePtr<MemoryFile> payload = LocationPayload(int32_t(state.range(0)));
     for (auto _ : state) {
         payload->Seek(0, BaseFile::SeekBegin);

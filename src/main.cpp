@@ -166,7 +166,6 @@ void RunGame(EngineApplication& application)
 
 int main(int argc, char** argv)
 {
-    ShortStringLengths = true;
     SetCommandLine(argc, argv);
     if (PlatformInstanceLock::IsHeld(kLoaderLock))
         return -1;

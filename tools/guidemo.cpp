@@ -147,8 +147,6 @@ int main(int argc, char** argv)
     stream->AddTarget(new TextFileLogTarget(storage + "log.txt"));
     stream->AddTarget(new DebuggerLogTarget());
 
-    // Texts travel with 16-bit lengths, as the program's start-up sets.
-    ShortStringLengths = true;
     Config::SetStoragePath(storage);
     Core* core = Core::Instance();
     core->SetStoragePath(storage);

@@ -67,16 +67,5 @@ void ExpectEveryCutRefused(const std::vector<uint8_t>& whole, Read read, Describ
     }
 }
 
-// Strings travel with 16-bit lengths, as start-up sets.
-class WireTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_saved = ShortStringLengths;
-        ShortStringLengths = true;
-    }
-    void TearDown() override { ShortStringLengths = m_saved; }
-
-private:
-    bool m_saved = false;
-};
+// The fixture of the tests of records in their wire form.
+using WireTest = ::testing::Test;

@@ -27,10 +27,11 @@ IntrusivePtr<MemoryFile> FileOf(const Bytes& bytes)
     return file;
 }
 
-// Sets the width of string lengths for one test.
+// Sets the width of string lengths for one test; the wire's width, which
+// every other test reads and writes, comes back afterwards.
 class StringLengths : public ::testing::Test {
 protected:
-    void TearDown() override { ShortStringLengths = false; }
+    void TearDown() override { ShortStringLengths = true; }
 };
 
 TEST(MemoryFile, SeekRules)
@@ -160,6 +161,16 @@ TEST(MemoryFile, ClosedFileFailuresLogInsideASourceSection)
     file.Open();
     EXPECT_EQ(file.Write(buffer, 1), 1);
 }
+// No program, tool or test has to switch to the wire's width first, and no
+// test leaves another width behind.
+TEST(StringLengthWidth, EveryProgramStartsWithTheWiresSixteenBitLengths)
+{
+    EXPECT_TRUE(ShortStringLengths);
+    MemoryFile file;
+    file << std::string("ab");
+    EXPECT_EQ(Content(file), (Bytes{2, 0, 'a', 'b'}));
+}
+
 
 TEST_F(StringLengths, ByteFormInBothWidths)
 {

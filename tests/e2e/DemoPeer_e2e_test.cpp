@@ -25,7 +25,6 @@ class DemoPeer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ShortStringLengths = true;
         clock = std::make_unique<ManualClock>();
         Core::Instance()->GetSystemTimer()->SetRunning(true);
         const char* binary = std::getenv("TALVIK_BINARY_DIR");

@@ -49,7 +49,6 @@ void ReadFields(BaseFile& payload)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ShortStringLengths = true;
     if (size == 0)
         return 0;
     size_t chunk = data[0] == 0 ? size : data[0];

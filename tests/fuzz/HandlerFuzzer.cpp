@@ -101,7 +101,6 @@ Harness* harness = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ShortStringLengths = true;
     // Whatever the settings write at exit goes to a scratch folder.
     char folder[] = "/tmp/talvik-handler-fuzz-XXXXXX";
     if (!mkdtemp(folder))

@@ -11,15 +11,6 @@
 #include "support/LogCapture.h"
 #include "support/MemoryBytes.h"
 
-namespace {
-
-class CommandFieldsTest : public ::testing::Test {
-protected:
-    void SetUp() override { ShortStringLengths = true; }
-};
-
-} // namespace
-
 TEST(Command, PackPutsTheIdBeforeTheWholePayload)
 {
     IntrusivePtr<MemoryFile> payload = FileOf({0xAA, 0xBB, 0xCC});
@@ -65,7 +56,7 @@ TEST(Command, LeftoverBytesAreReportedWithTheirCount)
     EXPECT_EQ(log.Messages().size(), 1u);
 }
 
-TEST_F(CommandFieldsTest, FieldsAreLittleEndianWithoutPadding)
+TEST(CommandFields, FieldsAreLittleEndianWithoutPadding)
 {
     IntrusivePtr<MemoryFile> file(new MemoryFile(0));
     WriteField(*file, int8_t(-2));
@@ -103,7 +94,7 @@ TEST_F(CommandFieldsTest, FieldsAreLittleEndianWithoutPadding)
     EXPECT_FALSE(file->IsReadPastEnd());
 }
 
-TEST_F(CommandFieldsTest, ABooleanReadsTrueForAnyByteButZero)
+TEST(CommandFields, ABooleanReadsTrueForAnyByteButZero)
 {
     IntrusivePtr<MemoryFile> file = FileOf({0x00, 0x02, 0xFF});
     bool values[3] = {true, false, false};
@@ -114,7 +105,7 @@ TEST_F(CommandFieldsTest, ABooleanReadsTrueForAnyByteButZero)
     EXPECT_TRUE(values[2]);
 }
 
-TEST_F(CommandFieldsTest, AFieldCutShortFailsAndMarksThePayload)
+TEST(CommandFields, AFieldCutShortFailsAndMarksThePayload)
 {
     IntrusivePtr<MemoryFile> file = FileOf({0x34, 0x12, 0x56});
     LogCapture log;
@@ -125,7 +116,7 @@ TEST_F(CommandFieldsTest, AFieldCutShortFailsAndMarksThePayload)
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Trying to read data out file bounds."));
 }
 
-TEST_F(CommandFieldsTest, ATicketTravelsAsItsSeventeenWireBytes)
+TEST(CommandFields, ATicketTravelsAsItsSeventeenWireBytes)
 {
     ComplexObjectID ticket;
     ASSERT_TRUE(ticket.FromString("00112233-4455-6677-8899-aabbccddeeff"));

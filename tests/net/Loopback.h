@@ -24,7 +24,6 @@ protected:
 
     void SetUp() override
     {
-        ShortStringLengths = true;
         clock = std::make_unique<ManualClock>();
         // Continue the system timer from the new clock's counter.
         Core::Instance()->GetSystemTimer()->SetRunning(true);

@@ -305,19 +305,20 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
             return server.Note(Request(command.id) + " refused");
         PeerDemoRoom room = PeerDemoRoom::Hosted(made, state->nextGameId++, *own);
         server.Send(connection, room.SettingsCommand());
-        room.SeatGuests(1);
+        const std::string first = room.SeatGuest(false);
         server.Send(connection, room.SettingsCommand());
         state->rooms[connection] = room;
         const uint64_t gameId = room.game.gameId;
-        server.After(connection, PeerDemoGuestJoinMs, [state, gameId](TestPeer& later, int joined) {
+        // The room may start only with its last change: a client that sees
+        // the start open never meets a room that changed under its click.
+        server.After(connection, PeerDemoGuestJoinMs, [state, gameId, first](TestPeer& later, int joined) {
             PeerDemoRoom* waiting = Waiting(*state, joined, gameId);
-            const std::string guest = waiting ? waiting->SeatGuest(false) : std::string();
-            if (guest.empty())
+            if (!waiting || waiting->SeatGuest(true).empty())
                 return;
             later.Send(joined, waiting->SettingsCommand());
-            later.After(joined, PeerDemoGuestReadyMs, [state, gameId, guest](TestPeer& again, int readied) {
+            later.After(joined, PeerDemoGuestReadyMs, [state, gameId, first](TestPeer& again, int readied) {
                 PeerDemoRoom* still = Waiting(*state, readied, gameId);
-                if (still && still->SetReady(guest, true))
+                if (still && still->SetReady(first, true))
                     again.Send(readied, still->SettingsCommand());
             });
         });
@@ -347,7 +348,13 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
     peer.On(110, [state, start](TestPeer& server, int connection, const PeerCommand& command) {
         const auto room = state->rooms.find(connection);
         if (room == state->rooms.end() || !command.payload.empty() || !room->second.MayStart())
-            return server.Note(Request(command.id) + " refused");
+        {
+            server.Note(Request(command.id) + " refused");
+            // A waiting room as it is tells the client why nothing starts.
+            if (room != state->rooms.end() && room->second.game.entryFlag == 0)
+                server.Send(connection, room->second.SettingsCommand());
+            return;
+        }
         room->second.game.entryFlag = 1;
         if (start)
             start(server, connection, room->second);

@@ -91,22 +91,25 @@ private:
 };
 
 // How long after a new game's room opens its second guest takes a seat, and
-// how long after that he gets ready, in milliseconds of the peer's clock.
+// how long after that the first guest gets ready, in milliseconds of the
+// peer's clock.
 constexpr int64_t PeerDemoGuestJoinMs = 2000;
 constexpr int64_t PeerDemoGuestReadyMs = 1000;
 
 // Rules of the demo's server for the game room, for the squads each
 // connection selected (see ScriptDemoLobby):
 // - 101 (a new game, read whole) gets 103 with the player alone as host,
-//   then 103 after a ready player of the location took his seat (so it
+//   then 103 after a player of the location took his seat, not ready (so it
 //   reaches a room that is still opening); PeerDemoGuestJoinMs later a
-//   second player joins, not ready (103), and PeerDemoGuestReadyMs after
-//   that he gets ready (103), as long as the room is still waiting;
+//   second player joins, ready (103), and PeerDemoGuestReadyMs after that
+//   the first gets ready (103), as long as the room is still waiting. The
+//   room may start only with that last change;
 // - 104 (a game id and a password) for a waiting game of the lobby gets 103
 //   with the player as a guest;
 // - 105 to 109 get 103 when the room took them (PeerDemoRoom::Apply);
 // - 110 from the host of a room that MayStart marks the game as under way
-//   and hands the room to start; any other 110 is refused;
+//   and hands the room to start; any other 110 is refused, and the player
+//   of a waiting room gets 103 with the room as it is;
 // - 201 closes the room and gets the location (51).
 // Whatever the rules refuse is only recorded, with a line in the trace.
 void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start);

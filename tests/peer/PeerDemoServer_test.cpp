@@ -247,8 +247,9 @@ TEST_F(PeerDemoServer, TheSquadMovesToTheAreasItMayEnterAndReturnsToItsOwn)
     }
 }
 
-// The host's new game: a ready guest at once, the second guest a moment
-// later and ready a moment after him; the start waits for him.
+// The host's new game: a guest at once, not ready, a ready second guest a
+// moment later and the first ready a moment after him: the room can start
+// only with its last change, and a start before it gets the room back.
 TEST_F(PeerDemoServer, TheSecondGuestJoinsAndGetsReadyThenTheHostsStartBeginsTheGame)
 {
     Select();
@@ -258,7 +259,7 @@ TEST_F(PeerDemoServer, TheSecondGuestJoinsAndGetsReadyThenTheHostsStartBeginsThe
     made.Write(fields);
     PeerDemoRoom expected = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own);
     std::vector<PeerBytes> rooms = {expected.SettingsCommand().payload};
-    expected.SeatGuest(true);
+    const std::string first = expected.SeatGuest(false);
     rooms.push_back(expected.SettingsCommand().payload);
     const std::vector<PeerCommand> opened = Answers({101, fields.Get()});
     ASSERT_EQ(Ids(opened), (std::vector<int16_t>{103, 103}));
@@ -268,20 +269,26 @@ TEST_F(PeerDemoServer, TheSecondGuestJoinsAndGetsReadyThenTheHostsStartBeginsThe
     now += PeerDemoGuestJoinMs - 1;
     EXPECT_TRUE(Arrived().empty()) << "nobody yet";
     now += 1;
-    const std::string second = expected.SeatGuest(false);
+    EXPECT_FALSE(expected.SeatGuest(true).empty());
     const std::vector<PeerCommand> joined = Arrived();
     ASSERT_EQ(Ids(joined), std::vector<int16_t>{103});
     EXPECT_EQ(joined[0].payload, expected.SettingsCommand().payload);
-    EXPECT_TRUE(Answers({110, {}}).empty());
-    EXPECT_TRUE(started.empty()) << second << " is not ready";
+    EXPECT_FALSE(expected.MayStart());
+    const std::vector<PeerCommand> early = Answers({110, {}});
+    ASSERT_EQ(Ids(early), std::vector<int16_t>{103}) << "the room as it is";
+    EXPECT_EQ(early[0].payload, expected.SettingsCommand().payload);
+    EXPECT_TRUE(started.empty()) << first << " is not ready";
 
-    now += PeerDemoGuestReadyMs;
-    ASSERT_TRUE(expected.SetReady(second, true));
+    now += PeerDemoGuestReadyMs - 1;
+    EXPECT_TRUE(Arrived().empty());
+    now += 1;
+    ASSERT_TRUE(expected.SetReady(first, true));
+    EXPECT_TRUE(expected.MayStart());
     const std::vector<PeerCommand> ready = Arrived();
     ASSERT_EQ(Ids(ready), std::vector<int16_t>{103});
     EXPECT_EQ(ready[0].payload, expected.SettingsCommand().payload);
 
-    EXPECT_TRUE(Answers({110, {0}}).empty());
+    EXPECT_EQ(Ids(Answers({110, {0}})), std::vector<int16_t>{103});
     EXPECT_TRUE(started.empty()) << "a start with a payload";
     EXPECT_TRUE(Answers({110, {}}).empty());
     ASSERT_EQ(started.size(), 1u);
@@ -289,7 +296,7 @@ TEST_F(PeerDemoServer, TheSecondGuestJoinsAndGetsReadyThenTheHostsStartBeginsThe
     EXPECT_EQ(started[0].room.game.gameId, PeerDemoFirstGameId);
     EXPECT_EQ(started[0].room.game.entryFlag, 1);
     EXPECT_EQ(started[0].room.slots.readyFlags, expected.slots.readyFlags);
-    Answers({110, {}});
+    EXPECT_TRUE(Answers({110, {}}).empty()) << "no room comes back over the battle";
     EXPECT_EQ(started.size(), 1u) << "the game is under way";
 }
 
@@ -298,7 +305,7 @@ TEST_F(PeerDemoServer, AGuestsStartIsRefusedAndALeftRoomGetsNoMoreGuests)
     Select();
     ASSERT_EQ(Ids(Answers({104, PeerWriter().Int(uint64_t(7)).String("").Get()})), std::vector<int16_t>{103});
     Answers({109, {1}});
-    EXPECT_TRUE(Answers({110, {}}).empty());
+    EXPECT_EQ(Ids(Answers({110, {}})), std::vector<int16_t>{103});
     EXPECT_TRUE(started.empty());
 
     PeerWriter fields;

@@ -24,6 +24,12 @@ using PeerMadeSquads = std::map<int64_t, PeerGameTeam>;
 // A squad made under that name whose units keep the demo's names and looks.
 PeerGameTeam PeerNamedTeam(const std::string& name);
 
+// The ticket a login hands out unless told otherwise: flag byte 0 (not
+// empty), then the 16 UUID bytes as they travel. Made out of line: GCC 12 at
+// -O3 loses track of a braced list's bytes inlined into every PeerLogin and
+// warns that they may be uninitialized.
+PeerBytes PeerDefaultTicket();
+
 // A whole log-in as the two servers script it, with the peer in both roles:
 // as the authorization server it answers the log-in request 7, handing out a
 // ticket and itself as the only game server; as that game server it answers
@@ -33,9 +39,7 @@ struct PeerLogin
     std::string account;  // empty: any account
     std::string secret;   // empty: any 32 upper-case hexadecimal digits
     uint8_t refusal = 1;  // the error code for any other log-in
-    // Flag byte 0 (not empty), then the 16 UUID bytes as they travel.
-    PeerBytes ticket = {0x00, 0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD,
-                        0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    PeerBytes ticket = PeerDefaultTicket();
     std::string gameHost = "127.0.0.1";
     uint16_t gamePort = 0; // 0: the peer's own port
     // The authorization server closes the connection right after its reply.

@@ -181,12 +181,7 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     data->Write(bytes.data(), long(bytes.size()));
     data->Seek(0, BaseFile::SeekBegin);
     session.SetGameData(data);
-    // The start travels as the server writes it, texts with 16-bit lengths.
-    const bool longLengths = !ShortStringLengths;
-    ShortStringLengths = true;
-    const bool started = session.StartCombat();
-    ShortStringLengths = !longLengths;
-    if (!started)
+    if (!session.StartCombat())
         return nullptr;
 
     // The own team around the middle, the others in two groups beyond it.

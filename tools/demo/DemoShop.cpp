@@ -15,9 +15,6 @@ namespace {
 // opens the shop.
 void ReceiveShop(DemoWorld& world)
 {
-    // Strings travel with 16-bit lengths, as start-up sets for the program.
-    const bool shortStrings = ShortStringLengths;
-    ShortStringLengths = true;
     world.client.Receive(33, PeerPlayerStatsCommand(PeerDemoShopSquad()).payload);
     PeerWriter bytes;
     PeerDemoShopAssortment().Write(bytes);
@@ -29,7 +26,6 @@ void ReceiveShop(DemoWorld& world)
         world.client.GetLobbyData().shopAssortment = assortment;
     world.client.GetAccount().cash = PeerDemoCash;
     world.client.GetAccount().shopAccess = 1;
-    ShortStringLengths = shortStrings;
 }
 
 IntrusivePtr<ShopScreen> OpenShopWithCart(DemoWorld& world)

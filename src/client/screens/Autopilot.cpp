@@ -33,6 +33,11 @@ size_t CharacterLength(const std::string& text, size_t at)
     return end - at;
 }
 
+bool SamePoint(const Vector2& a, const Vector2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
 // The child at the place, counted from 1 in the order they were added.
 IntrusivePtr<GUIComponent> ChildAt(const GUIComponent& parent, int32_t place)
 {
@@ -149,9 +154,13 @@ bool Autopilot::WaitForScreen(const AutopilotStep& step, int64_t now)
 
 bool Autopilot::Click(const AutopilotStep& step, int64_t now)
 {
-    if (m_phase == 0) {
+    // Until the button goes down the component must still take the click
+    // where the pointer went: one that was disabled or moved meanwhile is
+    // waited for again, as a person would wait for it.
+    if (m_phase <= 1) {
         IntrusivePtr<GUIComponent> component = FindClickable(step.text);
-        if (component == nullptr) {
+        if (component == nullptr || (m_phase == 1 && !SamePoint(component->GetHitCentre(), m_target))) {
+            m_phase = 0;
             if (OverTime(step, now))
                 Fail(step, "no component \"" + step.text + "\" to click on the top screen \"" + TopScreenName() +
                                "\"");

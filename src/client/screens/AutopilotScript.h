@@ -11,7 +11,8 @@
 //     click PATH [SECONDS]    a left click on the top screen's component
 //                             ("name" or "parent/child"; "@2" is the second
 //                             child, named or not: a list's cell), once it
-//                             is there and takes the pointer
+//                             is there, enabled and takes the pointer, and
+//                             still so when the button goes down
 //     type TEXT               the text, one character a frame
 //     key NAME                a stroke of the key ("RETURN", "ESCAPE", "1")
 //     wait MS                 frames for that long

@@ -433,6 +433,9 @@ TEST_F(BattleSession, ClearKeepsTheLobbyData)
 
 TEST_F(BattleSession, ClearingMarkersTurnsTheirKindOff)
 {
+    // An expired node's time-out is the timer's first milliseconds: a timer
+    // that has run a moment, as in any battle, is past it.
+    Advance(1000);
     session->SetMarkersWanted(true);
     IntrusivePtr<SceneNode> item(new SceneNode());
     session->AddItemMarker(item);

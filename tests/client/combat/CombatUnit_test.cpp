@@ -288,13 +288,11 @@ class CombatUnitReadTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ShortStringLengths = true;
         StuffRepository::Instance()->SetFolder("tests/client/fixtures/units");
     }
     void TearDown() override
     {
         StuffRepository::Instance()->SetFolder(PrototypeFolder);
-        ShortStringLengths = false;
     }
 
     PeerBytes Record(uint16_t level) const

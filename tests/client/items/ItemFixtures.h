@@ -19,13 +19,11 @@
 // 700-706, a silencer 800, a laser pointer 900 and a note 1000.
 inline const char* const kItemFixtures = "tests/client/fixtures/items";
 
-// Points the stuff repository at the item fixtures while it lives. Records
-// carry strings with the 16-bit lengths the program starts with.
+// Points the stuff repository at the item fixtures while it lives.
 class ItemPrototypes {
 public:
     ItemPrototypes() : m_previous(StuffRepository::Instance()->GetFolder())
     {
-        ShortStringLengths = true;
         StuffRepository::Instance()->SetFolder(kItemFixtures);
     }
     ~ItemPrototypes() { StuffRepository::Instance()->SetFolder(m_previous); }

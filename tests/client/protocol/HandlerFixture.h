@@ -79,7 +79,6 @@ class HandlerTest : public TextTest {
 protected:
     HandlerTest()
     {
-        ShortStringLengths = true;
         StuffRepository::Instance()->SetFolder("tests/client/fixtures/account");
         game.SetGuiLink(gui);
         game.SetCombatLink(combat);

@@ -651,18 +651,10 @@ protected:
     void SetUp() override
     {
         ClientLoopback::SetUp();
-        saved = ShortStringLengths;
-        ShortStringLengths = true;
         ASSERT_TRUE(game->Init("127.0.0.1", peer.GetPort()));
         ASSERT_TRUE(peer.PollUntil([&] { return peer.GetConnectionCount() == 1; }));
     }
-    void TearDown() override
-    {
-        ShortStringLengths = saved;
-        ClientLoopback::TearDown();
-    }
 
-    bool saved = false;
     ChatLog chat;
 };
 

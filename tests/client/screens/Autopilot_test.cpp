@@ -121,6 +121,37 @@ TEST_F(AutopilotTest, AComponentThatIsNotThereYetIsWaitedFor)
     EXPECT_EQ(g_clicks, 1);
 }
 
+// A button that turns disabled after the pointer reached it, before the
+// press, gets its click once it is enabled again; if it never is, the step
+// fails at its time-out.
+TEST_F(AutopilotTest, AButtonDisabledUnderThePointerIsWaitedForAgain)
+{
+    for (const bool enabledAgain : {true, false}) {
+        SCOPED_TRACE(enabledAgain ? "enabled again" : "disabled for good");
+        g_clicks = 0;
+        exitCodes.clear();
+        button->SetEnabled(true);
+        Start("click testbutton 2\n");
+        const Vector2 centre = button->GetHitCentre();
+        float x = 0;
+        float y = 0;
+        for (int frame = 0; frame < 20 && (x != centre.x + 400.0f || y != centre.y + 300.0f); ++frame) {
+            DeviceFrame();
+            graphics->GetMousePos(x, y);
+        }
+        ASSERT_FLOAT_EQ(x, centre.x + 400.0f) << "the pointer went to the button";
+        button->SetEnabled(false);
+        DeviceFrames(50);
+        EXPECT_EQ(g_clicks, 0);
+        EXPECT_FALSE(pilot->IsFinished());
+        if (enabledAgain)
+            button->SetEnabled(true);
+        ASSERT_TRUE(RunToEnd(400, 100));
+        EXPECT_EQ(pilot->HasFailed(), !enabledAgain);
+        EXPECT_EQ(g_clicks, enabledAgain ? 1 : 0);
+    }
+}
+
 TEST_F(AutopilotTest, WaitsTheMillisecondsOfAWaitStep)
 {
     Start("wait 500\nclick testbutton\n");

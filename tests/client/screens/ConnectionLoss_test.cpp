@@ -26,7 +26,6 @@ class ConnectionLoss : public ScreenTest {
 protected:
     ConnectionLoss()
     {
-        ShortStringLengths = true;
         game.SetGuiLink(new ScreenGuiLink());
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         EXPECT_TRUE(game.Init("127.0.0.1", peer.GetPort()));

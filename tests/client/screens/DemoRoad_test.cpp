@@ -461,14 +461,15 @@ TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun
     // The first guest faces the host from the second team's first slot.
     ASSERT_TRUE(room->GetSlots().occupants[5]) << "the second room is shown";
     EXPECT_EQ(room->GetSlots().occupants[5]->name, "Ann");
-    EXPECT_NE(room->GetSlots().readyFlags[5], 0);
     EXPECT_TRUE(IsShown(*room, "startbutton"));
     EXPECT_FALSE(IsShown(*room, "readybutton"));
 
-    // The second guest gets ready a moment after he came: the start opens,
-    // and the host's click asks the server to begin (110).
+    // The first guest gets ready a moment after the second came: the start
+    // opens only then, and the host's click asks the server to begin (110).
     ASSERT_TRUE(RunUntil([&] { return room->GetComponent("startbutton")->IsEnabled(); }))
         << testing::PrintToString(log.Messages());
+    EXPECT_NE(room->GetSlots().readyFlags[5], 0);
+    EXPECT_EQ(Occupied(*room), 3);
     EXPECT_TRUE(peer.GetReceived(110).empty());
     Click(room->GetComponent("startbutton"));
     ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(110).empty(); }));

@@ -34,7 +34,6 @@ class Loader : public ScreenTest {
 protected:
     Loader()
     {
-        ShortStringLengths = true;
         LoaderScreen::PackageFolder = packages.Path();
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
     }

@@ -282,11 +282,8 @@ TEST(GameTeam, WritesTheTeamNameThenEachUnit)
         team.faces[unit].base[unit] = 100 + unit;
         team.faces[unit].expiry[12] = unit;
     }
-    const bool shortLengths = ShortStringLengths;
-    ShortStringLengths = true;
     MemoryFile written;
     team.Write(written);
-    ShortStringLengths = shortLengths;
 
     PeerWriter expected;
     expected.String("Ravens");

@@ -23,13 +23,11 @@ class UnitTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ShortStringLengths = true;
         StuffRepository::Instance()->SetFolder("tests/client/fixtures/units");
     }
     void TearDown() override
     {
         StuffRepository::Instance()->SetFolder(PrototypeFolder);
-        ShortStringLengths = false;
     }
 
     static IntrusivePtr<MemoryFile> Payload(const PeerBytes& bytes)

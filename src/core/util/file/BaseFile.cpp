@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "core/TextUtil.h"
 
-bool ShortStringLengths = false;
+bool ShortStringLengths = true;
 
 namespace {
 const long kLongestReadString = 10000;

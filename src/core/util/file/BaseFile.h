@@ -37,8 +37,9 @@ protected:
     bool m_open = false;
 };
 
-// The width of every string's length prefix: 16 bits when set (start-up sets
-// it before anything is read or written), else 32 bits.
+// The width of every string's length prefix: 16 bits when set, else 32 bits.
+// It starts set, in the wire's form, so that every program, tool and test
+// reads and writes what the servers send without setting it first.
 extern bool ShortStringLengths;
 
 // A string as its little-endian length and its bytes, no terminator. With

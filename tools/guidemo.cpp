@@ -8,7 +8,8 @@
 // The storage folder (default "build/demo/") receives log.txt and
 // config.xml; with --seconds the demo ends by itself after that time. With
 // --shot the first frame after the screen's create pictures played out is
-// saved as that picture and the demo ends. An unknown screen name lists
+// saved as that picture, the log gives what that frame sent to the driver,
+// and the demo ends. An unknown screen name lists
 // the registered ones.
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,10 @@ public:
     void Update() override
     {
         if (m_asked) {
-            LogLine(LogLevel::Hint) << "Screenshot of " << m_screen->GetName() << ": " << m_path;
+            const GraphicsFrameCounts sent = EngineApplication::Instance()->GetGraphics().GetLastFrameCounts();
+            LogLine(LogLevel::Hint) << "Screenshot of " << m_screen->GetName() << ": " << m_path << " ("
+                                    << sent.drawCalls << " draw calls, " << sent.quads << " quads, " << sent.culled
+                                    << " off the screen)";
             EndDemo();
             return;
         }

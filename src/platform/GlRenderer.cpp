@@ -32,7 +32,8 @@ namespace
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
     X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                 \
+    X(PFNGLDRAWRANGEELEMENTSPROC, DrawRangeElements)
 
 struct GlFunctions
 {
@@ -302,7 +303,10 @@ void GlRenderer::DrawQuads(std::size_t first, std::size_t count)
     gl.VertexAttribPointer(PositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, x)));
     gl.VertexAttribPointer(ColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offset(offsetof(Vertex, r)));
     gl.VertexAttribPointer(TexcoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, u)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+    // The range keeps a software driver from shading every vertex up to the
+    // buffer's end for each call.
+    gl.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), static_cast<GLsizei>(count * 6),
+                         GL_UNSIGNED_SHORT, nullptr);
     ++counting_.drawCalls;
 }
 

@@ -32,7 +32,8 @@ namespace
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
     X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                 \
+    X(PFNGLDRAWRANGEELEMENTSPROC, DrawRangeElements)
 
 struct GlFunctions
 {
@@ -173,10 +174,6 @@ bool GlRenderer::Create(std::string& error)
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(indices[0])),
                   indices.data(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    const auto member = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    gl.VertexAttribPointer(PositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), member(offsetof(Vertex, x)));
-    gl.VertexAttribPointer(ColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), member(offsetof(Vertex, r)));
-    gl.VertexAttribPointer(TexcoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), member(offsetof(Vertex, u)));
     for (GLuint a : {PositionAttribute, ColourAttribute, TexcoordAttribute})
         gl.EnableVertexAttribArray(a);
     glDisable(GL_DEPTH_TEST);
@@ -260,7 +257,7 @@ void GlRenderer::Flush()
 {
     if (vertices_.empty())
         return;
-    // The quads in the order of their runs.
+    // The quads in the order of their runs, in one buffer the driver reads from.
     ordered_.clear();
     for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
     {
@@ -268,6 +265,8 @@ void GlRenderer::Flush()
             ordered_.insert(ordered_.end(), vertices_.begin() + quad * 4, vertices_.begin() + quad * 4 + 4);
     }
     gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)), ordered_.data(),
+                  GL_STREAM_DRAW);
     std::size_t first = 0;
     for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
     {
@@ -297,11 +296,17 @@ void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
 
 void GlRenderer::DrawQuads(std::size_t first, std::size_t count)
 {
-    // Each call's vertices fill the buffer anew: a software driver shades the
-    // whole buffer for a call whose index range it is not told.
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 4 * sizeof(Vertex)), ordered_.data() + first * 4,
-                  GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+    // Without a base vertex in OpenGL 2.1 the attributes start at the call's first quad.
+    const auto offset = [first](std::size_t member) {
+        return reinterpret_cast<const void*>(first * 4 * sizeof(Vertex) + member);
+    };
+    gl.VertexAttribPointer(PositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, x)));
+    gl.VertexAttribPointer(ColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offset(offsetof(Vertex, r)));
+    gl.VertexAttribPointer(TexcoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, u)));
+    // The range keeps a software driver from shading every vertex up to the
+    // buffer's end for each call.
+    gl.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), static_cast<GLsizei>(count * 6),
+                         GL_UNSIGNED_SHORT, nullptr);
     ++counting_.drawCalls;
 }
 

@@ -8,8 +8,9 @@
 // The storage folder (default "build/demo/") receives log.txt and
 // config.xml; with --seconds the demo ends by itself after that time. With
 // --shot the first frame after the screen's create pictures played out is
-// saved as that picture and the demo ends. An unknown screen name lists
-// the registered ones; an unknown option is an error, --help lists both.
+// saved as that picture, the log gives what that frame sent to the driver,
+// and the demo ends. An unknown screen name lists the registered ones; an
+// unknown option is an error, --help lists both.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,7 +56,10 @@ public:
     void Update() override
     {
         if (m_asked) {
-            LogLine(LogLevel::Hint) << "Screenshot of " << m_screen->GetName() << ": " << m_path;
+            const GraphicsFrameCounts sent = EngineApplication::Instance()->GetGraphics().GetLastFrameCounts();
+            LogLine(LogLevel::Hint) << "Screenshot of " << m_screen->GetName() << ": " << m_path << " ("
+                                    << sent.drawCalls << " draw calls, " << sent.quads << " quads, " << sent.culled
+                                    << " off the screen)";
             EndDemo();
             return;
         }

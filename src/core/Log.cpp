@@ -10,10 +10,12 @@ void Log::SetStream(const IntrusivePtr<LogStream>& stream)
     m_stream = stream;
 }
 
-LogLine::LogLine(const LogLevel& level)
+LogLine::LogLine(const LogLevel& level) : LogLine(level, Log::Instance()->GetStream()) {}
+
+LogLine::LogLine(const LogLevel& level, const IntrusivePtr<LogStream>& stream)
 {
     Log::Instance()->Lock();
-    m_stream = Log::Instance()->GetStream();
+    m_stream = stream;
     m_stream->SetLevel(level);
 }
 

@@ -37,6 +37,8 @@ private:
 class LogLine {
 public:
     explicit LogLine(const LogLevel& level);
+    // A line into that stream instead of the process log's current one.
+    LogLine(const LogLevel& level, const IntrusivePtr<LogStream>& stream);
     ~LogLine();
     LogLine(const LogLine&) = delete;
     LogLine& operator=(const LogLine&) = delete;

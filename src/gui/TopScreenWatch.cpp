@@ -23,7 +23,8 @@ int64_t CounterMicroseconds()
 
 TopScreenWatch::TopScreenWatch(ScreenManager& screens, EngineApplication& application,
                                const std::string& shotFolder)
-    : m_screens(screens), m_application(application), m_shotFolder(shotFolder)
+    : m_screens(screens), m_application(application), m_shotFolder(shotFolder),
+      m_startLog(Log::Instance()->GetStream())
 {
     m_application.sceneDrawn = [this] { SceneDrawn(); };
 }
@@ -50,6 +51,7 @@ void TopScreenWatch::SceneDrawn()
         return;
     if (m_drawn && m_lastScene >= 0)
         m_frames.Add(now - m_lastScene);
+    m_lastSent = m_application.GetGraphics().GetLastFrameCounts();
     m_lastScene = now;
     if (m_drawn)
         return;
@@ -66,8 +68,19 @@ void TopScreenWatch::SceneDrawn()
 void TopScreenWatch::ReportFrames()
 {
     const Screen* screen = dynamic_cast<const Screen*>(m_top.Get());
-    if (screen != nullptr && m_frames.GetCount() > 0)
-        LogLine(LogLevel::Hint) << m_frames.Describe(screen->GetName());
+    if (screen != nullptr && m_frames.GetCount() > 0) {
+        std::string figures = m_frames.Describe(screen->GetName());
+        const GraphicsFrameCounts& sent = m_lastSent;
+        if (sent.drawCalls > 0) {
+            char counts[96];
+            std::snprintf(counts, sizeof(counts), "; last frame %d draw calls, %d quads, %d off the screen",
+                          sent.drawCalls, sent.quads, sent.culled);
+            figures += counts;
+        }
+        LogLine(LogLevel::Hint) << figures;
+        if (Log::Instance()->GetStream() != m_startLog)
+            LogLine(LogLevel::Hint, m_startLog) << figures;
+    }
     m_frames.Clear();
     m_lastScene = -1;
 }

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/IntrusivePtr.h"
+#include "core/LogStream.h"
 #include "gui/FrameTimes.h"
 #include "gui/Screen.h"
+#include "platform/GraphicsDevice.h"
 
 class EngineApplication;
 class ScreenManager;
@@ -20,7 +22,10 @@ class ScreenManager;
 //
 // While a screen is on top, the times between its scenes are kept; when
 // another comes on top, and when the watch goes, one line gives their
-// figures ("Frames of GameScreen: 812, median 16.7 ms, worst 48.2 ms").
+// figures ("Frames of GameScreen: 812, median 16.7 ms, worst 48.2 ms"),
+// with what its last frame sent to the graphics driver where one is fed
+// ("; last frame 41 draw calls, 325 quads, 181 off the screen"). The line
+// goes to the log the watch started with too, when a battle has its own.
 //
 // Only screens that show a layout count. A transition stays on top until
 // its fade has gone, so the screen it brings is watched from its first
@@ -54,4 +59,6 @@ private:
     int32_t m_shots = 0;
     FrameTimes m_frames;
     int64_t m_lastScene = -1; // microseconds of the counter
+    IntrusivePtr<LogStream> m_startLog;
+    GraphicsFrameCounts m_lastSent; // of the top screen's latest scene
 };

@@ -3,6 +3,9 @@
 #include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_video.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace
 {
 // The entry points past OpenGL 1.1, looked up at run time.
@@ -25,7 +28,12 @@ namespace
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                         \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                         \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                     \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                             \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
+    X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                 \
+    X(PFNGLDRAWRANGEELEMENTSPROC, DrawRangeElements)
 
 struct GlFunctions
 {
@@ -72,7 +80,9 @@ void main()
 
 enum Attribute { PositionAttribute, ColourAttribute, TexcoordAttribute };
 
-const std::size_t BatchQuads = 4096; // indices stay below 65536
+const std::size_t CallQuads = 4096; // one call's indices stay below 65536
+// Quads held back for reordering before they go to the driver regardless.
+const std::size_t PendingQuads = 16384;
 
 std::string InfoLog(GLuint object, bool program)
 {
@@ -103,14 +113,7 @@ GLuint Compile(GLenum type, const char* source, std::string& error)
 
 GlRenderer::GlRenderer()
 {
-    indices_.reserve(BatchQuads * 6);
-    for (std::size_t q = 0; q < BatchQuads; ++q)
-    {
-        auto base = static_cast<std::uint16_t>(q * 4);
-        for (int corner : {0, 1, 2, 0, 2, 3})
-            indices_.push_back(static_cast<std::uint16_t>(base + corner));
-    }
-    vertices_.reserve(BatchQuads * 4);
+    vertices_.reserve(CallQuads * 4);
 }
 
 bool GlRenderer::Create(std::string& error)
@@ -155,10 +158,22 @@ bool GlRenderer::Create(std::string& error)
     modeLocation_ = gl.GetUniformLocation(program_, "mode");
     projectionLocation_ = gl.GetUniformLocation(program_, "projection");
 
-    const Vertex* first = vertices_.data();
-    gl.VertexAttribPointer(PositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), &first->x);
-    gl.VertexAttribPointer(ColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), &first->r);
-    gl.VertexAttribPointer(TexcoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), &first->u);
+    std::vector<std::uint16_t> indices;
+    indices.reserve(CallQuads * 6);
+    for (std::size_t q = 0; q < CallQuads; ++q)
+    {
+        auto base = static_cast<std::uint16_t>(q * 4);
+        for (int corner : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<std::uint16_t>(base + corner));
+    }
+    GLuint buffers[2] = {};
+    gl.GenBuffers(2, buffers);
+    vertexBuffer_ = buffers[0];
+    indexBuffer_ = buffers[1];
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(indices[0])),
+                  indices.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     for (GLuint a : {PositionAttribute, ColourAttribute, TexcoordAttribute})
         gl.EnableVertexAttribArray(a);
     glDisable(GL_DEPTH_TEST);
@@ -173,11 +188,17 @@ void GlRenderer::Destroy()
     for (const auto& entry : names_)
         glDeleteTextures(1, &entry.second);
     names_.clear();
+    if (vertexBuffer_)
+    {
+        const GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
+        gl.DeleteBuffers(2, buffers);
+    }
+    vertexBuffer_ = indexBuffer_ = 0;
     if (program_)
         gl.DeleteProgram(program_);
     program_ = 0;
     vertices_.clear();
-    batchStarted_ = false;
+    batcher_.Clear();
 }
 
 std::string GlRenderer::Description() const
@@ -194,7 +215,9 @@ void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int scree
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     gl.Uniform4f(projectionLocation_, 2.0f / static_cast<float>(screenWidth),
                  -2.0f / static_cast<float>(screenHeight), -1.0f, 1.0f);
-    batchStarted_ = false;
+    screenWidth_ = static_cast<float>(screenWidth);
+    screenHeight_ = static_cast<float>(screenHeight);
+    counting_ = GraphicsFrameCounts{};
 }
 
 void GlRenderer::Clear(std::uint32_t colour)
@@ -207,48 +230,91 @@ void GlRenderer::Clear(std::uint32_t colour)
 
 void GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
 {
-    if (!batchStarted_ || quad.texture != texture_ || quad.blend != blend_ || vertices_.size() >= BatchQuads * 4)
-        Use(quad.texture, quad.blend, textures);
+    const QuadBatcher::Box box = QuadBatcher::BoxOf(quad);
+    // Outside the view the driver would clip every pixel of it anyway.
+    if (QuadBatcher::Outside(box, screenWidth_, screenHeight_))
+    {
+        ++counting_.culled;
+        return;
+    }
+    if (quad.texture && names_.find(quad.texture) == names_.end())
+    {
+        if (const Texture* t = textures.Find(quad.texture))
+            names_.emplace(quad.texture, Upload(*t));
+    }
+    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), quad.texture, quad.blend, box);
     for (const GraphicsVertex& v : quad.v)
     {
         vertices_.push_back({v.x, v.y, static_cast<std::uint8_t>(v.colour >> 16),
                              static_cast<std::uint8_t>(v.colour >> 8), static_cast<std::uint8_t>(v.colour),
                              static_cast<std::uint8_t>(v.colour >> 24), v.u, v.v});
     }
-}
-
-void GlRenderer::Use(TextureHandle texture, std::uint32_t blend, const TextureStore& textures)
-{
-    Flush();
-    texture_ = texture;
-    blend_ = blend;
-    batchStarted_ = true;
-    textureName_ = 0;
-    if (const Texture* t = textures.Find(texture))
-    {
-        auto it = names_.find(texture);
-        if (it == names_.end())
-            it = names_.emplace(texture, Upload(*t)).first;
-        textureName_ = it->second;
-        glBindTexture(GL_TEXTURE_2D, textureName_);
-    }
-    gl.Uniform1i(modeLocation_, !textureName_ ? 0 : (blend & BLEND_COLORADD) ? 2 : 1);
-    glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    if (vertices_.size() >= PendingQuads * 4)
+        Flush();
 }
 
 void GlRenderer::Flush()
 {
     if (vertices_.empty())
         return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
-                   indices_.data());
+    // The quads in the order of their runs, in one buffer the driver reads from.
+    ordered_.clear();
+    for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
+    {
+        for (std::uint32_t quad : batcher_.GetBatch(b).quads)
+            ordered_.insert(ordered_.end(), vertices_.begin() + quad * 4, vertices_.begin() + quad * 4 + 4);
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)), ordered_.data(),
+                  GL_STREAM_DRAW);
+    std::size_t first = 0;
+    for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
+    {
+        const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
+        Use(batch.texture, batch.blend);
+        for (std::size_t done = 0; done < batch.quads.size(); done += CallQuads)
+        {
+            const std::size_t count = std::min(CallQuads, batch.quads.size() - done);
+            DrawQuads(first + done, count);
+        }
+        first += batch.quads.size();
+    }
+    counting_.quads += static_cast<int>(ordered_.size() / 4);
     vertices_.clear();
+    batcher_.Clear();
+}
+
+void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
+{
+    auto it = texture ? names_.find(texture) : names_.end();
+    textureName_ = it == names_.end() ? 0 : it->second;
+    if (textureName_)
+        glBindTexture(GL_TEXTURE_2D, textureName_);
+    gl.Uniform1i(modeLocation_, !textureName_ ? 0 : (blend & BLEND_COLORADD) ? 2 : 1);
+    glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+}
+
+void GlRenderer::DrawQuads(std::size_t first, std::size_t count)
+{
+    // Without a base vertex in OpenGL 2.1 the attributes start at the call's first quad.
+    const auto offset = [first](std::size_t member) {
+        return reinterpret_cast<const void*>(first * 4 * sizeof(Vertex) + member);
+    };
+    gl.VertexAttribPointer(PositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, x)));
+    gl.VertexAttribPointer(ColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offset(offsetof(Vertex, r)));
+    gl.VertexAttribPointer(TexcoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, u)));
+    // The range keeps a software driver from shading every vertex up to the
+    // buffer's end for each call.
+    gl.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), static_cast<GLsizei>(count * 6),
+                         GL_UNSIGNED_SHORT, nullptr);
+    ++counting_.drawCalls;
 }
 
 void GlRenderer::EndFrame()
 {
     Flush();
     glFlush();
+    lastFrame_ = counting_;
 }
 
 unsigned GlRenderer::Upload(const Texture& texture)
@@ -278,7 +344,6 @@ void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& regi
     glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, t->pixels.data() + static_cast<std::size_t>(region.y) * t->width + region.x);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glBindTexture(GL_TEXTURE_2D, textureName_);
 }
 
 void GlRenderer::TextureFreed(TextureHandle texture)
@@ -289,11 +354,6 @@ void GlRenderer::TextureFreed(TextureHandle texture)
     Flush();
     glDeleteTextures(1, &it->second);
     names_.erase(it);
-    if (texture == texture_)
-    {
-        batchStarted_ = false;
-        textureName_ = 0;
-    }
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels)

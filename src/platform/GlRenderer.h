@@ -1,14 +1,16 @@
 #pragma once
 
 #include "platform/GraphicsDevice.h"
+#include "platform/QuadBatcher.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-// Quads through one GLSL 1.20 shader, batched while texture and blend mode
-// stay the same. Needs the OpenGL 2.1 context to be current.
+// Quads through one GLSL 1.20 shader, one draw call per run of a texture and
+// blend mode (QuadBatcher), their vertices in a buffer object; quads wholly
+// outside the screen are not sent. Needs the OpenGL 2.1 context to be current.
 class GlRenderer
 {
 public:
@@ -33,6 +35,8 @@ public:
     void TextureFreed(TextureHandle texture);
     // The ARGB pixels of the back buffer, top row first.
     void ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels);
+    // What the last frame ended with EndFrame sent.
+    GraphicsFrameCounts GetLastFrame() const { return lastFrame_; }
 
 private:
     struct Vertex
@@ -41,17 +45,22 @@ private:
         std::uint8_t r, g, b, a;
         float u, v;
     };
-    void Use(TextureHandle texture, std::uint32_t blend, const TextureStore& textures);
+    void Use(TextureHandle texture, std::uint32_t blend);
+    void DrawQuads(std::size_t first, std::size_t count);
     unsigned Upload(const Texture& texture);
 
-    std::vector<Vertex> vertices_;
-    std::vector<std::uint16_t> indices_;
+    std::vector<Vertex> vertices_; // in the order drawn; four a quad
+    std::vector<Vertex> ordered_;  // in the order of the batcher's runs
+    QuadBatcher batcher_;
     std::unordered_map<TextureHandle, unsigned> names_;
     unsigned program_ = 0;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
     int modeLocation_ = -1;
     int projectionLocation_ = -1;
-    TextureHandle texture_ = 0;
     unsigned textureName_ = 0;
-    std::uint32_t blend_ = 0;
-    bool batchStarted_ = false;
+    float screenWidth_ = 0.0f;
+    float screenHeight_ = 0.0f;
+    GraphicsFrameCounts counting_;
+    GraphicsFrameCounts lastFrame_;
 };

@@ -34,6 +34,14 @@ struct GraphicsQuad
     std::uint32_t blend;
 };
 
+// What one frame sent to the driver.
+struct GraphicsFrameCounts
+{
+    int drawCalls = 0;
+    int quads = 0;
+    int culled = 0; // quads wholly outside the screen, not sent
+};
+
 using GraphicsCallback = std::function<bool()>;
 
 enum class GraphicsFunction { Frame, FocusLost, FocusGain, Exit };
@@ -131,6 +139,9 @@ public:
     // the region is not inside the texture or the texture is locked already.
     std::uint32_t* LockTexture(TextureHandle texture, bool readOnly, int x, int y, int width, int height);
     void UnlockTexture(TextureHandle texture);
+
+    // The last frame's figures; zero where no driver is fed.
+    virtual GraphicsFrameCounts GetLastFrameCounts() const { return {}; }
 
 protected:
     // The frame loop: events, then RunFrame, until one of them ends it.

@@ -26,6 +26,8 @@ public:
 
     bool IsInitiated() const override { return window_ != nullptr; }
 
+    GraphicsFrameCounts GetLastFrameCounts() const override { return renderer_.GetLastFrame(); }
+
 protected:
     void RunLoop() override;
     void TextureChanged(TextureHandle texture, const TextureRegion& region) override;

@@ -219,11 +219,6 @@ void WriteStackError(void* data, const char* message, int /*error*/)
     WriteText(*static_cast<int*>(data), "\n");
 }
 
-int SkipFrame(void*, uintptr_t, const char*, int, const char*)
-{
-    return 1;
-}
-
 void WriteReport(int signal)
 {
     s_crash.path.Clear();
@@ -304,12 +299,14 @@ bool PlatformInstallCrashHandler(PlatformCrashCallback afterReport, std::string&
         return true;
     }
     RefreshUtcOffset();
-    // Reading the debug information is the costly part of a stack walk: do it
-    // now, while the process is healthy. Without a state the report has no stack.
+    // The state is cheap; the debug information it reads on the first stack
+    // walk is not (every loaded library's symbols, libc's compressed ones
+    // too). That walk is the crash's own: reading it up front cost each start
+    // most of a second and kept tens of megabytes that a healthy run never
+    // uses. The reading allocates with mmap only, so it is safe in the
+    // handler. Without a state the report has no stack.
     if (!s_crash.stack)
         s_crash.stack = backtrace_create_state(nullptr, 0, WriteStackError, nullptr);
-    if (s_crash.stack)
-        backtrace_full(s_crash.stack, 0, SkipFrame, WriteStackError, nullptr);
 
     stack_t stack = {};
     stack.ss_sp = s_crash.signalStack;

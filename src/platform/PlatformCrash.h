@@ -18,10 +18,12 @@
 // signal code and the fault address, all as 16 upper-case hex digits; after an
 // uncaught exception, "\nUncaught exception: " and its what() follow.
 //
-// Everything but the numbers is prepared before a crash: the handler writes on
-// its own signal stack with async-signal-safe calls only, until the report is
-// closed. Then it calls the callback, which may do riskier work such as
-// logging, and lets the signal end the process.
+// Everything but the numbers and the stack's names is prepared before a
+// crash: the handler writes on its own signal stack with async-signal-safe
+// calls only, until the report is closed; the debug information that names
+// the stack's functions is read then, not at installation, so that installing
+// costs a start next to nothing. Then the handler calls the callback, which
+// may do riskier work such as logging, and lets the signal end the process.
 
 using PlatformCrashCallback = void (*)(const char* exceptionText);
 

@@ -5,6 +5,7 @@
 
 #include "ScreenFixture.h"
 #include "core/ClockSource.h"
+#include "core/Log.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TopScreenWatch.h"
 #include "gui/TransitionScreen.h"
@@ -164,6 +165,28 @@ TEST_F(TopScreenWatchTest, LogsTheFrameFiguresOfEachTopScreenWhenAnotherComesOnT
     }
     EXPECT_TRUE(log.Has(LogLevel::Hint, "Frames of PopupScreen: 2, median 60.0 ms, worst 70.0 ms"))
         << testing::PrintToString(log.Messages());
+}
+
+// A battle logs to a stream of its own for a while; its frame figures must
+// reach the log the run started with as well, once.
+TEST_F(TopScreenWatchTest, FrameFiguresLoggedWhileAnotherLogIsSetAlsoGoToTheLogItStartedWith)
+{
+    TopScreenWatch watch(*screens, *app, "");
+    const IntrusivePtr<LogStream> startLog = Log::Instance()->GetStream();
+    const IntrusivePtr<LogStream> battleLog(new LogStream());
+    LogCapture battle(battleLog);
+    Log::Instance()->SetStream(battleLog);
+    Open(kTestScreen);
+    Frame();
+    Draw();
+    Frame(20);
+    Draw();
+    screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
+    Draw();
+    Log::Instance()->SetStream(startLog);
+    const std::string figures = "Frames of TestScreen: 1, median 20.0 ms, worst 20.0 ms";
+    EXPECT_EQ(battle.Count(LogLevel::Hint, figures), 1u) << testing::PrintToString(battle.Messages());
+    EXPECT_EQ(log.Count(LogLevel::Hint, figures), 1u) << testing::PrintToString(log.Messages());
 }
 
 TEST_F(TopScreenWatchTest, LeavesTheApplicationWithoutItsServiceWhenItGoes)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -36,6 +37,12 @@ GraphicsQuad Quad(float x, float y, float size, std::uint32_t colour, TextureHan
     quad.blend = blend;
     return quad;
 }
+
+// The device with its frame read open to the tests.
+struct ReadableDevice : OpenGLGraphicsDevice
+{
+    using OpenGLGraphicsDevice::ReadFrame;
+};
 
 class OpenGLDevice : public testing::Test
 {
@@ -70,7 +77,7 @@ protected:
         EXPECT_NEAR(Channel(p, 0), expected.b, 2.0) << "blue at " << x << "," << y;
     }
 
-    OpenGLGraphicsDevice device;
+    ReadableDevice device;
     std::vector<std::uint32_t> frame;
     int frameWidth = 0;
     int frameHeight = 0;
@@ -369,4 +376,103 @@ TEST_F(OpenGLDeviceEvents, FedInputArrivesWithTheNextFrameLikeTheWindowsEvents)
     device.GetMousePos(x, y);
     EXPECT_FLOAT_EQ(x, 100.0f);
     EXPECT_FLOAT_EQ(y, 50.0f);
+}
+
+namespace
+{
+// Quads of three textures and none, in the four blend modes, some turned,
+// some partly or wholly off the screen, many overlapping.
+std::vector<GraphicsQuad> MixedQuads(const TextureHandle (&textures)[4], int count)
+{
+    std::mt19937 random(7);
+    auto uniform = [&random](float low, float high) {
+        return low + (high - low) * static_cast<float>(random() % 10000) / 10000.0f;
+    };
+    std::vector<GraphicsQuad> quads;
+    for (int i = 0; i < count; ++i)
+    {
+        const float size = uniform(2.0f, 14.0f);
+        GraphicsQuad quad = Quad(uniform(-30.0f, ScreenWidth + 10.0f), uniform(-30.0f, ScreenHeight + 10.0f), size,
+                                 static_cast<std::uint32_t>(random()) | 0x20000000u, textures[random() % 4],
+                                 static_cast<std::uint32_t>(random() % 4));
+        if (i % 5 == 0)
+            for (GraphicsVertex& v : quad.v)
+                v.x += uniform(-3.0f, 3.0f), v.y += uniform(-3.0f, 3.0f);
+        quads.push_back(quad);
+    }
+    return quads;
+}
+} // namespace
+
+// Runs of a texture are drawn together and quads off the screen are left
+// out, yet every pixel must come out as if each quad were sent alone, in order.
+TEST_F(OpenGLDevice, BatchedQuadsDrawAsIfSentOneByOne)
+{
+    TextureHandle textures[4] = {0};
+    for (int t = 1; t < 4; ++t)
+    {
+        textures[t] = device.CreateTexture(16, 16);
+        std::uint32_t* pixels = device.LockTexture(textures[t], false, 0, 0, 0, 0);
+        ASSERT_NE(pixels, nullptr);
+        for (int p = 0; p < 16 * 16; ++p)
+            pixels[p] = 0x40000000u * static_cast<std::uint32_t>(p % 4) + 0x00203040u * static_cast<std::uint32_t>(t) +
+                        static_cast<std::uint32_t>(p);
+        device.UnlockTexture(textures[t]);
+    }
+    const std::vector<GraphicsQuad> quads = MixedQuads(textures, 600);
+    std::vector<std::uint32_t> alone;
+    std::vector<std::uint32_t> together;
+    int width = 0;
+    int height = 0;
+    std::string error;
+
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF1E3C5A);
+    for (const GraphicsQuad& quad : quads)
+    {
+        device.RenderQuad(quad);
+        // Reading the frame sends what is pending: one quad at a time.
+        ASSERT_TRUE(device.ReadFrame(alone, width, height, error)) << error;
+    }
+    device.EndScene();
+    const GraphicsFrameCounts oneByOne = device.GetLastFrameCounts();
+
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF1E3C5A);
+    for (const GraphicsQuad& quad : quads)
+        device.RenderQuad(quad);
+    ASSERT_TRUE(device.ReadFrame(together, width, height, error)) << error;
+    device.EndScene();
+    const GraphicsFrameCounts batched = device.GetLastFrameCounts();
+
+    ASSERT_EQ(alone.size(), together.size());
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < alone.size(); ++p)
+        differing += alone[p] != together[p];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(batched.quads, oneByOne.quads);
+    EXPECT_EQ(batched.culled, oneByOne.culled);
+    EXPECT_GT(batched.culled, 0);
+    EXPECT_EQ(batched.quads + batched.culled, static_cast<int>(quads.size()));
+    EXPECT_EQ(oneByOne.drawCalls, oneByOne.quads);
+    EXPECT_LT(batched.drawCalls, oneByOne.drawCalls / 2);
+}
+
+// A line of text in two fonts' pictures, as the screens draw labels: the
+// glyphs touch but never overlap, so each picture is one call.
+TEST_F(OpenGLDevice, AlternatingPicturesSideBySideTakeOneCallEach)
+{
+    const TextureHandle first = device.CreateTexture(4, 4);
+    const TextureHandle second = device.CreateTexture(4, 4);
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF000000);
+    for (int i = 0; i < 20; ++i)
+        device.RenderQuad(Quad(10.0f * static_cast<float>(i), 0.0f, 10.0f, 0xFFFFFFFF, i % 2 ? second : first,
+                               BLEND_ALPHABLEND));
+    device.RenderQuad(Quad(-20.0f, 0.0f, 10.0f, 0xFFFFFFFF, first, BLEND_ALPHABLEND));
+    device.EndScene();
+    const GraphicsFrameCounts counts = device.GetLastFrameCounts();
+    EXPECT_EQ(counts.drawCalls, 2);
+    EXPECT_EQ(counts.quads, 20);
+    EXPECT_EQ(counts.culled, 1);
 }

@@ -62,6 +62,13 @@ void LeaveNumberUncaught()
     CallWithoutExceptions(ThrowNumber);
 }
 
+__attribute__((noinline)) void RaiseSegmentationFault()
+{
+    raise(SIGSEGV);
+    // Keeps the call from becoming a jump that leaves no frame of this function.
+    __asm__ volatile("" ::: "memory");
+}
+
 std::string s_callbackPath;
 
 void RecordCallback(const char* exceptionText)
@@ -105,6 +112,21 @@ TEST_F(PlatformCrashTest, NullWriteLeavesAReport)
     std::ifstream callback(m_folder.Path() + "/callback.txt");
     std::string logged((std::istreambuf_iterator<char>(callback)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(MatchesHexPattern(logged, exceptionText)) << logged;
+}
+
+// Installing reads no debug information: a crash at once, before anything
+// could prepare it, still names the stack's functions and lines.
+TEST_F(PlatformCrashTest, CrashRightAfterInstallingHasANamedStack)
+{
+    EXPECT_EXIT(CrashWith(RaiseSegmentationFault), testing::KilledBySignal(SIGSEGV), "");
+    const std::string report = Report();
+    const size_t stack = report.find("\nStack:\n");
+    ASSERT_NE(stack, std::string::npos) << report.substr(0, 300);
+    const size_t raised = report.find(" RaiseSegmentationFault (", stack);
+    EXPECT_NE(raised, std::string::npos) << report.substr(stack, 800);
+    EXPECT_NE(report.find("PlatformCrash_test.cpp:", raised), std::string::npos) << report.substr(stack, 800);
+    EXPECT_NE(report.find("CrashWith", raised), std::string::npos) << report.substr(stack, 800);
+    EXPECT_LT(raised, report.find("\nMemory map:\n"));
 }
 
 TEST_F(PlatformCrashTest, IntegerDivisionByZeroLeavesAReport)

@@ -470,6 +470,8 @@ std::vector<Picture> ChangeStuffPictures()
     const std::uint32_t kMarkBorder = 0xFF101010;
     return {
         {"/texture/gui/screen/unitframe.png", 64, 64, {Frame(64, 64, 6, 0xC0182634, 0xFF6F8FB0, 2)}},
+        // The screens' sheet: the checkout's face-row frame at 97 from the top.
+        {"/texture/gui/screen/gui1.png", 64, 256, {{Box(0, 97, 64, 129, 5), 0x60182634, 0xFFB8D4F0, 2}}},
         {"/texture/gui/screen/unitselector.png", 64, 64, {Frame(64, 64, 8, 0x00000000, 0xFFFFD040, 3)}},
         {"/texture/gui/screen/overweight.png", 16, 16,
          {{Polygon({{8, 1}, {15, 15}, {1, 15}}), 0xFFE03020, kMarkBorder, 1},
@@ -935,7 +937,8 @@ std::vector<Picture> Pictures()
         {"/texture/gui/button-hover.png", kButtonWidth, kButtonHeight, Button(0xFF3E6590, 0xFFB8D4F0)},
         {"/texture/gui/button-pressed.png", kButtonWidth, kButtonHeight, Button(0xFF1D3048, 0xFF5F82A6)},
         {"/texture/gui/button-disabled.png", kButtonWidth, kButtonHeight, Button(0xFF464B52, 0xFF70767E)},
-        {"/texture/gui/panel.png", 256, 256, {Frame(256, 256, 8, 0xE6182634, 0xFF6F8FB0, 2)}},
+        // Opaque: a dialog over another must hide what lies under it.
+        {"/texture/gui/panel.png", 256, 256, {Frame(256, 256, 8, 0xFF182634, 0xFF6F8FB0, 2)}},
         {"/texture/gui/hint.png", 128, 32, {Frame(128, 32, 3, 0xCC000000, 0xFFA0A0A0, 1)}},
         {"/texture/gui/editbox.png", 256, 32, {Frame(256, 32, 2, 0xFF0B1118, 0xFF58728C, 1)}},
         {"/texture/gui/scrollbar-background.png", kScrollPart, 128,

@@ -122,6 +122,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         // Unit skills and perks.
         {"UnitPercScreen", OpenDemoUnitPerc},
         {"PercAddScreen", OpenDemoPercAdd},
+        {"PercAddOverSkills", OpenDemoPercAddOverSkills, "PercAddScreen"},
         // Game-finish screen.
         {GameFinishScreenName, OpenCannedGameFinish},
         // Shop and checkout.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/MessageBoxScreen.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -59,6 +61,25 @@ protected:
     void ReceiveCash(int64_t cash, uint8_t access)
     {
         ASSERT_TRUE(world.client.Receive(15, PeerCashCommand(cash, access).payload));
+    }
+
+    // The information boxes open now, oldest first.
+    std::vector<MessageBoxScreen*> Boxes() const
+    {
+        std::vector<MessageBoxScreen*> boxes;
+        for (const IntrusivePtr<ScreenBase>& open : screens->GetScreens()) {
+            if (MessageBoxScreen* box = dynamic_cast<MessageBoxScreen*>(open.Get()))
+                boxes.push_back(box);
+        }
+        return boxes;
+    }
+
+    std::vector<std::string> BoxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (MessageBoxScreen* box : Boxes())
+            texts.push_back(box->GetComponent("messagetext")->GetCaption());
+        return texts;
     }
 
     IntrusivePtr<ShopScreen> OpenShop()
@@ -223,6 +244,14 @@ TEST_F(Shop, BuySendsTheWholeOrderThenTheLocationRequest)
     EXPECT_FALSE(screens->FindScreen(CheckOutScreenName)) << "buy closes the checkout";
     Click(shop->GetComponent("exitbutton"));
     EXPECT_EQ(world.client.GetSent().size(), 2u) << "the order went once";
+
+    // The server's new cash is the player's sign that the purchase went
+    // through; a locked shop then sends nothing more.
+    ReceiveCash(123, 1);
+    EXPECT_EQ(shop->GetComponent("cashvalue")->GetCaption(), "123#{ec}");
+    ReceiveCash(45, 0);
+    EXPECT_EQ(shop->GetComponent("cashvalue")->GetCaption(), "45#{ec}");
+    EXPECT_EQ(world.client.GetSent().size(), 2u);
 }
 
 TEST_F(Shop, ARefusedPurchaseShowsOneBoxAndChangesNothing)
@@ -235,8 +264,9 @@ TEST_F(Shop, ARefusedPurchaseShowsOneBoxAndChangesNothing)
     ShowPage(*shop, 0, kAmmunition);
     Select(*shop, 22);
     EXPECT_FALSE(shop->CheckPurchase(true)) << "30 more than 15 left";
-    ASSERT_EQ(gui->boxes.size(), 1u);
-    EXPECT_EQ(gui->boxes[0].text, Text("Screen.Shop.ErrorNotEnoughtMoney"));
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{Text("Screen.Shop.ErrorNotEnoughtMoney")});
+    EXPECT_EQ(Boxes()[0]->GetYesCaption(), Text("ok"));
+    EXPECT_FALSE(Text("ok").empty());
     EXPECT_EQ(shop->GetOrder()->CountEntries(ShopOrder::StuffEntry, 0, 0), 1);
     EXPECT_EQ(shop->GetCartTotal(), 250);
     Select(*shop, 20);
@@ -248,7 +278,7 @@ TEST_F(Shop, ARefusedPurchaseShowsOneBoxAndChangesNothing)
     Select(*shop, 20);
     EXPECT_TRUE(shop->CheckPurchase(false));
     EXPECT_EQ(shop->GetOrder()->CountEntries(ShopOrder::StuffEntry, 20, 0), 0);
-    EXPECT_EQ(gui->boxes.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(Shop, TheFourthPieceFindsNoRoomInThreeFreePlaces)
@@ -261,8 +291,7 @@ TEST_F(Shop, TheFourthPieceFindsNoRoomInThreeFreePlaces)
     for (int piece = 0; piece < 3; ++piece)
         EXPECT_TRUE(shop->CheckPurchase(true)) << piece;
     EXPECT_FALSE(shop->CheckPurchase(true));
-    ASSERT_EQ(gui->boxes.size(), 1u);
-    EXPECT_EQ(gui->boxes[0].text, Text("Screen.Shop.ErrorNotEnoughtSpace"));
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{Text("Screen.Shop.ErrorNotEnoughtSpace")});
     EXPECT_EQ(shop->GetOrder()->CountEntries(ShopOrder::StuffEntry, 20, 0), 3);
 }
 
@@ -280,11 +309,11 @@ TEST_F(Shop, AbilitiesRefuseWithTheirClanAndLevelRulesThroughTheCheckedFormatter
         {7, FormatText(Text("Screen.Shop.ErrorRequiredLevel"), 5)},
     };
     for (const Case& c : cases) {
-        gui->boxes.clear();
+        const size_t before = Boxes().size();
         Select(*shop, c.ability);
         EXPECT_FALSE(shop->CheckPurchase(true)) << c.ability;
-        ASSERT_EQ(gui->boxes.size(), 1u) << c.ability;
-        EXPECT_EQ(gui->boxes[0].text, c.text);
+        ASSERT_EQ(Boxes().size(), before + 1) << c.ability;
+        EXPECT_EQ(BoxTexts().back(), c.text);
     }
     EXPECT_NE(cases[1].text.find("10"), std::string::npos);
     Select(*shop, 2);
@@ -346,7 +375,7 @@ TEST_F(Shop, HairShowsItsGroupThenItsColoursAndAColourPreviewsTheShownGroup)
     EXPECT_FALSE(shop->GetComponent("delbutton")->GetVisibleFlag());
     ReceiveShop(0);
     EXPECT_TRUE(shop->CheckPurchase(true)) << "colours are never checked";
-    EXPECT_TRUE(gui->boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(shop->GetOrder()->GetChosenFaceElement(0, 6), 603);
     EXPECT_EQ(CountCartEntries(*shop->GetOrder()), 1);
     EXPECT_TRUE(shop->GetComponent("delbutton")->GetVisibleFlag());

@@ -82,6 +82,19 @@ protected:
         return texts;
     }
 
+    // How many nodes of the tree show the texture.
+    static int CountTexture(const IntrusivePtr<SceneNode>& node, const std::string& texture)
+    {
+        if (!node)
+            return 0;
+        int count = node->GetTextureName() == texture ? 1 : 0;
+        if (IntrusivePtr<ChildSet> children = node->GetChildren()) {
+            for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+                count += CountTexture(IntrusivePtr<SceneNode>(dynamic_cast<SceneNode*>(child.Get())), texture);
+        }
+        return count;
+    }
+
     IntrusivePtr<ShopScreen> OpenShop()
     {
         IntrusivePtr<ShopScreen> shop = new ShopScreen(world.client);
@@ -552,6 +565,9 @@ TEST_F(CheckOut, AFaceRowCostsItsGroupAndColourAndUnknownGoodsAreSkipped)
     EXPECT_EQ(checkout->GetEntries()[0].price, 130 + 50) << "group 3 and colour 4";
     EXPECT_EQ(checkout->GetList()->GetItemCount(), 2);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Checkout: the cart holds an unknown good, kind 0, id 501"));
+    // The face row's element stands in its frame; other rows have none.
+    EXPECT_EQ(CountTexture(checkout->GetList()->GetItem(0)->node, "/texture/gui/screen/gui1.png"), 1);
+    EXPECT_EQ(CountTexture(checkout->GetList()->GetItem(1)->node, "/texture/gui/screen/gui1.png"), 0);
 }
 
 TEST_F(CheckOut, ACheckoutWithoutAShopClosesItself)

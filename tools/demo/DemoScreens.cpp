@@ -128,6 +128,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         // Unit skills and perks.
         {"UnitPercScreen", OpenDemoUnitPerc},
         {"PercAddScreen", OpenDemoPercAdd},
+        {"PercAddOverSkills", OpenDemoPercAddOverSkills, "PercAddScreen"},
         // Game-finish screen.
         {GameFinishScreenName, OpenCannedGameFinish},
         // Shop and checkout.

@@ -25,9 +25,12 @@ bool GameContainer::Read(BaseFile& file)
     reader.Read(m_capacity);
     if (!reader.Read(count))
         return false;
-    // The count comes from the network: it must fit in the bytes that are left.
+    // The count comes from the network. One the bytes left could not hold
+    // even with its last item cut short is refused before anything is read;
+    // otherwise each item is read whole or stops the read, so a record cut
+    // inside an item keeps the items before it.
     const long left = file.GetSize() - file.GetPosition();
-    if (count > kMaxRecordItems || long(count) * kMinItemRecord > left) {
+    if (count > kMaxRecordItems || (count > 0 && long(count - 1) * kMinItemRecord >= left)) {
         LogLine(LogLevel::Warning) << "GameContainer: item count exceeds the record. Count: " << count
                                    << ", bytes left: " << left;
         return false;

@@ -81,6 +81,24 @@ TEST(ContainerRecord, ACutPayloadKeepsTheItemsBeforeTheCut)
     EXPECT_EQ(Ids(container), (std::vector<int64_t>{1}));
 }
 
+// Cut anywhere inside the second item, even where the bytes left could not
+// hold two of the shortest items, the first stays.
+TEST(ContainerRecord, ACutInsideTheSecondItemKeepsTheFirst)
+{
+    ItemPrototypes prototypes;
+    const std::vector<uint8_t> whole = ContainerRecord(2, {MedkitRecord(1), MedkitRecord(2)});
+    for (size_t kept : {size_t(1), size_t(7), size_t(13)}) {
+        SCOPED_TRACE(kept);
+        std::vector<uint8_t> bytes = whole;
+        bytes.resize(12 + 14 + kept);
+        LogCapture log;
+        GameContainer container;
+        EXPECT_FALSE(container.Read(*PayloadOf(bytes)));
+        EXPECT_EQ(Ids(container), (std::vector<int64_t>{1}));
+        EXPECT_FALSE(log.Lines().empty()) << "the cut is logged";
+    }
+}
+
 TEST(ContainerRecord, AnUnknownPrototypeStopsTheRead)
 {
     ItemPrototypes prototypes;
@@ -92,7 +110,7 @@ TEST(ContainerRecord, AnUnknownPrototypeStopsTheRead)
     EXPECT_EQ(Ids(container), (std::vector<int64_t>{1}));
 }
 
-// The count comes from the network: one the payload cannot hold is refused
+// The count comes from the network: one beyond any container is refused
 // before anything is read or allocated.
 TEST(ContainerRecord, AnInflatedCountIsRefusedBeforeTheLoop)
 {

@@ -18,18 +18,13 @@
 // one, SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <spawn.h>
+#include <algorithm>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-#include "e2e/ProcessTools.h"
+#include "BenchProcesses.h"
 
 namespace {
 
@@ -40,14 +35,6 @@ const char kLobbyFrames[] = "Frames of LocationScreen: ";
 const int kRunTimeoutMs = 300000;
 // How long the lobby stays after the lists, before the forced exit.
 const char kHoldMs[] = "6000";
-
-int64_t NumberAfter(const std::string& text, const std::string& prefix)
-{
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos)
-        return -1;
-    return std::strtoll(text.c_str() + at + prefix.size(), nullptr, 10);
-}
 
 // The largest "worst N ms" of the lobby's frame reports; -1 without one.
 double WorstLobbyFrameMs(const std::string& log)
@@ -63,73 +50,31 @@ double WorstLobbyFrameMs(const std::string& log)
     return worst;
 }
 
-// Starts the program in the source tree, where the core finds its data,
-// with its standard output and errors into the file.
-bool Spawn(const std::string& program, const std::vector<std::string>& arguments,
-           const std::vector<std::string>& environment, const std::string& output, pid_t& process)
-{
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& variable : environment)
-        envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, TALVIK_SOURCE_DIR);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int result = posix_spawn(&process, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0;
-}
-
 // One run in a scratch folder; whatever still runs is killed when it goes.
 class HeavyRun {
 public:
-    HeavyRun()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talvik-heavy-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_folder = pattern;
-    }
-    ~HeavyRun()
-    {
-        for (pid_t process : {m_core, m_peer}) {
-            if (process > 0) {
-                kill(process, SIGKILL);
-                waitpid(process, nullptr, 0);
-            }
-        }
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
-    }
-    HeavyRun(const HeavyRun&) = delete;
-    HeavyRun& operator=(const HeavyRun&) = delete;
-
     bool Go(const std::string& kind, std::string& error)
     {
-        if (m_folder.empty()) {
+        const std::string& folder = m_processes.Folder();
+        if (folder.empty()) {
             error = "no scratch folder";
             return false;
         }
-        const std::string peerOutput = m_folder + "/peer.txt";
-        if (!Spawn(TALVIK_BINARY_DIR "/tests/talvik-testpeer", {"--demo", "--heavy", kind, "--hold", kHoldMs, "900"},
-                   EnvironmentWith({}), peerOutput, m_peer) ||
+        const std::string peerOutput = folder + "/peer.txt";
+        pid_t peer = -1;
+        if (!m_processes.Spawn(TALVIK_BINARY_DIR "/tests/talvik-testpeer",
+                               {"--demo", "--heavy", kind, "--hold", kHoldMs, "900"}, EnvironmentWith({}), peerOutput,
+                               peer) ||
             !PollUntil([&] { return NumberAfter(Read(peerOutput), kPeerListening) > 0; })) {
             error = "talvik-testpeer did not start: " + Read(peerOutput);
             return false;
         }
         const std::string port = std::to_string(NumberAfter(Read(peerOutput), kPeerListening));
-        std::filesystem::create_directories(m_folder + "/runtime");
+        std::filesystem::create_directories(folder + "/runtime");
         const char* display = std::getenv("DISPLAY");
         const std::vector<std::string> environment = EnvironmentWith({
-            {"HOME", m_folder + "/home"},
-            {"XDG_RUNTIME_DIR", m_folder + "/runtime"},
+            {"HOME", folder + "/home"},
+            {"XDG_RUNTIME_DIR", folder + "/runtime"},
             {"XDG_CONFIG_HOME", ""},
             {"XDG_DATA_HOME", ""},
             {"TALVIK_SCREENSHOTS", ""},
@@ -139,8 +84,9 @@ public:
             {"ALSOFT_DRIVERS", "null"},
             {"LIBGL_ALWAYS_SOFTWARE", "1"},
         });
-        if (!Spawn(TALVIK_BINARY_DIR "/src/talvik-core", {"-a", "127.0.0.1", port, "demo", "demo"}, environment,
-                   m_folder + "/core.txt", m_core)) {
+        pid_t core = -1;
+        if (!m_processes.Spawn(TALVIK_BINARY_DIR "/src/talvik-core", {"-a", "127.0.0.1", port, "demo", "demo"},
+                               environment, folder + "/core.txt", core)) {
             error = "talvik-core did not start";
             return false;
         }
@@ -149,7 +95,7 @@ public:
         bool ended = false;
         PollUntil(
             [&] {
-                ended = wait4(m_core, &status, WNOHANG, &usage) == m_core;
+                ended = wait4(core, &status, WNOHANG, &usage) == core;
                 return ended;
             },
             kRunTimeoutMs);
@@ -157,8 +103,8 @@ public:
             error = "the core did not end within the run's time";
             return false;
         }
-        m_core = -1;
-        const std::string log = Read(m_folder + "/home/.config/Pradun/Talvik/log.txt");
+        m_processes.Ended(core);
+        const std::string log = Read(folder + "/home/.config/Pradun/Talvik/log.txt");
         peakKiB = int64_t(usage.ru_maxrss);
         worstFrameMs = WorstLobbyFrameMs(log);
         warningLines = int64_t(Count(log, ": Warning: "));
@@ -174,9 +120,7 @@ public:
     int64_t warningLines = 0;
 
 private:
-    std::string m_folder;
-    pid_t m_peer = -1;
-    pid_t m_core = -1;
+    BenchProcesses m_processes{"talvik-heavy"};
 };
 
 void HeavyLists(benchmark::State& state, const char* kind)

@@ -71,7 +71,7 @@ IntrusivePtr<StuffItem> GameContainer::GetStuffAt(int32_t position) const
     if (position >= 0)
         return position < count ? m_items[size_t(position)] : nullptr;
     // Backwards through the end: -1 is the end itself, -2 the last item.
-    const int32_t fromEnd = -position - 1;
+    const int64_t fromEnd = -int64_t(position) - 1;
     return fromEnd >= 1 && fromEnd <= count ? m_items[size_t(count - fromEnd)] : nullptr;
 }
 

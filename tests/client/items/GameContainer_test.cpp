@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,9 @@ TEST(ContainerPositions, NegativePositionsCountFromTheEnd)
     EXPECT_EQ(container->GetStuffAt(-2)->GetId(), 3);
     EXPECT_EQ(container->GetStuffAt(-4)->GetId(), 1);
     EXPECT_EQ(container->GetStuffAt(-5), nullptr);
+    // The ends of the range find nothing and do not wrap.
+    EXPECT_EQ(container->GetStuffAt(INT32_MIN), nullptr);
+    EXPECT_EQ(container->GetStuffAt(INT32_MAX), nullptr);
     EXPECT_FALSE(GameContainer(1, 0).HasRoom());
     EXPECT_TRUE(container->HasRoom());
 }

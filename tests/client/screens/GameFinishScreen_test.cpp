@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,26 @@ TEST(GameFinishRules, ElapsedTimeAndCounting)
     EXPECT_EQ(ExperienceShownAt(1250, 2500, 700), 350);
     EXPECT_EQ(ExperienceShownAt(2600, 2500, 700), 700);
     EXPECT_EQ(ExperienceShownAt(0, 2500, 700), 0);
+}
+
+// The profile's experience at the ends of its range plus a gain at the ends
+// of its own: the bar's total holds there instead of wrapping.
+TEST(GameFinishRules, TheExperienceTotalHoldsAtTheEndsOfItsRange)
+{
+    const int64_t most = INT64_MAX;
+    const int64_t least = INT64_MIN;
+    const struct {
+        int64_t profile;
+        int64_t gained;
+        int64_t total;
+    } cases[] = {
+        {1000, 700, 1700},       {most, 1, most},         {most - 5, INT32_MAX, most}, {least, -1, least},
+        {least, INT32_MIN, least}, {least, INT32_MAX, least + INT32_MAX}, {most, -1, most - 1}, {-5, 3, -2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExperienceTotal(c.profile, c.gained), c.total) << c.profile << " + " << c.gained;
+    // A negative gain ends at once: nothing counts down from the profile.
+    EXPECT_EQ(ExperienceShownAt(1250, 2500, INT32_MIN), INT32_MIN);
 }
 
 TEST(GameFinishRules, WhyLittleOrNoExperienceWasWon)

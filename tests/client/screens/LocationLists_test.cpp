@@ -119,7 +119,9 @@ protected:
         std::vector<bool> lines;
         for (int32_t i = 0; i < list.GetItemCount(); ++i) {
             bool line = false;
-            for (const IntrusivePtr<HierarchyNode>& child : list.GetItem(i)->node->GetChildren()->nodes)
+            // The row's picture as the list builds it when the row comes into view.
+            const IntrusivePtr<SceneNode> row = list.GetItem(i)->BuildNode();
+            for (const IntrusivePtr<HierarchyNode>& child : row->GetChildren()->nodes)
                 line = line || NodeAs<SceneNode>(child.Get())->GetTextureName() == "/texture/gui/screen/dot.png";
             lines.push_back(line);
         }

@@ -18,7 +18,10 @@
 #include "client/units/PlayerRank.h"
 #include "client/screens/unit/PercAddScreen.h"
 #include "core/FormatText.h"
+#include "client/screens/lobby/LocationListRow.h"
 #include "demo/DemoScreens.h"
+#include "peer/PeerDemoHeavy.h"
+#include "support/LogCapture.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenFixture.h"
 #include "scene/QuadGeometry.h"
@@ -330,6 +333,62 @@ TEST_F(LobbyPages, RankTablesNumberTheFirstHundredAndFindNamesInAnyCase)
     table.entries = new PlayerList();
     screen->ShowRankEntryInfo();
     EXPECT_TRUE(SentIds().empty());
+}
+
+namespace {
+
+// The scene nodes under a node, itself among them.
+size_t CountNodes(const HierarchyNode& node)
+{
+    size_t count = 1;
+    if (const auto& children = node.GetChildren())
+        for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+            count += CountNodes(*child);
+    return count;
+}
+
+size_t WarningsStartingWith(const LogCapture& log, const std::string& start)
+{
+    size_t count = 0;
+    for (const LogCapture::Line& line : log.Lines())
+        count += line.level == LogLevel::Warning.GetValue() && line.message.rfind(start, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The largest rank pages a server may send (32,767 players in each table,
+// the own place the largest int32, 32,767 clans): every entry is listed, the
+// lists hold the pictures of the rows in view only, the own place shows as
+// the largest int32 (not wrapped), and icons the data lacks give a warning a
+// list, not one an entry.
+TEST_F(LobbyPages, TheLargestRankPagesKeepPicturesOfTheRowsInViewOnly)
+{
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kRatingPage);
+    LogCapture log;
+    for (const PeerCommand& command : PeerHeavyCommands(PeerHeavyLists::Ranks))
+        ASSERT_TRUE(world.client.Receive(command.id, command.payload)) << command.id;
+    screen->ShowRankPage();
+    Frame();
+
+    const IntrusivePtr<ListWidget>& players = screen->GetRatingList(GameClient::PlayersByExperience);
+    ASSERT_EQ(players->GetItemCount(), 32767 + 2) << "the gap and the own entry after the table";
+    EXPECT_EQ(screen->GetRatingList(GameClient::PlayersByRank)->GetItemCount(), 32767 + 2);
+    EXPECT_EQ(screen->GetRatingList(GameClient::ClansByRank)->GetItemCount(), 32767);
+    auto* own = dynamic_cast<LocationListRowItem*>(players->GetItem(32768).Get());
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->Line().find("2147483647."), std::string::npos) << own->Line();
+    for (int32_t table = 0; table < LocationScreen::kRatingListCount; ++table) {
+        const IntrusivePtr<ListWidget>& list = screen->GetRatingList(table);
+        // A row's picture is a few dozen nodes; the list, its cells and bar some more.
+        EXPECT_LT(CountNodes(*list->GetComponent()->GetNode()), size_t(list->GetCellCount()) * 100) << table;
+    }
+    EXPECT_LE(WarningsStartingWith(log, "Invalid Icon ID:"), 3u);
+
+    // Scrolling to the end builds the rows then in view.
+    players->SetTopIndex(players->GetItemCount() - 1);
+    EXPECT_EQ(players->GetCell(players->GetCellCount() - 1)->GetNode()->GetChildren()->nodes.size(), 1u);
+    EXPECT_LT(CountNodes(*players->GetComponent()->GetNode()), size_t(players->GetCellCount()) * 100);
 }
 
 TEST_F(LobbyPages, ADoubleClickOnAClanAsksForItsCard)

@@ -274,7 +274,7 @@ void GameFinishScreen::StepExperience(int64_t now)
 
 void GameFinishScreen::ShowExperience(int64_t gained, bool announce)
 {
-    const int64_t total = m_profileExperience + gained;
+    const int64_t total = ExperienceTotal(m_profileExperience, gained);
     const LevelSpan span = SpanOf(total);
     m_experienceBar->SetExperience(total, span.start, span.end, span.level);
     if (!announce || span.level == m_shownLevel)

@@ -2,6 +2,7 @@
 #include "client/screens/lobby/LocationScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "client/items/ExperienceCurve.h"
 #include "client/items/StuffRepository.h"
@@ -254,20 +255,67 @@ void LocationScreen::ShowRankPage()
     }
 }
 
+namespace {
+
+// What the rows of one rank table share.
+struct RankRowContext {
+    std::string mask;
+    std::string ownName;
+    int16_t ownClan = 0;
+};
+
+// A rank table's row, its line made from the model's entry when it comes
+// into view: a table of 32,767 entries keeps a reference and a place each.
+class PlayerRankRowItem : public LocationListRowItem {
+public:
+    PlayerRankRowItem(const std::shared_ptr<const RankRowContext>& context, const IntrusivePtr<PlayerInfo>& entry,
+                      int32_t place, int32_t row)
+        : LocationListRowItem("", Vector3(-290.0f, -9.0f, -0.2f), false, 0.0f, {}, "", row), m_context(context),
+          m_entry(entry), m_place(place)
+    {
+    }
+    std::string Line() const override
+    {
+        return BuildPlayerRankRow(m_context->mask, m_entry.Get(), m_place, m_context->ownName);
+    }
+
+private:
+    std::shared_ptr<const RankRowContext> m_context;
+    IntrusivePtr<PlayerInfo> m_entry;
+    int32_t m_place;
+};
+
+class ClanRankRowItem : public LocationListRowItem {
+public:
+    ClanRankRowItem(const std::shared_ptr<const RankRowContext>& context, const IntrusivePtr<ClanBrief>& clan,
+                    int32_t row)
+        : LocationListRowItem("", Vector3(-290.0f, -8.0f, -0.2f), false, 0.0f, {}, "", row), m_context(context),
+          m_clan(clan)
+    {
+    }
+    std::string Line() const override
+    {
+        return BuildClanRankRow(m_context->mask, *m_clan, int32_t(GetValue()) + 1, m_context->ownClan);
+    }
+
+private:
+    std::shared_ptr<const RankRowContext> m_context;
+    IntrusivePtr<ClanBrief> m_clan;
+};
+
+} // namespace
+
 void LocationScreen::FillPlayerRankTable(int32_t table, const std::string& mask)
 {
     const RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(table));
     const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
-    const std::string ownName = profile ? profile->name : "";
+    auto context = std::make_shared<RankRowContext>();
+    context->mask = mask;
+    context->ownName = profile ? profile->name : "";
     const int32_t count = data.entries ? data.entries->GetCount() : 0;
     ListWidget& list = *m_ratingLists[size_t(table)];
-    for (int32_t row = 0; row < count; ++row) {
-        const IntrusivePtr<PlayerInfo> entry = data.entries->GetAt(row);
-        const std::string text =
-            BuildPlayerRankRow(mask, entry.Get(), RankRowPlace(row, data.ownPosition), ownName);
-        list.AddItem(new ListItemData(BuildLocationListRow(text, Vector3(-290.0f, -9.0f, -0.2f), false, 0.0f, {}),
-                                      "", row));
-    }
+    for (int32_t row = 0; row < count; ++row)
+        list.AddItem(new PlayerRankRowItem(context, data.entries->GetAt(row), RankRowPlace(row, data.ownPosition), row));
 }
 
 void LocationScreen::FillClanRankTable(const std::string& mask)
@@ -276,14 +324,13 @@ void LocationScreen::FillClanRankTable(const std::string& mask)
     if (!clans)
         return;
     const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
-    const int16_t ownClan = profile ? profile->clanId : 0;
+    auto context = std::make_shared<RankRowContext>();
+    context->mask = mask;
+    context->ownClan = profile ? profile->clanId : 0;
     ListWidget& list = *m_ratingLists[GameClient::ClansByRank];
     const std::vector<IntrusivePtr<ClanBrief>>& entries = clans->GetEntries();
-    for (size_t row = 0; row < entries.size(); ++row) {
-        const std::string text = BuildClanRankRow(mask, *entries[row], int32_t(row) + 1, ownClan);
-        list.AddItem(new ListItemData(BuildLocationListRow(text, Vector3(-290.0f, -8.0f, -0.2f), false, 0.0f, {}),
-                                      "", int32_t(row)));
-    }
+    for (size_t row = 0; row < entries.size(); ++row)
+        list.AddItem(new ClanRankRowItem(context, entries[row], int32_t(row)));
 }
 
 std::vector<std::string> LocationScreen::RankNames(int32_t table) const

@@ -109,6 +109,16 @@ std::vector<DemoScreen> MakeDemoScreens()
          [](DemoWorld&) -> IntrusivePtr<Screen> {
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
+        // Two fighters taken, the third being made: three figures.
+        {"MakeTeamThirdUnit",
+         [](DemoWorld&) -> IntrusivePtr<Screen> {
+             IntrusivePtr<MakeTeamScreen> screen =
+                 new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
+             screen->SubmitTeam();
+             screen->SubmitTeam();
+             return screen;
+         },
+         MakeTeamScreenName},
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
         {GameScreenName,
          [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattle(world, *world.session); }},

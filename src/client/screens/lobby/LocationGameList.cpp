@@ -25,8 +25,9 @@ void LocationScreen::UpdateGameList()
     const std::string startedNote = LanguageManager::Instance()->GetLocalText("Screen.NewGame.gamealreadystarted");
     for (const GameRow& row : rows) {
         const GameInfo& game = *row.game;
+        // The line starts inside the row's left edge (the cell is 565 wide).
         IntrusivePtr<SceneNode> node = BuildLocationListRow(FormatGameListLine(game, m_currentArea.Get()),
-                                                            Vector3(-290.0f, -9.0f, -0.2f), row.separatorLine,
+                                                            Vector3(-278.0f, -9.0f, -0.2f), row.separatorLine,
                                                             602.0f, Vector2(287.0f, 9.0f));
         IntrusivePtr<PlayerInfo> host = players ? players->FindByName(game.creator) : nullptr;
         std::string hint = host ? BuildPlayerHint(*host, sources) : std::string();

@@ -107,15 +107,21 @@ void LocationScreen::BuildPageWidgets()
         SetUpListLooks(*m_clanPerkList);
         m_clanPerkList->SetSelectable(false);
     }
-    // A full bar plays neither effect nor counter.
-    for (const int32_t pageIndex : {int32_t(kUnitsPage), int32_t(kClanPage)}) {
-        const IntrusivePtr<GUIComponent>& page = m_pages[size_t(pageIndex)];
+    // Above the page's buttons, clear of the statistics (on the clan page
+    // of its growing bonus list); a full bar plays neither effect nor
+    // counter.
+    const struct {
+        int32_t page;
+        float x;
+    } bars[] = {{kUnitsPage, -100.0f}, {kClanPage, 110.0f}};
+    for (const auto& place : bars) {
+        const IntrusivePtr<GUIComponent>& page = m_pages[size_t(place.page)];
         if (!page)
             continue;
         IntrusivePtr<ExpBar> bar = new ExpBar(page.Get());
-        bar->SetPosition(-130.0f, 80.0f, -2.0f);
+        bar->SetPosition(place.x, 45.0f, -2.0f);
         bar->counterEnabled = false;
-        (pageIndex == kUnitsPage ? m_unitsExpBar : m_clanExpBar) = bar;
+        (place.page == kUnitsPage ? m_unitsExpBar : m_clanExpBar) = bar;
     }
     m_addPerkButton = BindClick("addperkbutton", &LocationScreen::OnAddClanPerkButton);
     m_areaRoot = GetRoot()->FindComponent("arearoot");

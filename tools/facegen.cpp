@@ -2,8 +2,11 @@
 // below <data folder>/texture/face and its packed node set below
 // <data folder>/object/face, 108 frames of one figure part (8 directions,
 // walking, standing and acting poses), plus the head dummies of the element
-// previews. Parts are flat boxes on a figure 16 pixels wide and 24 high
-// whose feet stand at the bottom middle of each frame.
+// previews. Parts are flat boxes drawn on a design grid 16 wide and 24 high
+// and scaled up to a figure 40 pixels wide and 66 high, whose feet stand at
+// the bottom middle of each frame. The figure's frame is placed 45 pixels
+// above the unit's cell, so each frame's hot spot lies 45 pixels above the
+// feet: the feet stand on the cell.
 //
 //   talvik-facegen data
 #include "SampleOutput.h"
@@ -18,8 +21,16 @@ namespace
 {
 
 constexpr int kFrameCount = 108;
-constexpr int kFrameWidth = 16;
-constexpr int kFrameHeight = 24;
+// The design grid the boxes are given on.
+constexpr int kDesignWidth = 16;
+constexpr int kDesignHeight = 24;
+// Output pixels per design pixel, as fractions: 2.5 across, 2.75 down.
+constexpr int kScaleXNumerator = 5, kScaleXDenominator = 2;
+constexpr int kScaleYNumerator = 11, kScaleYDenominator = 4;
+constexpr int kFrameWidth = kDesignWidth * kScaleXNumerator / kScaleXDenominator;
+constexpr int kFrameHeight = kDesignHeight * kScaleYNumerator / kScaleYDenominator;
+// How far above the feet the figure's frame node stands.
+constexpr int kFeetBelowHotSpot = 45;
 constexpr int kColumns = 12;
 constexpr int kSheetWidth = kColumns * kFrameWidth;
 constexpr int kSheetHeight = (kFrameCount + kColumns - 1) / kColumns * kFrameHeight;
@@ -32,7 +43,7 @@ struct Box
 
 struct Sheet
 {
-    const char* name;
+    std::string name;
     std::vector<Box> boxes;
     std::uint32_t colour;
     // Carried in the hand: the boxes are drawn for a figure leaning right,
@@ -83,13 +94,25 @@ Pose FramePose(int frame)
     return pose;
 }
 
-// The box as the frame draws it.
+// A design coordinate in output pixels, rounded.
+int ScaleX(int x)
+{
+    return (x * kScaleXNumerator * 2 + kScaleXDenominator) / (kScaleXDenominator * 2);
+}
+
+int ScaleY(int y)
+{
+    return (y * kScaleYNumerator * 2 + kScaleYDenominator) / (kScaleYDenominator * 2);
+}
+
+// The box as the frame draws it, in output pixels.
 Box Posed(const Sheet& sheet, Box box, const Pose& pose)
 {
     if (sheet.held && pose.lean < 0)
-        box = {kFrameWidth - box.right, box.top, kFrameWidth - box.left, box.bottom};
+        box = {kDesignWidth - box.right, box.top, kDesignWidth - box.left, box.bottom};
     const int lift = sheet.held && pose.acting ? -2 : 0;
-    return {box.left + pose.dx, box.top + pose.dy + lift, box.right + pose.dx, box.bottom + pose.dy + lift};
+    return {ScaleX(box.left + pose.dx), ScaleY(box.top + pose.dy + lift), ScaleX(box.right + pose.dx),
+            ScaleY(box.bottom + pose.dy + lift)};
 }
 
 // A darker edge around each box keeps neighbouring parts apart.
@@ -147,7 +170,7 @@ bool SavePackedNodeSet(const std::string& root, const std::string& name)
                      "<textureoffsetx>%d</textureoffsetx><textureoffsety>%d</textureoffsety>"
                      "<anchorx>%d</anchorx><anchory>%d</anchory></packednode>\n",
                      frame, kFrameWidth, kFrameHeight, frame % kColumns * kFrameWidth,
-                     frame / kColumns * kFrameHeight, kFrameWidth / 2, kFrameHeight - 1);
+                     frame / kColumns * kFrameHeight, kFrameWidth / 2, kFrameHeight - 1 - kFeetBelowHotSpot);
     }
     std::fprintf(file, "</packednodeset>\n");
     const bool written = std::fclose(file) == 0;
@@ -156,46 +179,77 @@ bool SavePackedNodeSet(const std::string& root, const std::string& name)
     return written;
 }
 
-// The figure: head 5..10 x 1..7, torso 4..12 x 7..15, legs 5..11 x 15..22,
-// feet on row 23.
+// The figure on the design grid: head 5..10 x 1..7, torso 4..12 x 7..15,
+// legs 5..11 x 15..22, feet on row 23.
 const Box kHead{5, 1, 11, 7};
 const Box kTorso{4, 7, 12, 15};
 const Box kLegs{5, 15, 11, 22};
 
-std::vector<Box> Hair(bool male)
-{
-    if (male)
-        return {{5, 0, 11, 3}};
-    return {{4, 0, 12, 3}, {4, 3, 6, 10}, {10, 3, 12, 10}};
-}
+// The hair styles of each gender; the first is the short (male) and the
+// long (female) one.
+const std::vector<Box> kMaleHair[] = {
+    {{5, 0, 11, 3}},
+    {{5, 0, 11, 3}, {4, 1, 5, 8}, {11, 1, 12, 8}},
+    {{7, 0, 9, 2}, {5, 2, 11, 3}},
+};
+const std::vector<Box> kFemaleHair[] = {
+    {{4, 0, 12, 3}, {4, 3, 6, 10}, {10, 3, 12, 10}},
+    {{4, 0, 12, 3}, {4, 3, 5, 7}, {11, 3, 12, 7}},
+    {{5, 0, 11, 3}, {11, 2, 13, 9}},
+};
 
 const std::uint32_t kBlack = 0xFF202020, kBrown = 0xFF6A4020, kBlond = 0xFFD8C070, kRed = 0xFFB04020;
 
+// Each style in each of its gender's three colours, named as the face
+// elements name them: "hair-<gender>[-<style>]-<colour>".
+void AddHair(std::vector<Sheet>& sheets)
+{
+    const char* const maleStyles[] = {"", "-long", "-crest"};
+    const char* const femaleStyles[] = {"", "-bob", "-bun"};
+    const std::pair<const char*, std::uint32_t> maleColours[] = {{"black", kBlack}, {"brown", kBrown}, {"blond", kBlond}};
+    const std::pair<const char*, std::uint32_t> femaleColours[] = {{"black", kBlack}, {"red", kRed}, {"blond", kBlond}};
+    for (int style = 0; style < 3; ++style)
+        for (int colour = 0; colour < 3; ++colour) {
+            sheets.push_back({std::string("hair-male") + maleStyles[style] + "-" + maleColours[colour].first,
+                              kMaleHair[style], maleColours[colour].second});
+            sheets.push_back({std::string("hair-female") + femaleStyles[style] + "-" + femaleColours[colour].first,
+                              kFemaleHair[style], femaleColours[colour].second});
+        }
+}
+
 std::vector<Sheet> Sheets()
 {
-    return {
-        {"body-male", {kHead, kTorso, kLegs}, 0xFFE0B090},
-        {"body-female", {kHead, {5, 7, 11, 15}, {6, 15, 10, 22}}, 0xFFF0C0A0},
+    const std::vector<Box> male = {kHead, kTorso, kLegs};
+    const std::vector<Box> female = {kHead, {5, 7, 11, 15}, {6, 15, 10, 22}};
+    std::vector<Sheet> sheets = {
+        // Three skin tones of each body.
+        {"body-male", male, 0xFFE0B090},
+        {"body-male-tan", male, 0xFFC08860},
+        {"body-male-dark", male, 0xFF8A5A3A},
+        {"body-female", female, 0xFFF0C0A0},
+        {"body-female-tan", female, 0xFFD0A070},
+        {"body-female-dark", female, 0xFF9A6A4A},
         {"face-male", {{7, 5, 9, 6}}, 0xFFB07050},
         {"face-female", {{7, 5, 9, 6}}, 0xFFD05060},
         {"eyes", {{6, 3, 7, 4}, {9, 3, 10, 4}}, 0xFF2050A0},
         {"eyeglasses", {{5, 3, 11, 4}}, 0xFF404040},
         {"clips", {{5, 4, 6, 5}, {10, 4, 11, 5}}, 0xFFE0D040},
         {"gloves", {{3, 13, 5, 15}, {11, 13, 13, 15}}, 0xFF805030},
-        {"hair-male-black", Hair(true), kBlack},
-        {"hair-male-brown", Hair(true), kBrown},
-        {"hair-male-blond", Hair(true), kBlond},
-        {"hair-female-black", Hair(false), kBlack},
-        {"hair-female-red", Hair(false), kRed},
         {"brows-black", {{6, 2, 10, 3}}, kBlack},
         {"brows-brown", {{6, 2, 10, 3}}, kBrown},
         {"brows-blond", {{6, 2, 10, 3}}, kBlond},
         {"brows-red", {{6, 2, 10, 3}}, kRed},
         {"undershirt", {{4, 7, 12, 13}}, 0xFFE8E8E8},
+        {"undershirt-blue", {{4, 7, 12, 13}}, 0xFF7090B0},
+        {"undershirt-red", {{4, 7, 12, 13}}, 0xFFA04040},
         {"hat", {{4, 0, 12, 2}}, 0xFF405030},
         {"party-hat", {{7, 0, 9, 1}, {6, 1, 10, 3}}, 0xFFE040C0},
         {"shoes", {{5, 21, 8, 24}, {8, 21, 11, 24}}, 0xFF302010},
+        {"shoes-grey", {{5, 21, 8, 24}, {8, 21, 11, 24}}, 0xFF505860},
+        {"shoes-tan", {{5, 19, 8, 24}, {8, 19, 11, 24}}, 0xFF8A6A40},
         {"pants", {{5, 15, 11, 21}}, 0xFF304060},
+        {"pants-khaki", {{5, 15, 11, 21}}, 0xFF8A7A50},
+        {"pants-grey", {{5, 15, 11, 21}}, 0xFF505050},
         {"jacket", {{3, 7, 13, 15}}, 0xFF506030},
         {"backpack", {{3, 8, 13, 14}}, 0xFF706040},
         // The items' pictures: armour over the torso, a helmet over the hair,
@@ -208,6 +262,8 @@ std::vector<Sheet> Sheets()
         {"bayonet", {{14, 10, 16, 11}}, 0xFFC8CED4, true},
         {"launcher", {{10, 13, 15, 15}}, 0xFF4A5A3A, true},
     };
+    AddHair(sheets);
+    return sheets;
 }
 
 } // namespace
@@ -231,8 +287,8 @@ int main(int argc, char** argv)
     for (const auto& [name, box] : dummies)
     {
         std::vector<std::uint32_t> head(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
-        for (int y = box.top; y < box.bottom; ++y)
-            for (int x = box.left; x < box.right; ++x)
+        for (int y = ScaleY(box.top); y < ScaleY(box.bottom); ++y)
+            for (int x = ScaleX(box.left); x < ScaleX(box.right); ++x)
                 head[static_cast<size_t>(y) * kFrameWidth + x] = 0x80A0A0A0;
         if (!SaveImage(argv[1], std::string("/texture/face/") + name + ".png", head, kFrameWidth, kFrameHeight))
             return 1;

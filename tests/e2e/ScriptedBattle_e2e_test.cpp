@@ -47,6 +47,12 @@ const int64_t kFrameMs = 20;
 // Enough frames for the log-in, the battle's start and every answer.
 const int kMaxFrames = 3000;
 const int kLeftButton = 1;
+// Where a figure's legs are: this far above its feet, which stand on the
+// middle of its cell (a cell reaches 15 above it).
+const float kLegsAboveFeet = 12.0f;
+// A figure's standing parts rise at least this far; its shadow and ring lie
+// flat around its feet.
+const float kStandingHeight = 40.0f;
 
 const int64_t kRifleman = DemoBattleUnitId(DemoBattlePlayerId, 0);
 const int64_t kTarget = DemoBattleUnitId(DemoBattleEnemyId, 0);
@@ -200,6 +206,49 @@ protected:
         Tick();
         ASSERT_TRUE(SameCell(MapView::Instance()->ScreenToCell(at, true), cell)) << CellText(cell);
     }
+    // The pointer onto the unit's figure, on its legs: above its feet, on
+    // the figure's picture, and still over the unit's own cell.
+    void PointAtBody(int64_t unitId)
+    {
+        const IntrusivePtr<CombatUnit> unit = UnitOf(unitId);
+        ASSERT_TRUE(unit && unit->GetMapNode());
+        const Point16 cell = unit->GetCell();
+        const Vector2 feet = MapView::Instance()->CellToScreen(cell, true);
+        const Vector2 at(feet.x, feet.y - kLegsAboveFeet);
+        MoveMouse(at.x, at.y);
+        Tick();
+        ASSERT_TRUE(SameCell(MapView::Instance()->ScreenToCell(at, true), cell)) << CellText(cell);
+        // A standing part of the figure's picture (not the flat shadow or
+        // ring at its feet) covers the point.
+        const IntrusivePtr<SceneNode>& face = unit->GetMapNode()->GetFaceNode();
+        ASSERT_TRUE(face && face->GetChildren() && !face->GetChildren()->nodes.empty());
+        bool covered = false;
+        for (const IntrusivePtr<HierarchyNode>& child : face->GetChildren()->nodes)
+            if (const auto* frame = dynamic_cast<const SceneNode*>(child.Get()))
+                covered = covered || StandingPartCovers(*frame, at, feet.y);
+        EXPECT_TRUE(covered) << "the point lies on the figure of " << unitId;
+    }
+    // Whether a part of the frame that rises at least kStandingHeight above
+    // the feet is drawn over the view point.
+    static bool StandingPartCovers(const SceneNode& frame, const Vector2& at, float feetY)
+    {
+        if (!frame.GetChildren())
+            return false;
+        for (const IntrusivePtr<HierarchyNode>& child : frame.GetChildren()->nodes) {
+            const auto* part = dynamic_cast<const SceneNode*>(child.Get());
+            if (!part)
+                continue;
+            Vector2 minimum;
+            Vector2 maximum;
+            part->GetBounds(minimum, maximum);
+            const Vector3& place = part->GetWorldPosition();
+            const float top = place.y + minimum.y;
+            if (top <= feetY - kStandingHeight && at.x >= place.x + minimum.x && at.x <= place.x + maximum.x &&
+                at.y >= top && at.y <= place.y + maximum.y)
+                return true;
+        }
+        return false;
+    }
     // The left button down for a frame and up again over the pointer's cell.
     void ClickLeft()
     {
@@ -335,6 +384,42 @@ TEST_F(ScriptedBattle, AWalkAndAShotTakeOneRequestEachAndTheOtherTurnNone)
     EXPECT_EQ(AmmoLeft(), DemoFightAmmoCount - DemoFightBulletsPerShot);
     EXPECT_EQ(BattleLogCount("Click ignored"), 1u) << "the second release over the enemy";
     EXPECT_EQ(BattleLogCount("Warning: "), 1u) << "the ignored click alone";
+}
+
+// The figures stand on their cells: the pointer on an own unit's body (its
+// legs, above its feet and its ring's middle) selects it and asks the
+// server for nothing; on the enemy's body it shoots, once.
+TEST_F(ScriptedBattle, AClickOnAFiguresBodySelectsAnOwnUnitAndShootsAnEnemy)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
+    const int64_t mate = DemoBattleUnitId(DemoBattlePlayerId, 1);
+    ASSERT_TRUE(UnitOf(mate) && CellOf(mate).x >= 0);
+    PressKey(KEY_1);
+    ASSERT_EQ(session->GetSelectedUnitId(), kRifleman);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    ASSERT_TRUE(SettleCamera());
+
+    // The team-mate's body: the selection moves to it, nothing is sent.
+    ASSERT_NO_FATAL_FAILURE(PointAtBody(mate));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return session->GetSelectedUnitId() == mate && ReadyForAClick(); }));
+    ASSERT_TRUE(SettleCamera()) << "on the team-mate";
+    EXPECT_TRUE(BattleRequests().empty()) << "a selection is no walk: no 208";
+
+    // Back to the rifleman by his body, then the enemy's body.
+    ASSERT_NO_FATAL_FAILURE(PointAtBody(kRifleman));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return session->GetSelectedUnitId() == kRifleman && ReadyForAClick(); }));
+    ASSERT_TRUE(SettleCamera());
+    ASSERT_EQ(AmmoLeft(), DemoFightAmmoCount);
+    ASSERT_NO_FATAL_FAILURE(PointAtBody(kTarget));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return AmmoLeft() < DemoFightAmmoCount; })) << peer.Output();
+    Run(20);
+    const std::vector<PeerTraceCommand> requests = BattleRequests();
+    ASSERT_EQ(requests.size(), 1u) << peer.Output();
+    EXPECT_EQ(requests[0].id, 219);
+    EXPECT_EQ(requests[0].payload, Attack(CellOf(kTarget)));
 }
 
 namespace {

@@ -52,7 +52,7 @@ public:
         return player;
     }
     bool IsActiveUnitAlive(int64_t) override { return true; }
-    bool SetUnitContainer(int64_t, IntrusivePtr<GameContainer>) override { return true; }
+    bool SetUnitContainer(int64_t, const EquippedIds&, IntrusivePtr<GameContainer>) override { return true; }
 
     bool inCombat = false;
 };

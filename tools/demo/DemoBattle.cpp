@@ -7,6 +7,7 @@
 #include "client/levelgen/LocationManager.h"
 #include "client/mapview/MapView.h"
 #include "client/screens/battle/GameScreen.h"
+#include "client/screens/unit/UnitInventoryScreen.h"
 #include "demo/DemoScreens.h"
 #include "peer/PeerCombatCommands.h"
 #include "scene/EngineApplication.h"
@@ -26,6 +27,8 @@ const Point16 kHoverOffset(6, 2);
 const int32_t kDemoTurnTime = 75000;
 // The view's centre in window coordinates.
 const Vector2 kViewCentre(400.0f, 300.0f);
+// A figure's legs stand this far above the middle of its cell.
+const float kLegsAboveFeet = 12.0f;
 
 struct DemoSide {
     int64_t playerId;
@@ -46,6 +49,7 @@ const DemoSide kSides[] = {
 const uint16_t kBayonetRifle = 13;
 const uint16_t kCarried[] = {40, 14, 14, 60, 80, 80};
 const int16_t kCarriedCounts[] = {1, 3, 2, 1, 2, 1};
+const float kCarryReserve = 20.0f;
 
 // The unit carries the rifle, an optic, two stacks of grenades, a trap and
 // two stacks of bandages, throws grenades from its pack and has points to
@@ -67,6 +71,8 @@ void EquipDemoUnit(LobbyData& lobby, CombatUnit& unit)
     unit.SetContainer(stuff);
     unit.GetUnit()->SetEquippedStuffId(1, uint64_t(rifle->GetId()));
     unit.GetStats().effects[EffectGrenadeInventory] = 1;
+    // Strong enough to carry all of it without being overloaded.
+    unit.GetStats().features[FeatureMaxStuffWeight] += kCarryReserve;
     unit.GetState().commonPoints = 6;
     unit.GetState().movePoints = 3;
     lobby.units[0] = unit.GetUnit();
@@ -130,6 +136,12 @@ Point16 FreeCellNear(const CombatSession& session, Point16 wanted, int16_t width
 
 namespace {
 
+// The pointer at a point of the view.
+void PutPointer(const Vector2& at)
+{
+    EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + kViewCentre.x, at.y + kViewCentre.y);
+}
+
 // The selected unit points at a free cell past the points it has, and the
 // pointer stands on that cell, with the camera on the unit.
 void HoverPastThePoints(CombatSession& session, const CombatUnit& unit)
@@ -142,8 +154,7 @@ void HoverPastThePoints(CombatSession& session, const CombatUnit& unit)
     session.HoverCell(hovered, true);
     // The pointer stands on the cell, so the screen's first input step
     // hovers the same cell and keeps the preview.
-    const Vector2 at = view->CellToScreen(hovered, true);
-    EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + kViewCentre.x, at.y + kViewCentre.y);
+    PutPointer(view->CellToScreen(hovered, true));
 }
 
 } // namespace
@@ -157,6 +168,8 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
     lobby.profile->playerId = kOwnId;
     lobby.profile->experience = 500;
+    // The player's level allows the rifle in hand.
+    lobby.profile->level = kUnitLevel;
     for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
         lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(kOwnId * 10 + slot);
     GameScreen::InstallIn(session, world.client, *LocationManager::Instance());
@@ -204,4 +217,26 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     session.SelectUnit(int64_t(selected->GetUnitId()));
     HoverPastThePoints(session, *selected);
     return session.GetGameScreen();
+}
+
+IntrusivePtr<Screen> OpenDemoBattleInventory(DemoWorld& world, CombatSession& session)
+{
+    if (!OpenDemoBattle(world, session))
+        return nullptr;
+    const int32_t slot = world.client.GetLobbyData().FindUnitSlot(session.GetSelectedUnitId());
+    return new UnitInventoryScreen(world.client, slot < 0 ? 0 : slot);
+}
+
+IntrusivePtr<Screen> OpenDemoBattleHint(DemoWorld& world, CombatSession& session)
+{
+    IntrusivePtr<Screen> battle = OpenDemoBattle(world, session);
+    if (!battle)
+        return nullptr;
+    // The second unit of the own team is the hurt one. The screen's first
+    // input step hovers its cell, once the pointer's hint can be shown.
+    const IntrusivePtr<CombatUnit> hurt = session.GetUnits()->GetUnits()[1];
+    session.HoverCell(Point16(-1, -1), true);
+    // On the figure's legs, still over its cell.
+    PutPointer(MapView::Instance()->CellToScreen(hurt->GetCell(), true) - Vector2(0.0f, kLegsAboveFeet));
+    return battle;
 }

@@ -18,6 +18,12 @@ class Screen;
 // path it can afford, the rest, the ghost where its points end and the
 // cost. The session's game screen, already open.
 IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session);
+// That battle with the selected unit's inventory open over it, as its
+// button opens it; the inventory screen, the battle under it already open.
+IntrusivePtr<Screen> OpenDemoBattleInventory(DemoWorld& world, CombatSession& session);
+// That battle with the pointer resting on the hurt team-mate beside the
+// selected unit, whose hint tells its hit points.
+IntrusivePtr<Screen> OpenDemoBattleHint(DemoWorld& world, CombatSession& session);
 
 // The canned start: four players of three units each in two teams on the
 // map setting, seed 7, written as the server would.

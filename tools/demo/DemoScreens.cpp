@@ -126,6 +126,12 @@ std::vector<DemoScreen> MakeDemoScreens()
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
         {GameScreenName,
          [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattle(world, *world.session); }},
+        {"BattleInventory",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattleInventory(world, *world.session); },
+         "UnitInventoryScreen"},
+        {"BattleHint",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattleHint(world, *world.session); },
+         GameScreenName},
         {"PreGameScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world); }},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {

@@ -313,16 +313,6 @@ void CombatSession::SpendActionCost(int64_t unitId, int32_t action)
         unit->SpendActionPoints(unit->GetActionCost(action), false);
 }
 
-void CombatSession::LockInventoryFor(int32_t milliseconds)
-{
-    m_inventoryLockedUntil = SystemNow() + milliseconds;
-}
-
-bool CombatSession::IsInventoryLocked() const
-{
-    return m_inventoryLockedUntil > SystemNow();
-}
-
 bool CombatSession::IsCellFree(const Point16& cell) const
 {
     return m_level && m_level->IsInsideMap(cell) && m_level->GetCellValue(cell) < 1;
@@ -398,8 +388,11 @@ void CombatSession::RemoveDeadUnits()
             continue;
         unit->PlayLeaveEffect();
         HoldQueueFor(DeathHoldTime);
-        if (m_selectedUnitId != 0 && uint64_t(m_selectedUnitId) == unit->GetUnitId())
+        if (m_selectedUnitId != 0 && uint64_t(m_selectedUnitId) == unit->GetUnitId()) {
+            // The panel would go on showing the fallen unit's points.
+            ShowUnitOnScreen(nullptr);
             m_selectedUnitId = 0;
+        }
         ownDied = ownDied || GetLobbyData().IsOwnPlayer(int64_t(unit->GetOwnerId()));
     }
     if (ownDied)

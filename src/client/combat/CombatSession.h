@@ -114,10 +114,6 @@ public:
     // Nothing keeps a click from acting: no busy time, no hold, no walk, no
     // command waiting in the queue.
     bool IsReadyForClick() const;
-    // The unit inventory does not open for that many milliseconds of the
-    // system timer from now (an exchange has just opened).
-    void LockInventoryFor(int32_t milliseconds) override;
-    bool IsInventoryLocked() const;
     // Game-timer milliseconds when the battle started; 0 outside one.
     int64_t GetBattleStartTime() const { return m_battleStartTime; }
     void SetBattleStartTime(int64_t time) { m_battleStartTime = time; }
@@ -137,8 +133,8 @@ public:
     virtual bool HoverCell(const Point16& cell, bool force);
     // The pointer's picture, hint and cost label for the hovered cell.
     virtual void RefreshCursor();
-    // Opens the inventory of an own unit on the map with its figure and its
-    // container; not while busy or while an exchange has just locked it.
+    // Opens the inventory of an own team unit of the battle that has a
+    // container; busy times and walks do not keep it shut.
     virtual void OpenInventory(int64_t unitId);
     // The swap-weapon button: the selected own unit, on the own turn, with
     // the points for the swap and a weapon in either slot; false when not
@@ -255,6 +251,9 @@ public:
     bool OnItemApplied(int64_t unitId, const Point16& cell, int16_t prototypeId) override;
     // One use of an own unit's item; true also when the item is not there.
     bool OnStuffRemoved(int64_t unitId, int64_t stuffId) override;
+    // The server's new inventory and equipment of an own unit: the battle
+    // fights with them from now on, and a selected unit is shown again.
+    bool SetUnitContainer(int64_t unitId, const EquippedIds& equipped, IntrusivePtr<GameContainer> container) override;
     bool OnTrapPlaced(int64_t playerId, int16_t team, int16_t prototypeId, int64_t objectId, int16_t kind) override;
     // The battle's screen; the start makes it, a test may put its own.
     void SetGameScreen(const IntrusivePtr<CombatView>& screen) { m_gameScreen = screen; }
@@ -604,8 +603,6 @@ private:
     IntrusivePtr<LogStream> m_battleLogStream;
     bool m_inCombat = false;
     int32_t m_expectedCheckWord = 0;
-    // System-timer milliseconds; the unit inventory stays shut before it.
-    int64_t m_inventoryLockedUntil = 0;
     // Game-timer milliseconds of the last look at the own turn's end.
     int64_t m_lastAutoEndTurnCheck = 0;
 };

@@ -323,11 +323,11 @@ void CombatSession::OnTeamSlotClick(int32_t slot)
 void CombatSession::OpenInventory(int64_t unitId)
 {
     GameClient* client = GetClient();
-    if (client == nullptr || IsBusy() || IsInventoryLocked() || !m_units)
+    if (client == nullptr || !m_units || !QueryField(unitId))
         return;
     const int32_t slot = client->GetLobbyData().FindUnitSlot(unitId);
     const IntrusivePtr<CombatUnit> unit = m_units->FindActiveUnit(uint64_t(unitId));
-    if (slot < 0 || !unit || !unit->GetContainer() || !unit->GetMapNode())
+    if (slot < 0 || !unit || !unit->GetContainer())
         return;
     client->GetGuiLink().OpenUnitInventory(slot);
 }

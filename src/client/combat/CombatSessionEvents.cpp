@@ -226,6 +226,22 @@ bool CombatSession::OnStuffRemoved(int64_t unitId, int64_t stuffId)
     return true;
 }
 
+bool CombatSession::SetUnitContainer(int64_t unitId, const EquippedIds& equipped,
+                                     IntrusivePtr<GameContainer> container)
+{
+    const IntrusivePtr<CombatUnit> unit = m_units ? m_units->FindActiveUnit(uint64_t(unitId)) : nullptr;
+    if (!unit)
+        return false;
+    unit->SetContainer(container);
+    if (const IntrusivePtr<Unit>& record = unit->GetUnit())
+        for (size_t slot = 0; slot < equipped.size(); ++slot)
+            record->SetEquippedStuffId(int32_t(slot), equipped[slot]);
+    RefreshUnitStatusIcons(*unit);
+    if (unitId == m_selectedUnitId)
+        ShowUnitOnScreen(unit);
+    return true;
+}
+
 bool CombatSession::OnTrapPlaced(int64_t playerId, int16_t team, int16_t prototypeId, int64_t objectId, int16_t kind)
 {
     LobbyData& lobby = GetLobbyData();

@@ -6,6 +6,14 @@
 HintHealth ComputeHintHealth(int32_t hitPoints, float maxHitPoints)
 {
     HintHealth health;
+    // No maximum at all: the share of a living unit is beyond any stage of
+    // damage, so it is not shown near death with an empty bar.
+    if (maxHitPoints == 0.0f && hitPoints > 0) {
+        health.ratio = 1.0f;
+        health.barWidth = HintHealth::kBarWidth;
+        health.stage = DamageStage(health.ratio);
+        return health;
+    }
     if (!(maxHitPoints > 0.0f) || !std::isfinite(maxHitPoints)) {
         health.stage = DamageStage(0.0f);
         return health;

@@ -15,7 +15,8 @@ struct HintHealth {
     int32_t stage = 5;
 };
 
-// A maximum of 0, below it or not a number leaves the bar empty.
+// A living unit without a maximum (0) counts as unhurt with a full bar; a
+// maximum below 0 or not a number leaves the bar empty.
 HintHealth ComputeHintHealth(int32_t hitPoints, float maxHitPoints);
 
 // 5 at most a fifth of the health left, then 4, 3, 2 and 1 up to 0.999;

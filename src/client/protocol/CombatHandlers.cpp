@@ -295,7 +295,6 @@ bool OnCommandStuffExchange(GameClient& client, IntrusivePtr<Command> command)
     combat.SpendActionCost(ownId, kExchangeAction);
     client.GetGuiLink().BuildContainerPanel(ownSlot, otherSlot, container);
     combat.SetBusyFor(kExchangeBusyTime);
-    combat.LockInventoryFor(kExchangeBusyTime);
     return true;
 }
 
@@ -311,8 +310,8 @@ bool InventoryUpdate(GameClient& client, IntrusivePtr<Command> command)
         LogLine(LogLevel::Warning) << "InventoryUpdate: unknown own unit ID: " << unitId;
         return false;
     }
-    int64_t equipped[Unit::EquipSlotCount] = {};
-    for (int64_t& stuffId : equipped)
+    int64_t read[Unit::EquipSlotCount] = {};
+    for (int64_t& stuffId : read)
         reader.Read(stuffId);
     IntrusivePtr<GameContainer> container(new GameContainer());
     ReadNested(reader, *container);
@@ -320,13 +319,16 @@ bool InventoryUpdate(GameClient& client, IntrusivePtr<Command> command)
     if (!reader.IsOk())
         return false;
     LobbyData& lobby = client.GetLobbyData();
-    for (int32_t index = 0; index < Unit::EquipSlotCount; ++index)
-        lobby.units[slot]->SetEquippedStuffId(index, uint64_t(equipped[index]));
+    CombatLink::EquippedIds equipped = {};
+    for (int32_t index = 0; index < Unit::EquipSlotCount; ++index) {
+        equipped[size_t(index)] = uint64_t(read[index]);
+        lobby.units[slot]->SetEquippedStuffId(index, equipped[size_t(index)]);
+    }
     lobby.unitContainers[slot] = container;
     if (!CheckUnprocessedData(*payload))
         return false;
     CombatLink& combat = client.GetCombatLink();
-    if (combat.IsInCombat() && !combat.SetUnitContainer(unitId, container))
+    if (combat.IsInCombat() && !combat.SetUnitContainer(unitId, equipped, container))
         return false;
     GuiLink& gui = client.GetGuiLink();
     if (gui.IsScreenOpen("UnitInventoryScreen"))

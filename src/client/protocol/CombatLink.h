@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,9 +91,12 @@ public:
     // Charges the cost of the action (an index of the action cost table)
     // from the unit's common points.
     virtual void SpendActionCost(int64_t /*unitId*/, int32_t /*action*/) {}
-    // Gives the active unit its new inventory and shows it again; false when
-    // the battle holds no such active unit.
-    virtual bool SetUnitContainer(int64_t /*unitId*/, IntrusivePtr<GameContainer> /*container*/)
+    // The ids of a unit's equipped stuff, by equipment slot.
+    using EquippedIds = std::array<uint64_t, Unit::EquipSlotCount>;
+    // Gives the active unit its new inventory and equipment and shows it
+    // again; false when the battle holds no such active unit.
+    virtual bool SetUnitContainer(int64_t /*unitId*/, const EquippedIds& /*equipped*/,
+                                  IntrusivePtr<GameContainer> /*container*/)
     {
         return false;
     }
@@ -104,9 +108,6 @@ public:
     // The battle ignores clicks for n ms of the system timer, while the
     // server answers.
     virtual void SetBusyFor(int32_t) {}
-    // The unit inventory stays shut for n ms of the system timer: an
-    // exchange has just opened.
-    virtual void LockInventoryFor(int32_t) {}
     // The player whose turn runs, 0 for none.
     virtual int64_t GetTurnPlayerId() { return 0; }
     virtual void SetTurnPlayerId(int64_t) {}

@@ -297,7 +297,7 @@ TEST_F(Clicks, AWalkNeedsTheMoveAllowedAndNoOtherWalk)
     EXPECT_EQ(SentIds(), (std::vector<int16_t>{208})) << "one walk at a time";
 }
 
-TEST_F(Clicks, TheInventoryOpensOnlyForAnOwnUnitOnTheMapWhenNothingHoldsIt)
+TEST_F(Clicks, TheInventoryOpensForAnOwnTeamUnitWithAContainerWhateverElseRuns)
 {
     // A third own unit whose figure is not on the map.
     IntrusivePtr<CombatUnit> hidden(new CombatUnit());
@@ -307,35 +307,43 @@ TEST_F(Clicks, TheInventoryOpensOnlyForAnOwnUnitOnTheMapWhenNothingHoldsIt)
     CombatUnitList::Units units = session->GetUnits()->GetUnits();
     units.push_back(hidden);
     session->SetUnits(new CombatUnitList(units));
-    game.GetLobbyData().profile->teamUnitIds[2] = 1103;
-    game.GetLobbyData().units[2] = hidden->GetUnit();
+    LobbyData& lobby = game.GetLobbyData();
+    lobby.profile->teamUnitIds[2] = 1103;
+    lobby.units[2] = hidden->GetUnit();
 
     const struct {
         const char* what;
         int64_t unit;
         int32_t busy;
-        int32_t locked;
+        bool walking;
         const char* opened;
     } cases[] = {
-        {"own unit", kOwnB, 0, 0, "OpenUnitInventory 1"},
-        {"busy", kOwnB, 1000, 0, nullptr},
-        {"an exchange just opened", kOwnB, 0, 1000, nullptr},
-        {"an ally", kAlly, 0, 0, nullptr},
-        {"an unknown unit", 99, 0, 0, nullptr},
-        {"no figure on the map", 1103, 0, 0, nullptr},
+        {"own unit", kOwnB, 0, false, "OpenUnitInventory 1"},
+        {"busy, as after a step or an exchange", kOwnB, 1000, false, "OpenUnitInventory 1"},
+        {"a walk runs", kOwnA, 0, true, "OpenUnitInventory 0"},
+        {"no figure on the map", 1103, 0, false, "OpenUnitInventory 2"},
+        {"an ally", kAlly, 0, false, nullptr},
+        {"an enemy", kEnemy, 0, false, nullptr},
+        {"an unknown unit", 99, 0, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
         session->SetBusyFor(c.busy);
-        session->LockInventoryFor(c.locked);
+        session->SetWayPoints(c.walking ? new WayPointManager({OwnACell(), Point16(3, 2)}, *session) : nullptr);
         session->OpenInventory(c.unit);
         EXPECT_EQ(gui->steps, Steps(c.opened));
     }
+    session->SetWayPoints(nullptr);
     Reset();
     UnitOf(kOwnB)->SetContainer(nullptr);
     session->OpenInventory(kOwnB);
     EXPECT_TRUE(gui->steps.empty()) << "no container";
+    // A unit record in a slot that the own profile no longer lists.
+    Reset();
+    lobby.profile->teamUnitIds[2] = 0;
+    session->OpenInventory(1103);
+    EXPECT_TRUE(gui->steps.empty()) << "not one of the own team units";
 }
 
 TEST_F(Clicks, TheWeaponSwapNeedsAWeaponThePointsAndTheOwnTurn)

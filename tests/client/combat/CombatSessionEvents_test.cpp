@@ -711,3 +711,30 @@ TEST_F(CombatEvents, HandlerAnnouncementsReachTheGameScreen)
     link.ShowCenterMessage("lost");
     EXPECT_EQ(view->lines.size(), 2u);
 }
+
+// The selected unit's death leaves the game screen showing no unit and
+// nothing selected; another unit's death leaves both as they are.
+TEST_F(CombatEvents, TheSelectedUnitsDeathShowsNoUnit)
+{
+    const struct {
+        const char* what;
+        int64_t dies;
+        Lines shown;
+        int64_t selectedAfter;
+    } cases[] = {
+        {"the selected unit", kOwnA, {"unit none"}, 0},
+        {"another own unit", kOwnB, {}, kOwnA},
+        {"an enemy", kEnemy, {}, kOwnA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int64_t unitId : {kOwnA, kOwnB, kEnemy})
+            UnitOf(unitId)->GetState().hitPoints = unitId == c.dies ? 0 : 50;
+        session->SetSelectedUnitId(kOwnA);
+        view->lines.clear();
+        session->RemoveDeadUnits();
+        EXPECT_EQ(view->Starting("unit "), c.shown);
+        EXPECT_EQ(session->GetSelectedUnitId(), c.selectedAfter);
+        EXPECT_NE(UnitOf(c.dies)->GetRemovalTime(), 0);
+    }
+}

@@ -431,17 +431,6 @@ TEST_F(BattleSession, ClearKeepsTheLobbyData)
     EXPECT_EQ(lobby.shopAssortment, kept.shopAssortment);
 }
 
-TEST_F(BattleSession, TheInventoryLockRunsOnTheSystemTimer)
-{
-    EXPECT_FALSE(session->IsInventoryLocked());
-    session->LockInventoryFor(1000);
-    Advance(999);
-    EXPECT_TRUE(session->IsInventoryLocked());
-    EXPECT_FALSE(session->IsBusy()) << "clicks are another matter";
-    Advance(1);
-    EXPECT_FALSE(session->IsInventoryLocked());
-}
-
 TEST_F(BattleSession, ClearingMarkersTurnsTheirKindOff)
 {
     session->SetMarkersWanted(true);

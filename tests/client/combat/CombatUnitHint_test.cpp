@@ -176,7 +176,8 @@ TEST_F(UnitHint, TheHintNodeCarriesTheHealthBar)
         {"40 of 100", 40, 100.0f, 48.0f},
         {"full", 100, 100.0f, 122.0f},
         {"negative: empty", -5, 100.0f, 0.0f},
-        {"no maximum: empty", 10, 0.0f, 0.0f},
+        {"no maximum: a living unit is not shown hurt", 10, 0.0f, 122.0f},
+        {"no maximum and no hit points: empty", 0, 0.0f, 0.0f},
         {"maximum not a number: empty", 10, std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     for (const Case& c : cases) {
@@ -206,17 +207,21 @@ TEST(UnitHintRules, DamageStagesAndHealth)
         int32_t shown;
         int32_t whole;
         int32_t barWidth;
+        int32_t stage;
     };
     const Case cases[] = {
-        {40, 100.0f, 40, 100, 48},   {150, 99.6f, 100, 100, 122}, {-3, 100.0f, 0, 100, 0},
-        {10, 0.0f, 0, 0, 0},         {10, -5.0f, 0, 0, 0},        {10, std::numeric_limits<float>::infinity(), 0, 0, 0},
-        {1, 1e30f, 1, 2147483647, 0},
+        {40, 100.0f, 40, 100, 48, 4},  {150, 99.6f, 100, 100, 122, 0},
+        {-3, 100.0f, 0, 100, 0, 5},    {10, 0.0f, 0, 0, 122, 0},
+        {0, 0.0f, 0, 0, 0, 5},         {10, -5.0f, 0, 0, 0, 5},
+        {10, std::numeric_limits<float>::infinity(), 0, 0, 0, 5},
+        {1, 1e30f, 1, 2147483647, 0, 5},
     };
     for (const Case& c : cases) {
         const HintHealth health = ComputeHintHealth(c.hitPoints, c.maximum);
         EXPECT_EQ(health.shown, c.shown) << c.hitPoints << " of " << c.maximum;
         EXPECT_EQ(health.maximum, c.whole) << c.hitPoints << " of " << c.maximum;
         EXPECT_EQ(health.barWidth, c.barWidth) << c.hitPoints << " of " << c.maximum;
+        EXPECT_EQ(health.stage, c.stage) << c.hitPoints << " of " << c.maximum;
     }
 }
 

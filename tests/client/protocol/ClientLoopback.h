@@ -227,16 +227,16 @@ public:
     void ShowPathPreview(int32_t path) override { Step("ShowPathPreview", {path}); }
     bool IsActiveUnitAlive(int64_t unitId) override { return aliveUnits.count(unitId) > 0; }
     void SpendActionCost(int64_t unitId, int32_t action) override { Step("SpendActionCost", {unitId, action}); }
-    bool SetUnitContainer(int64_t unitId, IntrusivePtr<GameContainer> container) override
+    bool SetUnitContainer(int64_t unitId, const EquippedIds& equipped, IntrusivePtr<GameContainer> container) override
     {
         if (aliveUnits.count(unitId) == 0)
             return false;
-        return Step("SetUnitContainer", {unitId, container ? container->GetId() : 0});
+        return Step("SetUnitContainer", {unitId, int64_t(equipped[0]), int64_t(equipped[1]), int64_t(equipped[2]),
+                                         container ? container->GetId() : 0});
     }
     void AddLogMessage(const std::string& text) override { steps.push_back("AddLogMessage " + text); }
     void ShowCenterMessage(const std::string& text) override { steps.push_back("ShowCenterMessage " + text); }
     void SetBusyFor(int32_t milliseconds) override { Step("SetBusyFor", {milliseconds}); }
-    void LockInventoryFor(int32_t milliseconds) override { Step("LockInventoryFor", {milliseconds}); }
     void ClosePopups() override { Step("ClosePopups"); }
 
     // Records the step as its name and arguments; true, as a battle that

@@ -22,6 +22,7 @@
 #include "client/screens/unit/UnitInventoryScreen.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "demo/DemoBattle.h"
 #include "demo/DemoScreens.h"
 #include "gui/ScreenFixture.h"
 #include "gui/TransitionScreen.h"
@@ -469,4 +470,149 @@ TEST_F(BattleStart, TheInventoryEndsItsHintAndTheUnitIsShownAgainWhenItCloses)
     EXPECT_FALSE(toolbar->GetButton(bandage)->IsEnabled());
     EXPECT_FALSE(toolbar->GetInventoryHint()) << "once a run";
     ToolbarButtonSet::InventoryHintShown() = false;
+}
+
+// The server's inventory update during the battle reaches the battle itself:
+// the unit fights with the new container and equipment, the panel counts
+// what it now carries, and an attack that lacked rounds goes out once the
+// rounds came. The selected unit's death then leaves the panel empty.
+TEST_F(BattleStart, AnInventoryUpdateInTheBattleArmsTheUnitAndItsPanel)
+{
+    // Sample stuff: the rifle, its rounds, a mine and a bandage.
+    const uint16_t kRifle = 12;
+    const uint16_t kRounds = 21;
+    const uint16_t kMine = 60;
+    const uint16_t kBandage = 80;
+    // An old hand: no newcomer's hint at the inventory button.
+    world.client.GetLobbyData().profile->experience = 100;
+    ASSERT_TRUE(Start(CannedStart()));
+    const IntrusivePtr<CombatUnit> unit = UnitOf(5011);
+    const IntrusivePtr<CombatUnit> enemy = UnitOf(5031);
+    const Point16 middle(int16_t(session->GetLevel()->GetWidth() / 2), int16_t(session->GetLevel()->GetHeight() / 2));
+    unit->MoveTo(FreeCellNear(*session, middle, 1), 0);
+    enemy->MoveTo(FreeCellNear(*session, Point16(int16_t(middle.x + 3), middle.y), 1), 0);
+    ASSERT_LT((unit->GetCell() - enemy->GetCell()).Length(), 8.0f);
+    // The rifle in hand and nothing to load it with.
+    IntrusivePtr<StuffItem> rifle = new StuffItem();
+    rifle->SetPrototype(kRifle);
+    rifle->SetId(1);
+    unit->GetContainer()->AddStuff(rifle, -1);
+    unit->GetUnit()->SetEquippedStuffId(1, 1);
+    unit->GetState().commonPoints = 20;
+    unit->GetState().movePoints = 10;
+    session->SetTurnPlayerId(kOwnId);
+    session->SelectUnit(5011);
+    auto* battle = dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
+    ASSERT_TRUE(battle);
+    const ToolbarButtonSet& toolbar = *battle->GetToolbar();
+    EXPECT_EQ(toolbar.GetButtonCount(), 0);
+    world.client.ClearSent();
+    session->OnClick(enemy->GetCell(), true, false);
+    EXPECT_TRUE(world.client.GetSent().empty()) << "no rounds, no shot";
+
+    // The same rifle, rounds, two mines and two bandage stacks, as the
+    // server sends them; the command waits in the queue for its turn.
+    PeerContainer box;
+    box.id = 777;
+    box.capacity = 20;
+    const struct {
+        int64_t id;
+        uint16_t prototype;
+        int32_t kind;
+        int16_t count;
+    } items[] = {{1, kRifle, PeerWeapon, 1},  {2, kRounds, PeerSupply, 30}, {3, kMine, PeerTrap, 1},
+                 {4, kMine, PeerTrap, 1},     {5, kBandage, PeerMedikit, 2}, {6, kBandage, PeerMedikit, 3}};
+    for (const auto& row : items) {
+        PeerStuffItem item;
+        item.id = row.id;
+        item.prototypeId = row.prototype;
+        item.kind = row.kind;
+        item.count = row.count;
+        box.items.push_back(item);
+    }
+    const PeerCommand update = PeerInventoryUpdate(5011, {0, 1, 0}, box);
+    world.client.Receive(update.id, update.payload);
+    ASSERT_TRUE(session->HasQueuedCommand(217));
+    ASSERT_TRUE(session->ProcessDatagram());
+
+    ASSERT_TRUE(unit->GetContainer());
+    EXPECT_EQ(unit->GetContainer()->GetId(), 777);
+    EXPECT_EQ(unit->GetContainer(), world.client.GetLobbyData().unitContainers[0]) << "one inventory, not two";
+    EXPECT_EQ(unit->GetUnit()->GetEquippedStuffId(1), 1u);
+    ASSERT_TRUE(unit->GetEquippedStuff(1));
+    EXPECT_EQ(unit->GetEquippedStuff(1)->GetPrototypeId(), kRifle);
+    // The panel: the mines by their number of items, the bandages by their
+    // total count.
+    ASSERT_EQ(toolbar.GetButtonCount(), 2);
+    EXPECT_TRUE(toolbar.GetToolbar()->IsVisible());
+    const struct {
+        uint16_t prototype;
+        const char* count;
+    } buttons[] = {{kMine, "2"}, {kBandage, "5"}};
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(toolbar.GetAction(i).prototypeId, buttons[i].prototype) << i;
+        EXPECT_EQ(toolbar.GetCountLabel(i), buttons[i].count) << i;
+    }
+
+    session->SetBusyFor(0);
+    session->OnClick(enemy->GetCell(), true, false);
+    ASSERT_EQ(world.client.GetSent().size(), 1u) << "the rounds of the update load the rifle";
+    EXPECT_EQ(world.client.GetSent()[0].id, 219);
+
+    unit->GetState().hitPoints = 0;
+    session->RemoveDeadUnits();
+    EXPECT_EQ(session->GetSelectedUnitId(), 0);
+    EXPECT_FALSE(toolbar.GetToolbar()->IsVisible()) << "no unit shown";
+}
+
+namespace {
+
+// The lowest and highest draw layers of what a picture and everything below
+// it draws: nodes without a quad of their own draw nothing.
+void LayerRange(const SceneNode& node, int32_t& lowest, int32_t& highest)
+{
+    if (node.GetQuad().width > 0.0f && node.GetQuad().height > 0.0f) {
+        lowest = std::min(lowest, node.GetLayer());
+        highest = std::max(highest, node.GetLayer());
+    }
+    if (!node.GetChildren())
+        return;
+    for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes)
+        if (const auto* picture = dynamic_cast<const SceneNode*>(child.Get()))
+            LayerRange(*picture, lowest, highest);
+}
+
+} // namespace
+
+// The inventory opened in the battle lies over everything the battle's
+// screen draws (its buttons, objective, toolbar, player list and minimap),
+// and inside the 800 x 600 view.
+TEST_F(BattleStart, TheInventoryIsDrawnOverTheWholeBattleScreen)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    auto* battle = dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
+    ASSERT_TRUE(battle);
+    battle->ShowObjective("objective");
+    Frames(30);
+    ASSERT_TRUE(battle->GetToolbar()->GetMinimapPicture()) << "the minimap is drawn";
+    int32_t lowest = 1000;
+    int32_t battleTop = -1000;
+    LayerRange(*battle->GetRootNode()->GetNode(), lowest, battleTop);
+    LayerRange(*battle->GetToolbar()->GetMinimapPicture(), lowest, battleTop);
+
+    IntrusivePtr<UnitInventoryScreen> inventory = new UnitInventoryScreen(world.client, 0);
+    screens->AddScreen(inventory, 0);
+    Frames(30);
+    ASSERT_TRUE(inventory->IsShown());
+    int32_t inventoryBottom = 1000;
+    int32_t highest = -1000;
+    LayerRange(*inventory->GetRootNode()->GetNode(), inventoryBottom, highest);
+    EXPECT_GT(inventoryBottom, battleTop) << "every picture of the inventory over every one of the battle";
+
+    const IntrusivePtr<GUIComponent> root = inventory->GetRootNode();
+    const Vector3 at = root->GetWorldPosition();
+    EXPECT_GE(at.x - float(root->GetWidth()) * 0.5f, -400.0f);
+    EXPECT_LE(at.x + float(root->GetWidth()) * 0.5f, 400.0f);
+    EXPECT_GE(at.y - float(root->GetHeight()) * 0.5f, -300.0f);
+    EXPECT_LE(at.y + float(root->GetHeight()) * 0.5f, 300.0f);
 }

@@ -581,6 +581,30 @@ TEST_F(Battle, MessagesFloatOnlyWhileTheChatIsClosed)
     EXPECT_EQ(screen->GetChatLog()->GetLineCount(), 4);
 }
 
+// A turn's announcement takes the place of the one still shown: "Your turn!"
+// never lies under the next player's turn, nor stays through it.
+TEST_F(Battle, ANewAnnouncementEndsTheOneStillShown)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    EXPECT_FALSE(screen->GetCenterMessage());
+    screen->ShowCenterMessage("", 0);
+    EXPECT_FALSE(screen->GetCenterMessage()) << "an empty text shows nothing";
+    screen->ShowCenterMessage("Your turn!", 0);
+    const IntrusivePtr<SceneNode> first = screen->GetCenterMessage();
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->GetTimeout(), 1);
+    Frames(2);
+    screen->ShowCenterMessage("Ann's turn", 0);
+    const IntrusivePtr<SceneNode> second = screen->GetCenterMessage();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->GetTimeout(), 1) << "the first announcement goes at once";
+    EXPECT_NE(second->GetTimeout(), 1);
+    Frames(2);
+    EXPECT_FALSE(first->IsAlive()) << "and leaves the display";
+    EXPECT_TRUE(second->IsAlive());
+}
+
 // Team icons come only when two players share a team; the own turn's line
 // is marked.
 TEST_F(Battle, ThePlayerListShowsTeamsAndMarksTheOwnTurn)

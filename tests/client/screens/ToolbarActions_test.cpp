@@ -98,6 +98,7 @@ TEST_F(ToolbarActionsTest, MedikitStacksMergeIntoOneCountAndASingleOneHasNoLabel
     }
 }
 
+// The launcher counts the items of its ammunition, not the rounds in them.
 TEST_F(ToolbarActionsTest, ALauncherWithoutAmmunitionShowsNoCountAndIsDisabled)
 {
     const IntrusivePtr<StuffItem> pistol = MakeItem(kPistol);
@@ -108,7 +109,7 @@ TEST_F(ToolbarActionsTest, ALauncherWithoutAmmunitionShowsNoCountAndIsDisabled)
         std::vector<int16_t> grenades;
         int32_t count;
         bool enabled;
-    } cases[] = {{{}, 0, false}, {{2}, 2, true}, {{2, 3}, 5, true}};
+    } cases[] = {{{}, 0, false}, {{2}, 1, true}, {{2, 3}, 2, true}, {{1, 1, 4}, 3, true}};
     for (const Case& c : cases) {
         inventory->Clear();
         for (int16_t stack : c.grenades)
@@ -228,12 +229,39 @@ TEST_F(ToolbarActionsTest, ButtonsComeInTheirOrderWithTheirIcons)
         EXPECT_EQ(actions[4].count, -1);
         for (size_t i = 1; i < 4; ++i) {
             EXPECT_TRUE(actions[i].upgrade) << i;
-            EXPECT_EQ(actions[i].count, i == 2 ? 3 : -1) << i;
+            EXPECT_EQ(actions[i].count, i == 2 ? 2 : -1) << i << ": the launcher's two grenade items";
         }
         if (grenadesInHand) {
-            EXPECT_EQ(actions[5].count, 3) << "both grenade stacks";
+            EXPECT_EQ(actions[5].count, 2) << "two grenade items, whatever their counts";
             EXPECT_EQ(actions[5].item, inventory->GetStuffAt(2));
         }
+    }
+}
+
+// Grenades and traps show how many items of the kind the unit carries,
+// whatever their counts; a medikit shows the uses of all its items.
+TEST_F(ToolbarActionsTest, GrenadesAndTrapsCountTheirItemsMedikitsTheirUses)
+{
+    const IntrusivePtr<StuffItem> knife = MakeItem(kKnife);
+    unit.firstWeapon = knife.Get();
+    unit.commonPoints = 10;
+    stats.effects[EffectGrenadeInventory] = 1;
+    struct Case {
+        uint16_t prototype;
+        std::vector<int16_t> stacks;
+        int32_t count;
+    } cases[] = {
+        {kGrenade, {2, 1}, 2}, {kGrenade, {5}, 1},  {kTrap, {3, 3, 1}, 3},
+        {kTrap, {1}, 1},       {kMedkit, {2, 1}, 3}, {kMedkit, {4}, 4},
+    };
+    for (const Case& c : cases) {
+        inventory->Clear();
+        for (int16_t stack : c.stacks)
+            Carry(c.prototype, stack);
+        const std::vector<ToolbarAction> actions = Actions();
+        ASSERT_EQ(actions.size(), 1u) << c.prototype;
+        EXPECT_EQ(actions[0].record.prototypeId, c.prototype);
+        EXPECT_EQ(actions[0].count, c.count) << c.prototype << " in " << c.stacks.size() << " items";
     }
 }
 

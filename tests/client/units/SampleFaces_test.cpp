@@ -7,6 +7,7 @@
 
 #include "FaceFixtures.h"
 #include "client/items/NameTables.h"
+#include "client/screens/lobby/MakeTeamRules.h"
 #include "core/util/xml/XMLLoader.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
@@ -114,6 +115,60 @@ TEST_F(SampleFacesTest, EveryPartIsASheetOf108Frames)
         }
     }
     EXPECT_EQ(Warnings(), std::vector<std::string>());
+}
+
+// A figure hangs 45 pixels above its unit's cell, below a health bar 71
+// pixels above it: every frame of every part is about 60 to 70 pixels tall
+// and has its hot spot 45 pixels above its bottom row, so the feet stand on
+// the cell.
+TEST_F(SampleFacesTest, EveryFrameStandsItsFeetOnTheUnitsCell)
+{
+    const float kFigureAboveCell = 45.0f;
+    for (const IntrusivePtr<UnitFaceElement>& element : AllElements(repository)) {
+        for (const UnitFaceElement::Part& part : element->GetParts()) {
+            if (part.visual.empty())
+                continue;
+            IntrusivePtr<PackedNodeSet> set = repository.GetPackedNodes().GetSet(part.visual, 0);
+            ASSERT_TRUE(set) << part.visual;
+            for (int32_t frame = 0; frame < set->GetCount(); ++frame) {
+                const IntrusivePtr<SceneNode> node = set->GetNode(frame);
+                ASSERT_TRUE(node) << part.visual << " " << frame;
+                const QuadGeometry& quad = node->GetQuad();
+                EXPECT_GE(quad.height, 60.0f) << part.visual;
+                EXPECT_LE(quad.height, 70.0f) << part.visual;
+                EXPECT_EQ(quad.height - 1.0f - quad.hotSpotY, kFigureAboveCell) << part.visual << " " << frame;
+                EXPECT_EQ(quad.hotSpotX * 2.0f, quad.width) << part.visual << " " << frame;
+            }
+        }
+    }
+}
+
+// Each look switcher of the team creation has at least three choices for
+// both genders, and every hair style comes in each of the three colours.
+TEST_F(SampleFacesTest, TeamCreationOffersThreeLooksPerSwitcher)
+{
+    for (int32_t gender : {1, 2}) {
+        const SwitcherValues values = BuildSwitcherValues(repository, gender);
+        for (int32_t switcher = 0; switcher < FaceSwitcherCount; ++switcher) {
+            const std::vector<int32_t>& choices = values[size_t(switcher)];
+            EXPECT_GE(choices.size(), 3u) << "switcher " << switcher << ", gender " << gender;
+            if (switcher == HairColorSwitcher)
+                continue;
+            for (int32_t choice : choices)
+                EXPECT_TRUE(repository.Find(choice)) << "switcher " << switcher << ": " << choice;
+        }
+        SwitcherIndices indices = {};
+        for (size_t style = 0; style < values[HairSwitcher].size(); ++style)
+            for (int32_t colour = 0; colour < int32_t(values[HairColorSwitcher].size()); ++colour) {
+                indices[HairSwitcher] = int32_t(style);
+                indices[HairColorSwitcher] = colour;
+                const int32_t id = SwitcherElement(values, indices, HairSwitcher);
+                IntrusivePtr<UnitFaceElement> hair = repository.Find(id);
+                ASSERT_TRUE(hair) << id;
+                EXPECT_EQ(hair->GetCategory(), 6) << id;
+                EXPECT_TRUE(hair->GetForGender() == 0 || hair->GetForGender() == gender) << id;
+            }
+    }
 }
 
 TEST_F(SampleFacesTest, TheUnitLayerOrderStacksAllLayersInEveryOrder)

@@ -196,6 +196,9 @@ void GameScreen::CreateLists()
     players->SetPosition(kPlayerListPosition.x, kPlayerListPosition.y, kPlayerListPosition.z);
     players->SetScrollBarEnabled(false);
     players->SetInnerColour(0x99FFFF99);
+    // The names wear their players' colours, the own one green: a dark
+    // shadow keeps them readable on the light band of the turn's line.
+    players->SetCaptionShadow(0);
     m_toolbar->SetPlayerList(players);
 
     m_floatingLog = new SceneNode();
@@ -574,6 +577,9 @@ void GameScreen::ShowCenterMessage(const std::string& text, int32_t delayMs)
     container->AnimateScale(true, shown, shown + kAnnouncementGrow, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
     container->AnimateScale(true, shown + kAnnouncementTime - kAnnouncementGrow, shown + kAnnouncementTime,
                             Vector2(1.0f, 1.0f), Vector2(0.0f, 0.0f));
+    if (m_centerMessage)
+        m_centerMessage->Expire(true);
+    m_centerMessage = container;
     EngineApplication::Instance()->AddNode(container, true, true);
 }
 

@@ -121,6 +121,8 @@ public:
     const IntrusivePtr<ToolbarButtonSet>& GetToolbar() const { return m_toolbar; }
     const IntrusivePtr<TextList>& GetChatLog() const { return m_chatLog; }
     const IntrusivePtr<SceneNode>& GetFloatingLog() const { return m_floatingLog; }
+    // The announcement in the middle now shown; null before the first.
+    const IntrusivePtr<SceneNode>& GetCenterMessage() const { return m_centerMessage; }
     // How many more yeses leaving takes; 0 while no quit question is open.
     int32_t GetQuitConfirmationsLeft() const { return m_quitConfirmationsLeft; }
 
@@ -162,6 +164,9 @@ private:
     int64_t m_lastMinimapRefresh = 0;
     std::vector<std::string> m_playerLines;
     IntrusivePtr<SceneNode> m_floatingLog;
+    // A new announcement takes the place of the one still shown, so two
+    // turns' words never lie on top of each other.
+    IntrusivePtr<SceneNode> m_centerMessage;
     int32_t m_quitConfirmationsLeft = 0;
     int32_t m_floatingLineCount = 0;
     // The player list's line of the player whose turn it is; -1 for none.

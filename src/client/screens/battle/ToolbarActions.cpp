@@ -87,13 +87,19 @@ IntrusivePtr<StuffItem> NewItem(uint16_t prototypeId, int32_t count)
     return item;
 }
 
-// The summed count of the prototype's items; 0 without an inventory.
-int32_t CarriedCount(const GameContainer* inventory, uint16_t prototypeId)
-{
+// How many items of the prototype the inventory holds, and their summed
+// count; both 0 without an inventory.
+struct Carried {
+    int32_t items = 0;
     int32_t total = 0;
+};
+
+Carried CarriedOf(const GameContainer* inventory, uint16_t prototypeId)
+{
+    Carried carried;
     if (inventory)
-        inventory->CountStuff(prototypeId, total);
-    return total;
+        carried.items = inventory->CountStuff(prototypeId, carried.total);
+    return carried;
 }
 
 bool CarriesAmmoFor(const GameContainer* inventory, const StuffItem& weapon)
@@ -159,10 +165,11 @@ public:
             const IntrusivePtr<StuffItem> item = m_unit.inventory->FindStuffByPrototype(uint16_t(id));
             if (!item || !accepts(*item))
                 continue;
-            const int32_t total = CarriedCount(m_unit.inventory, item->GetPrototypeId());
-            if (kind == StuffMedkit && total <= 0)
+            // A medikit counts its uses; grenades and traps count their items.
+            const Carried carried = CarriedOf(m_unit.inventory, item->GetPrototypeId());
+            if (kind == StuffMedkit && carried.total <= 0)
                 continue;
-            AddItem(item, kind == StuffOptic ? -1 : total, false);
+            AddItem(item, kind == StuffOptic ? -1 : kind == StuffMedkit ? carried.total : carried.items, false);
         }
     }
 
@@ -190,7 +197,7 @@ std::vector<ToolbarAction> BuildToolbarActions(const ToolbarUnit& unit)
         IntrusivePtr<StuffItem> item = NewItem(launcher, -1);
         const IntrusivePtr<StuffItem> ammo =
             unit.inventory ? unit.inventory->FindAmmoFor(item->GetPrototype()) : nullptr;
-        list.AddItem(item, ammo ? CarriedCount(unit.inventory, ammo->GetPrototypeId()) : 0, true,
+        list.AddItem(item, ammo ? CarriedOf(unit.inventory, ammo->GetPrototypeId()).items : 0, true,
                      weapon.GetUpgradeProtoId(kGrenadeLauncherSlot));
     }
     if (const uint16_t optic = SlotPrototype(weapon, kOpticSlot))

@@ -19,7 +19,7 @@ const char* const kMouseOverSound = "/sound/mouseover.ogg";
 const char* const kNormalPicture = "/gui/component/btn-toolbar-create.xml";
 const char* const kDisabledPicture = "/gui/component/btn-toolbar-disable.xml";
 const char* const kHoveredPicture = "/gui/component/btn-toolbar-mousein.xml";
-const char* const kTreatsMateMark = "/object/status/treatmate.xml";
+const char* const kTreatsMateMark = "/object/status/special_mode.xml";
 
 const float kFirstButtonX = 210.0f;
 const float kButtonStep = 42.0f;
@@ -178,6 +178,11 @@ ToolbarActionRecord ToolbarButtonSet::GetAction(int32_t index) const
     return index >= 0 && index < m_buttonCount ? m_actions[size_t(index)] : ToolbarActionRecord();
 }
 
+std::string ToolbarButtonSet::GetCountLabel(int32_t index) const
+{
+    return index >= 0 && index < m_buttonCount ? m_countLabels[size_t(index)] : std::string();
+}
+
 bool& ToolbarButtonSet::InventoryHintShown()
 {
     static bool shown = false;
@@ -296,6 +301,7 @@ void ToolbarButtonSet::AddButton(const ToolbarAction& action, const StatBlock* s
     const IntrusivePtr<GUIComponent>& button = m_buttons[size_t(n)];
     const IntrusivePtr<SceneNode> holder = PictureOf(m_iconHolders[size_t(n)]);
     m_actions[size_t(n)] = ToolbarActionRecord();
+    m_countLabels[size_t(n)] = ToolbarCountLabel(action.count);
     if (holder)
         holder->RemoveAllChildren();
     IntrusivePtr<SceneNode> icon;
@@ -314,7 +320,7 @@ void ToolbarButtonSet::AddButton(const ToolbarAction& action, const StatBlock* s
             icon->SetPosition(kIconPosition, true);
             holder->AddChild(icon);
         }
-        const std::string count = ToolbarCountLabel(action.count);
+        const std::string& count = m_countLabels[size_t(n)];
         if (!count.empty())
             holder->AddChild(ButtonLabel(count, kCountPosition, kAlignRight));
         const std::string cost = ToolbarCostLabel(action.cost);

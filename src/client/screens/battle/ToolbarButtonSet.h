@@ -69,6 +69,9 @@ public:
     // use.
     ToolbarActionRecord GetAction(int32_t index) const;
     int32_t GetButtonCount() const { return m_buttonCount; }
+    // The count the button's label shows; empty outside the buttons in use
+    // and for a button without one.
+    std::string GetCountLabel(int32_t index) const;
     // Null outside 0 to 19, and for every button without a toolbar.
     IntrusivePtr<GUIComponent> GetButton(int32_t index) const;
     IntrusivePtr<GUIComponent> GetIconHolder(int32_t index) const;
@@ -88,6 +91,7 @@ private:
     std::vector<std::pair<std::string, IntrusivePtr<GUIComponent>>> m_controls;
     int32_t m_buttonCount = 0;
     std::array<ToolbarActionRecord, kToolbarButtonCount> m_actions;
+    std::array<std::string, kToolbarButtonCount> m_countLabels;
     std::array<IntrusivePtr<GUIComponent>, kToolbarButtonCount> m_buttons;
     std::array<IntrusivePtr<GUIComponent>, kToolbarButtonCount> m_iconHolders;
     IntrusivePtr<TextList> m_playerList;

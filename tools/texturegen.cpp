@@ -690,6 +690,8 @@ std::vector<Picture> UnitSkillPictures()
     std::vector<Picture> pictures = {
         {"/texture/gui/icon/inc.png", 32, 32, Badge(0xFF3A7A4A, plus)},
         {"/texture/gui/icon/dec.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 13, 25, 19, 1))},
+        {"/texture/gui/icon/arrow-left.png", 32, 32, Badge(0xFF3A5A8A, Polygon({{21, 7}, {21, 25}, {9, 16}}))},
+        {"/texture/gui/icon/arrow-right.png", 32, 32, Badge(0xFF3A5A8A, Polygon({{11, 7}, {23, 16}, {11, 25}}))},
         {"/texture/gui/icon/perk1.png", 64, 64, Badge(0xFF3A5A8A, Box(24, 12, 40, 52, 3))},
         {"/texture/gui/icon/perk2.png", 64, 64, Badge(0xFF3A5A8A, Box(16, 12, 48, 52, 3))},
         {"/texture/gui/icon/perk3.png", 64, 64, Badge(0xFF3A5A8A, Box(10, 12, 54, 52, 3))},

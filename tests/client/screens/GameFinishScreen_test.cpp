@@ -224,6 +224,38 @@ TEST_F(GameFinish, ALevelReachedIsAnnouncedOnce)
     EXPECT_EQ(screen->GetExperienceBar()->GetExperience(), level2 + 50);
 }
 
+TEST_F(GameFinish, OnlyALevelAboveTheOneHeldIsAnnounced)
+{
+    const int64_t level2 = XpForLevel(2, PlayerXpBase, PlayerXpFactor);
+    const int64_t level3 = XpForLevel(3, PlayerXpBase, PlayerXpFactor);
+    struct Case {
+        const char* name;
+        int16_t level;
+        int64_t experience;
+        int64_t won;
+        int32_t levelUps;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"the record's level is ahead of its experience", 3, 1000, level2 - 1000 + 50, 0, ""},
+        {"the experience is ahead of the record's level", 1, level2 + 10, 20, 0, ""},
+        {"a rise past the level held", 2, level2 + 10, level3 - level2, 1, "levelup(3)"},
+    };
+    for (const Case& c : cases) {
+        profile->level = c.level;
+        profile->experience = c.experience;
+        IntrusivePtr<GameFinishScreen> screen = Open(Result(1, 0, 0, int32_t(c.won)));
+        RunToEnd(*screen);
+        EXPECT_EQ(screen->GetLevelUpCount(), c.levelUps) << c.name;
+        EXPECT_EQ(screen->GetComponent("levelup")->GetVisibleFlag(), c.levelUps > 0) << c.name;
+        if (c.levelUps > 0) {
+            EXPECT_EQ(screen->GetComponent("levelup")->GetCaption(), c.caption) << c.name;
+        }
+        screens->RemoveScreen(screen);
+        Frame();
+    }
+}
+
 TEST_F(GameFinish, LevelsPassedWithinOneStepAreAnnouncedAsOne)
 {
     const int64_t level4 = XpForLevel(4, PlayerXpBase, PlayerXpFactor);

@@ -323,6 +323,33 @@ TEST_F(LocationLists, TheSelectionFollowsTheGameAndTheJoinButtonItsState)
     EXPECT_FALSE(join->IsEnabled());
 }
 
+TEST_F(LocationLists, AClickOnAGameRowSelectsItAndADoubleClickJoins)
+{
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(5, false), Game(9, true)});
+    ListWidget& list = *screen->GetGameList();
+    IntrusivePtr<GUIComponent> join = screen->GetComponent("joingamebutton");
+    EXPECT_FALSE(join->IsEnabled());
+
+    Click(list.GetCell(1));
+    EXPECT_EQ(list.GetSelection(), 1);
+    EXPECT_FALSE(join->IsEnabled()) << "a started game, and nobody's moderator";
+    Click(list.GetCell(2));
+    EXPECT_EQ(list.GetSelection(), -1) << "a cell without a game selects nothing";
+    EXPECT_FALSE(join->IsEnabled());
+
+    Frame(2000);
+    Click(list.GetCell(0));
+    EXPECT_EQ(list.GetSelection(), 0);
+    EXPECT_TRUE(join->IsEnabled());
+    EXPECT_TRUE(Sent().empty()) << "one click only selects";
+    Click(list.GetCell(0));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"104:5|"}) << "a double click joins";
+
+    Frame(2000);
+    Click(join);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"104:5|"});
+}
+
 TEST_F(LocationLists, FriendsOutOfTheGameArePartedByOneLineAndTheIgnoreListByNone)
 {
     world.client.SetPlayerList(GameClient::Friends, ListOf({{"A", 0}, {"B", 0}, {"C", 4}, {"D", 4}}));

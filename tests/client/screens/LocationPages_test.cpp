@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/items/ExperienceCurve.h"
+#include "client/items/StuffRepository.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/UserConfig.h"
 #include "client/screens/SentChat.h"
@@ -16,12 +17,14 @@
 #include "client/screens/lobby/ClanFeatureRows.h"
 #include "client/units/LocationPlayerList.h"
 #include "client/units/PlayerRank.h"
+#include "client/units/UnitHintHeader.h"
 #include "client/screens/unit/PercAddScreen.h"
 #include "core/FormatText.h"
 #include "client/screens/lobby/LocationListRow.h"
 #include "demo/DemoScreens.h"
 #include "peer/PeerDemoHeavy.h"
 #include "support/LogCapture.h"
+#include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenFixture.h"
 #include "scene/QuadGeometry.h"
@@ -274,7 +277,12 @@ TEST_F(LobbyPages, StarsSparkleOnlyWhileAUnitHasAFreePoint)
     screen->ShowPlayerStats();
     const LocationScreen::StarArea area = screen->GetStarArea();
     EXPECT_EQ(area.page, LocationScreen::kUnitsPage);
-    EXPECT_EQ(area.width, float(screen->GetRoot()->FindComponent("skillsbtn")->GetWidth()));
+    const IntrusivePtr<GUIComponent> skills = screen->GetRoot()->FindComponent("skillsbtn");
+    EXPECT_EQ(area.width, float(skills->GetWidth()));
+    // The stars' area is the button's own: its world position is its centre.
+    const Vector3 button = skills->GetWorldPosition();
+    EXPECT_FLOAT_EQ(area.x, button.x);
+    EXPECT_FLOAT_EQ(area.y, button.y);
 
     // At most one star every interval, each inside the button.
     screen->SparkleStar(now += step);
@@ -285,8 +293,8 @@ TEST_F(LobbyPages, StarsSparkleOnlyWhileAUnitHasAFreePoint)
     for (int32_t star = 0; star < 20; ++star) {
         screen->SparkleStar(now += step);
         const Vector3 at = screen->GetLastStar()->GetPosition();
-        EXPECT_LE(std::abs(at.x - area.x), area.width / 2.0f);
-        EXPECT_LE(std::abs(at.y - area.y), area.height / 2.0f);
+        EXPECT_LE(std::abs(at.x - button.x), area.width / 2.0f);
+        EXPECT_LE(std::abs(at.y - button.y), area.height / 2.0f);
     }
     EXPECT_NE(screen->GetLastStar(), first);
 
@@ -433,6 +441,76 @@ TEST_F(LobbyPages, ALevelFourClanWithTwoPerksHasOneFreePointForItsLeader)
     IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kClanPage);
     EXPECT_EQ(CaptionOf(*screen, "freefeaturevalue"), "0");
     EXPECT_TRUE(screen->GetRoot()->FindComponent("addperkbutton")->GetVisibleFlag());
+}
+
+TEST_F(LobbyPages, ThePerkGridShowsEachLineOnceWithItsCountAndTheRequirementsAsItsHint)
+{
+    // 1 and 2 are one line (2 needs 1), 4 stands alone, 77 is unknown.
+    GiveClan(5, {1, 2, 4, 77});
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kClanPage);
+    const ListWidget& grid = *screen->GetClanPerkList();
+    ASSERT_EQ(grid.GetItemCount(), 3);
+    const ClanRecord& clan = *world.client.GetLobbyData().clan;
+    struct Row {
+        int64_t id;
+        bool icon;
+        bool count;
+    };
+    const Row rows[] = {{2, true, true}, {4, true, false}, {77, false, false}};
+    for (int32_t i = 0; i < 3; ++i) {
+        const Row& row = rows[i];
+        const IntrusivePtr<ListItemData> item = grid.GetItem(i);
+        EXPECT_EQ(item->GetValue(), row.id) << i;
+        bool icon = false;
+        IntrusivePtr<SceneNode> count;
+        const IntrusivePtr<ChildSet> children = item->node->GetChildren() ? item->node->GetChildren() : new ChildSet();
+        for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
+            IntrusivePtr<SceneNode> node = NodeAs<SceneNode>(child.Get());
+            if (node->GetPosition().z == -1.0f)
+                icon = true;
+            else
+                count = node;
+        }
+        // The icon registry is the program's: a known perk shows its icon
+        // when the registry holds it, an unknown one never.
+        const IntrusivePtr<Perk> perk = row.icon ? StuffRepository::Instance()->FindPerk(ClanPerks, int16_t(row.id)) : nullptr;
+        EXPECT_EQ(icon, perk && IconSet::RegistryInstance()->Find(perk->GetIcon()) != nullptr) << i;
+        EXPECT_EQ(count != nullptr, row.count) << i;
+        if (row.id != 77) {
+            EXPECT_EQ(item->text, clan.features.BuildPerkText(uint16_t(row.id), 5, true, true)) << i;
+        }
+    }
+    // The count sits in the cell's lower right corner, in front of the icon.
+    IntrusivePtr<SceneNode> count;
+    for (const IntrusivePtr<HierarchyNode>& child : grid.GetItem(0)->node->GetChildren()->nodes) {
+        if (NodeAs<SceneNode>(child.Get())->GetPosition().z == -2.0f)
+            count = NodeAs<SceneNode>(child.Get());
+    }
+    ASSERT_TRUE(count);
+    Vector2 low;
+    Vector2 high;
+    count->GetBounds(low, high);
+    EXPECT_FLOAT_EQ(count->GetPosition().x + high.x, 26.0f);
+    EXPECT_FLOAT_EQ(count->GetPosition().y + high.y, 28.0f);
+}
+
+TEST_F(LobbyPages, ARankTableNeverSentShowsNoDate)
+{
+    world.client.GetRankTable(GameClient::RankTableIndex(GameClient::ClansByRank)).updateTime = 0;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kRatingPage);
+    EXPECT_EQ(CaptionOf(*screen, "rankupdatetime"), "");
+}
+
+TEST_F(LobbyPages, EachUnitsHintIsItsHeaderAtTheProfilesLevel)
+{
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
+        world.client.GetLobbyData().units[slot] = new Unit(0, uint64_t(slot + 1));
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kUnitsPage);
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot) {
+        const IntrusivePtr<GUIComponent> panel = screen->GetRoot()->FindComponent("unitpanel" + std::to_string(slot + 1));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->GetHint(), BuildUnitHintHeader(*world.client.GetLobbyData().units[slot], 4, true)) << slot;
+    }
 }
 
 TEST_F(LobbyPages, AChosenClanPerkIsSentOnlyWhenItsRulesAllowAndAPointIsFree)

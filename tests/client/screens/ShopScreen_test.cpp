@@ -25,6 +25,7 @@
 #include "support/RecordingDesktop.h"
 #include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
+#include "support/WithoutLayouts.h"
 
 namespace {
 
@@ -442,16 +443,6 @@ TEST_F(Shop, TheChargePageOpensThroughTheDesktopWithItsValuesEncoded)
     EXPECT_TRUE(world.client.GetSent().empty());
 }
 
-// Run from a folder without the sample data: no layout loads.
-class WithoutLayouts {
-public:
-    WithoutLayouts() : m_started(std::filesystem::current_path()) { std::filesystem::current_path(m_folder.Path()); }
-    ~WithoutLayouts() { std::filesystem::current_path(m_started); }
-
-private:
-    TempFolder m_folder;
-    std::filesystem::path m_started;
-};
 
 TEST_F(Shop, AShopWithoutItsLayoutLeavesAtOnceAndACheckoutWithoutOneCloses)
 {

@@ -29,8 +29,9 @@ void LocationScreen::UpdateGameList()
         std::string hint = host ? BuildPlayerHint(*host, sources) : std::string();
         if (game.IsStarted())
             hint = startedNote + "\n" + hint;
+        // The line starts inside the row's left edge (the cell is 565 wide).
         list.AddItem(new LocationListRowItem(FormatGameListLine(game, m_currentArea.Get()),
-                                             Vector3(-290.0f, -9.0f, -0.2f), row.separatorLine, 602.0f,
+                                             Vector3(-278.0f, -9.0f, -0.2f), row.separatorLine, 602.0f,
                                              Vector2(287.0f, 9.0f), hint, int64_t(game.gameId)));
     }
     list.SetTopIndex(top);

@@ -334,7 +334,8 @@ void EquipScreen::Show(const MoveOutcome& outcome)
 
 void EquipScreen::AskQuestion(const std::string& key, ScreenCallback yes)
 {
-    IntrusivePtr<MessageBoxScreen> box(new MessageBoxScreen(1, LocalText(key)));
+    IntrusivePtr<MessageBoxScreen> box(new MessageBoxScreen(kMessageBoxConfirm, ""));
+    box->SetText(LocalText(key), 1, 0);
     box->SetYesCallback(yes);
     ScreenManager::Instance()->AddScreen(box, 0);
 }

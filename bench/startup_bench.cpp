@@ -15,18 +15,11 @@
 // offscreen driver.
 #include <benchmark/benchmark.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-#include "e2e/ProcessTools.h"
+#include "BenchProcesses.h"
 
 namespace {
 
@@ -46,15 +39,6 @@ int64_t MonotonicMicroseconds()
     return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-// The number after the text's first occurrence of prefix; -1 without one.
-int64_t NumberAfter(const std::string& text, const std::string& prefix)
-{
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos)
-        return -1;
-    return std::strtoll(text.c_str() + at + prefix.size(), nullptr, 10);
-}
-
 // The peak resident set of a running process in KiB; -1 when unreadable.
 int64_t PeakResidentKiB(pid_t process)
 {
@@ -66,34 +50,10 @@ int64_t PeakResidentKiB(pid_t process)
 // scratch folder; whatever still runs is killed when the run goes.
 class DemoRun {
 public:
-    DemoRun()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talvik-startup-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_folder = pattern;
-    }
-
-    ~DemoRun()
-    {
-        for (pid_t process : {m_core, m_peer}) {
-            if (process > 0) {
-                kill(process, SIGKILL);
-                waitpid(process, nullptr, 0);
-            }
-        }
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
-    }
-
-    DemoRun(const DemoRun&) = delete;
-    DemoRun& operator=(const DemoRun&) = delete;
-
     // Runs the demo through the intro; false with the reason when it fails.
     bool Go(std::string& error)
     {
-        if (m_folder.empty()) {
+        if (Folder().empty()) {
             error = "no scratch folder";
             return false;
         }
@@ -102,11 +62,11 @@ public:
             error = "talvik-testpeer did not start: " + Read(PeerOutput());
             return false;
         }
-        std::filesystem::create_directories(m_folder + "/runtime");
+        std::filesystem::create_directories(Folder() + "/runtime");
         const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
         const std::vector<std::string> environment = EnvironmentWith({
-            {"HOME", m_folder + "/home"},
-            {"XDG_RUNTIME_DIR", m_folder + "/runtime"},
+            {"HOME", Folder() + "/home"},
+            {"XDG_RUNTIME_DIR", Folder() + "/runtime"},
             {"XDG_CONFIG_HOME", ""},
             {"XDG_DATA_HOME", ""},
             {"TALVIK_SCREENSHOTS", ""},
@@ -116,12 +76,12 @@ public:
             {"LIBGL_ALWAYS_SOFTWARE", "1"},
         });
         const int64_t started = MonotonicMicroseconds();
-        if (!Spawn(TALVIK_BINARY_DIR "/src/talvik-core", {"-a", "127.0.0.1", port, "demo", "demo"}, environment,
-                   m_folder + "/core.txt", m_core)) {
+        if (!m_processes.Spawn(TALVIK_BINARY_DIR "/src/talvik-core", {"-a", "127.0.0.1", port, "demo", "demo"},
+                               environment, Folder() + "/core.txt", m_core)) {
             error = "talvik-core did not start";
             return false;
         }
-        const std::string log = m_folder + "/home/.config/Pradun/Talvik/log.txt";
+        const std::string log = Folder() + "/home/.config/Pradun/Talvik/log.txt";
         if (!PollUntil([&] { return Read(log).find(kIntroOver) != std::string::npos; }, kRunTimeoutMs)) {
             error = "the demo did not reach the end of the intro; the log:\n" + Read(log);
             return false;
@@ -140,12 +100,12 @@ public:
     int64_t peakKiB = 0;
 
 private:
-    std::string PeerOutput() const { return m_folder + "/peer.txt"; }
+    std::string PeerOutput() const { return Folder() + "/peer.txt"; }
 
     bool StartPeer(std::string& port)
     {
-        if (!Spawn(TALVIK_BINARY_DIR "/tests/talvik-testpeer", {"--demo", "600"}, EnvironmentWith({}), PeerOutput(),
-                   m_peer))
+        if (!m_processes.Spawn(TALVIK_BINARY_DIR "/tests/talvik-testpeer", {"--demo", "600"}, EnvironmentWith({}),
+                               PeerOutput(), m_peer))
             return false;
         if (!PollUntil([&] { return NumberAfter(Read(PeerOutput()), kPeerListening) > 0; }))
             return false;
@@ -153,30 +113,9 @@ private:
         return true;
     }
 
-    // Starts the program in the source tree, where the core finds its data,
-    // with its standard output and errors into the file.
-    static bool Spawn(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment, const std::string& output, pid_t& process)
-    {
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& variable : environment)
-            envp.push_back(const_cast<char*>(variable.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, TALVIK_SOURCE_DIR);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int result = posix_spawn(&process, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return result == 0;
-    }
+    const std::string& Folder() const { return m_processes.Folder(); }
 
-    std::string m_folder;
+    BenchProcesses m_processes{"talvik-startup"};
     pid_t m_peer = -1;
     pid_t m_core = -1;
 };

@@ -471,6 +471,8 @@ std::vector<Picture> ChangeStuffPictures()
     const std::uint32_t kMarkBorder = 0xFF101010;
     return {
         {"/texture/gui/screen/unitframe.png", 64, 64, {Frame(64, 64, 6, 0xC0182634, 0xFF6F8FB0, 2)}},
+        // The screens' sheet: the checkout's face-row frame at 97 from the top.
+        {"/texture/gui/screen/gui1.png", 64, 256, {{Box(0, 97, 64, 129, 5), 0x60182634, 0xFFB8D4F0, 2}}},
         {"/texture/gui/screen/unitselector.png", 64, 64, {Frame(64, 64, 8, 0x00000000, 0xFFFFD040, 3)}},
         {"/texture/gui/screen/overweight.png", 16, 16,
          {{Polygon({{8, 1}, {15, 15}, {1, 15}}), 0xFFE03020, kMarkBorder, 1},
@@ -688,6 +690,8 @@ std::vector<Picture> UnitSkillPictures()
     std::vector<Picture> pictures = {
         {"/texture/gui/icon/inc.png", 32, 32, Badge(0xFF3A7A4A, plus)},
         {"/texture/gui/icon/dec.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 13, 25, 19, 1))},
+        {"/texture/gui/icon/arrow-left.png", 32, 32, Badge(0xFF3A5A8A, Polygon({{21, 7}, {21, 25}, {9, 16}}))},
+        {"/texture/gui/icon/arrow-right.png", 32, 32, Badge(0xFF3A5A8A, Polygon({{11, 7}, {23, 16}, {11, 25}}))},
         {"/texture/gui/icon/perk1.png", 64, 64, Badge(0xFF3A5A8A, Box(24, 12, 40, 52, 3))},
         {"/texture/gui/icon/perk2.png", 64, 64, Badge(0xFF3A5A8A, Box(16, 12, 48, 52, 3))},
         {"/texture/gui/icon/perk3.png", 64, 64, Badge(0xFF3A5A8A, Box(10, 12, 54, 52, 3))},

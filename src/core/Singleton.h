@@ -52,8 +52,10 @@ private:
 };
 
 // Base of a manager T that tests may also make directly (T's constructor is
-// public): an object made directly is the instance while it lives, and
-// Instance makes one, destroyed at exit, only when none lives.
+// public): the latest object made directly is the instance while it lives,
+// and the one made before it is again once it goes, so a test's own object
+// is never shadowed by one an earlier test left behind. Instance makes one,
+// destroyed at exit, only when none lives.
 template <class T>
 class DirectSingleton {
 public:
@@ -68,17 +70,18 @@ public:
 
 protected:
     // Kept as the base until T is whole: T is not yet constructed here.
-    DirectSingleton()
+    DirectSingleton() : m_previous(s_current)
     {
-        if (s_current == nullptr) {
-            s_current = this;
-        }
+        s_current = this;
     }
     ~DirectSingleton()
     {
-        if (s_current == this) {
-            s_current = nullptr;
-        }
+        // Objects may die in any order: unlink this one wherever it stands.
+        DirectSingleton** link = &s_current;
+        while (*link != nullptr && *link != this)
+            link = &(*link)->m_previous;
+        if (*link == this)
+            *link = m_previous;
     }
     DirectSingleton(const DirectSingleton&) = delete;
     DirectSingleton& operator=(const DirectSingleton&) = delete;
@@ -90,6 +93,7 @@ private:
         s_made = nullptr;
     }
 
+    DirectSingleton* m_previous;
     static inline DirectSingleton* s_current = nullptr;
     static inline T* s_made = nullptr;
     static inline SingletonRegistry::Entry s_entry = {&DirectSingleton<T>::Destroy, nullptr};

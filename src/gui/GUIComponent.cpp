@@ -402,9 +402,10 @@ void GUIComponent::SetCaption(const std::string& text)
         m_caretIndex = std::min(m_caretIndex, int32_t(m_caption.size()));
         m_scrollOffset = std::min(m_scrollOffset, int32_t(m_caption.size()));
     }
-    std::string display = m_caption.empty() ? std::string(" ") : m_caption;
-    if (editable && !m_caption.empty())
-        display = m_caption.substr(size_t(m_scrollOffset), size_t(VisibleCount(*font)));
+    const std::string shown = GetShownCaption();
+    std::string display = shown.empty() ? std::string(" ") : shown;
+    if (editable && !shown.empty())
+        display = shown.substr(size_t(m_scrollOffset), size_t(VisibleCount(*font)));
 
     m_captionNode = new SceneNode();
     m_captionNode->SetPositionXYZ(0.0f, 0.0f, -0.1f);
@@ -501,9 +502,13 @@ void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)
             if (IsButton() && !found)
                 PlayDefaultSound(DefaultClickSound);
             if (IsEditbox()) {
+                const bool focusing = !m_focused;
                 SetFocus();
                 if (m_screen != nullptr)
                     m_screen->SetFocusIndex(this);
+                // The click that brings the caret in puts it where it landed.
+                if (focusing && x != kNoPosition)
+                    MoveCaretToMouse(x);
             }
         }
         break;

@@ -118,6 +118,9 @@ public:
     void MoveCursor(int32_t delta);
     void GetSelection(int32_t& low, int32_t& high) const;
     void SetCaretFromMouse(int32_t x);
+    // The caret to the character gap nearest the pointer: after the text
+    // when the pointer is beyond it.
+    void MoveCaretToMouse(int32_t x);
     void ExtendSelectionToMouse(int32_t x);
     void MoveCaretByWord(const std::string& text, int32_t direction);
     void UpdateScroll(const std::string& text, bool afterBackspace);
@@ -170,6 +173,12 @@ public:
     bool IsForceHint() const { return m_forceHint; }
     int32_t GetMaxChars() const { return m_maxChars; }
     void SetMaxChars(int32_t count) { m_maxChars = count; }
+    // A masked edit box shows a star for every character it holds and never
+    // copies its text out (a password box).
+    void SetMasked(bool masked);
+    bool IsMasked() const { return m_masked; }
+    // The text as the box shows it: the caption, or its stars when masked.
+    std::string GetShownCaption() const;
     void SetForceHint(bool force) { m_forceHint = force; }
     int32_t GetLayer() const { return m_layer; }
     void SetLayer(int32_t layer) { m_layer = layer; }
@@ -247,6 +256,7 @@ private:
     std::string m_hint;
     float m_captionScale = 1.0f;
     int32_t m_maxChars = 20;
+    bool m_masked = false;
     int32_t m_centreOffsetX = 0;
     int32_t m_centreOffsetY = 0;
     bool m_forceHint = false;

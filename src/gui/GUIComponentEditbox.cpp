@@ -70,14 +70,26 @@ bool GUIComponent::HasSelection() const
     return m_selectionAnchor >= 0 && m_selectionEnd >= 0 && m_selectionAnchor != m_selectionEnd;
 }
 
+void GUIComponent::SetMasked(bool masked)
+{
+    m_masked = masked;
+    SetCaption(m_caption);
+}
+
+std::string GUIComponent::GetShownCaption() const
+{
+    return m_masked ? std::string(m_caption.size(), '*') : m_caption;
+}
+
 int32_t GUIComponent::VisibleCount(const Font& font) const
 {
-    const int32_t length = int32_t(m_caption.size());
+    const std::string text = GetShownCaption();
+    const int32_t length = int32_t(text.size());
     int32_t count = 0;
     std::string shown;
     while (font.GetTextWidth(shown) * m_captionScale < float(m_width) && m_scrollOffset + count < length) {
         ++count;
-        shown = m_caption.substr(size_t(m_scrollOffset), size_t(count));
+        shown = text.substr(size_t(m_scrollOffset), size_t(count));
     }
     return count;
 }
@@ -91,7 +103,8 @@ void GUIComponent::PlaceCaret(const Font& font)
         return;
     float x = 0.0f;
     if (m_caretIndex > m_scrollOffset)
-        x = font.GetTextWidth(m_caption.substr(size_t(m_scrollOffset), size_t(m_caretIndex - m_scrollOffset))) *
+        x = font.GetTextWidth(
+                GetShownCaption().substr(size_t(m_scrollOffset), size_t(m_caretIndex - m_scrollOffset))) *
             m_captionScale;
     m_caretNode->SetPositionXYZ(x, font.GetLineHeight(), -10.1f);
 }
@@ -111,7 +124,8 @@ void GUIComponent::LayoutSelection()
     high = std::min({high, m_scrollOffset + VisibleCount(*font), int32_t(m_caption.size())});
     if (low > high)
         return;
-    auto widthOf = [&](int32_t n) { return font->GetTextWidth(m_caption.substr(0, size_t(n))); };
+    const std::string text = GetShownCaption();
+    auto widthOf = [&](int32_t n) { return font->GetTextWidth(text.substr(0, size_t(n))); };
     QuadGeometry quad(widthOf(high) - widthOf(low), font->GetLineHeight(), -1.0f, -1.0f);
     quad.hotSpotX = 0.0f;
     quad.SetColour(0xFF0000FF);
@@ -128,7 +142,7 @@ int32_t GUIComponent::CharacterAtMouse(int32_t x) const
     if (font == nullptr || m_captionNode == nullptr)
         return -1;
     const float localX = float(x) - (m_node->GetWorldPosition().x + m_captionNode->GetPosition().x);
-    const std::string shown = m_caption.substr(size_t(m_scrollOffset), size_t(VisibleCount(*font)));
+    const std::string shown = GetShownCaption().substr(size_t(m_scrollOffset), size_t(VisibleCount(*font)));
     for (int32_t i = int32_t(shown.size()) - 1; i >= 0; --i) {
         const float charWidth = font->GetCharWidth(static_cast<unsigned char>(shown[size_t(i)])) * m_captionScale;
         if (localX + charWidth > font->GetTextWidth(shown.substr(0, size_t(i) + 1)) * m_captionScale)
@@ -150,6 +164,28 @@ void GUIComponent::SetCaretFromMouse(int32_t x)
     m_selectionAnchor = m_scrollOffset + i;
     m_caretIndex = 0;
     MoveCursor(m_scrollOffset + i);
+    SetCaption(m_caption);
+}
+
+void GUIComponent::MoveCaretToMouse(int32_t x)
+{
+    IntrusivePtr<Font> font = EditFont();
+    if (!IsActiveEditbox() || font == nullptr || m_captionNode == nullptr)
+        return;
+    const float localX = float(x) - (m_node->GetWorldPosition().x + m_captionNode->GetPosition().x);
+    const std::string shown = GetShownCaption().substr(size_t(m_scrollOffset), size_t(VisibleCount(*font)));
+    int32_t gap = int32_t(shown.size());
+    for (int32_t i = 0; i < int32_t(shown.size()); ++i) {
+        const float middle = font->GetTextWidth(shown.substr(0, size_t(i))) +
+                             font->GetCharWidth(static_cast<unsigned char>(shown[size_t(i)])) * 0.5f;
+        if (localX < middle * m_captionScale) {
+            gap = i;
+            break;
+        }
+    }
+    m_selectionAnchor = -1;
+    m_selectionEnd = -1;
+    m_caretIndex = std::min(m_scrollOffset + gap, int32_t(m_caption.size()));
     SetCaption(m_caption);
 }
 
@@ -335,7 +371,7 @@ bool GUIComponent::EditKeys(int32_t key, int32_t modifier, int32_t character)
             m_selectionEnd = -1;
         }
     } else if ((ctrl && (key == KEY_C || key == KEY_INSERT || key == KEY_X)) || (shift && key == KEY_DELETE)) {
-        if (m_selectionAnchor < 0 || m_selectionEnd < 0)
+        if (m_selectionAnchor < 0 || m_selectionEnd < 0 || m_masked)
             return false;
         const bool cut = (ctrl && key == KEY_X) || (shift && key == KEY_DELETE);
         if (CopyToClipboard(text.substr(size_t(low), size_t(high - low))) && cut && low != high)

@@ -1,6 +1,7 @@
 #include "gui/IconSet.h"
 
 #include "core/Log.h"
+#include "core/WarningTally.h"
 #include "core/TextUtil.h"
 #include "core/util/xml/XMLLoader.h"
 #include "gui/Font.h"
@@ -94,7 +95,7 @@ IntrusivePtr<SceneNode> IconSet::GetIconNode(const std::string& name, uint32_t c
 {
     IntrusivePtr<Icon> icon = Find(name);
     if (icon == nullptr) {
-        LogLine(LogLevel::Warning) << "Invalid Icon ID:" << name;
+        WarningTally::Warn("Invalid Icon ID:", name);
         return nullptr;
     }
     return icon->BuildNode(colour, lineHeight, shadowType, shadowColour);

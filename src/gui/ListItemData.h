@@ -12,6 +12,10 @@
 // cell, and the key of what the entry stands for. The list never reads the
 // key; the screen's handlers do. Screens that need more per entry derive
 // from it.
+//
+// A long list keeps its entries small: an entry without a template node may
+// build its picture in BuildNode, which the list calls only while the entry
+// is in view, so the scene holds the pictures of the rows shown and no more.
 class ListItemData : public RefCounted {
 public:
     ListItemData() = default;
@@ -31,6 +35,9 @@ public:
     }
 
     int64_t GetValue() const { return int64_t((uint64_t(uint32_t(valueHigh)) << 32) | uint32_t(valueLow)); }
+
+    // A new picture of an entry without a template; null: none.
+    virtual IntrusivePtr<SceneNode> BuildNode() const { return nullptr; }
 
     // A template: the list shows deep copies and never changes it.
     IntrusivePtr<SceneNode> node;

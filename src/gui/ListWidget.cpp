@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "core/WarningTally.h"
 #include "gui/ListDefaults.h"
 
 namespace {
@@ -265,7 +266,10 @@ void ListWidget::UpdateScrollBar()
 
 IntrusivePtr<SceneNode> ListWidget::CopyPicture(const ListItemData& item) const
 {
-    IntrusivePtr<SceneNode> copy = NodeAs<SceneNode>(item.node->DeepClone(false));
+    IntrusivePtr<SceneNode> copy =
+        item.node != nullptr ? NodeAs<SceneNode>(item.node->DeepClone(false)) : item.BuildNode();
+    if (copy == nullptr)
+        return nullptr;
     copy->SetVivid(true);
     copy->SetLayer(m_list->GetNode()->GetLayer(), true);
     return copy;
@@ -283,6 +287,8 @@ void ListWidget::Layout()
         m_topIndex -= m_columns;
     m_topIndex = std::max(0, m_topIndex);
 
+    // Rows built as they come into view warn once for all of them.
+    WarningTally tally;
     m_highlight->SetVisible(false);
     m_highlight->GetNode()->RemoveAllChildren();
     const uint8_t alpha = m_list->IsEnabled() ? 255 : ListDisabledItemAlpha;
@@ -293,8 +299,7 @@ void ListWidget::Layout()
         cell->GetNode()->RemoveAllChildren();
         if (item != nullptr) {
             // An entry without a picture still gives its hint.
-            if (item->node != nullptr) {
-                IntrusivePtr<SceneNode> picture = CopyPicture(*item);
+            if (IntrusivePtr<SceneNode> picture = CopyPicture(*item)) {
                 picture->SetPositionXYZ(0.0f, 0.0f, -0.03f);
                 picture->SetAlpha(alpha);
                 cell->GetNode()->AddChild(picture);
@@ -309,9 +314,8 @@ void ListWidget::Layout()
             continue;
         const Vector3& spot = cell->GetPosition();
         m_highlight->SetPosition(spot.x, spot.y, m_selectionTint != 0 ? -1.0f : 0.01f);
-        if (item->node != nullptr) {
-            // The tinted item over the highlight, or a drop shadow behind it.
-            IntrusivePtr<SceneNode> picture = CopyPicture(*item);
+        // The tinted item over the highlight, or a drop shadow behind it.
+        if (IntrusivePtr<SceneNode> picture = CopyPicture(*item)) {
             if (m_selectionTint != 0)
                 picture->SetPositionXYZ(0.0f, 0.0f, -0.005f);
             else

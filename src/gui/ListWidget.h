@@ -97,7 +97,8 @@ private:
     void UpdateScrollBar();
     // Hit size of the list itself: only a selectable or scrollable list catches input.
     void UpdateHitSize();
-    // A copy of the item's picture for a cell or the highlight.
+    // A copy of the item's picture, or one it builds, for a cell or the
+    // highlight; null for an item without any.
     IntrusivePtr<SceneNode> CopyPicture(const ListItemData& item) const;
     static void OnScroll(IntrusivePtr<ScrollBar> bar);
 

@@ -54,6 +54,7 @@ const std::map<std::string, BodyReader>& BodyReaders()
         {"xcenter", [](const std::string& v, ComponentBody& b) { b.offsetX = StringToLong(v); }},
         {"ycenter", [](const std::string& v, ComponentBody& b) { b.offsetY = StringToLong(v); }},
         {"maxchar", [](const std::string& v, ComponentBody& b) { b.component.SetMaxChars(StringToLong(v)); }},
+        {"masked", [](const std::string& v, ComponentBody& b) { b.component.SetMasked(StringToLong(v) != 0); }},
         {"hint", [](const std::string& v, ComponentBody& b) { b.hint = LanguageManager::Instance()->ResolveText(v); }},
         {"forcehint", [](const std::string&, ComponentBody& b) { b.component.SetForceHint(true); }},
         {"caption",

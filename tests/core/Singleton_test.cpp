@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core/Singleton.h"
@@ -91,6 +92,44 @@ TEST(Singleton, DestroyedAfterMainReturns)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "destroyed: Second First \n");
+}
+
+class Settings : public DirectSingleton<Settings> {
+public:
+    int value = 0;
+};
+
+// A test's own object is the instance even when an earlier test left one
+// made by Instance behind; when it goes, the one before it is again.
+TEST(DirectSingleton, TheLatestObjectMadeIsTheInstanceWhileItLives)
+{
+    Settings* leftBehind = Settings::Instance();
+    {
+        Settings own;
+        EXPECT_EQ(Settings::Instance(), &own);
+        {
+            Settings inner;
+            EXPECT_EQ(Settings::Instance(), &inner);
+        }
+        EXPECT_EQ(Settings::Instance(), &own);
+    }
+    EXPECT_EQ(Settings::Instance(), leftBehind);
+    SingletonRegistry::DestroyAll();
+}
+
+TEST(DirectSingleton, ObjectsMayGoInAnyOrder)
+{
+    auto first = std::make_unique<Settings>();
+    auto second = std::make_unique<Settings>();
+    auto third = std::make_unique<Settings>();
+    second.reset();
+    EXPECT_EQ(Settings::Instance(), third.get());
+    third.reset();
+    EXPECT_EQ(Settings::Instance(), first.get());
+    first.reset();
+    Settings* made = Settings::Instance();
+    EXPECT_NE(made, nullptr);
+    SingletonRegistry::DestroyAll();
 }
 
 } // namespace

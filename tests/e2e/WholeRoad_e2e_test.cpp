@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/CoreProcess.h"
+#include "e2e/LobbyLog.h"
 
 namespace {
 
@@ -156,6 +157,16 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
     const std::vector<std::string> battleScreens = TopScreens(battle);
     EXPECT_TRUE(InOrder<std::string>(battleScreens, {"GameScreen", "PopupScreen", "GameScreen"}))
         << testing::PrintToString(battleScreens) << battle;
+
+    // Back from the shop and from the battle, the lobby shows the games
+    // and the chat it held.
+    const std::vector<LobbyReturn> returns = LobbyReturns(LobbyLines(log + battle));
+    EXPECT_EQ(returns.size(), 2u) << log << battle;
+    for (const LobbyReturn& back : returns) {
+        EXPECT_EQ(back.shown, back.held);
+        EXPECT_EQ(back.held.find("3 games"), 0u) << back.held;
+        EXPECT_EQ(back.held.find(" 0 chat lines"), std::string::npos) << back.held;
+    }
 
     // What the client asked of the servers, in the road's order: the team
     // (30) and its selection (32), a chat line (54), the shop (38) and the

@@ -37,7 +37,18 @@ std::vector<std::pair<std::string, PeerCommand>> Seeds()
     games.replace = 1;
     games.games.push_back(PeerListedGame());
     PeerShopAssortment assortment;
+    // Numbers at the ends of their ranges, and a game's end that cannot be
+    // read whole (the largest lists are the heavy-lists bench's).
+    PeerRankPages extremeRanks;
+    extremeRanks.byExperience.entries.push_back(player);
+    extremeRanks.ownByExperience = 2147483647;
+    extremeRanks.ownByRank = -2147483647 - 1;
+    PeerCommand finishedWithMore = PeerGameFinished(PeerGameResult());
+    finishedWithMore.payload.push_back(0);
     return {
+        {"game-finished-empty", PeerCommand{202, {}}},
+        {"game-finished-bytes-over", finishedWithMore},
+        {"player-rank-page-extreme-places", PeerPlayerRankPageCommand(extremeRanks)},
         {"player-quit", PeerPlayerQuit(2)},
         {"game-finished", PeerGameFinished(PeerGameResult())},
         {"player-status", PeerPlayerStatus(2, 3)},

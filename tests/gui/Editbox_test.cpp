@@ -144,4 +144,27 @@ TEST_F(EditboxTest, CaretSitsUnderTheTextAtTheCaretIndex)
     EXPECT_FALSE(box->GetCaretNode()->IsVisible());
 }
 
+TEST_F(EditboxTest, AClickPutsTheCaretInTheNearestGapAndAMaskedBoxShowsStars)
+{
+    IntrusivePtr<GUIComponent> box = MakeEditbox("abcd");
+    box->MoveCursor(-100);
+    // The fixture font's characters are 8 wide; the text starts where its
+    // node (the caret's parent) stands in the box.
+    const SceneNode* text = static_cast<const SceneNode*>(box->GetCaretNode()->GetParent());
+    ASSERT_NE(text, nullptr);
+    const float origin = box->GetNode()->GetWorldPosition().x + text->GetPosition().x;
+    struct Case {
+        float x;
+        int32_t caret;
+    };
+    for (const Case c : {Case{8.0f * 2 + 1, 2}, Case{8.0f * 3 + 6, 4}, Case{300.0f, 4}, Case{-20.0f, 0}, Case{3.0f, 0}}) {
+        box->MoveCaretToMouse(int32_t(origin + c.x));
+        EXPECT_EQ(box->GetCaretIndex(), c.caret) << c.x;
+    }
+
+    box->SetMasked(true);
+    EXPECT_EQ(box->GetShownCaption(), "****");
+    EXPECT_EQ(box->GetCaption(), "abcd");
+}
+
 } // namespace

@@ -317,3 +317,63 @@ TEST_F(ListWidgetTest, ListOutsideAnyScreenKeepsItsItemsButShowsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// An entry without a template that builds its square when asked, counting
+// the builds of all such entries.
+class BuiltItem : public ListItemData {
+public:
+    BuiltItem(int32_t number, int32_t& builds) : ListItemData(nullptr, "built " + std::to_string(number)), m_builds(builds) {}
+    IntrusivePtr<SceneNode> BuildNode() const override
+    {
+        ++m_builds;
+        return MakePlainQuadNode(10.0f, 10.0f, 0xFF00FF00, 0.0f);
+    }
+
+private:
+    int32_t& m_builds;
+};
+
+} // namespace
+
+// A long list builds the pictures of the rows in view only: its first
+// layout as many as it has cells, each scroll those of the rows then shown,
+// the selection one more for the highlight.
+TEST_F(ListWidgetTest, EntriesThatBuildTheirPicturesAreBuiltOnlyInView)
+{
+    int32_t builds = 0;
+    IntrusivePtr<ListWidget> list = new ListWidget(screen->GetRoot().Get(), 2, 3, 50.0f, 40.0f);
+    list->SuspendLayout();
+    for (int32_t i = 0; i < 32767; ++i)
+        list->AddItem(new BuiltItem(i, builds));
+    EXPECT_EQ(builds, 0) << "nothing is built while the layout waits";
+    list->SetTopIndex(0);
+    list->Refresh();
+    EXPECT_EQ(builds, 6);
+    EXPECT_EQ(Shown(*list), Hints({"built 0", "built 1", "built 2", "built 3", "built 4", "built 5"}));
+    ASSERT_TRUE(list->GetCell(5)->GetNode()->GetChildren());
+    EXPECT_EQ(list->GetCell(5)->GetNode()->GetChildren()->nodes.size(), 1u);
+
+    builds = 0;
+    list->SetTopIndex(32760);
+    EXPECT_EQ(builds, 6);
+    EXPECT_EQ(Shown(*list), Hints({"built 32760", "built 32761", "built 32762", "built 32763", "built 32764",
+                                   "built 32765"}));
+
+    builds = 0;
+    list->SetSelection(32762);
+    EXPECT_EQ(builds, 7) << "the cells and the selected entry's copy on the highlight";
+    EXPECT_TRUE(list->GetHighlight()->GetNode()->GetChildren());
+}
+
+// An entry with neither template nor picture of its own still shows its hint.
+TEST_F(ListWidgetTest, AnEntryWithoutAnyPictureShowsItsHint)
+{
+    IntrusivePtr<ListWidget> list = new ListWidget(screen->GetRoot().Get(), 1, 2, 50.0f, 40.0f);
+    list->AddItem(new ListItemData(nullptr, "bare"));
+    list->SetSelection(0);
+    EXPECT_EQ(list->GetCell(0)->GetHint(), "bare");
+    EXPECT_FALSE(list->GetCell(0)->GetNode()->GetChildren() &&
+                 !list->GetCell(0)->GetNode()->GetChildren()->nodes.empty());
+}

@@ -20,6 +20,11 @@
 // one of --check-word N (given before the seconds), which a client must
 // warn about.
 //
+// With --demo --heavy ranks|games|friends [--hold MS] the demo's lobby is
+// followed by the largest lists of that kind a server may send (see
+// PeerDemoHeavy.h), and MS milliseconds later (5000 unless given) by a
+// forced exit, so that a client's handling of them can be measured.
+//
 // With --battle [--whole] [check word] it plays the same log-in, then sends
 // the own squad and the start of a battle on sample map 1 with seed 7, whose
 // level check word is the sample's unless given; the units' places and the
@@ -29,6 +34,7 @@
 // location after it. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
 #include "peer/PeerDemoBattle.h"
+#include "peer/PeerDemoHeavy.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
@@ -65,6 +71,26 @@ int main(int argc, char** argv)
         checkWord = int32_t(std::strtol(argv[next + 1], nullptr, 10));
         next += 2;
     }
+    // The demo's lobby followed by the largest lists of one kind, and a
+    // forced exit that many milliseconds after them.
+    PeerHeavyLists heavy = PeerHeavyLists::Ranks;
+    bool heavyLists = false;
+    int64_t heavyHoldMs = 5000;
+    if (demo && argc > next + 1 && std::strcmp(argv[next], "--heavy") == 0)
+    {
+        if (!PeerHeavyListsNamed(argv[next + 1], heavy))
+        {
+            std::fprintf(stderr, "talvik-testpeer: --heavy takes ranks, games or friends\n");
+            return 2;
+        }
+        heavyLists = true;
+        next += 2;
+        if (argc > next + 1 && std::strcmp(argv[next], "--hold") == 0)
+        {
+            heavyHoldMs = std::strtol(argv[next + 1], nullptr, 10);
+            next += 2;
+        }
+    }
     const char* duration = argc > next ? argv[next] : nullptr;
 
     TestPeer peer;
@@ -89,6 +115,8 @@ int main(int argc, char** argv)
             return PeerDemoSquadStats(PeerDemoSquadId, name);
         };
         *squads = ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf));
+        if (heavyLists)
+            ScriptHeavyLists(peer, heavy, heavyHoldMs);
     }
     if (battle)
         ScriptDemoBattle(peer, checkWord, whole);

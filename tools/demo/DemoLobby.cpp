@@ -98,8 +98,8 @@ IntrusivePtr<ClanBrief> Clan(int16_t id, const std::string& name, uint16_t level
 }
 
 // A squad with a record behind it, two rank tables with the own entry after
-// a gap, the clan table, the own clan of level 4 with two perks and its
-// mates, and areas with players, one held by the own clan.
+// a gap, the clan table, the own clan of level 5 with a perk line taken
+// twice and one other perk, and its mates, and areas with players, one held by the own clan.
 void FillStandings(DemoWorld& world)
 {
     PlayerProfile& own = *world.client.GetLobbyData().profile;
@@ -134,9 +134,10 @@ void FillStandings(DemoWorld& world)
     world.client.GetRankTable(GameClient::ClansByRank).needsRefresh = true;
 
     IntrusivePtr<ClanRecord> clan(new ClanRecord(kCannedClan, "Iron Wolves"));
-    clan->level = 4;
-    clan->experience = ClanRecord::ExperienceForLevel(4) + 40;
+    clan->level = 5;
+    clan->experience = ClanRecord::ExperienceForLevel(5) + 40;
     clan->features.AddPerk(1);
+    clan->features.AddPerk(2);
     clan->features.AddPerk(4);
     clan->features.Apply(clan->stats, int16_t(clan->level));
     world.client.GetLobbyData().clan = clan;

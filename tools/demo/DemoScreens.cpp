@@ -17,6 +17,7 @@
 #include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/lobby/LevelupScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
+#include "client/protocol/WordFilter.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
 #include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/LocationScreen.h"
@@ -109,6 +110,19 @@ std::vector<DemoScreen> MakeDemoScreens()
          [](DemoWorld&) -> IntrusivePtr<Screen> {
              return new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
          }},
+        // Two fighters taken, the third being made: three figures.
+        {"MakeTeamThirdUnit",
+         [](DemoWorld&) -> IntrusivePtr<Screen> {
+             IntrusivePtr<MakeTeamScreen> screen =
+                 new MakeTeamScreen(true, *UnitFaceRepository::Instance(), NamePresetFile(1), CountingDraw());
+             // The names pass a filter of this step's own, so that no
+             // program-wide one is left behind.
+             WordFilter names;
+             screen->SubmitTeam();
+             screen->SubmitTeam();
+             return screen;
+         },
+         MakeTeamScreenName},
         {LocationScreenName, [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobby(world); }},
         {GameScreenName,
          [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattle(world, *world.session); }},
@@ -128,6 +142,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         // Unit skills and perks.
         {"UnitPercScreen", OpenDemoUnitPerc},
         {"PercAddScreen", OpenDemoPercAdd},
+        {"PercAddOverSkills", OpenDemoPercAddOverSkills, "PercAddScreen"},
         // Game-finish screen.
         {GameFinishScreenName, OpenCannedGameFinish},
         // Shop and checkout.

@@ -9,6 +9,7 @@
 #include "client/units/LevelPoints.h"
 #include "core/util/file/MemoryFile.h"
 #include "demo/DemoScreens.h"
+#include "gui/ScreenManager.h"
 #include "net/CommandFields.h"
 
 namespace {
@@ -78,6 +79,16 @@ IntrusivePtr<Screen> OpenDemoUnitPerc(DemoWorld& world)
         screen->Refresh();
     }
     return screen;
+}
+
+IntrusivePtr<Screen> OpenDemoPercAddOverSkills(DemoWorld& world)
+{
+    ScreenManager::Instance()->AddScreen(OpenDemoUnitPerc(world), 0);
+    LobbyData& lobby = world.client.GetLobbyData();
+    const IntrusivePtr<UnitStats>& stats = lobby.units[0]->GetStats();
+    const int16_t freePoints = int16_t(SumPercPointsToLevel(kCannedLevel) - stats->CountPerks());
+    return new PercAddScreen(stats, kCannedLevel, freePoints,
+                             CollectImplantPerks(*stats, lobby.unitContainers[0].Get()));
 }
 
 IntrusivePtr<Screen> OpenDemoPercAdd(DemoWorld& world)

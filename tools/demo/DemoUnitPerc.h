@@ -12,3 +12,6 @@ IntrusivePtr<Screen> OpenDemoUnitPerc(DemoWorld& world);
 // The perk choice of that squad's first unit: an implant first, then perks
 // by category, those it cannot take yet in grey.
 IntrusivePtr<Screen> OpenDemoPercAdd(DemoWorld& world);
+// The perk choice opened over the skills screen, as the add-perk button
+// opens it: the choice hides the screen under it.
+IntrusivePtr<Screen> OpenDemoPercAddOverSkills(DemoWorld& world);

@@ -16,6 +16,7 @@
 #include "core/Core.h"
 #include "core/DebuggerLogTarget.h"
 #include "core/Log.h"
+#include "core/WarningTally.h"
 #include "core/Singleton.h"
 #include "core/Startup.h"
 #include "core/TextFileLogTarget.h"
@@ -224,13 +225,16 @@ bool CombatSession::ProcessDatagram()
         return false;
     IntrusivePtr<Command> command = m_queue.front();
     m_queue.pop_front();
-    if (!command->GetPayload()) {
+    // The game's end goes on without a payload too: it alone releases the
+    // dispatch that its arrival paused.
+    if (!command->GetPayload() && command->GetId() != GameFinishedCommand) {
         LogLine(LogLevel::Warning) << "Packet data is NULL - ignored";
         return false;
     }
     // Straight to the handler: the game client's own dispatch would queue the
     // command again while the battle runs.
     CombatHandler handler = FindCombatHandler(command->GetId());
+    WarningTally tally;
     return handler ? handler(*client, command) : true;
 }
 

@@ -25,9 +25,12 @@ bool GameContainer::Read(BaseFile& file)
     reader.Read(m_capacity);
     if (!reader.Read(count))
         return false;
-    // The count comes from the network: it must fit in the bytes that are left.
+    // The count comes from the network. One the bytes left could not hold
+    // even with its last item cut short is refused before anything is read;
+    // otherwise each item is read whole or stops the read, so a record cut
+    // inside an item keeps the items before it.
     const long left = file.GetSize() - file.GetPosition();
-    if (count > kMaxRecordItems || long(count) * kMinItemRecord > left) {
+    if (count > kMaxRecordItems || (count > 0 && long(count - 1) * kMinItemRecord >= left)) {
         LogLine(LogLevel::Warning) << "GameContainer: item count exceeds the record. Count: " << count
                                    << ", bytes left: " << left;
         return false;
@@ -68,7 +71,7 @@ IntrusivePtr<StuffItem> GameContainer::GetStuffAt(int32_t position) const
     if (position >= 0)
         return position < count ? m_items[size_t(position)] : nullptr;
     // Backwards through the end: -1 is the end itself, -2 the last item.
-    const int32_t fromEnd = -position - 1;
+    const int64_t fromEnd = -int64_t(position) - 1;
     return fromEnd >= 1 && fromEnd <= count ? m_items[size_t(count - fromEnd)] : nullptr;
 }
 

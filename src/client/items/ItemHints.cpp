@@ -12,10 +12,10 @@
 #include "client/items/StuffUpgrade.h"
 #include "client/items/TrapPrototype.h"
 #include "client/items/WeaponPrototype.h"
+#include "client/items/WrapTextToWidth.h"
 #include "core/FormatText.h"
 #include "core/TextUtil.h"
 #include "gui/LanguageManager.h"
-#include "gui/RichText.h"
 
 namespace {
 
@@ -100,8 +100,12 @@ std::string AmmunitionLines(const WeaponPrototype& weapon, const GameContainer* 
     }
     if (!lines.empty())
         return lines;
+    // Named as well as drawn: a line that only said ammunition is needed
+    // would leave the player guessing which.
     IntrusivePtr<StuffPrototype> supply = StuffRepository::Instance()->FindStuffPrototype(int16_t(weapon.GetSupplies()[0]));
-    return Local("hint.ammorequire") + (supply ? supply->GetPictogram() : std::string()) + "\n";
+    if (!supply)
+        return std::string();
+    return Local("hint.ammorequire") + supply->GetPictogram() + LocalName(*supply) + "\n";
 }
 
 } // namespace
@@ -154,10 +158,15 @@ std::string BuildImplantantHint(const StuffItem& item)
 
 std::string BuildNoteHint(const StuffItem& item)
 {
-    if (item.GetKind() != StuffNote)
+    if (item.GetKind() != StuffNote || item.GetNote().empty())
         return std::string();
-    IntrusivePtr<Font> font = LanguageManager::Instance()->GetFont(0);
-    return font ? WrapText(item.GetNote(), *font, kNoteWidth) : item.GetNote();
+    // Broken at any character that is not a letter or digit, so a long
+    // word-less note still fits the hint; each line ends, so the detail
+    // lines start on their own.
+    std::string text;
+    for (const std::string& line : WrapTextToWidth(item.GetNote(), kNoteWidth, 0, false))
+        text += line + "\n";
+    return text;
 }
 
 std::string BuildTrapHint(const StuffItem& item, const StatBlock* block, const ShooterState* state,
@@ -292,8 +301,9 @@ std::string BuildWeaponHint(const StuffItem& item, const StatBlock* block, const
         if (item.GetUpgradeProtoId(slot) != 0)
             builtIn += Local(std::string("hint.buildin_") + UpgradeKindNames[slot]);
     }
+    // Its own line: the detail lines (weight, wear) follow it.
     if (!builtIn.empty())
-        text += Local("hint.buildin") + builtIn;
+        text += Local("hint.buildin") + builtIn + "\n";
     return text;
 }
 

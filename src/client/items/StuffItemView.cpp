@@ -16,7 +16,9 @@ const char* const DisabledObject = "/object/status/disabled.xml";
 const char* const ModifiedObject = "/object/status/modstuff.xml";
 
 const uint32_t kWornTint = 0xFFFF2200;
-const uint32_t kCountColour = 0xFF000000;
+// White on a dark shadow: readable on light pictures and dark lists alike.
+const uint32_t kCountColour = 0xFFFFFFFF;
+const uint32_t kCountShadowColour = 0xFF000000;
 const uint32_t kMissingAmmoColour = 0x60000000;
 const int32_t kGrenadeLauncherSlot = 2;
 
@@ -27,7 +29,7 @@ IntrusivePtr<SceneNode> BuildCountText(int32_t count, const Vector2& corner)
     IntrusivePtr<SceneNode> text(new SceneNode());
     IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(0);
     if (font)
-        font->BuildText(IntToString(count), text, kCountColour, -1, 0, false);
+        font->BuildText(IntToString(count), text, kCountColour, 0, kCountShadowColour, false);
     text->SetPositionXYZ(0.0f, 0.0f, -2.0f);
     text->SetAlignedPosition(corner, kAlignRight, kAlignBottom);
     return text;

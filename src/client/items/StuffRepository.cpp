@@ -9,6 +9,7 @@
 #include "client/items/TrapPrototype.h"
 #include "client/items/WeaponPrototype.h"
 #include "core/Log.h"
+#include "core/WarningTally.h"
 #include "core/util/file/Directory.h"
 #include "core/util/xml/XMLLoader.h"
 
@@ -128,7 +129,7 @@ IntrusivePtr<StuffPrototype> StuffRepository::FindStuffPrototype(int16_t id)
     EnsureStuff();
     IntrusivePtr<StuffPrototype> found = FindById(m_stuff, id);
     if (!found) {
-        LogLine(LogLevel::Warning) << "Stuff not found. id: " << uint16_t(id);
+        WarningTally::Warn("Stuff not found. id: ", std::to_string(uint16_t(id)));
     }
     return found;
 }
@@ -143,7 +144,7 @@ IntrusivePtr<PlayerAbility> StuffRepository::FindPlayerAbility(int16_t id)
     EnsureAbilities();
     IntrusivePtr<PlayerAbility> found = FindById(m_abilities, id);
     if (!found) {
-        LogLine(LogLevel::Warning) << "PlayerAbility not found: " << uint16_t(id);
+        WarningTally::Warn("PlayerAbility not found: ", std::to_string(uint16_t(id)));
     }
     return found;
 }
@@ -156,8 +157,8 @@ IntrusivePtr<Perk> StuffRepository::FindPerk(int32_t kind, int16_t id)
     EnsurePerks(kind);
     IntrusivePtr<Perk> found = FindById(*GetPerkList(kind), id);
     if (!found) {
-        LogLine(LogLevel::Warning) << (kind == UnitPerks ? "Unit Perk not found: " : "Clan Perk not found: ")
-                                   << uint16_t(id);
+        WarningTally::Warn(kind == UnitPerks ? "Unit Perk not found: " : "Clan Perk not found: ",
+                           std::to_string(uint16_t(id)));
     }
     return found;
 }

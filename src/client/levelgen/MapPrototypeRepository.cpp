@@ -4,6 +4,7 @@
 
 #include "client/items/NameTables.h"
 #include "core/Log.h"
+#include "core/WarningTally.h"
 #include "core/util/file/Directory.h"
 
 namespace {
@@ -38,7 +39,7 @@ IntrusivePtr<Record> FindByName(const std::vector<IntrusivePtr<Record>>& records
             return record;
         }
     }
-    LogLine(LogLevel::Warning) << missingText << name;
+    WarningTally::Warn(missingText, name);
     return nullptr;
 }
 

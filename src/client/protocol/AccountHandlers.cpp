@@ -241,8 +241,12 @@ bool OnCommandForcedExit(GameClient& client, IntrusivePtr<Command> command)
         reader.Read(reason);
         if (reason == 2)
             reader.Read(banEnd);
-        if (!reader.IsOk())
+        // The server has told the client to go: a ban cut short still ends
+        // the connection, only the message is dropped.
+        if (!reader.IsOk()) {
+            client.Disconnect();
             return false;
+        }
     }
     client.Disconnect();
     if (reason == 0) {

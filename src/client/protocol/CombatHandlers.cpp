@@ -120,11 +120,14 @@ bool OnCommandPlayerQuit(GameClient& client, IntrusivePtr<Command> command)
 
 bool OnCommandGameFinished(GameClient& client, IntrusivePtr<Command> command)
 {
+    // The dispatch waits for the finish screen to close, so the screen opens
+    // whatever the payload: a result not read whole (its one warning is the
+    // reader's) ends the game as cut off.
     GameResult result;
-    if (!ReadCommand(command, "OnCommandGameFinished", [&](RecordReader& reader) { ReadNested(reader, result); }))
-        return false;
-    client.GetCombatLink().OpenGameFinishScreen(result);
-    return true;
+    const bool whole =
+        ReadCommand(command, "OnCommandGameFinished", [&](RecordReader& reader) { ReadNested(reader, result); });
+    client.GetCombatLink().OpenGameFinishScreen(whole ? result : GameResult());
+    return whole;
 }
 
 bool OnCommandPlayerStatus(GameClient& client, IntrusivePtr<Command> command)

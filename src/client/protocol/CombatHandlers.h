@@ -19,6 +19,11 @@ class GameClient;
 // command cut short is dropped with one warning, nothing applied.
 using CombatHandler = bool (*)(GameClient& client, IntrusivePtr<Command> command);
 
+// The game's end: its arrival in a battle pauses the game client's dispatch,
+// which its finish screen releases, so it reaches its handler whatever its
+// payload.
+constexpr int16_t GameFinishedCommand = 202;
+
 // The handler of a queued combat command, or null for ids without one (the
 // game start among them).
 CombatHandler FindCombatHandler(int16_t id);
@@ -30,7 +35,9 @@ void RegisterCombatHandlers(GameClient& client);
 
 // 201: int64 player id.
 bool OnCommandPlayerQuit(GameClient& client, IntrusivePtr<Command> command);
-// 202: the 29-byte game result; opens the game-finish screen. True.
+// 202: the 29-byte game result; opens the game-finish screen, true. A result
+// not read whole (none, cut short, bytes left over) opens it as a game cut
+// off, false.
 bool OnCommandGameFinished(GameClient& client, IntrusivePtr<Command> command);
 // 203: int64 player id, int32 status.
 bool OnCommandPlayerStatus(GameClient& client, IntrusivePtr<Command> command);

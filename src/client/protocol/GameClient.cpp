@@ -14,6 +14,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
+#include "core/WarningTally.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/GUIComponent.h"
 #include "gui/LanguageManager.h"
@@ -186,12 +187,14 @@ bool GameClient::HandleCommand(IntrusivePtr<Command> command)
 {
     if (!command)
         return false;
+    // A warning per entry of a long list becomes one line with a count.
+    WarningTally tally;
     int16_t id = command->GetId();
     IntrusivePtr<MemoryFile> payload = command->GetPayload();
     LogLine(LogLevel::Hint) << "----- Command: " << id << ", size: " << (payload ? payload->GetSize() : 0);
     if (m_combat->IsInCombat() && IsCombatCommand(id)) {
         // The battle resumes dispatch once it has dealt with the game's end.
-        if (id == 202)
+        if (id == GameFinishedCommand)
             SetDispatchPaused(true);
         m_combat->QueueDatagram(command);
         return false;

@@ -95,6 +95,8 @@ public:
     virtual void ShowTradeProposal(const IntrusivePtr<PlayerInfo>&, const IntrusivePtr<GameContainer>&, int16_t) {}
     // A line of the trade screen's message list, as its text key.
     virtual void AddTradeMessage(const std::string&) {}
+    // The deal is done: what the partner offered is his no more.
+    virtual void ClearTradePartnerOffer() {}
     // An interface sound, by its resource path.
     virtual void PlaySound(const std::string&) {}
 

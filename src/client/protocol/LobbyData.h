@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 #include "client/items/GameContainer.h"
 #include "client/items/PlayerProfile.h"
 #include "client/items/ShopAssortment.h"
 #include "client/units/ClanRecord.h"
+#include "client/units/GameList.h"
 #include "client/units/Unit.h"
 #include "core/IntrusivePtr.h"
 
@@ -46,4 +49,19 @@ struct LobbyData {
     IntrusivePtr<ClanRecord> clan;
     // Null until the shop sent one.
     IntrusivePtr<ShopAssortment> shopAssortment;
+
+    // What the lobby shows, kept for the next lobby of the same area when
+    // the shop, a trade or a battle took its place: the area (-1 before the
+    // first lobby), the games of its list and its chat's lines, the newest
+    // HeldChatLineLimit of them.
+    static constexpr size_t HeldChatLineLimit = 300;
+    int16_t heldAreaId = -1;
+    IntrusivePtr<GameList> heldGames{new GameList()};
+    std::deque<std::string> heldChatLines;
+    void HoldChatLine(const std::string& line)
+    {
+        heldChatLines.push_back(line);
+        while (heldChatLines.size() > HeldChatLineLimit)
+            heldChatLines.pop_front();
+    }
 };

@@ -4,7 +4,6 @@
 
 #include "client/items/ShopAssortment.h"
 #include "client/protocol/GameClient.h"
-#include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
 #include "net/Command.h"
 #include "net/RecordReader.h"
@@ -81,16 +80,10 @@ bool OnCommandTradeUpdate(GameClient& client, IntrusivePtr<Command> command)
     IntrusivePtr<GameContainer> container(new GameContainer());
     if (!container->Read(*payload))
         return false;
-    LobbyData& lobby = client.GetLobbyData();
-    IntrusivePtr<GameContainer>* own = FindOwnContainer(lobby, container->GetId());
-    if (own == nullptr) {
-        LogLine(LogLevel::Warning) << "TradeUpdate: unknown own container ID: " << container->GetId();
-        return false;
-    }
-    *own = container;
-    // Only the storage is traded: a unit's inventory updates its record alone.
-    if (own != &lobby.storage)
-        return true;
+    // The record of its id, when there is one, takes it; the trade screen
+    // shows whatever the server says is offered from.
+    if (IntrusivePtr<GameContainer>* own = FindOwnContainer(client.GetLobbyData(), container->GetId()))
+        *own = container;
     return client.GetGuiLink().SetOwnTradeContainer(container);
 }
 
@@ -111,6 +104,8 @@ bool OnCommandTradeResult(GameClient& client, IntrusivePtr<Command>, bool exchan
     if (state == 2 || state == 3) {
         gui.PlaySound(exchanged ? "/sound/exchange_complete.ogg" : "/sound/exchange_failed.ogg");
         gui.AddTradeMessage(exchanged ? "Screen.Trade.MsgStuffExchanged" : "Screen.Trade.MsgOpponentDisagree");
+        if (exchanged)
+            gui.ClearTradePartnerOffer();
     }
     gui.SetTradeState(0);
     return true;

@@ -233,6 +233,12 @@ void ScreenGuiLink::AddTradeMessage(const std::string& key)
         trade->AddMessage(key);
 }
 
+void ScreenGuiLink::ClearTradePartnerOffer()
+{
+    if (TradeScreen* trade = OpenTrade())
+        trade->ClearPartnerOffer();
+}
+
 void ScreenGuiLink::ReselectInventoryUnit()
 {
     if (EquipScreen* inventory = EquipScreen::FindOpen(EquipMode::Inventory))

@@ -27,6 +27,7 @@ public:
     void ShowTradeProposal(const IntrusivePtr<PlayerInfo>& partner, const IntrusivePtr<GameContainer>& offer,
                            int16_t partnerFree) override;
     void AddTradeMessage(const std::string& key) override;
+    void ClearTradePartnerOffer() override;
 
     // Battle: the session's popups.
     void RemoveScreens(const std::string& name) override;

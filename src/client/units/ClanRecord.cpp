@@ -58,8 +58,11 @@ bool ClanRecord::AddExperience(int32_t amount)
 
 int32_t ClanRecord::GetMaxMembers() const
 {
+    // From the features as they are now, so a perk just taken counts.
+    StatBlock now;
+    features.Apply(now, int16_t(level));
     // Perk values come from data: no number or one beyond 32 bits is held.
-    const float value = stats.features[FeatureMaxMembers];
+    const float value = now.features[FeatureMaxMembers];
     if (!(value > 0.0f))
         return 0;
     return value >= 2147483647.0f ? INT32_MAX : int32_t(std::floor(value + 0.5f));

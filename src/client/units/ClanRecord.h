@@ -37,7 +37,8 @@ public:
     // the level it reaches. Experience never goes down: false when it did
     // not grow.
     bool AddExperience(int32_t amount);
-    // The member limit: the features' "maxmembers", rounded.
+    // The member limit: the features' "maxmembers" at the clan's level,
+    // rounded; computed when asked, not from the last read's stat block.
     int32_t GetMaxMembers() const;
 
     // The experience at which a level begins: 0 up to level 1.

@@ -43,9 +43,10 @@ LocationPlayerList::LocationPlayerList(BaseFile& file)
 bool LocationPlayerList::Read(BaseFile& file)
 {
     RecordReader reader(file, "LocationPlayerList");
-    uint16_t count = 0;
+    int16_t count = 0;
     PlayerEntries read;
-    if (!reader.Read(count) || !ReadPlayerEntries(file, "LocationPlayerList", count, false, read))
+    // A negative count is an empty list.
+    if (!reader.Read(count) || !ReadPlayerEntries(file, "LocationPlayerList", std::max<int16_t>(count, 0), false, read))
         return false;
     m_entries.clear();
     m_entries.reserve(read.size());

@@ -24,6 +24,9 @@ std::string BuildUnitHintHeader(const Unit& unit, int16_t level, bool withTitle)
     // format, and shows its mark-up as written.
     if (withTitle)
         text = FormatText(LanguageManager::Instance()->GetLocalText("hint.unithintheader2"), EscapeMarkup(unit.GetName()));
+    // A unit the server has sent no stats for has no skill lines.
+    if (!unit.GetStats())
+        return text;
     StatBlock block;
     unit.GetStats()->Apply(block, level);
     for (size_t skill = 0; skill < StatBlock::SkillCount; ++skill) {

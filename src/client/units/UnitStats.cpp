@@ -90,6 +90,9 @@ void UnitStats::Apply(StatBlock& block, int16_t level) const
     block = StatBlock();
     StuffRepository& repository = *StuffRepository::Instance();
     for (uint16_t id : m_perks) {
+        // 0 holds the set's place and is no perk: nothing to look up.
+        if (id == 0)
+            continue;
         if (IntrusivePtr<Perk> perk = repository.FindPerk(m_kind, int16_t(id)))
             block.Add(perk->GetBonuses());
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,24 @@ TEST(ContainerRecord, ACutPayloadKeepsTheItemsBeforeTheCut)
     EXPECT_EQ(Ids(container), (std::vector<int64_t>{1}));
 }
 
+// Cut anywhere inside the second item, even where the bytes left could not
+// hold two of the shortest items, the first stays.
+TEST(ContainerRecord, ACutInsideTheSecondItemKeepsTheFirst)
+{
+    ItemPrototypes prototypes;
+    const std::vector<uint8_t> whole = ContainerRecord(2, {MedkitRecord(1), MedkitRecord(2)});
+    for (size_t kept : {size_t(1), size_t(7), size_t(13)}) {
+        SCOPED_TRACE(kept);
+        std::vector<uint8_t> bytes = whole;
+        bytes.resize(12 + 14 + kept);
+        LogCapture log;
+        GameContainer container;
+        EXPECT_FALSE(container.Read(*PayloadOf(bytes)));
+        EXPECT_EQ(Ids(container), (std::vector<int64_t>{1}));
+        EXPECT_FALSE(log.Lines().empty()) << "the cut is logged";
+    }
+}
+
 TEST(ContainerRecord, AnUnknownPrototypeStopsTheRead)
 {
     ItemPrototypes prototypes;
@@ -92,7 +111,7 @@ TEST(ContainerRecord, AnUnknownPrototypeStopsTheRead)
     EXPECT_EQ(Ids(container), (std::vector<int64_t>{1}));
 }
 
-// The count comes from the network: one the payload cannot hold is refused
+// The count comes from the network: one beyond any container is refused
 // before anything is read or allocated.
 TEST(ContainerRecord, AnInflatedCountIsRefusedBeforeTheLoop)
 {
@@ -155,6 +174,9 @@ TEST(ContainerPositions, NegativePositionsCountFromTheEnd)
     EXPECT_EQ(container->GetStuffAt(-2)->GetId(), 3);
     EXPECT_EQ(container->GetStuffAt(-4)->GetId(), 1);
     EXPECT_EQ(container->GetStuffAt(-5), nullptr);
+    // The ends of the range find nothing and do not wrap.
+    EXPECT_EQ(container->GetStuffAt(INT32_MIN), nullptr);
+    EXPECT_EQ(container->GetStuffAt(INT32_MAX), nullptr);
     EXPECT_FALSE(GameContainer(1, 0).HasRoom());
     EXPECT_TRUE(container->HasRoom());
 }

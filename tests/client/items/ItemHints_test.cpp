@@ -29,7 +29,7 @@ TEST_F(ItemHintTexts, Table)
     const std::vector<HintCase> cases = {
         {"pistol: ranges, chances, shock 0.125 as 13, the first ammunition it needs",
          [] { return BuildWeaponHint(*MakeItem(200), nullptr, nullptr, nullptr); },
-         "title(2-6|1-9)long(4-6|90|2-3|50|damageshock=13;)needammo:#{s_ammo}\n"},
+         "title(2-6|1-9)long(4-6|90|2-3|50|damageshock=13;)needammo:#{s_ammo}Bullets\n"},
         {"pistol with its ammunition in the container, each kind once",
          [] { return BuildWeaponHint(*MakeItem(200), nullptr, nullptr, Holding({401, 400, 401, 200}).Get()); },
          "title(2-6|1-9)long(4-6|90|2-3|50|damageshock=13;)ammo:#{s_hollow}Hollowpoints\nammo:#{s_ammo}Bullets\n"},
@@ -47,7 +47,7 @@ TEST_F(ItemHintTexts, Table)
              quiet->SetOwnUpgradeId(4, 900);
              return BuildWeaponHint(*quiet, nullptr, nullptr, nullptr);
          },
-         "title(1|1-8)long(1|100|1|100|damageshock=10;)buildin:+silencer+laser"},
+         "title(1|1-8)long(1|100|1|100|damageshock=10;)buildin:+silencer+laser\n"},
         {"grenade", [] { return BuildWeaponHint(*MakeItem(202), nullptr, nullptr, nullptr); },
          "rocket(1-20|2|8|2|1|)"},
         {"trap with its mine",
@@ -82,7 +82,8 @@ TEST_F(ItemHintTexts, Table)
              IntrusivePtr<StuffItem> note = MakeItem(1000);
              note->SetNote("hi");
              return BuildNoteHint(*note);
-         }, "hi"},
+         }, "hi\n"},
+        {"an empty note", [] { return BuildNoteHint(*MakeItem(1000)); }, ""},
         {"another kind's block is empty", [] { return BuildWeaponHint(*MakeItem(300), nullptr, nullptr, nullptr); },
          ""},
     };
@@ -131,10 +132,10 @@ TEST_F(ItemStuffHint, DetailsAddRequirementsCostAndCounters)
     const std::string name = "#{!0xFF000000}#[@1]#[!" + IntToString(int32_t(0xFF777777)) + "]";
     EXPECT_EQ(BuildStuffHint(*MakeItem(200), &novice, nullptr, 3, empty.Get(), true, false),
               "#{s_pistol}" + name + "Pistol\n" + "required:level(5)skill(skill_pistol|30)noammo;\n" +
-                  "cost(2|#{ap}#{ap})" + "title(2-6|1-9)long(4-6|90|2-3|50|damageshock=13;)needammo:#{s_ammo}\n" +
+                  "cost(2|#{ap}#{ap})" + "title(2-6|1-9)long(4-6|90|2-3|50|damageshock=13;)needammo:#{s_ammo}Bullets\n" +
                   "weight(3)wear(100|100)");
     EXPECT_EQ(BuildStuffHint(*MakeItem(200), &novice, nullptr, 3, empty.Get(), false, false),
-              "#{s_pistol}" + name + "Pistol\n" + "title(2-6|1-9)long(4-6|90|2-3|50|damageshock=13;)needammo:#{s_ammo}\n");
+              "#{s_pistol}" + name + "Pistol\n" + "title(2-6|1-9)long(4-6|90|2-3|50|damageshock=13;)needammo:#{s_ammo}Bullets\n");
     IntrusivePtr<StuffItem> kit = MakeItem(300);
     kit->SetCount(2);
     EXPECT_EQ(BuildStuffHint(*kit, nullptr, nullptr, 0, nullptr, true, false),

@@ -295,11 +295,21 @@ TEST_F(AccountHandlers, ABanAsksWhetherToOpenTheLiftBanPage)
     EXPECT_EQ(shutdowns, 0) << "the client runs until the player answers";
 }
 
-TEST_F(AccountHandlers, ABanWithoutItsEndIsDropped)
+// The message goes, the order to leave does not: the client disconnects
+// after the reader's line, as for every other reason.
+TEST_F(AccountHandlers, ABanWithoutItsEndIsDroppedButStillDisconnects)
 {
-    EXPECT_FALSE(Handle(Cut(PeerBanCommand(-1), 1)));
-    EXPECT_TRUE(gui->questions.empty());
-    EXPECT_EQ(Refusals(), 1u);
+    for (size_t cut : {1u, 8u}) {
+        SCOPED_TRACE(cut);
+        log.Clear();
+        game.SetEntered(true);
+        EXPECT_FALSE(Handle(Cut(PeerBanCommand(-1), cut)));
+        EXPECT_FALSE(game.IsEntered()) << "disconnected";
+        EXPECT_TRUE(gui->questions.empty());
+        EXPECT_TRUE(gui->boxes.empty());
+        EXPECT_EQ(Refusals(), 1u);
+        EXPECT_EQ(shutdowns, 0);
+    }
 }
 
 TEST_F(AccountHandlers, TheLiftBanPageOpensInTheBrowserWithItsFieldsEncoded)
@@ -520,7 +530,7 @@ TEST_F(AccountHandlers, ABrokenRankPageKeepsTheTables)
 {
     ASSERT_TRUE(Handle(PeerPlayerRankPageCommand(PagesOf(1, 2))));
     PeerRankPages inflated = PagesOf(3, 4);
-    inflated.byRank.count = 40000;
+    inflated.byRank.count = 30000;
     const PeerCommand cases[] = {Cut(PeerPlayerRankPageCommand(PagesOf(3, 4)), 1), PeerPlayerRankPageCommand(inflated)};
     for (const PeerCommand& command : cases) {
         log.Clear();

@@ -115,6 +115,7 @@ public:
                         std::to_string(value));
     }
     void AddTradeMessage(const std::string& key) override { steps.push_back("AddTradeMessage " + key); }
+    void ClearTradePartnerOffer() override { steps.push_back("ClearTradePartnerOffer"); }
     void PlaySound(const std::string& name) override { steps.push_back("PlaySound " + name); }
     // Game-finish screen.
     void OpenGameFinishScreen(const GameResult& result) override

@@ -174,7 +174,17 @@ std::vector<HandlerCase> HandlerCases()
     };
 }
 
-class CombatCommands : public CombatHandlers, public ::testing::WithParamInterface<HandlerCase> {};
+class CombatCommands : public CombatHandlers, public ::testing::WithParamInterface<HandlerCase> {
+protected:
+    // What a command read short or with bytes left over still does: only the
+    // game's end goes on, as a game cut off, since its finish screen alone
+    // releases the dispatch.
+    static std::vector<std::string> StepsOfABadPayload(int16_t id)
+    {
+        return id == GameFinishedCommand ? std::vector<std::string>{"OpenGameFinishScreen"}
+                                         : std::vector<std::string>{};
+    }
+};
 
 } // namespace
 
@@ -208,7 +218,7 @@ TEST_P(CombatCommands, DropWhatCarriesBytesLeftOver)
     EXPECT_FALSE(Dispatch(test.command));
     EXPECT_EQ(log.Count(LogLevel::Warning, "---->>>  Stream has unprocessed data: 1"), 1u);
     EXPECT_EQ(Warnings(), 1u);
-    EXPECT_TRUE(combat->steps.empty());
+    EXPECT_EQ(combat->steps, StepsOfABadPayload(test.command.id));
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -224,7 +234,7 @@ TEST_P(CombatCommands, DropWhatIsCutShort)
         combat->steps.clear();
         log.Clear();
         EXPECT_FALSE(Dispatch(cut)) << length;
-        EXPECT_TRUE(combat->steps.empty()) << length;
+        EXPECT_EQ(combat->steps, StepsOfABadPayload(test.command.id)) << length;
         EXPECT_TRUE(gui->steps.empty()) << length;
         EXPECT_EQ(Warnings(), 1u) << "bytes: " << length;
     }
@@ -350,6 +360,27 @@ TEST_F(CombatHandlers, TheGameResultIsReadFieldByFieldAlsoOutsideABattle)
     EXPECT_EQ(got.experience, At<int32_t>(block, 16));
     EXPECT_EQ(got.elapsedTime, At<int64_t>(block, 20));
     EXPECT_EQ(got.last, block[28]);
+}
+
+// A game's end whose result cannot be read whole still ends the game, shown
+// as cut off (no counts, no outcome), with one warning.
+TEST_F(CombatHandlers, AGameEndThatCannotBeReadWholeEndsTheGameAsCutOff)
+{
+    const struct {
+        const char* name;
+        size_t length;
+    } cases[] = {{"no payload", 0}, {"cut short", 12}, {"one byte over", 30}, {"kilobytes over", 29 + 60000}};
+    for (const auto& c : cases) {
+        combat->steps.clear();
+        log.Clear();
+        combat->gameResult.outcome = -1;
+        EXPECT_FALSE(Dispatch(PeerCommand{GameFinishedCommand, Distinct(c.length, 1)})) << c.name;
+        EXPECT_EQ(combat->steps, std::vector<std::string>{"OpenGameFinishScreen"}) << c.name;
+        EXPECT_EQ(combat->gameResult.outcome, 0) << c.name;
+        EXPECT_EQ(combat->gameResult.unitsKilled, 0) << c.name;
+        EXPECT_EQ(combat->gameResult.experience, 0) << c.name;
+        EXPECT_EQ(Warnings(), 1u) << c.name;
+    }
 }
 
 TEST_F(CombatHandlers, TheGameStartKeepsAPayloadOfAnyLengthUnchanged)

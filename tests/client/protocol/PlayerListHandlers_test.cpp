@@ -82,7 +82,7 @@ TEST_F(PlayerListHandlers, BrokenCommandsLeaveTheLocationAsItWas)
 {
     ASSERT_TRUE(Handle(PeerLocationInfoCommand(12, ListOf({Player("Old")}))));
     PeerLocationPlayerList inflated = ListOf({Player("Zed")});
-    inflated.count = 60000;
+    inflated.count = 30000;
     const PeerCommand cases[] = {
         Cut(PeerLocationInfoCommand(12, ListOf({Player("Zed"), Player("Ann")})), 1),
         PeerLocationInfoCommand(12, inflated),

@@ -188,17 +188,15 @@ struct TradeUpdateCase {
     bool tradeOpen;
     int32_t replaced;
     bool handled;
-    // The storage alone reaches the trade screen.
+    // Whatever it is, an arrived container reaches the trade screen.
     bool toScreen;
-    // An id of none of the own containers is read, logged and dropped.
-    bool logged;
 };
 
 class TradeUpdate : public ShopHandlerTest, public ::testing::WithParamInterface<TradeUpdateCase> {};
 
 } // namespace
 
-TEST_P(TradeUpdate, ReplacesTheOwnContainerOfItsIdAndHandsOnlyTheStorageToTheScreen)
+TEST_P(TradeUpdate, ReplacesTheOwnContainerOfItsIdAndHandsItToTheScreen)
 {
     const TradeUpdateCase& test = GetParam();
     if (test.ownData)
@@ -230,21 +228,21 @@ TEST_P(TradeUpdate, ReplacesTheOwnContainerOfItsIdAndHandsOnlyTheStorageToTheScr
     } else {
         EXPECT_TRUE(gui->steps.empty());
     }
-    if (!test.handled && !test.logged) {
+    if (!test.handled) {
         EXPECT_EQ(command->GetPayload()->GetPosition(), 2) << "nothing read";
     }
-    EXPECT_EQ(!Lines(log).empty(), test.logged) << testing::PrintToString(Lines(log));
+    EXPECT_TRUE(Lines(log).empty()) << testing::PrintToString(Lines(log));
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, TradeUpdate,
                          ::testing::Values(
-                             TradeUpdateCase{"UnitTwoUpdatesItsRecordOnly", 12, true, false, true, 2, true, false, false},
-                             TradeUpdateCase{"UnitZeroUpdatesItsRecordOnly", 10, true, false, true, 0, true, false, false},
-                             TradeUpdateCase{"Storage", PlayerId, true, false, true, 3, true, true, false},
-                             TradeUpdateCase{"UnknownIdIsLoggedAndDropped", 77, true, false, true, -1, false, false, true},
-                             TradeUpdateCase{"NoOwnDataYet", 12, false, false, true, -1, false, false, true},
-                             TradeUpdateCase{"InABattle", 12, true, true, true, -1, false, false, false},
-                             TradeUpdateCase{"NoTradeScreen", 12, true, false, false, -1, false, false, false}),
+                             TradeUpdateCase{"UnitTwo", 12, true, false, true, 2, true, true},
+                             TradeUpdateCase{"UnitZero", 10, true, false, true, 0, true, true},
+                             TradeUpdateCase{"Storage", PlayerId, true, false, true, 3, true, true},
+                             TradeUpdateCase{"UnknownIdReplacesNoRecord", 77, true, false, true, -1, true, true},
+                             TradeUpdateCase{"NoOwnDataYet", 12, false, false, true, -1, true, true},
+                             TradeUpdateCase{"InABattle", 12, true, true, true, -1, false, false},
+                             TradeUpdateCase{"NoTradeScreen", 12, true, false, false, -1, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopHandlerTest, ATradeUpdateCutShortOrCountingTooManyItemsChangesNothing)
@@ -312,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       2,
                       true,
-                      {"PlaySound /sound/exchange_complete.ogg", "AddTradeMessage Screen.Trade.MsgStuffExchanged", ToZero}},
+                      {"PlaySound /sound/exchange_complete.ogg", "AddTradeMessage Screen.Trade.MsgStuffExchanged",
+                       "ClearTradePartnerOffer", ToZero}},
         TradeStepCase{"RefusedWhileTheDealIsOffered",
                       PeerTradeResult(false),
                       false,

@@ -18,12 +18,14 @@
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/CombatHandlers.h"
 #include "client/screens/EffectHelper.h"
+#include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/unit/UnitInventoryScreen.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoScreens.h"
+#include "gui/LocalText.h"
 #include "gui/ScreenFixture.h"
 #include "gui/TransitionScreen.h"
 #include "platform/NullAudioDevice.h"
@@ -470,6 +472,42 @@ TEST_F(BattleStart, TheInventoryEndsItsHintAndTheUnitIsShownAgainWhenItCloses)
     EXPECT_FALSE(toolbar->GetButton(bandage)->IsEnabled());
     EXPECT_FALSE(toolbar->GetInventoryHint()) << "once a run";
     ToolbarButtonSet::InventoryHintShown() = false;
+}
+
+// A game's end that cannot be read whole (none, cut short, bytes left over)
+// still ends the battle: the finish screen opens as for a game cut off, and
+// its button releases the dispatch, so the client goes on with what the
+// server sends next (its dispatch is no longer paused).
+TEST_F(BattleStart, AGameEndWithABadPayloadLeavesTheClientAnsweringLaterCommands)
+{
+    for (const PeerBytes& payload : {PeerBytes{}, PeerBytes(12, 0x41), PeerBytes(29 + 3, 0x41)}) {
+        SCOPED_TRACE(payload.size());
+        ASSERT_TRUE(Start(CannedStart()));
+        gui->steps.clear();
+        // As received: the payload holds the id's two bytes before the fields.
+        IntrusivePtr<Command> end(
+            new Command(GameFinishedCommand, payload.empty() ? nullptr : FileOf(payload, PeerBytes{202, 0})));
+        EXPECT_FALSE(world.client.HandleCommand(end));
+        EXPECT_TRUE(world.client.IsDispatchPaused());
+        for (int step = 0; step < 600 && gui->steps.empty(); ++step) {
+            Frame(16);
+            session->CheckMapCrc();
+        }
+        ASSERT_EQ(gui->steps, std::vector<std::string>{"OpenGameFinishScreen 0"});
+
+        // As the screen link opens it.
+        IntrusivePtr<GameFinishScreen> finish =
+            new GameFinishScreen(gui->finishResult, world.client.GetLobbyData().profile.Get(), world.client,
+                                 *SoundRepository::Instance());
+        screens->AddScreen(finish, 0);
+        for (int frame = 0; frame < 4000 && !finish->IsFinished(); ++frame)
+            Frame(16);
+        ASSERT_TRUE(finish->IsFinished());
+        EXPECT_EQ(finish->GetComponent("title")->GetCaption(), LocalText("Screen.GameFinish.Abort"));
+        Click(finish->GetComponent("okbutton"));
+        EXPECT_FALSE(world.client.IsDispatchPaused());
+        session->Clear();
+    }
 }
 
 // The server's inventory update during the battle reaches the battle itself:

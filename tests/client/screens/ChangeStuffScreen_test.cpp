@@ -318,3 +318,46 @@ TEST_F(ChangeStuff, OutsideBattleTheTransferGoesOnlyAfterAChange)
     }
     EXPECT_EQ(StuffIds(*world.client.GetLobbyData().unitContainers[2]), (std::vector<int64_t>{7030, 40}));
 }
+
+namespace {
+
+// The battle's screen as far as the unit panel goes: which units it was
+// given to show.
+class PanelView : public CombatView {
+public:
+    void RefreshPlayerList() override {}
+    void SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit) override { shown.push_back(unit); }
+    void AddLogMessage(const std::string&) override {}
+    void AskQuit() override {}
+    std::vector<IntrusivePtr<CombatUnit>> shown;
+};
+
+} // namespace
+
+// The stuff of the selected unit may have changed: closing gives the game
+// screen's panel that unit again, only in a battle with a unit selected.
+TEST_F(ChangeStuff, ClosingInBattleShowsTheSelectedUnitOnThePanelAgain)
+{
+    IntrusivePtr<PanelView> view(new PanelView());
+    battle->SetGameScreen(view);
+    struct Row {
+        bool inCombat;
+        int64_t selected;
+        size_t shown;
+    };
+    const Row rows[] = {{true, kUnitIds[1], 1}, {true, 0, 0}, {false, kUnitIds[1], 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.inCombat << " " << row.selected);
+        battle->SetInCombat(row.inCombat);
+        OpenExchange(Box(kBagId, 8, {}));
+        battle->SetSelectedUnitId(row.selected);
+        view->shown.clear();
+        CloseAll();
+        ASSERT_EQ(view->shown.size(), row.shown);
+        if (row.shown != 0) {
+            ASSERT_TRUE(view->shown[0]);
+            EXPECT_EQ(int64_t(view->shown[0]->GetUnitId()), kUnitIds[1]);
+        }
+    }
+    battle->SetGameScreen(nullptr);
+}

@@ -43,17 +43,16 @@ TEST_F(ClanCardRules, TheInformationLineNamesTheLeaderAmongTheMembersOrNobody)
 {
     ClanRecord clan(3, "Ravens");
     clan.level = 4;
-    clan.stats.features[FeatureMaxMembers] = 19.5f;
     PlayerList members;
     members.Append(Member("Ann", 0));
     members.Append(Member("B#{ob", PlayerProfile::ClanLeaderFlag, 14, 3));
     EXPECT_EQ(BuildClanInformation(clan, members),
-              FormatText(Local("Stat.claninformation"), FormatRankIcon(3) + EscapeMarkup("B#{ob") + " [14]", int32_t(2), int32_t(20),
+              FormatText(Local("Stat.claninformation"), FormatRankIcon(3) + EscapeMarkup("B#{ob") + " [14]", int32_t(2), clan.GetMaxMembers(),
                          int32_t(4), int32_t(clan.GetMaxLevel())));
     PlayerList leaderless;
     leaderless.Append(Member("Ann", 0));
     EXPECT_EQ(BuildClanInformation(clan, leaderless),
-              FormatText(Local("Stat.claninformation"), std::string(), int32_t(1), int32_t(20), int32_t(4),
+              FormatText(Local("Stat.claninformation"), std::string(), int32_t(1), clan.GetMaxMembers(), int32_t(4),
                          int32_t(clan.GetMaxLevel())));
 }
 

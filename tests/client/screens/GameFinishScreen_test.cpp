@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,6 +224,38 @@ TEST_F(GameFinish, ALevelReachedIsAnnouncedOnce)
     EXPECT_EQ(screen->GetExperienceBar()->GetExperience(), level2 + 50);
 }
 
+TEST_F(GameFinish, OnlyALevelAboveTheOneHeldIsAnnounced)
+{
+    const int64_t level2 = XpForLevel(2, PlayerXpBase, PlayerXpFactor);
+    const int64_t level3 = XpForLevel(3, PlayerXpBase, PlayerXpFactor);
+    struct Case {
+        const char* name;
+        int16_t level;
+        int64_t experience;
+        int64_t won;
+        int32_t levelUps;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"the record's level is ahead of its experience", 3, 1000, level2 - 1000 + 50, 0, ""},
+        {"the experience is ahead of the record's level", 1, level2 + 10, 20, 0, ""},
+        {"a rise past the level held", 2, level2 + 10, level3 - level2, 1, "levelup(3)"},
+    };
+    for (const Case& c : cases) {
+        profile->level = c.level;
+        profile->experience = c.experience;
+        IntrusivePtr<GameFinishScreen> screen = Open(Result(1, 0, 0, int32_t(c.won)));
+        RunToEnd(*screen);
+        EXPECT_EQ(screen->GetLevelUpCount(), c.levelUps) << c.name;
+        EXPECT_EQ(screen->GetComponent("levelup")->GetVisibleFlag(), c.levelUps > 0) << c.name;
+        if (c.levelUps > 0) {
+            EXPECT_EQ(screen->GetComponent("levelup")->GetCaption(), c.caption) << c.name;
+        }
+        screens->RemoveScreen(screen);
+        Frame();
+    }
+}
+
 TEST_F(GameFinish, LevelsPassedWithinOneStepAreAnnouncedAsOne)
 {
     const int64_t level4 = XpForLevel(4, PlayerXpBase, PlayerXpFactor);
@@ -306,6 +339,26 @@ TEST(GameFinishRules, ElapsedTimeAndCounting)
     EXPECT_EQ(ExperienceShownAt(1250, 2500, 700), 350);
     EXPECT_EQ(ExperienceShownAt(2600, 2500, 700), 700);
     EXPECT_EQ(ExperienceShownAt(0, 2500, 700), 0);
+}
+
+// The profile's experience at the ends of its range plus a gain at the ends
+// of its own: the bar's total holds there instead of wrapping.
+TEST(GameFinishRules, TheExperienceTotalHoldsAtTheEndsOfItsRange)
+{
+    const int64_t most = INT64_MAX;
+    const int64_t least = INT64_MIN;
+    const struct {
+        int64_t profile;
+        int64_t gained;
+        int64_t total;
+    } cases[] = {
+        {1000, 700, 1700},       {most, 1, most},         {most - 5, INT32_MAX, most}, {least, -1, least},
+        {least, INT32_MIN, least}, {least, INT32_MAX, least + INT32_MAX}, {most, -1, most - 1}, {-5, 3, -2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExperienceTotal(c.profile, c.gained), c.total) << c.profile << " + " << c.gained;
+    // A negative gain ends at once: nothing counts down from the profile.
+    EXPECT_EQ(ExperienceShownAt(1250, 2500, INT32_MIN), INT32_MIN);
 }
 
 TEST(GameFinishRules, WhyLittleOrNoExperienceWasWon)

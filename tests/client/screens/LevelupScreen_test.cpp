@@ -132,6 +132,13 @@ TEST_F(Levelup, TheCentreListsNewAreasThenNewPerkIcons)
     EXPECT_EQ(screen->GetComponent("giftcenter")->GetCaption(), "") << "nothing new";
 }
 
+TEST_F(Levelup, WorkingOutTheNewPerksLooksUpNoPerkThatIsNone)
+{
+    OpenLevelup(1, 10);
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.find("Perk not found"), std::string::npos) << message;
+}
+
 TEST_F(Levelup, OkCloses)
 {
     IntrusivePtr<LevelupScreen> screen = OpenLevelup(1, 2);

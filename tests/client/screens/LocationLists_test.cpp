@@ -119,7 +119,9 @@ protected:
         std::vector<bool> lines;
         for (int32_t i = 0; i < list.GetItemCount(); ++i) {
             bool line = false;
-            for (const IntrusivePtr<HierarchyNode>& child : list.GetItem(i)->node->GetChildren()->nodes)
+            // The row's picture as the list builds it when the row comes into view.
+            const IntrusivePtr<SceneNode> row = list.GetItem(i)->BuildNode();
+            for (const IntrusivePtr<HierarchyNode>& child : row->GetChildren()->nodes)
                 line = line || NodeAs<SceneNode>(child.Get())->GetTextureName() == "/texture/gui/screen/dot.png";
             lines.push_back(line);
         }
@@ -319,6 +321,33 @@ TEST_F(LocationLists, TheSelectionFollowsTheGameAndTheJoinButtonItsState)
     screen->UpdateGameList();
     EXPECT_EQ(list.GetSelection(), -1);
     EXPECT_FALSE(join->IsEnabled());
+}
+
+TEST_F(LocationLists, AClickOnAGameRowSelectsItAndADoubleClickJoins)
+{
+    IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(5, false), Game(9, true)});
+    ListWidget& list = *screen->GetGameList();
+    IntrusivePtr<GUIComponent> join = screen->GetComponent("joingamebutton");
+    EXPECT_FALSE(join->IsEnabled());
+
+    Click(list.GetCell(1));
+    EXPECT_EQ(list.GetSelection(), 1);
+    EXPECT_FALSE(join->IsEnabled()) << "a started game, and nobody's moderator";
+    Click(list.GetCell(2));
+    EXPECT_EQ(list.GetSelection(), -1) << "a cell without a game selects nothing";
+    EXPECT_FALSE(join->IsEnabled());
+
+    Frame(2000);
+    Click(list.GetCell(0));
+    EXPECT_EQ(list.GetSelection(), 0);
+    EXPECT_TRUE(join->IsEnabled());
+    EXPECT_TRUE(Sent().empty()) << "one click only selects";
+    Click(list.GetCell(0));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"104:5|"}) << "a double click joins";
+
+    Frame(2000);
+    Click(join);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"104:5|"});
 }
 
 TEST_F(LocationLists, FriendsOutOfTheGameArePartedByOneLineAndTheIgnoreListByNone)

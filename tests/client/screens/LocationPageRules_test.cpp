@@ -177,6 +177,26 @@ TEST(RankRowPlace, TheFirstHundredRowsAreNumberedAndLaterOnesShowTheOwnPlace)
     EXPECT_EQ(RankRowPlace(101, 4711), 4712);
 }
 
+// The server's own place at the ends of its range gives a sound number.
+TEST(RankRowPlace, OwnPlacesAtTheEndsOfTheirRangeDoNotWrap)
+{
+    const struct {
+        int32_t row;
+        int32_t ownPosition;
+        int32_t place;
+    } cases[] = {
+        {100, INT32_MAX, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {100, INT32_MAX - 1, INT32_MAX},
+        {100, INT32_MIN, INT32_MIN + 1},
+        {100, -1, 0},
+        {INT32_MIN, 4711, INT32_MIN + 1},
+        {99, INT32_MAX, 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RankRowPlace(c.row, c.ownPosition), c.place) << c.row << " " << c.ownPosition;
+}
+
 TEST_F(PageTexts, RankRowsFillTheMaskAndMarkTheOwnEntry)
 {
     const std::string mask = LanguageManager::Instance()->GetLocalText("Screen.Main.rankpagemask1");
@@ -197,6 +217,8 @@ TEST_F(PageTexts, RankRowsFillTheMaskAndMarkTheOwnEntry)
     EXPECT_EQ(BuildPlayerRankRow(mask, &typed, 1, "Haldor"),
               "0xFFFFFFFF|1|#{r0}" + EscapeMarkup("#{r9}%s") + "|0|" + FormatRankStage(0));
     EXPECT_EQ(BuildPlayerRankRow(mask, nullptr, 50, "Haldor"), "    ...");
+    EXPECT_EQ(BuildPlayerRankRow(mask, &own, RankRowPlace(100, INT32_MAX), "Haldor"),
+              "0xFFFFFF00|2147483647|#{r-}Haldor|40|" + FormatRankStage(-1));
 
     ClanBrief clan;
     clan.id = 9;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/items/ExperienceCurve.h"
+#include "client/items/StuffRepository.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/UserConfig.h"
 #include "client/screens/SentChat.h"
@@ -16,9 +17,14 @@
 #include "client/screens/lobby/ClanFeatureRows.h"
 #include "client/units/LocationPlayerList.h"
 #include "client/units/PlayerRank.h"
+#include "client/units/UnitHintHeader.h"
 #include "client/screens/unit/PercAddScreen.h"
 #include "core/FormatText.h"
+#include "client/screens/lobby/LocationListRow.h"
 #include "demo/DemoScreens.h"
+#include "peer/PeerDemoHeavy.h"
+#include "support/LogCapture.h"
+#include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenFixture.h"
 #include "scene/QuadGeometry.h"
@@ -271,7 +277,12 @@ TEST_F(LobbyPages, StarsSparkleOnlyWhileAUnitHasAFreePoint)
     screen->ShowPlayerStats();
     const LocationScreen::StarArea area = screen->GetStarArea();
     EXPECT_EQ(area.page, LocationScreen::kUnitsPage);
-    EXPECT_EQ(area.width, float(screen->GetRoot()->FindComponent("skillsbtn")->GetWidth()));
+    const IntrusivePtr<GUIComponent> skills = screen->GetRoot()->FindComponent("skillsbtn");
+    EXPECT_EQ(area.width, float(skills->GetWidth()));
+    // The stars' area is the button's own: its world position is its centre.
+    const Vector3 button = skills->GetWorldPosition();
+    EXPECT_FLOAT_EQ(area.x, button.x);
+    EXPECT_FLOAT_EQ(area.y, button.y);
 
     // At most one star every interval, each inside the button.
     screen->SparkleStar(now += step);
@@ -282,8 +293,8 @@ TEST_F(LobbyPages, StarsSparkleOnlyWhileAUnitHasAFreePoint)
     for (int32_t star = 0; star < 20; ++star) {
         screen->SparkleStar(now += step);
         const Vector3 at = screen->GetLastStar()->GetPosition();
-        EXPECT_LE(std::abs(at.x - area.x), area.width / 2.0f);
-        EXPECT_LE(std::abs(at.y - area.y), area.height / 2.0f);
+        EXPECT_LE(std::abs(at.x - button.x), area.width / 2.0f);
+        EXPECT_LE(std::abs(at.y - button.y), area.height / 2.0f);
     }
     EXPECT_NE(screen->GetLastStar(), first);
 
@@ -332,6 +343,62 @@ TEST_F(LobbyPages, RankTablesNumberTheFirstHundredAndFindNamesInAnyCase)
     EXPECT_TRUE(SentIds().empty());
 }
 
+namespace {
+
+// The scene nodes under a node, itself among them.
+size_t CountNodes(const HierarchyNode& node)
+{
+    size_t count = 1;
+    if (const auto& children = node.GetChildren())
+        for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+            count += CountNodes(*child);
+    return count;
+}
+
+size_t WarningsStartingWith(const LogCapture& log, const std::string& start)
+{
+    size_t count = 0;
+    for (const LogCapture::Line& line : log.Lines())
+        count += line.level == LogLevel::Warning.GetValue() && line.message.rfind(start, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The largest rank pages a server may send (32,767 players in each table,
+// the own place the largest int32, 32,767 clans): every entry is listed, the
+// lists hold the pictures of the rows in view only, the own place shows as
+// the largest int32 (not wrapped), and icons the data lacks give a warning a
+// list, not one an entry.
+TEST_F(LobbyPages, TheLargestRankPagesKeepPicturesOfTheRowsInViewOnly)
+{
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kRatingPage);
+    LogCapture log;
+    for (const PeerCommand& command : PeerHeavyCommands(PeerHeavyLists::Ranks))
+        ASSERT_TRUE(world.client.Receive(command.id, command.payload)) << command.id;
+    screen->ShowRankPage();
+    Frame();
+
+    const IntrusivePtr<ListWidget>& players = screen->GetRatingList(GameClient::PlayersByExperience);
+    ASSERT_EQ(players->GetItemCount(), 32767 + 2) << "the gap and the own entry after the table";
+    EXPECT_EQ(screen->GetRatingList(GameClient::PlayersByRank)->GetItemCount(), 32767 + 2);
+    EXPECT_EQ(screen->GetRatingList(GameClient::ClansByRank)->GetItemCount(), 32767);
+    auto* own = dynamic_cast<LocationListRowItem*>(players->GetItem(32768).Get());
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->Line().find("2147483647."), std::string::npos) << own->Line();
+    for (int32_t table = 0; table < LocationScreen::kRatingListCount; ++table) {
+        const IntrusivePtr<ListWidget>& list = screen->GetRatingList(table);
+        // A row's picture is a few dozen nodes; the list, its cells and bar some more.
+        EXPECT_LT(CountNodes(*list->GetComponent()->GetNode()), size_t(list->GetCellCount()) * 100) << table;
+    }
+    EXPECT_LE(WarningsStartingWith(log, "Invalid Icon ID:"), 3u);
+
+    // Scrolling to the end builds the rows then in view.
+    players->SetTopIndex(players->GetItemCount() - 1);
+    EXPECT_EQ(players->GetCell(players->GetCellCount() - 1)->GetNode()->GetChildren()->nodes.size(), 1u);
+    EXPECT_LT(CountNodes(*players->GetComponent()->GetNode()), size_t(players->GetCellCount()) * 100);
+}
+
 TEST_F(LobbyPages, ADoubleClickOnAClanAsksForItsCard)
 {
     GiveClan(3, {});
@@ -374,6 +441,76 @@ TEST_F(LobbyPages, ALevelFourClanWithTwoPerksHasOneFreePointForItsLeader)
     IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kClanPage);
     EXPECT_EQ(CaptionOf(*screen, "freefeaturevalue"), "0");
     EXPECT_TRUE(screen->GetRoot()->FindComponent("addperkbutton")->GetVisibleFlag());
+}
+
+TEST_F(LobbyPages, ThePerkGridShowsEachLineOnceWithItsCountAndTheRequirementsAsItsHint)
+{
+    // 1 and 2 are one line (2 needs 1), 4 stands alone, 77 is unknown.
+    GiveClan(5, {1, 2, 4, 77});
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kClanPage);
+    const ListWidget& grid = *screen->GetClanPerkList();
+    ASSERT_EQ(grid.GetItemCount(), 3);
+    const ClanRecord& clan = *world.client.GetLobbyData().clan;
+    struct Row {
+        int64_t id;
+        bool icon;
+        bool count;
+    };
+    const Row rows[] = {{2, true, true}, {4, true, false}, {77, false, false}};
+    for (int32_t i = 0; i < 3; ++i) {
+        const Row& row = rows[i];
+        const IntrusivePtr<ListItemData> item = grid.GetItem(i);
+        EXPECT_EQ(item->GetValue(), row.id) << i;
+        bool icon = false;
+        IntrusivePtr<SceneNode> count;
+        const IntrusivePtr<ChildSet> children = item->node->GetChildren() ? item->node->GetChildren() : new ChildSet();
+        for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
+            IntrusivePtr<SceneNode> node = NodeAs<SceneNode>(child.Get());
+            if (node->GetPosition().z == -1.0f)
+                icon = true;
+            else
+                count = node;
+        }
+        // The icon registry is the program's: a known perk shows its icon
+        // when the registry holds it, an unknown one never.
+        const IntrusivePtr<Perk> perk = row.icon ? StuffRepository::Instance()->FindPerk(ClanPerks, int16_t(row.id)) : nullptr;
+        EXPECT_EQ(icon, perk && IconSet::RegistryInstance()->Find(perk->GetIcon()) != nullptr) << i;
+        EXPECT_EQ(count != nullptr, row.count) << i;
+        if (row.id != 77) {
+            EXPECT_EQ(item->text, clan.features.BuildPerkText(uint16_t(row.id), 5, true, true)) << i;
+        }
+    }
+    // The count sits in the cell's lower right corner, in front of the icon.
+    IntrusivePtr<SceneNode> count;
+    for (const IntrusivePtr<HierarchyNode>& child : grid.GetItem(0)->node->GetChildren()->nodes) {
+        if (NodeAs<SceneNode>(child.Get())->GetPosition().z == -2.0f)
+            count = NodeAs<SceneNode>(child.Get());
+    }
+    ASSERT_TRUE(count);
+    Vector2 low;
+    Vector2 high;
+    count->GetBounds(low, high);
+    EXPECT_FLOAT_EQ(count->GetPosition().x + high.x, 26.0f);
+    EXPECT_FLOAT_EQ(count->GetPosition().y + high.y, 28.0f);
+}
+
+TEST_F(LobbyPages, ARankTableNeverSentShowsNoDate)
+{
+    world.client.GetRankTable(GameClient::RankTableIndex(GameClient::ClansByRank)).updateTime = 0;
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kRatingPage);
+    EXPECT_EQ(CaptionOf(*screen, "rankupdatetime"), "");
+}
+
+TEST_F(LobbyPages, EachUnitsHintIsItsHeaderAtTheProfilesLevel)
+{
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot)
+        world.client.GetLobbyData().units[slot] = new Unit(0, uint64_t(slot + 1));
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kUnitsPage);
+    for (int32_t slot = 0; slot < LobbyData::UnitCount; ++slot) {
+        const IntrusivePtr<GUIComponent> panel = screen->GetRoot()->FindComponent("unitpanel" + std::to_string(slot + 1));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->GetHint(), BuildUnitHintHeader(*world.client.GetLobbyData().units[slot], 4, true)) << slot;
+    }
 }
 
 TEST_F(LobbyPages, AChosenClanPerkIsSentOnlyWhenItsRulesAllowAndAPointIsFree)

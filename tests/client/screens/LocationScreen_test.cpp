@@ -20,6 +20,7 @@
 #include "support/MemoryBytes.h"
 #include "support/RecordingDesktop.h"
 #include "support/ShortStringsOn.h"
+#include "support/WithoutLayouts.h"
 
 namespace {
 
@@ -220,6 +221,91 @@ TEST_F(Lobby, TheFirstUpdateResumesTheDispatchAndSelectsTheFirstPageAndList)
     EXPECT_FALSE(world.client.IsDispatchPaused());
     EXPECT_EQ(screen->GetCurrentPage(), LocationScreen::kGameListPage);
     EXPECT_EQ(screen->GetCurrentPlayerList(), GameClient::LocationPlayers);
+}
+
+TEST_F(Lobby, ALobbyWithoutItsLayoutStillLetsTheHeldCommandsThrough)
+{
+    world.client.SetDispatchPaused(true);
+    IntrusivePtr<LocationScreen> screen;
+    {
+        WithoutLayouts missing;
+        screen = new LocationScreen(world.client, locations, settings, seeds);
+    }
+    EXPECT_FALSE(screen->IsLoaded());
+    screens->AddScreen(screen, 0);
+    screen->Refresh(true);
+    Frame();
+    EXPECT_FALSE(world.client.IsDispatchPaused());
+}
+
+TEST_F(Lobby, TypingGoesToTheChatLineAndThePasswordShowsAsStars)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    IntrusivePtr<GUIComponent> input = screen->GetComponent("inputbox");
+    IntrusivePtr<GUIComponent> password = screen->GetComponent("joingamepassword");
+    EXPECT_TRUE(input->IsFocused());
+    EXPECT_FALSE(password->IsFocused());
+    for (char c : std::string("hi"))
+        screen->DispatchInput(-390, -290, 0, 0, c, 0, false, false);
+    EXPECT_EQ(input->GetCaption(), "hi");
+    EXPECT_EQ(password->GetCaption(), "");
+
+    // A click brings the caret into the password box; what is typed there
+    // shows as stars and never leaves by the clipboard.
+    Click(password);
+    EXPECT_TRUE(password->IsFocused());
+    for (char c : std::string("sesame"))
+        screen->DispatchInput(-390, -290, 0, 0, c, 0, false, false);
+    EXPECT_EQ(password->GetCaption(), "sesame");
+    EXPECT_TRUE(password->IsMasked());
+    EXPECT_EQ(password->GetShownCaption(), "******");
+    EXPECT_EQ(input->GetShownCaption(), "hi");
+}
+
+TEST_F(Lobby, QuitAsksItsQuestion)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    Click(screen->GetComponent("quitbutton"));
+    Frames(3);
+    EXPECT_EQ(BoxText(), Local("Screen.Main.quitquestion"));
+    EXPECT_FALSE(BoxText().empty());
+}
+
+TEST_F(Lobby, BackInTheSameAreaTheLobbyShowsTheGamesAndChatItHeld)
+{
+    IntrusivePtr<LocationScreen> first = OpenRunning();
+    IntrusivePtr<GameInfo> game(new GameInfo());
+    game->gameId = 7;
+    game->creator = "Ann";
+    game->name = "Crossroads";
+    first->GetGames().Insert(game);
+    first->UpdateGameList();
+    TakeChatLines();
+    chat.Add(ChatMessage("Ann", "", "anyone for a fight?"));
+    Frame();
+    const std::vector<std::string> shown = {first->GetChatList()->GetLine(0)};
+    ASSERT_EQ(first->GetChatList()->GetLineCount(), 1);
+    // The shop takes the lobby's place, and the server's location brings a
+    // new one.
+    screens->RemoveAll();
+    Frame();
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Lobby leaves with 1 games and 1 chat lines"));
+
+    IntrusivePtr<LocationScreen> back = OpenRunning();
+    EXPECT_EQ(back->GetGameList()->GetItemCount(), 1);
+    EXPECT_EQ(back->GetGames().FindGame(7), game);
+    ASSERT_EQ(back->GetChatList()->GetLineCount(), 1);
+    EXPECT_EQ(back->GetChatList()->GetLine(0), shown[0]);
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Lobby opens with 1 games and 1 chat lines"));
+    EXPECT_TRUE(TakeChatLines().empty()) << "no second top-clan line";
+
+    // A lobby of another area starts empty.
+    screens->RemoveAll();
+    Frame();
+    profile->areaId = 22;
+    IntrusivePtr<LocationScreen> elsewhere = OpenRunning();
+    EXPECT_EQ(elsewhere->GetGameList()->GetItemCount(), 0);
+    EXPECT_EQ(elsewhere->GetChatList()->GetLineCount(), 0);
 }
 
 TEST_F(Lobby, TheWelcomeBoxShowsOnceARunAndItsUpdateTakesNoChatLineAndNoLevelUp)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "client/items/NameTables.h"
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/WordFilter.h"
@@ -109,6 +111,74 @@ TEST_F(MakeTeam, OpensOnTheFirstUnitWithARowPerSwitcherThatHasChoices)
     EXPECT_EQ(face.base[9], 901);
     EXPECT_EQ(face.base[10], 1001);
     EXPECT_TRUE(world.client.GetSent().empty());
+}
+
+std::string At(const Vector3& v)
+{
+    return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+}
+
+// The nodes under a face node: a figure drawn there replaces them.
+std::set<const HierarchyNode*> Children(const IntrusivePtr<SceneNode>& node)
+{
+    std::set<const HierarchyNode*> children;
+    if (node && node->GetChildren())
+        for (const IntrusivePtr<HierarchyNode>& child : node->GetChildren()->nodes)
+            children.insert(child.Get());
+    return children;
+}
+
+TEST_F(MakeTeam, EachUnitGetsItsFigureWhileTheMarkerPointsAtIt)
+{
+    IntrusivePtr<MakeTeamScreen> screen = OpenScreen(true);
+    const IntrusivePtr<UnitFaceManager> first = screen->GetFigure();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetFaceNode(), screen->GetFaceNode(0));
+    const Vector3 marker = screen->GetComponent("arrow")->GetPosition();
+    const Vector3 label = screen->GetComponent("unit1")->GetPosition();
+    EXPECT_EQ(At(marker), At(label + Vector3(-90.0f, 40.0f, -1.0f)));
+
+    // A changed look draws the figure anew.
+    Step(screen, "switchright", HairSwitcher);
+    EXPECT_NE(screen->GetFigure(), first);
+    EXPECT_EQ(screen->GetFigure()->GetFaceNode(), screen->GetFaceNode(0));
+    const std::set<const HierarchyNode*> drawn = Children(screen->GetFaceNode(0));
+    EXPECT_FALSE(drawn.empty());
+
+    // The next unit gets its own figure; the first keeps its.
+    const std::set<const HierarchyNode*> second = Children(screen->GetFaceNode(1));
+    Submit(screen, "Orm");
+    EXPECT_EQ(screen->GetFigure()->GetFaceNode(), screen->GetFaceNode(1));
+    EXPECT_NE(Children(screen->GetFaceNode(1)), second);
+    EXPECT_EQ(Children(screen->GetFaceNode(0)), drawn);
+    EXPECT_EQ(At(screen->GetComponent("arrow")->GetPosition()),
+              At(screen->GetComponent("unit2")->GetPosition() + Vector3(-90.0f, 40.0f, -1.0f)));
+    const std::set<const HierarchyNode*> third = Children(screen->GetFaceNode(2));
+    Submit(screen, "Sigvar");
+    EXPECT_EQ(screen->GetFigure()->GetFaceNode(), screen->GetFaceNode(2));
+    EXPECT_NE(Children(screen->GetFaceNode(2)), third);
+}
+
+TEST_F(MakeTeam, TheArrowsAreSmallButtonsWithArrowIconsAndTheNamesStandLeftOfThem)
+{
+    IntrusivePtr<MakeTeamScreen> screen = OpenScreen(true);
+    struct Arrow {
+        const char* name;
+        float x;
+        const char* caption;
+    };
+    for (const Arrow arrow : {Arrow{"switchleft0", -110.0f, "#{btn_arrow_l}"}, Arrow{"switchright0", 110.0f, "#{btn_arrow_r}"}}) {
+        IntrusivePtr<GUIComponent> button = screen->GetComponent(arrow.name);
+        ASSERT_TRUE(button) << arrow.name;
+        EXPECT_EQ(button->GetWidth(), 50) << arrow.name;
+        EXPECT_EQ(button->GetHeight(), 25) << arrow.name;
+        EXPECT_EQ(button->GetCaption(), arrow.caption) << arrow.name;
+        EXPECT_EQ(At(button->GetPosition()), At(Vector3(arrow.x, 0.0f, -0.5f))) << arrow.name;
+        EXPECT_EQ(button->GetTag(), arrow.x < 0.0f ? -1 : 1) << arrow.name;
+    }
+    IntrusivePtr<GUIComponent> name = screen->GetRoot()->FindComponent("switchname0");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(At(name->GetPosition()), At(Vector3(-150.0f, 0.0f, -1.0f)));
 }
 
 TEST_F(MakeTeam, AGenderWithoutUndershirtsHasNoSuchRowAndTheRowsBelowMoveUp)

@@ -72,6 +72,17 @@ TEST_F(WorldMap, ALockedWorldIsDarkDisabledAndSaysTheLevelThatOpensIt)
     EXPECT_EQ(screen->GetChosenArea(), 21);
 }
 
+TEST_F(WorldMap, EachWorldShowsItsNameAndAPictureNoLargerThanItsCell)
+{
+    IntrusivePtr<MapScreen> screen = OpenAt(4, 21);
+    for (int16_t world : {1, 2}) {
+        const IntrusivePtr<GUIComponent> button = ButtonOf(*screen, world);
+        EXPECT_EQ(button->GetCaption(), Local("location.world" + std::to_string(world))) << world;
+        EXPECT_FLOAT_EQ(button->GetNode()->GetQuad().boundWidth, 85.0f) << world;
+        EXPECT_FLOAT_EQ(button->GetNode()->GetQuad().boundHeight, 85.0f) << world;
+    }
+}
+
 TEST_F(WorldMap, PickingAWorldChoosesItsFirstAreaAndTheOwnWorldTheOwnArea)
 {
     IntrusivePtr<MapScreen> screen = OpenAt(6, 22);

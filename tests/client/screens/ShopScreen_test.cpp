@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/MessageBoxScreen.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,7 @@
 #include "support/RecordingDesktop.h"
 #include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
+#include "support/WithoutLayouts.h"
 
 namespace {
 
@@ -59,6 +62,38 @@ protected:
     void ReceiveCash(int64_t cash, uint8_t access)
     {
         ASSERT_TRUE(world.client.Receive(15, PeerCashCommand(cash, access).payload));
+    }
+
+    // The information boxes open now, oldest first.
+    std::vector<MessageBoxScreen*> Boxes() const
+    {
+        std::vector<MessageBoxScreen*> boxes;
+        for (const IntrusivePtr<ScreenBase>& open : screens->GetScreens()) {
+            if (MessageBoxScreen* box = dynamic_cast<MessageBoxScreen*>(open.Get()))
+                boxes.push_back(box);
+        }
+        return boxes;
+    }
+
+    std::vector<std::string> BoxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (MessageBoxScreen* box : Boxes())
+            texts.push_back(box->GetComponent("messagetext")->GetCaption());
+        return texts;
+    }
+
+    // How many nodes of the tree show the texture.
+    static int CountTexture(const IntrusivePtr<SceneNode>& node, const std::string& texture)
+    {
+        if (!node)
+            return 0;
+        int count = node->GetTextureName() == texture ? 1 : 0;
+        if (IntrusivePtr<ChildSet> children = node->GetChildren()) {
+            for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+                count += CountTexture(IntrusivePtr<SceneNode>(dynamic_cast<SceneNode*>(child.Get())), texture);
+        }
+        return count;
     }
 
     IntrusivePtr<ShopScreen> OpenShop()
@@ -223,6 +258,14 @@ TEST_F(Shop, BuySendsTheWholeOrderThenTheLocationRequest)
     EXPECT_FALSE(screens->FindScreen(CheckOutScreenName)) << "buy closes the checkout";
     Click(shop->GetComponent("exitbutton"));
     EXPECT_EQ(world.client.GetSent().size(), 2u) << "the order went once";
+
+    // The server's new cash is the player's sign that the purchase went
+    // through; a locked shop then sends nothing more.
+    ReceiveCash(123, 1);
+    EXPECT_EQ(shop->GetComponent("cashvalue")->GetCaption(), "123#{ec}");
+    ReceiveCash(45, 0);
+    EXPECT_EQ(shop->GetComponent("cashvalue")->GetCaption(), "45#{ec}");
+    EXPECT_EQ(world.client.GetSent().size(), 2u);
 }
 
 TEST_F(Shop, ARefusedPurchaseShowsOneBoxAndChangesNothing)
@@ -235,8 +278,9 @@ TEST_F(Shop, ARefusedPurchaseShowsOneBoxAndChangesNothing)
     ShowPage(*shop, 0, kAmmunition);
     Select(*shop, 22);
     EXPECT_FALSE(shop->CheckPurchase(true)) << "30 more than 15 left";
-    ASSERT_EQ(gui->boxes.size(), 1u);
-    EXPECT_EQ(gui->boxes[0].text, Text("Screen.Shop.ErrorNotEnoughtMoney"));
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{Text("Screen.Shop.ErrorNotEnoughtMoney")});
+    EXPECT_EQ(Boxes()[0]->GetYesCaption(), Text("ok"));
+    EXPECT_FALSE(Text("ok").empty());
     EXPECT_EQ(shop->GetOrder()->CountEntries(ShopOrder::StuffEntry, 0, 0), 1);
     EXPECT_EQ(shop->GetCartTotal(), 250);
     Select(*shop, 20);
@@ -248,7 +292,7 @@ TEST_F(Shop, ARefusedPurchaseShowsOneBoxAndChangesNothing)
     Select(*shop, 20);
     EXPECT_TRUE(shop->CheckPurchase(false));
     EXPECT_EQ(shop->GetOrder()->CountEntries(ShopOrder::StuffEntry, 20, 0), 0);
-    EXPECT_EQ(gui->boxes.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(Shop, TheFourthPieceFindsNoRoomInThreeFreePlaces)
@@ -261,8 +305,7 @@ TEST_F(Shop, TheFourthPieceFindsNoRoomInThreeFreePlaces)
     for (int piece = 0; piece < 3; ++piece)
         EXPECT_TRUE(shop->CheckPurchase(true)) << piece;
     EXPECT_FALSE(shop->CheckPurchase(true));
-    ASSERT_EQ(gui->boxes.size(), 1u);
-    EXPECT_EQ(gui->boxes[0].text, Text("Screen.Shop.ErrorNotEnoughtSpace"));
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{Text("Screen.Shop.ErrorNotEnoughtSpace")});
     EXPECT_EQ(shop->GetOrder()->CountEntries(ShopOrder::StuffEntry, 20, 0), 3);
 }
 
@@ -280,11 +323,11 @@ TEST_F(Shop, AbilitiesRefuseWithTheirClanAndLevelRulesThroughTheCheckedFormatter
         {7, FormatText(Text("Screen.Shop.ErrorRequiredLevel"), 5)},
     };
     for (const Case& c : cases) {
-        gui->boxes.clear();
+        const size_t before = Boxes().size();
         Select(*shop, c.ability);
         EXPECT_FALSE(shop->CheckPurchase(true)) << c.ability;
-        ASSERT_EQ(gui->boxes.size(), 1u) << c.ability;
-        EXPECT_EQ(gui->boxes[0].text, c.text);
+        ASSERT_EQ(Boxes().size(), before + 1) << c.ability;
+        EXPECT_EQ(BoxTexts().back(), c.text);
     }
     EXPECT_NE(cases[1].text.find("10"), std::string::npos);
     Select(*shop, 2);
@@ -346,7 +389,7 @@ TEST_F(Shop, HairShowsItsGroupThenItsColoursAndAColourPreviewsTheShownGroup)
     EXPECT_FALSE(shop->GetComponent("delbutton")->GetVisibleFlag());
     ReceiveShop(0);
     EXPECT_TRUE(shop->CheckPurchase(true)) << "colours are never checked";
-    EXPECT_TRUE(gui->boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(shop->GetOrder()->GetChosenFaceElement(0, 6), 603);
     EXPECT_EQ(CountCartEntries(*shop->GetOrder()), 1);
     EXPECT_TRUE(shop->GetComponent("delbutton")->GetVisibleFlag());
@@ -400,16 +443,6 @@ TEST_F(Shop, TheChargePageOpensThroughTheDesktopWithItsValuesEncoded)
     EXPECT_TRUE(world.client.GetSent().empty());
 }
 
-// Run from a folder without the sample data: no layout loads.
-class WithoutLayouts {
-public:
-    WithoutLayouts() : m_started(std::filesystem::current_path()) { std::filesystem::current_path(m_folder.Path()); }
-    ~WithoutLayouts() { std::filesystem::current_path(m_started); }
-
-private:
-    TempFolder m_folder;
-    std::filesystem::path m_started;
-};
 
 TEST_F(Shop, AShopWithoutItsLayoutLeavesAtOnceAndACheckoutWithoutOneCloses)
 {
@@ -523,6 +556,9 @@ TEST_F(CheckOut, AFaceRowCostsItsGroupAndColourAndUnknownGoodsAreSkipped)
     EXPECT_EQ(checkout->GetEntries()[0].price, 130 + 50) << "group 3 and colour 4";
     EXPECT_EQ(checkout->GetList()->GetItemCount(), 2);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Checkout: the cart holds an unknown good, kind 0, id 501"));
+    // The face row's element stands in its frame; other rows have none.
+    EXPECT_EQ(CountTexture(checkout->GetList()->GetItem(0)->node, "/texture/gui/screen/gui1.png"), 1);
+    EXPECT_EQ(CountTexture(checkout->GetList()->GetItem(1)->node, "/texture/gui/screen/gui1.png"), 0);
 }
 
 TEST_F(CheckOut, ACheckoutWithoutAShopClosesItself)

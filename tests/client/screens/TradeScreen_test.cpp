@@ -455,12 +455,18 @@ TEST_F(Trade, TheResultPlaysAndSaysItsLineOnlyAfterADecision)
     };
     for (const Row& row : rows) {
         IntrusivePtr<TradeScreen> screen = Open();
+        Propose({50, 51}, 10);
         if (row.state != 0)
             screen->SetState(row.state);
         link->sounds.clear();
         const std::vector<std::string> before = ChatLines(*screen);
+        const int32_t offered = screen->GetList(2)->GetItemCount();
+        ASSERT_GT(offered, 0) << "the partner has proposed";
         Receive(PeerTradeResult(row.exchanged));
         EXPECT_EQ(screen->GetState(), 0);
+        // After an exchange the partner's offer is his no more.
+        const bool exchanged = row.exchanged && row.line != nullptr;
+        EXPECT_EQ(screen->GetList(2)->GetItemCount(), exchanged ? 0 : offered) << row.state << row.exchanged;
         std::vector<std::string> expected = before;
         if (row.line != nullptr)
             expected.push_back(Local(row.line));
@@ -500,12 +506,32 @@ TEST_F(Trade, TheNewStorageReplacesTheStockAndEmptiesTheOfferWithoutAProposal)
     ASSERT_TRUE(world.client.GetLobbyData().storage);
     EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().storage), (std::vector<int64_t>{40, 41}));
 
-    // A unit's inventory updates its record alone.
-    world.client.GetLobbyData().units[1] = new Unit(kOwnId, 77);
-    Receive(PeerTradeUpdate(PeerEncode(PeerStock(77, 30, {60}))));
-    EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{40, 41}));
-    ASSERT_TRUE(world.client.GetLobbyData().unitContainers[1]);
-    EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().unitContainers[1]), (std::vector<int64_t>{60}));
+}
+
+// The server may offer from a unit's inventory, or from a container the
+// records do not know: the screen shows it either way; only a unit's record
+// is replaced.
+TEST_F(Trade, AContainerOfAnyIdReachesTheScreen)
+{
+    IntrusivePtr<TradeScreen> screen = Open();
+    LobbyData& lobby = world.client.GetLobbyData();
+    lobby.units[1] = new Unit(kOwnId, 77);
+    const IntrusivePtr<GameContainer> storage = lobby.storage;
+    struct Row {
+        int64_t id;
+        std::vector<int64_t> stock;
+        bool unitRecord;
+    };
+    const Row rows[] = {{77, {60}, true}, {88, {61, 62}, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        Receive(PeerTradeUpdate(PeerEncode(PeerStock(row.id, 30, row.stock))));
+        EXPECT_EQ(Stock(*screen), row.stock);
+        EXPECT_EQ(StuffIdsIn(*screen->GetList(0)), row.stock);
+        EXPECT_EQ(lobby.storage, storage) << "the storage record stays";
+    }
+    ASSERT_TRUE(lobby.unitContainers[1]);
+    EXPECT_EQ(StuffIdsIn(*lobby.unitContainers[1]), (std::vector<int64_t>{60}));
 }
 
 // Screen life.

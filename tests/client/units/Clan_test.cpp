@@ -218,6 +218,21 @@ TEST_F(ClanWire, AClanRecordIsReadFieldByField)
     EXPECT_EQ(clan.GetMaxMembers(), 10);
 }
 
+// A perk taken on the clan page counts at once, before any record is read
+// again.
+TEST_F(ClanWire, TheMemberLimitFollowsThePerksTakenSinceTheRead)
+{
+    ClanRecord clan(0, "");
+    ASSERT_TRUE(clan.Read(*PayloadOf(ClanBytes())));
+    clan.features = UnitStats(ClanPerks);
+    EXPECT_EQ(clan.GetMaxMembers(), 0);
+    clan.features.AddPerk(1);
+    EXPECT_EQ(clan.GetMaxMembers(), 5);
+    clan.features.AddPerk(2);
+    EXPECT_EQ(clan.GetMaxMembers(), 10);
+    EXPECT_EQ(clan.stats.features[FeatureMaxMembers], 10.0f) << "the read's block is left as it was";
+}
+
 TEST_F(ClanWire, ClanListsAreFoundByIdButNeverByNone)
 {
     const Bytes bytes = WireBytes()

@@ -133,7 +133,7 @@ TEST_F(PlayerInfoTest, ACountBeyondTheBytesLeftReadsNothing)
     };
     std::vector<uint8_t> one = EntryBytes(EntryWire{}, true);
     const Case cases[] = {
-        {"location", WireBytes().Int(uint16_t(60000)).Append(EntryBytes(EntryWire{}, false)).Bytes()},
+        {"location", WireBytes().Int(int16_t(30000)).Append(EntryBytes(EntryWire{}, false)).Bytes()},
         {"page", WireBytes().Int(uint8_t(1)).Int(uint16_t(3)).Append(one).Append(one).Bytes()},
     };
     for (const Case& c : cases) {
@@ -143,6 +143,32 @@ TEST_F(PlayerInfoTest, ACountBeyondTheBytesLeftReadsNothing)
         EXPECT_FALSE(read) << c.name;
         EXPECT_EQ(log.Messages().size(), 1u) << c.name;
         EXPECT_LE(file->GetPosition(), 3) << c.name;
+    }
+}
+
+// Counts are signed: a negative one reads as an empty list, replacing what
+// the list held, and reads no entry.
+TEST_F(PlayerInfoTest, ANegativeCountIsAnEmptyList)
+{
+    const std::vector<uint8_t> entry = EntryBytes(EntryWire{}, false);
+    const std::vector<uint8_t> shortEntry = EntryBytes(EntryWire{}, true);
+    for (int16_t count : {int16_t(-1), int16_t(-32768)}) {
+        SCOPED_TRACE(count);
+        LogCapture log;
+        LocationPlayerList location;
+        ASSERT_TRUE(location.Read(*PayloadOf(WireBytes().Int(int16_t(1)).Append(entry).Bytes())));
+        ASSERT_EQ(Names(location), "Ann");
+        IntrusivePtr<MemoryFile> file = PayloadOf(WireBytes().Int(count).Append(entry).Bytes());
+        EXPECT_TRUE(location.Read(*file));
+        EXPECT_EQ(Names(location), "");
+        EXPECT_EQ(file->GetPosition(), 2);
+
+        PlayerList page;
+        ASSERT_TRUE(page.Read(*PayloadOf(WireBytes().Int(uint8_t(1)).Int(int16_t(1)).Append(shortEntry).Bytes())));
+        ASSERT_EQ(Names(page), "Ann");
+        EXPECT_TRUE(page.Read(*PayloadOf(WireBytes().Int(uint8_t(1)).Int(count).Append(shortEntry).Bytes())));
+        EXPECT_EQ(Names(page), "");
+        EXPECT_TRUE(log.Messages().empty());
     }
 }
 

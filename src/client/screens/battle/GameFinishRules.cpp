@@ -1,6 +1,7 @@
 #include "client/screens/battle/GameFinishRules.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "client/protocol/GameResult.h"
 #include "core/FormatText.h"
@@ -27,6 +28,14 @@ int32_t CounterValueAt(int64_t elapsed, int32_t countDuration, int32_t target)
     if (elapsed <= 0)
         return 0;
     return int32_t(std::min<int64_t>(int64_t(double(elapsed) / double(duration) * target), target));
+}
+
+int64_t ExperienceTotal(int64_t profileExperience, int64_t gained)
+{
+    int64_t total = 0;
+    if (!__builtin_add_overflow(profileExperience, gained, &total))
+        return total;
+    return gained > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
 int64_t ExperienceShownAt(int64_t elapsed, int32_t experienceDuration, int32_t experience)

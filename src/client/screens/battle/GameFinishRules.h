@@ -28,6 +28,10 @@ std::string FormatElapsedTime(int32_t seconds);
 // above the target. Targets below 5 count in half the time.
 int32_t CounterValueAt(int64_t elapsed, int32_t countDuration, int32_t target);
 
+// The experience the bar shows: the profile's before the battle plus what
+// has been counted of the gain, held at the ends of the 64-bit range.
+int64_t ExperienceTotal(int64_t profileExperience, int64_t gained);
+
 // The experience shown elapsed ms into the bar's fill, never above the
 // experience won.
 int64_t ExperienceShownAt(int64_t elapsed, int32_t experienceDuration, int32_t experience);

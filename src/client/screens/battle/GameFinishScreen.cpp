@@ -94,7 +94,9 @@ GameFinishScreen::GameFinishScreen(const GameResult& result, const PlayerProfile
     : m_result(result), m_client(client), m_sounds(sounds)
 {
     if (profile != nullptr) {
-        m_shownLevel = profile->level;
+        // The level the player has: a record whose level and experience
+        // disagree never makes the bar announce a level already held.
+        m_shownLevel = std::max(profile->level, LevelForXp(profile->experience));
         m_profileExperience = profile->experience;
     }
     if (!Load(layout)) {
@@ -274,10 +276,10 @@ void GameFinishScreen::StepExperience(int64_t now)
 
 void GameFinishScreen::ShowExperience(int64_t gained, bool announce)
 {
-    const int64_t total = m_profileExperience + gained;
+    const int64_t total = ExperienceTotal(m_profileExperience, gained);
     const LevelSpan span = SpanOf(total);
     m_experienceBar->SetExperience(total, span.start, span.end, span.level);
-    if (!announce || span.level == m_shownLevel)
+    if (!announce || span.level <= m_shownLevel)
         return;
     m_shownLevel = span.level;
     ++m_levelUps;

@@ -65,13 +65,15 @@ IntrusivePtr<GUIComponent> MakeGameTypeButton(GUIComponent* parent, const PanelB
     return button;
 }
 
-void ShowNextChatMessage(TextList* list, float width)
+std::vector<std::string> ShowNextChatMessage(TextList* list, float width)
 {
     const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage();
     if (!message || list == nullptr)
-        return;
-    for (const std::string& line : message->Format(width, 0, true))
+        return {};
+    std::vector<std::string> lines = message->Format(width, 0, true);
+    for (const std::string& line : lines)
         list->AddLine(line);
+    return lines;
 }
 
 void SayTypedLine(GameClient& client, GUIComponent& inputBox, bool reply)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/IntrusivePtr.h"
 #include "gui/EventAction.h"
@@ -39,8 +40,8 @@ PanelButtonLooks GameTypeButtonLooks();
 
 // Shows the next line of the chat log in a chat panel, in its rows of the
 // width; a line the log drops or a missing panel shows nothing. One line per
-// call keeps a burst of chat from stalling a frame.
-void ShowNextChatMessage(TextList* list, float width);
+// call keeps a burst of chat from stalling a frame. The lines it added.
+std::vector<std::string> ShowNextChatMessage(TextList* list, float width);
 // Sends the typed line of a chat input ("/r " in front with reply); once it
 // went, or the word filter took it, the box empties, and only a line that
 // went joins the box's history.

@@ -25,14 +25,14 @@ void LocationScreen::UpdateGameList()
     const std::string startedNote = LanguageManager::Instance()->GetLocalText("Screen.NewGame.gamealreadystarted");
     for (const GameRow& row : rows) {
         const GameInfo& game = *row.game;
-        IntrusivePtr<SceneNode> node = BuildLocationListRow(FormatGameListLine(game, m_currentArea.Get()),
-                                                            Vector3(-290.0f, -9.0f, -0.2f), row.separatorLine,
-                                                            602.0f, Vector2(287.0f, 9.0f));
         IntrusivePtr<PlayerInfo> host = players ? players->FindByName(game.creator) : nullptr;
         std::string hint = host ? BuildPlayerHint(*host, sources) : std::string();
         if (game.IsStarted())
             hint = startedNote + "\n" + hint;
-        list.AddItem(ListItemData::WithValue(node, hint, int64_t(game.gameId)));
+        // The line starts inside the row's left edge (the cell is 565 wide).
+        list.AddItem(new LocationListRowItem(FormatGameListLine(game, m_currentArea.Get()),
+                                             Vector3(-278.0f, -9.0f, -0.2f), row.separatorLine, 602.0f,
+                                             Vector2(287.0f, 9.0f), hint, int64_t(game.gameId)));
     }
     list.SetTopIndex(top);
     list.SetSelection(selected ? FindGameRow(rows, uint64_t(selected->GetValue())) : -1);

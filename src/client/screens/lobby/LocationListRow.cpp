@@ -26,6 +26,20 @@ IntrusivePtr<SceneNode> BuildLocationListRow(const std::string& line, const Vect
     return row;
 }
 
+LocationListRowItem::LocationListRowItem(const std::string& line, const Vector3& textPosition, bool separator,
+                                         float lineWidth, const Vector2& lineHotSpot, const std::string& hint,
+                                         int64_t value)
+    : ListItemData(nullptr, hint, int32_t(uint32_t(uint64_t(value))), int32_t(uint32_t(uint64_t(value) >> 32))),
+      m_line(line), m_textPosition(textPosition), m_lineHotSpot(lineHotSpot), m_lineWidth(lineWidth),
+      m_separator(separator)
+{
+}
+
+IntrusivePtr<SceneNode> LocationListRowItem::BuildNode() const
+{
+    return BuildLocationListRow(Line(), m_textPosition, m_separator, m_lineWidth, m_lineHotSpot);
+}
+
 void AppendToInputBox(GUIComponent& inputBox, const std::string& text)
 {
     const std::string caption = inputBox.GetCaption() + text;

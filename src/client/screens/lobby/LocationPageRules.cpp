@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "client/items/ExperienceCurve.h"
 #include "client/items/PlayerProfile.h"
@@ -133,7 +134,10 @@ int32_t FirstUnitWithFreePoints(const std::vector<UnitPoints>& units)
 
 int32_t RankRowPlace(int32_t row, int32_t ownPosition)
 {
-    return row < kNumberedRankRows ? row + 1 : ownPosition + 1;
+    // The server's own position may be the largest int32: the place is
+    // counted in 64 bits and held to what a row's "%d" shows.
+    const int64_t place = row < kNumberedRankRows ? int64_t(row) + 1 : int64_t(ownPosition) + 1;
+    return int32_t(std::min<int64_t>(place, std::numeric_limits<int32_t>::max()));
 }
 
 std::string BuildPlayerRankRow(const std::string& mask, const PlayerInfo* entry, int32_t place,

@@ -80,7 +80,8 @@ int32_t FirstUnitWithFreePoints(const std::vector<UnitPoints>& units);
 
 // Rank tables.
 // The place a row shows: its number from 1 for the first hundred rows; every
-// later row is the own entry after a gap, at the own place (from 0) + 1.
+// later row is the own entry after a gap, at the own place (from 0) + 1;
+// the largest own place shows as itself rather than wrapping.
 int32_t RankRowPlace(int32_t row, int32_t ownPosition);
 // A player row: "    ..." for a gap, else the table's mask with the colour
 // (yellow for the own row), the place, rank icon, clan icon and name, the

@@ -2,6 +2,7 @@
 #include "client/screens/lobby/LocationScreen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "client/items/ExperienceCurve.h"
 #include "client/items/StuffRepository.h"
@@ -17,6 +18,7 @@
 #include "client/units/EquippedStuff.h"
 #include "client/units/LevelPoints.h"
 #include "client/units/PlayerRank.h"
+#include "client/units/UnitHintHeader.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
 #include "gui/IconSet.h"
@@ -45,6 +47,25 @@ float Distance(const Vector3& a, const Vector3& b)
 {
     const Vector3 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// A cell of the clan's perk grid: the perk's icon and, for a line held
+// more than once, its count in the lower right corner.
+IntrusivePtr<SceneNode> BuildClanPerkCell(const std::string& iconName, int32_t count)
+{
+    IntrusivePtr<SceneNode> cell(new SceneNode());
+    if (const IntrusivePtr<Icon> icon = iconName.empty() ? nullptr : IconSet::RegistryInstance()->Find(iconName)) {
+        IntrusivePtr<SceneNode> node = icon->CreateNode();
+        node->SetPosition(Vector3(-1.0f, -1.0f, -1.0f), true);
+        cell->AddChild(node);
+    }
+    IntrusivePtr<SceneNode> text(new SceneNode());
+    if (count > 1 && LayoutRichText(std::to_string(count), text, 0, 0xFF000000, 0, 0xFFFFFFFF)) {
+        text->SetPosition(Vector3(20.0f, 15.0f, -2.0f), true);
+        text->SetAlignedPosition(Vector2(26.0f, 28.0f), kAlignRight, kAlignBottom);
+        cell->AddChild(text);
+    }
+    return cell;
 }
 
 void SetCaptionOf(Screen& screen, const std::string& name, const std::string& caption)
@@ -83,6 +104,7 @@ void LocationScreen::BuildPageWidgets()
     }
     if (IntrusivePtr<GUIComponent> perkRoot = GetRoot()->FindComponent("clanperkroot")) {
         m_clanPerkList = new ListWidget(perkRoot.Get(), 3, 3, 66.0f, 66.0f);
+        m_clanPerkList->SetPosition(-15.0f, 125.0f, -2.0f);
         SetUpListLooks(*m_clanPerkList);
         m_clanPerkList->SetSelectable(false);
     }
@@ -156,7 +178,7 @@ void LocationScreen::ShowUnitFigures(int16_t level)
         const IntrusivePtr<Unit>& unit = lobby.units[slot];
         if (!panel || !unit)
             continue;
-        panel->SetHint(EscapeMarkup(unit->GetName()) + " [" + std::to_string(level) + "]");
+        panel->SetHint(BuildUnitHintHeader(*unit, level, true));
         IntrusivePtr<GUIComponent> face = panel->FindComponent("unitface");
         if (!face || !face->GetNode())
             continue;
@@ -188,10 +210,9 @@ void LocationScreen::ShowStarArea(int16_t level)
     IntrusivePtr<GUIComponent> skills = GetRoot()->FindComponent("skillsbtn");
     if (FirstUnitWithFreePoints(points) < 0 || !skills)
         return;
+    // A component's world position is its centre already.
     const Vector3 at = skills->GetWorldPosition();
-    const float width = float(skills->GetWidth());
-    const float height = float(skills->GetHeight());
-    m_starArea = {kUnitsPage, at.x + width * 0.5f, at.y + height * 0.5f, width, height, 0};
+    m_starArea = {kUnitsPage, at.x, at.y, float(skills->GetWidth()), float(skills->GetHeight()), 0};
 }
 
 void LocationScreen::SparkleStar(int64_t now)
@@ -228,7 +249,8 @@ void LocationScreen::ShowRankHeader(int32_t ratingList)
     }
     SetCaptionOf(*this, "rankheader", Local("Screen.Main.rankheader" + std::to_string(ratingList)));
     const RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(ratingList));
-    SetCaptionOf(*this, "rankupdatetime", FormatDateTime(uint64_t(data.updateTime)));
+    // A table the server never sent has no time to show.
+    SetCaptionOf(*this, "rankupdatetime", data.updateTime > 0 ? FormatDateTime(uint64_t(data.updateTime)) : "");
 }
 
 void LocationScreen::ShowRankPage()
@@ -254,20 +276,67 @@ void LocationScreen::ShowRankPage()
     }
 }
 
+namespace {
+
+// What the rows of one rank table share.
+struct RankRowContext {
+    std::string mask;
+    std::string ownName;
+    int16_t ownClan = 0;
+};
+
+// A rank table's row, its line made from the model's entry when it comes
+// into view: a table of 32,767 entries keeps a reference and a place each.
+class PlayerRankRowItem : public LocationListRowItem {
+public:
+    PlayerRankRowItem(const std::shared_ptr<const RankRowContext>& context, const IntrusivePtr<PlayerInfo>& entry,
+                      int32_t place, int32_t row)
+        : LocationListRowItem("", Vector3(-290.0f, -9.0f, -0.2f), false, 0.0f, {}, "", row), m_context(context),
+          m_entry(entry), m_place(place)
+    {
+    }
+    std::string Line() const override
+    {
+        return BuildPlayerRankRow(m_context->mask, m_entry.Get(), m_place, m_context->ownName);
+    }
+
+private:
+    std::shared_ptr<const RankRowContext> m_context;
+    IntrusivePtr<PlayerInfo> m_entry;
+    int32_t m_place;
+};
+
+class ClanRankRowItem : public LocationListRowItem {
+public:
+    ClanRankRowItem(const std::shared_ptr<const RankRowContext>& context, const IntrusivePtr<ClanBrief>& clan,
+                    int32_t row)
+        : LocationListRowItem("", Vector3(-290.0f, -8.0f, -0.2f), false, 0.0f, {}, "", row), m_context(context),
+          m_clan(clan)
+    {
+    }
+    std::string Line() const override
+    {
+        return BuildClanRankRow(m_context->mask, *m_clan, int32_t(GetValue()) + 1, m_context->ownClan);
+    }
+
+private:
+    std::shared_ptr<const RankRowContext> m_context;
+    IntrusivePtr<ClanBrief> m_clan;
+};
+
+} // namespace
+
 void LocationScreen::FillPlayerRankTable(int32_t table, const std::string& mask)
 {
     const RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(table));
     const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
-    const std::string ownName = profile ? profile->name : "";
+    auto context = std::make_shared<RankRowContext>();
+    context->mask = mask;
+    context->ownName = profile ? profile->name : "";
     const int32_t count = data.entries ? data.entries->GetCount() : 0;
     ListWidget& list = *m_ratingLists[size_t(table)];
-    for (int32_t row = 0; row < count; ++row) {
-        const IntrusivePtr<PlayerInfo> entry = data.entries->GetAt(row);
-        const std::string text =
-            BuildPlayerRankRow(mask, entry.Get(), RankRowPlace(row, data.ownPosition), ownName);
-        list.AddItem(new ListItemData(BuildLocationListRow(text, Vector3(-290.0f, -9.0f, -0.2f), false, 0.0f, {}),
-                                      "", row));
-    }
+    for (int32_t row = 0; row < count; ++row)
+        list.AddItem(new PlayerRankRowItem(context, data.entries->GetAt(row), RankRowPlace(row, data.ownPosition), row));
 }
 
 void LocationScreen::FillClanRankTable(const std::string& mask)
@@ -276,14 +345,13 @@ void LocationScreen::FillClanRankTable(const std::string& mask)
     if (!clans)
         return;
     const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
-    const int16_t ownClan = profile ? profile->clanId : 0;
+    auto context = std::make_shared<RankRowContext>();
+    context->mask = mask;
+    context->ownClan = profile ? profile->clanId : 0;
     ListWidget& list = *m_ratingLists[GameClient::ClansByRank];
     const std::vector<IntrusivePtr<ClanBrief>>& entries = clans->GetEntries();
-    for (size_t row = 0; row < entries.size(); ++row) {
-        const std::string text = BuildClanRankRow(mask, *entries[row], int32_t(row) + 1, ownClan);
-        list.AddItem(new ListItemData(BuildLocationListRow(text, Vector3(-290.0f, -8.0f, -0.2f), false, 0.0f, {}),
-                                      "", int32_t(row)));
-    }
+    for (size_t row = 0; row < entries.size(); ++row)
+        list.AddItem(new ClanRankRowItem(context, entries[row], int32_t(row)));
 }
 
 std::vector<std::string> LocationScreen::RankNames(int32_t table) const
@@ -376,23 +444,19 @@ void LocationScreen::FillClanPerkGrid(const ClanRecord& clan)
     m_clanPerkList->SuspendLayout();
     m_clanPerkList->Clear();
     StuffRepository& stuff = *StuffRepository::Instance();
+    std::vector<UnitStats::PerkEntry> entries;
+    clan.features.GetSortedPerks(entries);
+    for (const UnitStats::PerkEntry& entry : entries) {
+        const IntrusivePtr<Perk> perk = stuff.FindPerk(ClanPerks, entry.id);
+        const std::string hint =
+            clan.features.BuildPerkText(uint16_t(entry.id), int16_t(clan.level), true, true);
+        m_clanPerkList->AddItem(
+            new ListItemData(BuildClanPerkCell(perk ? perk->GetIcon() : "", entry.tier), hint, entry.id));
+    }
+    // A perk the catalogue does not know keeps a cell, without a picture.
     for (uint16_t perkId : clan.features.GetPerks()) {
-        // 0 holds the set's place and is no perk.
-        if (perkId == 0)
-            continue;
-        const IntrusivePtr<Perk> perk = stuff.FindPerk(ClanPerks, int16_t(perkId));
-        if (!perk)
-            continue;
-        IntrusivePtr<SceneNode> cell(new SceneNode());
-        if (!perk->GetIcon().empty()) {
-            if (IntrusivePtr<Icon> icon = IconSet::RegistryInstance()->Find(perk->GetIcon())) {
-                IntrusivePtr<SceneNode> node = icon->CreateNode();
-                node->SetPosition(Vector3(-1.0f, -1.0f, -1.0f), true);
-                cell->AddChild(node);
-            }
-        }
-        const std::string hint = perk->GetLocalName() + "\n" + perk->GetLocalDescription();
-        m_clanPerkList->AddItem(new ListItemData(cell, hint, perkId));
+        if (perkId != 0 && !stuff.FindPerk(ClanPerks, int16_t(perkId)))
+            m_clanPerkList->AddItem(new ListItemData(BuildClanPerkCell("", 1), "", perkId));
     }
     m_clanPerkList->Refresh();
 }

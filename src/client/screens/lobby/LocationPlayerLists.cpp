@@ -54,9 +54,9 @@ void LocationScreen::FillPlayerList(int32_t index)
         names.push_back(row.player->name);
         const std::string line = BuildPlayerListLine(
             *row.player, 0, 125.0f, location ? PlayerColourGreyAway : PlayerColourGreyOffline, row.mark, serverTime);
-        IntrusivePtr<SceneNode> node = BuildLocationListRow(line, Vector3(-64.0f, -8.0f, -0.2f), row.separatorLine,
-                                                            152.0f, Vector2(69.0f, 8.0f));
-        list.AddItem(ListItemData::WithValue(node, BuildPlayerHint(*row.player, sources), row.position));
+        list.AddItem(new LocationListRowItem(line, Vector3(-64.0f, -8.0f, -0.2f), row.separatorLine, 152.0f,
+                                             Vector2(69.0f, 8.0f), BuildPlayerHint(*row.player, sources),
+                                             row.position));
     }
     list.SetTopIndex(top);
     list.SetSelection(FollowSelectedName(shownBefore, selection, names));

@@ -84,8 +84,18 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     : m_client(client), m_locations(locations), m_settings(settings)
 {
     m_newGame.InitNew(seeds);
-    const IntrusivePtr<PlayerProfile>& profile = client.GetLobbyData().profile;
+    LobbyData& lobby = client.GetLobbyData();
+    const IntrusivePtr<PlayerProfile>& profile = lobby.profile;
     const int16_t level = profile ? profile->level : 1;
+    // Back from the shop, a trade or a battle in the same area, the lobby
+    // shows the games and the chat it held; another area starts afresh.
+    const int16_t area = profile ? profile->areaId : int16_t(-1);
+    if (area != lobby.heldAreaId) {
+        lobby.heldAreaId = area;
+        lobby.heldGames->Clear();
+        lobby.heldChatLines.clear();
+    }
+    m_games = lobby.heldGames;
     const size_t worldCount = locations.GetAvailableWorlds(level).size();
     if (!Load("/gui/locationscreen.xml"))
         return;
@@ -133,6 +143,9 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
         PageCaptions()[size_t(page)] = language.GetLocalText(kPageCaptionKeys[page]);
         m_pages[size_t(page)] = GetComponent(kPageNames[page]);
         m_pageButtons[size_t(page)] = BindClick(kPageButtonNames[page], &LocationScreen::OnPageTabButton);
+        // A narrow tab shows its icon only: the hint names its page.
+        if (m_pageButtons[size_t(page)])
+            m_pageButtons[size_t(page)]->SetHint(PageCaptions()[size_t(page)]);
     }
     if (m_pageButtons[kLocationPage])
         m_pageButtons[kLocationPage]->SetVisible(level > 1);
@@ -151,6 +164,8 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
         m_gameList = new ListWidget(m_pages[kGameListPage].Get(), 1, 11, 565.0f, 17.0f);
         m_gameList->SetPosition(-8.0f, 0.0f, -1.0f);
         SetUpListLooks(*m_gameList);
+        m_gameList->SetSelectable(true);
+        m_gameList->GetComponent()->SetName("gamelist");
         m_gameList->SetHandler(kEventChange, &LocationScreen::OnGameSelected);
         m_gameList->SetHandler(kEventDoubleClick, &LocationScreen::OnGameDoubleClick);
         m_gameList->SetHandler(kEventRightClick, &LocationScreen::OnGameListRightClick);
@@ -158,9 +173,17 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     if (IntrusivePtr<GUIComponent> chatRoot = GetComponent("chatroot")) {
         m_chatList = new TextList(chatRoot.Get(), 580, 210, 0, kChatAlignment, 0.0f);
         m_chatList->SetColour(0);
+        for (const std::string& line : lobby.heldChatLines)
+            m_chatList->AddLine(line);
     }
+    m_chatHeld = !lobby.heldChatLines.empty();
 
     m_inputBox = GetComponent("inputbox");
+    // Typing in the lobby is chatting.
+    if (m_inputBox) {
+        m_inputBox->SetFocus();
+        SetFocusIndex(m_inputBox.Get());
+    }
     m_joinGameButton = BindClick("joingamebutton", &LocationScreen::OnJoinGameButton);
     m_joinGamePasswordMsg = GetComponent("joingamepasswordmsg");
     m_changeWorldButton = BindClick("changeworldbtn", &LocationScreen::OnChangeWorldButton);
@@ -211,6 +234,12 @@ void OpenLocationAction::Run()
 void LocationScreen::Update()
 {
     Screen::Update();
+    // Released even when the layout failed: the held commands must not wait
+    // for a lobby that never shows.
+    if (!m_started && !IsLoaded()) {
+        m_started = true;
+        m_client.SetDispatchPaused(false);
+    }
     if (!IsLoaded())
         return;
     if (!m_started) {
@@ -219,6 +248,7 @@ void LocationScreen::Update()
         // A page chosen before the first update (the demo's) stays.
         if (m_currentPage < 0)
             SelectPage(kGameListPage);
+        LogLine(LogLevel::Hint) << "Lobby opens with " << DescribeShownLists();
         UpdatePlayerListTabs();
         SelectPlayerList(GameClient::LocationPlayers);
         ShowRankPage();
@@ -231,7 +261,8 @@ void LocationScreen::Update()
             return;
         }
     }
-    ShowNextChatMessage(m_chatList.Get(), kChatWidth);
+    for (const std::string& line : ShowNextChatMessage(m_chatList.Get(), kChatWidth))
+        m_client.GetLobbyData().HoldChatLine(line);
     CheckLevelUp();
 }
 
@@ -297,8 +328,32 @@ void LocationScreen::Refresh(bool force)
         UpdatePlayerListTabs();
 }
 
+void LocationScreen::OnRemove()
+{
+    if (IsLoaded())
+        LogLine(LogLevel::Hint) << "Lobby leaves with " << DescribeShownLists();
+    Screen::OnRemove();
+}
+
+std::string LocationScreen::DescribeShownLists() const
+{
+    return std::to_string(m_gameList ? m_gameList->GetItemCount() : 0) + " games and " +
+           std::to_string(m_chatList ? m_chatList->GetLineCount() : 0) + " chat lines";
+}
+
 void LocationScreen::EnterShownArea()
 {
+    UpdateGameList();
+    // The first area of a lobby that shows its held chat is the one that
+    // chat was written in: its top-clan line is in it already.
+    const bool held = m_chatHeld && m_shownAreaId < 0;
+    m_chatHeld = false;
+    if (held) {
+        ShowAreaGameTypes();
+        return;
+    }
+    m_client.GetLobbyData().heldAreaId = int16_t(m_currentArea->id);
+    m_client.GetLobbyData().heldChatLines.clear();
     if (m_chatList)
         m_chatList->Clear();
     const IntrusivePtr<ClanBriefList> clans = m_client.GetClanBriefList();

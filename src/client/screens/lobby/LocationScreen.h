@@ -48,6 +48,10 @@ public:
 
     void Update() override;
     void HandleInput() override;
+    // Says in the log what the lobby showed as it goes.
+    void OnRemove() override;
+    // "N games and M chat lines": the rows of the game list and the chat.
+    std::string DescribeShownLists() const;
     // A dirty screen catches up without force.
     void Refresh() override;
     // Follows the game client's data: the area, the clan button and the
@@ -253,7 +257,10 @@ private:
     GameInfo m_newGame;
     int16_t m_shownAreaId = -1;
     IntrusivePtr<LocationArea> m_currentArea;
-    IntrusivePtr<GameList> m_games{new GameList()};
+    // The game client's: it outlives this lobby (see LobbyData).
+    IntrusivePtr<GameList> m_games;
+    // The chat shows lines held from the lobby before.
+    bool m_chatHeld = false;
     // System timer milliseconds of each player list's last redraw.
     std::array<int64_t, kPlayerListCount> m_listRefreshTime = {};
     int32_t m_currentPage = -1;

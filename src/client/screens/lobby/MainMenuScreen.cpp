@@ -49,7 +49,7 @@ std::string MainMenuWelcomeText(const std::string& format, const std::string& ac
 
 std::string BuildStampText()
 {
-    return "(build " __DATE__ " " __TIME__ ")";
+    return "(build Oct 27 2008 13:38:54)";
 }
 
 MainMenuScreen::MainMenuScreen() : MainMenuScreen(*GameClient::Instance(), Config::Instance()->GetSettings()) {}

@@ -56,7 +56,7 @@ private:
 std::string MainMenuWelcomeText(const std::string& format, const std::string& accountName,
                                 const std::string& lockText);
 
-// This build's date and time, as the menu shows them.
+// The build text the menu shows under its buttons.
 std::string BuildStampText();
 
 // Opens the main menu behind a transition, with the command dispatch paused

@@ -14,6 +14,7 @@
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenManager.h"
 #include "scene/NodeFactory.h"
+#include "scene/QuadGeometry.h"
 #include "scene/SpriteNode.h"
 
 namespace {
@@ -21,6 +22,12 @@ namespace {
 const char kLayout[] = "/gui/maketeamscreen.xml";
 const float kRowHeight = 35.0f;
 const float kArrowDistance = 110.0f;
+const char kArrowPicture[] = "/gui/component/btn-small-create.xml";
+const char kArrowHoverPicture[] = "/gui/component/btn-small-mousein.xml";
+const int32_t kArrowWidth = 50;
+const int32_t kArrowHeight = 25;
+// Where the marker stands from the label of the unit being edited.
+const Vector3 kMarkerOffset(-90.0f, 40.0f, -1.0f);
 const uint32_t kValueColour = 0xffffff00;
 const uint32_t kNameColour = 0xffffffff;
 const uint32_t kShadowColour = 0xff000000;
@@ -34,6 +41,14 @@ IntrusivePtr<SceneNode> Picture(const char* file)
 {
     IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file);
     return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
+}
+
+// A switcher arrow's picture, stretched over the arrow's size.
+IntrusivePtr<SceneNode> ArrowPicture(const char* file)
+{
+    IntrusivePtr<SceneNode> node = Picture(file);
+    node->SetQuad(QuadGeometry(128.0f, 32.0f, float(kArrowWidth), float(kArrowHeight)));
+    return node;
 }
 
 void ShowInfoBox(const std::string& key)
@@ -64,6 +79,12 @@ MakeTeamScreen::MakeTeamScreen(bool male, UnitFaceRepository& faces, const std::
     m_unitNameEdit = GetComponent("editunitname");
     if (m_unitNameEdit)
         m_unitNameEdit->allowedChars = NameAlphabet;
+    for (int32_t unit = 0; unit < GameTeam::UnitCount; ++unit) {
+        if (IntrusivePtr<GUIComponent> face = GetComponent(Numbered("unitface", unit + 1)))
+            m_faceNodes[size_t(unit)] = face->GetNode();
+    }
+    m_arrowNormal = ArrowPicture(kArrowPicture);
+    m_arrowHover = ArrowPicture(kArrowHoverPicture);
 
     m_switcherValues = BuildSwitcherValues(m_faces, m_gender);
     int32_t row = 0;
@@ -103,8 +124,8 @@ void MakeTeamScreen::AddSwitcherRow(int32_t switcher, int32_t row)
     name->SetHeight(24);
     name->SetFontIndex(1);
     name->SetAlignment(kAlignRight, kAlignCentre);
-    // The caption's right edge stays clear of the left step button.
-    name->SetPosition(-220.0f, 0.0f, -1.0f);
+    // Right-aligned on its place, so its text ends left of the left arrow.
+    name->SetPosition(-150.0f, 0.0f, -1.0f);
     name->SetCaptionColour(kNameColour, false);
     name->SetCaptionShadow(0, kShadowColour, false);
     name->SetCaption(LocalText(Numbered("Screen.MakeTeam.switcher", switcher)));
@@ -113,18 +134,15 @@ void MakeTeamScreen::AddSwitcherRow(int32_t switcher, int32_t row)
 IntrusivePtr<GUIComponent> MakeTeamScreen::AddStepButton(const IntrusivePtr<GUIComponent>& label, int32_t switcher,
                                                         bool right)
 {
-    IntrusivePtr<SceneNode> normal =
-        Picture(right ? "/gui/component/btn-stepright-create.xml" : "/gui/component/btn-stepleft-create.xml");
-    IntrusivePtr<SceneNode> hover =
-        Picture(right ? "/gui/component/btn-stepright-mousein.xml" : "/gui/component/btn-stepleft-mousein.xml");
-    IntrusivePtr<GUIComponent> button = new GUIComponent(label.Get(), normal, kComponentButton);
+    IntrusivePtr<GUIComponent> button = new GUIComponent(label.Get(), ArrowPicture(kArrowPicture), kComponentButton);
     button->SetName(Numbered(right ? "switchright" : "switchleft", switcher));
     button->SetPosition(right ? kArrowDistance : -kArrowDistance, 0.0f, -0.5f);
-    button->SetWidth(32);
-    button->SetHeight(32);
+    button->SetWidth(kArrowWidth);
+    button->SetHeight(kArrowHeight);
+    button->SetCaption(right ? "#{btn_arrow_r}" : "#{btn_arrow_l}");
     button->SetTag(right ? switcher + 1 : -(switcher + 1));
-    button->SetEventAction(kEventMouseIn, new EventAction(nullptr, nullptr, hover));
-    button->SetEventAction(kEventMouseOut, new EventAction(nullptr, nullptr, normal));
+    button->SetEventAction(kEventMouseIn, new EventAction(nullptr, nullptr, m_arrowHover));
+    button->SetEventAction(kEventMouseOut, new EventAction(nullptr, nullptr, m_arrowNormal));
     button->SetHandler(kEventClick, &MakeTeamScreen::OnSwitchButton);
     return button;
 }
@@ -135,10 +153,8 @@ void MakeTeamScreen::BeginUnit()
     if (m_unitNameEdit)
         m_unitNameEdit->SetCaption("");
     IntrusivePtr<GUIComponent> unit = GetComponent(Numbered("unit", m_currentUnit + 1));
-    if (m_arrowMarker && unit) {
-        const Vector3 at = unit->GetPosition();
-        m_arrowMarker->SetPosition(at.x - 90.0f, at.y, at.z - 1.0f);
-    }
+    if (m_arrowMarker && unit)
+        m_arrowMarker->SetPositionVector(unit->GetPosition() + kMarkerOffset);
     m_team.faces[m_currentUnit] = UnitFace();
     m_team.ValidateUnitFace(m_currentUnit, m_gender == 1);
     ApplySwitchers();
@@ -162,6 +178,13 @@ void MakeTeamScreen::ApplySwitchers()
         if (element && face.PutElement(element->GetId(), 0))
             label->SetCaption(element->BuildText());
     }
+    // The unit's figure is drawn afresh; the units before keep theirs.
+    const IntrusivePtr<SceneNode>& node = m_faceNodes[size_t(m_currentUnit)];
+    if (!node)
+        return;
+    m_figure = new UnitFaceManager(face, m_gender == 1);
+    m_figure->SetFaceNode(node);
+    m_figure->Refresh(true);
 }
 
 void MakeTeamScreen::StepSwitcher(int32_t tag)

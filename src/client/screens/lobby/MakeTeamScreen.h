@@ -7,6 +7,7 @@
 
 #include "client/screens/lobby/MakeTeamRules.h"
 #include "client/units/GameTeam.h"
+#include "client/units/UnitFaceManager.h"
 #include "gui/Screen.h"
 #include "gui/TransitionScreen.h"
 
@@ -41,6 +42,9 @@ public:
     // Null for a switcher without choices, which has no row.
     const IntrusivePtr<GUIComponent>& GetSwitcherLabel(int32_t switcher) const { return m_switcherLabels[switcher]; }
     const std::vector<std::string>& GetNamePresets() const { return m_namePresets; }
+    // The figure of the unit being edited; null before the first.
+    const IntrusivePtr<UnitFaceManager>& GetFigure() const { return m_figure; }
+    const IntrusivePtr<SceneNode>& GetFaceNode(int32_t unit) const { return m_faceNodes[size_t(unit)]; }
 
     static void OnOkButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
     static void OnExitButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
@@ -71,6 +75,13 @@ private:
     SwitcherValues m_switcherValues;
     SwitcherIndices m_switcherIndex = {};
     std::array<IntrusivePtr<GUIComponent>, FaceSwitcherCount> m_switcherLabels;
+    // The nodes of "unitface1" to "unitface3", which carry the figures.
+    std::array<IntrusivePtr<SceneNode>, GameTeam::UnitCount> m_faceNodes;
+    // The figure of the unit being edited.
+    IntrusivePtr<UnitFaceManager> m_figure;
+    // The switcher arrows' pictures, normal and under the mouse.
+    IntrusivePtr<SceneNode> m_arrowNormal;
+    IntrusivePtr<SceneNode> m_arrowHover;
 };
 
 // Opens team creation behind a transition, with the command dispatch paused

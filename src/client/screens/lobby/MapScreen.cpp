@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr float kWorldPictureSize = 85.0f;
+
 constexpr uint32_t kOpenColour = 0x00FFFFFF;
 constexpr uint32_t kLockedColour = 0xAA000000;
 constexpr uint32_t kHoverColour = 0x77FFFF00;
@@ -52,7 +54,11 @@ void MapScreen::BuildWorldButton(const LocationWorld& world, int16_t level)
     IntrusivePtr<SceneNode> picture(new SceneNode());
     if (!m_locations.GetZone().childTextureZone.empty())
         picture->SetTextureByName(m_locations.GetZone().childTextureZone);
-    QuadGeometry quad(85.0f, 85.0f, 370.0f, 370.0f);
+    // An 85 x 85 cell of the sheet, drawn at its own size so that every
+    // world's picture stays inside the map.
+    QuadGeometry quad(kWorldPictureSize, kWorldPictureSize, kWorldPictureSize, kWorldPictureSize);
+    // An open world's picture is clear until hovered; its name must show.
+    quad.colourAppliesToChild = false;
     quad.textureX = world.zone.textureOffset.x;
     quad.textureY = world.zone.textureOffset.y;
     picture->SetQuad(quad);
@@ -73,6 +79,10 @@ void MapScreen::BuildWorldButton(const LocationWorld& world, int16_t level)
     const std::string name =
         world.hintReference.empty() ? "" : LanguageManager::Instance()->GetLocalText(world.hintReference);
     button->SetHint(BuildWorldHint(name, !open, world.GetMinRequiredLevel()));
+    // The name stands on the world; its players' count below it.
+    button->SetCaptionColour(0xFFFFFFFF, false);
+    button->SetCaptionShadow(1, 0xFF000000, false);
+    button->SetCaption(EscapeMarkup(name));
     const IntrusivePtr<SceneNode>& rootNode = m_worldRoot->GetNode();
     const Vector3 at = button->GetPosition();
     if (!open && rootNode) {

@@ -19,6 +19,22 @@ ShopScreen* OpenShop()
     return dynamic_cast<ShopScreen*>(ScreenManager::Instance()->FindScreen(ShopScreenName).Get());
 }
 
+const char* const kFaceFramePicture = "/texture/gui/screen/gui1.png";
+const float kFaceFrameTop = 97.0f;
+
+// The frame a face row's element stands in, cut from the screens' sheet.
+IntrusivePtr<SceneNode> FaceRowFrame()
+{
+    IntrusivePtr<SceneNode> frame(new SceneNode());
+    QuadGeometry quad(64.0f, 32.0f, -1.0f, -1.0f);
+    quad.textureY = kFaceFrameTop;
+    frame->SetQuad(quad);
+    frame->SetTextureByName(kFaceFramePicture);
+    frame->SetScaleUniform(0.5f);
+    frame->SetPositionXYZ(50.0f, 0.0f, 0.0f);
+    return frame;
+}
+
 // Lowers an index past the last row to the last row (-1 for none).
 int32_t WithinRows(int32_t index, int32_t rows)
 {
@@ -149,6 +165,7 @@ bool CheckOutScreen::BuildRow(const CheckOutEntry& entry, IntrusivePtr<SceneNode
             return false;
         view = BuildHairView(*element);
         hint = element->BuildText();
+        view->AddChild(FaceRowFrame());
         const IntrusivePtr<SceneNode>& figure = m_faceNodes[size_t(entry.unit)];
         IntrusivePtr<HierarchyNode> copy = figure ? figure->DeepClone(false) : nullptr;
         if (SceneNode* preview = dynamic_cast<SceneNode*>(copy.Get())) {

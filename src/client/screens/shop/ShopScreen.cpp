@@ -4,20 +4,25 @@
 
 #include "client/items/PlayerAbility.h"
 #include "client/items/StuffRepository.h"
+#include "client/items/WrapTextToWidth.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/ScreenTransitions.h"
+#include "client/screens/StuffListLooks.h"
 #include "client/screens/shop/CheckOutScreen.h"
 #include "client/units/EquippedStuff.h"
 #include "client/units/UnitFaceRepository.h"
+#include "client/units/UnitHintHeader.h"
 #include "core/FormatText.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/LanguageManager.h"
+#include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
 #include "net/Command.h"
 #include "platform/DesktopServices.h"
 #include "scene/NodeFactory.h"
+#include "scene/SpriteNode.h"
 #include "sound/SoundRepository.h"
 
 namespace {
@@ -27,10 +32,40 @@ constexpr const char* kMouseOverSound = "/sound/mouseover.ogg";
 constexpr int16_t kShopOrderCommand = 39;
 constexpr int16_t kBackToLocation = -1;
 
-IntrusivePtr<SceneNode> TabPicture(const char* file)
+// The part tabs' captions stay inside the tab: name and description break
+// into lines of this width.
+constexpr float kPartTabTextWidth = 150.0f;
+
+std::string WrappedCaption(const std::string& text, float width)
+{
+    std::string caption;
+    for (const std::string& line : WrapTextToWidth(text, width, 0, false))
+        caption += (caption.empty() ? "" : "\n") + line;
+    return caption;
+}
+
+// The information box of a refused purchase; its one button closes it.
+void ShowRefusal(const std::string& text)
+{
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "");
+    box->SetText(text, 1, 0);
+    box->SetYesCaption(LanguageManager::Instance()->GetLocalText("ok"));
+    ScreenManager::Instance()->AddScreen(box, 0);
+}
+
+// A tab's picture; with a size, stretched to it, so that a row of small
+// tabs made from a button picture does not overlap.
+IntrusivePtr<SceneNode> TabPicture(const char* file, float width = 0.0f, float height = 0.0f)
 {
     IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(file);
-    return node ? node : IntrusivePtr<SceneNode>(new SceneNode());
+    if (!node)
+        return new SceneNode();
+    if (SpriteNode* sprite = dynamic_cast<SpriteNode*>(node.Get()); sprite && width > 0.0f && height > 0.0f) {
+        QuadGeometry quad = sprite->GetQuad();
+        quad.SetBoundSize(width, height);
+        sprite->SetQuad(quad);
+    }
+    return node;
 }
 
 // The looks and sounds of a row of tabs: the selected tab is the disabled one.
@@ -41,13 +76,14 @@ struct TabLooks {
     IntrusivePtr<EventAction> disabled;
     IntrusivePtr<EventAction> click;
 
-    TabLooks(const char* normalFile, const char* disabledFile, const char* mouseInFile)
-        : normal(TabPicture(normalFile))
+    TabLooks(const char* normalFile, const char* disabledFile, const char* mouseInFile, float width = 0.0f,
+             float height = 0.0f)
+        : normal(TabPicture(normalFile, width, height))
     {
         SoundRepository& sounds = *SoundRepository::Instance();
-        mouseIn = new EventAction(sounds.GetSound(kMouseOverSound), nullptr, TabPicture(mouseInFile));
+        mouseIn = new EventAction(sounds.GetSound(kMouseOverSound), nullptr, TabPicture(mouseInFile, width, height));
         plain = new EventAction(nullptr, nullptr, normal);
-        disabled = new EventAction(nullptr, nullptr, TabPicture(disabledFile));
+        disabled = new EventAction(nullptr, nullptr, TabPicture(disabledFile, width, height));
         click = new EventAction(sounds.GetSound(kTabChangedSound), nullptr, normal);
     }
 
@@ -187,7 +223,7 @@ void ShopScreen::BuildPartTabs()
         const ShopPart* shopPart = GetPart(part);
         if (shopPart && shopPart->root) {
             const std::string hint = shopPart->root->GetHint();
-            tab->SetCaption(shopPart->root->name + " " + hint);
+            tab->SetCaption(WrappedCaption(shopPart->root->name + " " + hint, kPartTabTextWidth));
             tab->SetHint(hint);
         }
         m_partTabs[size_t(part)] = tab;
@@ -214,7 +250,7 @@ void ShopScreen::BuildSubCategoryTabs()
     if (!root)
         return;
     const TabLooks looks("/gui/component/btn-small-create.xml", "/gui/component/btn-small-disable-tab.xml",
-                         "/gui/component/btn-small-mousein.xml");
+                         "/gui/component/btn-small-mousein.xml", 28.0f, 23.0f);
     for (int32_t tab = 0; tab < kShopSubCategoryTabs; ++tab) {
         m_subCategoryTabs[size_t(tab)] =
             looks.Make(root.Get(), 34.0f * float(tab), 28, 23, tab, &ShopScreen::OnSubCategoryTab);
@@ -237,7 +273,7 @@ void ShopScreen::BuildUnits()
         if (!icon)
             continue;
         if (record)
-            icon->SetHint(EscapeMarkup(record->GetName()));
+            icon->SetHint(BuildUnitHintHeader(*record, m_playerLevel, true));
         if (!icon->GetNode())
             continue;
         IntrusivePtr<SceneNode> faceNode = new SceneNode();
@@ -253,6 +289,7 @@ void ShopScreen::BuildUnits()
 
 void ShopScreen::BuildLists()
 {
+    UseStuffListLooks();
     IntrusivePtr<GUIComponent> frame = GetComponent("gridframe");
     if (!frame)
         return;
@@ -274,15 +311,17 @@ void ShopScreen::BuildLists()
 
 void ShopScreen::UpdateCash()
 {
-    if (!m_order || m_orderSent)
+    if (!m_order)
         return;
+    // The cash shown follows the server also after a purchase went: it is
+    // the player's sign that it went through.
     const GameContainer* storage = GetLobby().storage.Get();
     m_freeStorage = storage ? storage->GetCapacity() - storage->GetCount() : 0;
     ShowPage();
     IntrusivePtr<ScreenBase> open = ScreenManager::Instance()->FindScreen(CheckOutScreenName);
     if (CheckOutScreen* checkout = dynamic_cast<CheckOutScreen*>(open.Get()))
         checkout->Refresh();
-    if (m_client.GetAccount().shopAccess == 0)
+    if (m_client.GetAccount().shopAccess == 0 && !m_orderSent)
         SendOrder(false);
 }
 
@@ -560,8 +599,7 @@ bool ShopScreen::CheckPurchase(bool add)
             const PurchaseRefusal refusal = DecidePurchase(in);
             if (refusal.IsRefused()) {
                 const std::string text = LanguageManager::Instance()->GetLocalText(refusal.key);
-                m_client.GetGuiLink().ShowMessageBox(refusal.hasArgument ? FormatText(text, refusal.argument) : text,
-                                                     false, false);
+                ShowRefusal(refusal.hasArgument ? FormatText(text, refusal.argument) : text);
                 return false;
             }
         }

@@ -8,6 +8,7 @@
 #include "client/items/StuffPrototype.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/ScreenTransitions.h"
+#include "client/screens/StuffListLooks.h"
 #include "client/screens/lobby/LobbyWidgets.h"
 #include "core/FormatText.h"
 #include "gui/InputManager.h"
@@ -25,7 +26,6 @@ const char* const kTradeScreenName = "TradeScreen";
 constexpr float kCellWidth = 130.0f;
 constexpr float kCellHeight = 65.0f;
 constexpr uint32_t kCellColour = 0x00FFFFFF;
-constexpr int32_t kScrollBarWidth = 34;
 constexpr int32_t kChatWidth = 440;
 constexpr int32_t kChatHeight = 105;
 // The chat's rows are left-aligned.
@@ -87,7 +87,7 @@ TradeScreen::TradeScreen(GameClient& client)
     SetHandler("okbutton", kEventClick, &TradeScreen::OnOkButton);
     m_sayButton = BindClick("saybutton", &TradeScreen::OnSayButton);
 
-    ListScrollBarWidth = kScrollBarWidth;
+    UseStuffListLooks();
     BuildList(kStockList, "frame1", 2, 8, true);
     BuildList(kOfferList, "frame2", 1, 5, true);
     BuildList(kPartnerList, "frame3", 1, 5, false);
@@ -373,6 +373,12 @@ void TradeScreen::ShowProposal(const IntrusivePtr<PlayerInfo>& partner, const In
     m_partnerOffer = offer;
     RefreshPanel(kPartnerList);
     SetState(kTradePutStuff);
+}
+
+void TradeScreen::ClearPartnerOffer()
+{
+    m_partnerOffer = new GameContainer(0, m_partnerOffer ? m_partnerOffer->GetCapacity() : StorageCapacity(m_client));
+    RefreshPanel(kPartnerList);
 }
 
 void TradeScreen::SendProposal()

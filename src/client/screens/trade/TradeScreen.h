@@ -77,6 +77,8 @@ public:
     void ShowContainerSizeError();
     // A line in the trade chat, from its text key.
     void AddMessage(const std::string& key);
+    // Empties the partner's list after an exchange; a new proposal fills it.
+    void ClearPartnerOffer();
     int64_t GetCheckSum() const;
 
     // Handlers.

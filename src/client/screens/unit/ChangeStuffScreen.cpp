@@ -9,7 +9,10 @@
 #include "client/items/StuffPrototype.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/EffectHelper.h"
+#include "client/screens/StuffListLooks.h"
+#include "client/screens/unit/BattleUnitPanel.h"
 #include "client/units/EquippedStuff.h"
+#include "client/units/UnitHintHeader.h"
 #include "core/Log.h"
 #include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
@@ -34,8 +37,6 @@ const char* const kOverweightMarks[ChangeStuffScreen::kSideCount] = {"leftoverwe
 const char* const kWeightValues[ChangeStuffScreen::kSideCount] = {"leftweightvalue", "rightweightvalue"};
 const char* const kCountValues[ChangeStuffScreen::kSideCount] = {"leftcountvalue", "rightcountvalue"};
 const char* const kPackButtons[ChangeStuffScreen::kSideCount] = {"packammoleft", "packammoright"};
-const uint32_t kListCellColour = 0x00FFFFFF;
-const int32_t kListScrollBarWidth = 34;
 const int32_t kListColumns = 2;
 const int32_t kListRows = 6;
 const float kCellWidth = 130.0f;
@@ -65,12 +66,6 @@ int32_t SideOfTag(const GUIComponent& component)
 {
     const int32_t side = component.GetTag();
     return side >= 0 && side < ChangeStuffScreen::kSideCount ? side : -1;
-}
-
-// A hint naming the unit; its name is the player's text.
-std::string UnitHint(const Unit& unit)
-{
-    return EscapeMarkup(unit.GetName());
 }
 
 } // namespace
@@ -114,9 +109,7 @@ ChangeStuffScreen::ChangeStuffScreen(bool unitSwitching, GameClient& client, Com
         m_dropButton->SetEnabled(false);
         m_dropButton->SetVisible(!InBattle());
     }
-    ListOddCellColour = kListCellColour;
-    ListEvenCellColour = kListCellColour;
-    ListScrollBarWidth = kListScrollBarWidth;
+    UseStuffListLooks();
     m_rightIcon = Keep("righticon");
     for (int32_t side = 0; side < kSideCount; ++side)
         m_lists[side] = BuildList(kListFrames[side]);
@@ -138,6 +131,7 @@ void ChangeStuffScreen::OnRemove()
         if (shown && InBattle()) {
             // The server decides on both sides, changed or not.
             m_client.SendStuffExchange(int64_t(m_units[0]->GetUnitId()), *m_containers[0], *m_containers[1]);
+            ShowSelectedUnitAgain(*m_session);
         } else if (shown && m_changed) {
             m_client.SendStuffTransfer();
         }
@@ -251,7 +245,7 @@ void ChangeStuffScreen::SetSides(int32_t own, int32_t other, const IntrusivePtr<
         }
     } else {
         if (m_rightIcon)
-            m_rightIcon->SetHint(UnitHint(*m_units[1]));
+            m_rightIcon->SetHint(BuildUnitHintHeader(*m_units[1], m_playerLevel, true));
         m_figures[1] = new UnitFaceManager(m_units[1]->GetFace(), IsMale());
         m_weightLimits[1] = RoundedWeight(m_stats[1]);
     }
@@ -285,7 +279,7 @@ void ChangeStuffScreen::BuildSlotIcons()
         DropFigureNode(m_slotFigureNodes[slot]);
         const IntrusivePtr<Unit> unit = SlotUnit(slot);
         if (unit) {
-            icon->SetHint(UnitHint(*unit));
+            icon->SetHint(BuildUnitHintHeader(*unit, m_playerLevel, true));
             // The own unit's figure is drawn with its panel.
             if (slot != m_ownSlot) {
                 UnitFaceManager figure(unit->GetFace(), IsMale());

@@ -3,7 +3,9 @@
 #include "client/items/ItemHints.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/LobbyData.h"
+#include "client/screens/StuffListLooks.h"
 #include "client/units/EquippedStuff.h"
+#include "client/units/UnitHintHeader.h"
 #include "core/Log.h"
 #include "gui/GameMouse.h"
 #include "gui/InputManager.h"
@@ -27,8 +29,6 @@ const char* const kGraveObject = "/object/grave.xml";
 const char* const kSoundSwitch = "/sound/switchweapon.ogg";
 const char* const kSoundUpgrade = "/sound/upgradestuff.ogg";
 constexpr uint32_t kCaptionColour = 0xFFFFFFFF;
-constexpr uint32_t kListCellColour = 0x00FFFFFF;
-constexpr int32_t kListScrollBarWidth = 34;
 
 int32_t ModeIndex(EquipMode mode)
 {
@@ -73,9 +73,7 @@ EquipScreen::EquipScreen(EquipMode mode, GameClient& client, const char* layout,
     if (m_dropButton)
         m_dropButton->SetHandler(kEventMouseLeftReleased, &EquipScreen::OnDropButton);
     const int32_t modeIndex = ModeIndex(mode);
-    ListOddCellColour = kListCellColour;
-    ListEvenCellColour = kListCellColour;
-    ListScrollBarWidth = kListScrollBarWidth;
+    UseStuffListLooks();
     for (int32_t side = 0; side < 2; ++side) {
         if (*kWeightNames[modeIndex][side] == '\0')
             continue;
@@ -134,7 +132,10 @@ void EquipScreen::BuildUnitIcons(const bool (&alive)[kEquipSlotCount])
         m_alive[i] = alive[i];
         const IntrusivePtr<GUIComponent>& icon = m_icons[i];
         const IntrusivePtr<Unit>& unit = lobby.units[i];
-        if (!icon || !icon->GetNode() || !unit)
+        if (!icon || !unit)
+            continue;
+        icon->SetHint(BuildUnitHintHeader(*unit, m_desk.level, true));
+        if (!icon->GetNode())
             continue;
         if (!alive[i] && m_mode == EquipMode::Inventory) {
             m_figureNodes[i] = NodeFactory::Instance()->CreateNode(kGraveObject);
@@ -218,6 +219,7 @@ void EquipScreen::Refresh()
     if (!m_panel || !m_desk.sides[0])
         return;
     ResolveWornSlots(m_desk);
+    BeginRefresh();
     const bool readOnly = !m_editable;
     for (int32_t slot = 0; slot < kEquipSlotCount; ++slot)
         m_panel->ShowSlot(m_desk, slot, nullptr, true, readOnly);
@@ -236,7 +238,9 @@ void EquipScreen::Refresh()
             const int32_t worn = side == 0 ? m_desk.FindWornSlot(item->GetId()) : -1;
             if (worn >= 0)
                 m_panel->ShowSlot(m_desk, worn, item, true, readOnly);
-            list->AddItem(EquipPanel::BuildEntry(m_desk, *item, *container, worn));
+            const IntrusivePtr<ListItemData> entry = EquipPanel::BuildEntry(m_desk, *item, *container, worn);
+            MarkEntry(*item, *entry);
+            list->AddItem(entry);
         }
         list->SetTopIndex(top);
         list->Refresh();
@@ -289,7 +293,7 @@ void EquipScreen::HandleInput()
     const bool rightDown = input.GetMouse() && input.GetMouse()->IsRightDown();
     if (m_previousRightDown && !rightDown && m_desk.IsCarrying()) {
         CancelCarry(m_desk);
-        m_panel->SetCarried(m_desk);
+        ShowCarried();
         Refresh();
     }
     m_previousRightDown = rightDown;
@@ -303,11 +307,8 @@ void EquipScreen::Show(const MoveOutcome& outcome)
 {
     if (!m_panel)
         return;
-    if (outcome.carryChanged) {
-        m_panel->SetCarried(m_desk);
-        if (m_mode == EquipMode::Inventory && m_dropButton)
-            m_dropButton->SetEnabled(m_desk.IsCarrying() && m_editable);
-    }
+    if (outcome.carryChanged)
+        ShowCarried();
     if (!outcome.sound.empty())
         m_client.GetGuiLink().PlaySound(outcome.sound);
     switch (outcome.box) {
@@ -333,28 +334,37 @@ void EquipScreen::Show(const MoveOutcome& outcome)
 
 void EquipScreen::AskQuestion(const std::string& key, ScreenCallback yes)
 {
-    IntrusivePtr<MessageBoxScreen> box(new MessageBoxScreen(1, LocalText(key)));
+    IntrusivePtr<MessageBoxScreen> box(new MessageBoxScreen(kMessageBoxConfirm, ""));
+    box->SetText(LocalText(key), 1, 0);
     box->SetYesCallback(yes);
     ScreenManager::Instance()->AddScreen(box, 0);
 }
 
 void EquipScreen::EndCarryShown()
 {
-    if (EndCarry(m_desk) && m_panel) {
-        m_panel->SetCarried(m_desk);
-        if (m_mode == EquipMode::Inventory && m_dropButton)
-            m_dropButton->SetEnabled(false);
-    }
+    if (EndCarry(m_desk))
+        ShowCarried();
+}
+
+void EquipScreen::ShowCarried()
+{
+    if (!m_panel)
+        return;
+    m_panel->SetCarried(m_desk);
+    // Every change of the carry, whatever ended or began it, decides the
+    // inventory's drop button; the storage's is always there.
+    if (m_mode == EquipMode::Inventory && m_dropButton)
+        m_dropButton->SetEnabled(m_desk.IsCarrying() && m_editable);
 }
 
 void EquipScreen::PressTarget(int32_t target, int32_t index)
 {
-    Show(PressAt(m_desk, m_pressMemory, target, index));
+    Show(PressAt(m_desk, m_pressMemory, target, index, PlacedOnSlotFlag()));
 }
 
 void EquipScreen::ReleaseTarget(int32_t target, int32_t index)
 {
-    Show(ReleaseAt(m_desk, m_pressMemory, target, index));
+    Show(ReleaseAt(m_desk, m_pressMemory, target, index, PlacedOnSlotFlag()));
 }
 
 void EquipScreen::RightClickTarget(int32_t target, int32_t index)
@@ -502,7 +512,7 @@ void EquipScreen::OnUpgradeConfirmed(IntrusivePtr<Screen>)
     if (!InstallUpgrade(screen->m_desk, g_upgradeQuestion.targetId, g_upgradeQuestion.upgradeId))
         return;
     screen->m_client.GetGuiLink().PlaySound(kSoundUpgrade);
-    screen->m_panel->SetCarried(screen->m_desk);
+    screen->ShowCarried();
     screen->Refresh();
 }
 

@@ -49,6 +49,9 @@ public:
     void RightClickTarget(int32_t target, int32_t index);
     // Ends the carry (unit switch, sort, close) and shows it.
     void EndCarryShown();
+    // Shows the desk's carry: the carried picture, the slot marks and the
+    // inventory's drop button.
+    void ShowCarried();
     // Carries out what a rule decided.
     void Show(const MoveOutcome& outcome);
 
@@ -98,6 +101,12 @@ protected:
     virtual std::string StatusText(bool overloaded) const;
     // Whether unit b may still take the carried item (for the hover cursor).
     virtual bool IsInBattle() const;
+    // Hooks of Refresh for the inventory's beginner hints: before the
+    // lists are filled, and for each entry as it is added.
+    virtual void BeginRefresh() {}
+    virtual void MarkEntry(const StuffItem&, ListItemData&) {}
+    // Where a put-down on a slot is noted, or null.
+    virtual bool* PlacedOnSlotFlag() { return nullptr; }
 
     LobbyData& Lobby() const;
     // Builds the icons' figures from each unit's records.

@@ -3,9 +3,13 @@
 #include "client/combat/CombatSession.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/LobbyData.h"
+#include "client/screens/EffectHelper.h"
+#include "client/screens/unit/BattleUnitPanel.h"
 #include "client/screens/battle/GameScreen.h"
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
+#include "scene/EngineApplication.h"
 
 namespace {
 
@@ -18,6 +22,12 @@ PressMemory& UnitInventoryScreen::Presses()
 {
     static PressMemory memory = ResetPressMemory(EquipMode::Inventory);
     return memory;
+}
+
+bool& UnitInventoryScreen::PlacedOnce()
+{
+    static bool placed = false;
+    return placed;
 }
 
 UnitInventoryScreen::UnitInventoryScreen(int32_t position) : UnitInventoryScreen(*GameClient::Instance(), position) {}
@@ -121,8 +131,46 @@ bool UnitInventoryScreen::SelectUnit(int32_t position)
     if (m_lists[0])
         m_lists[0]->SetEnabled(m_editable);
     BindStuffHandlers(m_editable);
+    const IntrusivePtr<PlayerProfile>& profile = lobby.profile;
+    m_beginnerHints = !PlacedOnce() && m_editable && profile && profile->experience == 0;
     Refresh();
     return true;
+}
+
+void UnitInventoryScreen::DropBeginnerHints()
+{
+    for (IntrusivePtr<SceneNode>* hint : {&m_takeHint, &m_placeHint}) {
+        if (*hint)
+            (*hint)->Expire(true);
+        *hint = nullptr;
+    }
+}
+
+void UnitInventoryScreen::BeginRefresh()
+{
+    DropBeginnerHints();
+    m_suggested = m_beginnerHints ? SuggestBeginnerWeapon(m_desk) : nullptr;
+    if (!m_suggested || m_desk.carried != m_suggested || !m_panel->GetSlot(1))
+        return;
+    m_placeHint = EffectHelper::Instance()->CreateAnimatedQuad(LocalText("gamehint.inventoryplace"),
+                                                               EffectHelper::kAbove, true);
+    m_placeHint->SetLayer(GetLayer() + 1, true);
+    m_placeHint->SetPosition(m_panel->GetSlot(1)->GetWorldPosition(), true);
+    EngineApplication::Instance()->AddNode(m_placeHint, true, true);
+}
+
+void UnitInventoryScreen::MarkEntry(const StuffItem& item, ListItemData& entry)
+{
+    if (!m_suggested || &item != m_suggested.Get())
+        return;
+    // An item without a picture still carries the hint.
+    if (!entry.node)
+        entry.node = new SceneNode();
+    m_takeHint = EffectHelper::Instance()->CreateAnimatedQuad(LocalText("gamehint.inventorytake"),
+                                                              EffectHelper::kAbove, true);
+    m_takeHint->SetLayer(GetLayer() + 1, true);
+    m_takeHint->SetPosition(Vector3(0.0f, 0.0f, -1000.0f), true);
+    entry.node->AddChild(m_takeHint);
 }
 
 std::string UnitInventoryScreen::StatusText(bool overloaded) const
@@ -206,12 +254,8 @@ void UnitInventoryScreen::OnRemove()
     m_client.GetCombatLink().SetBusyFor(kClickBusyTime);
     EndCarryShown();
     ApplyChanges(true);
-    // The battle's panel shows what the unit carries now.
-    CombatSession* session = Session();
-    if (session != nullptr && IsInBattle() && session->GetSelectedUnitId() != 0 && session->GetGameScreen()) {
-        const IntrusivePtr<CombatUnitList>& units = session->GetUnits();
-        session->GetGameScreen()->SetCurrentUnit(
-            units ? units->FindActiveUnit(uint64_t(session->GetSelectedUnitId())) : nullptr);
-    }
+    DropBeginnerHints();
+    if (CombatSession* session = Session())
+        ShowSelectedUnitAgain(*session);
     EquipScreen::OnRemove();
 }

@@ -30,18 +30,35 @@ public:
     const IntrusivePtr<GameContainer>& GetDropContainer() const { return m_desk.sides[1]; }
     // The press memory of every inventory screen of the run.
     static PressMemory& Presses();
+    // Set by the first put-down on a slot in the run: from the next unit
+    // selection on, a beginner sees no more hints.
+    static bool& PlacedOnce();
+
+    // The beginner's hints: on the suggested weapon's list picture, and at
+    // the first weapon slot while it is carried; null when not shown.
+    const IntrusivePtr<SceneNode>& GetTakeHint() const { return m_takeHint; }
+    const IntrusivePtr<SceneNode>& GetPlaceHint() const { return m_placeHint; }
+    bool ShowsBeginnerHints() const { return m_beginnerHints; }
 
 protected:
     void ClickUnit(int32_t position) override;
     void Drop() override;
     int32_t NextUnit() const override;
     std::string StatusText(bool overloaded) const override;
+    void BeginRefresh() override;
+    void MarkEntry(const StuffItem& item, ListItemData& entry) override;
+    bool* PlacedOnSlotFlag() override { return &PlacedOnce(); }
 
 private:
     CombatSession* Session() const;
     // The battle's screen while the inventory opens in one; else null.
     GameScreen* BattleScreen() const;
     IntrusivePtr<CombatUnit> BattleUnit(int32_t position) const;
+    void DropBeginnerHints();
 
     InventoryTurn m_turn;
+    bool m_beginnerHints = false;
+    IntrusivePtr<StuffItem> m_suggested;
+    IntrusivePtr<SceneNode> m_takeHint;
+    IntrusivePtr<SceneNode> m_placeHint;
 };

@@ -11,6 +11,8 @@
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/LobbyData.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/TradeFixtures.h"
+#include "client/units/UnitHintHeader.h"
 #include "demo/DemoScreens.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenFixture.h"
@@ -53,6 +55,7 @@ protected:
         lobby.storage->AddStuff(MakeItem(300, 32), -1);
         UnitInventoryScreen::Presses() = ResetPressMemory(EquipMode::Inventory);
         UnitStorageScreen::Presses() = ResetPressMemory(EquipMode::Storage);
+        UnitInventoryScreen::PlacedOnce() = false;
     }
 
     // The screens send as they go, while the client still lives.
@@ -234,6 +237,176 @@ TEST_F(EquipScreens, InventoryOutsideBattleSendsTheTransferAtClose)
     CloseAll();
     EXPECT_EQ(SentIds(), (std::vector<int16_t>{57}));
     EXPECT_EQ(world.client.GetLobbyData().units[0]->GetEquippedStuffId(0), 20u);
+}
+
+} // namespace
+
+namespace {
+
+// The pointer and the left button through the device, as a player's hand
+// moves them: a few frames at each point, so every component under the
+// path sees the pointer pass.
+class EquipDrags : public EquipScreens {
+protected:
+    ~EquipDrags() override { graphics->Hold(1, false); }
+
+    void PointAt(const IntrusivePtr<GUIComponent>& component)
+    {
+        ASSERT_TRUE(component);
+        const Vector3 at = component->GetWorldPosition();
+        MoveMouse(at.x, at.y);
+        Frames(2);
+    }
+    void Button(bool down)
+    {
+        graphics->Hold(1, down);
+        Frames(2);
+    }
+    // Moves with the button held from one component to the other in steps.
+    void DragTo(const IntrusivePtr<GUIComponent>& from, const IntrusivePtr<GUIComponent>& to)
+    {
+        const Vector3 a = from->GetWorldPosition();
+        const Vector3 b = to->GetWorldPosition();
+        for (int step = 1; step <= 4; ++step) {
+            MoveMouse(a.x + (b.x - a.x) * float(step) / 4.0f, a.y + (b.y - a.y) * float(step) / 4.0f);
+            Frame();
+        }
+        Frames(2);
+    }
+};
+
+TEST_F(EquipDrags, AnItemDraggedWithTheButtonHeldDropsWhereTheButtonComesUp)
+{
+    IntrusivePtr<UnitStorageScreen> screen = Open<UnitStorageScreen>(0);
+    const IntrusivePtr<GUIComponent> shotgun = screen->GetList(1)->GetCell(0);
+    const IntrusivePtr<GUIComponent> slot = screen->GetComponent("weaponslot2");
+    PointAt(shotgun);
+    Button(true);
+    ASSERT_TRUE(screen->GetDesk().IsCarrying()) << "the press picks the item up";
+    DragTo(shotgun, slot);
+    EXPECT_TRUE(screen->GetDesk().IsCarrying()) << "still held on the way";
+    Button(false);
+    EXPECT_FALSE(screen->GetDesk().IsCarrying());
+    EXPECT_EQ(screen->GetDesk().ids[2], 31u);
+    EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().storage), (std::vector<int64_t>{32}));
+    EXPECT_FALSE(screen->GetPanel().HasCarriedPicture());
+}
+
+TEST_F(EquipDrags, AnItemDraggedOntoAnotherUnitGoesIntoItsStuff)
+{
+    IntrusivePtr<UnitStorageScreen> screen = Open<UnitStorageScreen>(0);
+    const IntrusivePtr<GUIComponent> medkit = screen->GetList(1)->GetCell(1);
+    const IntrusivePtr<GUIComponent> icon = screen->GetComponent("icon3");
+    PointAt(medkit);
+    Button(true);
+    ASSERT_TRUE(screen->GetDesk().IsCarrying());
+    DragTo(medkit, icon);
+    Button(false);
+    EXPECT_FALSE(screen->GetDesk().IsCarrying());
+    EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().unitContainers[2]), (std::vector<int64_t>{12, 22, 32}));
+    EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().storage), (std::vector<int64_t>{31}));
+    EXPECT_EQ(screen->GetCurrentIndex(), 0) << "the screen stays on its unit";
+}
+
+// A click picks up and a second click somewhere else puts down.
+TEST_F(EquipDrags, ClickThenClickStillMovesTheItem)
+{
+    IntrusivePtr<UnitStorageScreen> screen = Open<UnitStorageScreen>(0);
+    PointAt(screen->GetList(1)->GetCell(0));
+    Button(true);
+    Button(false);
+    ASSERT_TRUE(screen->GetDesk().IsCarrying()) << "a release on the same spot keeps it";
+    PointAt(screen->GetComponent("weaponslot2"));
+    Button(true);
+    Button(false);
+    EXPECT_FALSE(screen->GetDesk().IsCarrying());
+    EXPECT_EQ(screen->GetDesk().ids[2], 31u);
+}
+
+// Whatever ends the carry, the drop button follows it: the right button
+// through the device puts the item back and disables it.
+TEST_F(EquipDrags, TheDropButtonFollowsTheCarryAlsoAfterTheRightButton)
+{
+    IntrusivePtr<UnitInventoryScreen> screen = Open<UnitInventoryScreen>(0);
+    const IntrusivePtr<GUIComponent> drop = screen->GetComponent("dropbutton");
+    ASSERT_FALSE(drop->IsEnabled());
+    PointAt(screen->GetComponent("weaponslot1"));
+    Button(true);
+    Button(false);
+    ASSERT_TRUE(screen->GetDesk().IsCarrying());
+    EXPECT_TRUE(drop->IsEnabled());
+    EXPECT_EQ(screen->GetDesk().ids[1], 0u);
+    graphics->Hold(2, true);
+    Frames(2);
+    graphics->Hold(2, false);
+    Frames(2);
+    EXPECT_FALSE(screen->GetDesk().IsCarrying());
+    EXPECT_EQ(screen->GetDesk().ids[1], 10u) << "back into its slot";
+    EXPECT_FALSE(drop->IsEnabled());
+}
+
+// Each screen's unit icons tell the unit's skills under its name.
+TEST_F(EquipScreens, UnitIconsHintTheUnitsHeader)
+{
+    LobbyData& lobby = world.client.GetLobbyData();
+    for (int32_t mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode);
+        // Held by the screen manager while open.
+        EquipScreen* screen = mode == 0 ? static_cast<EquipScreen*>(Open<UnitInventoryScreen>(0).Get())
+                                        : static_cast<EquipScreen*>(Open<UnitStorageScreen>(0).Get());
+        for (int32_t i = 0; i < 3; ++i) {
+            const std::string hint = screen->GetComponent("icon" + std::to_string(i + 1))->GetHint();
+            EXPECT_FALSE(hint.empty());
+            EXPECT_EQ(hint, BuildUnitHintHeader(*lobby.units[i], 10, true));
+        }
+        CloseAll();
+    }
+}
+
+// A player with no experience sees where to take a weapon and, once it is
+// carried, where to put it; with any experience, nothing.
+TEST_F(EquipScreens, BeginnerHintsShowOnlyAtExperienceZero)
+{
+    LobbyData& lobby = world.client.GetLobbyData();
+    for (int64_t experience : {int64_t(0), int64_t(1)}) {
+        SCOPED_TRACE(experience);
+        // The first weapon slot empty: the pistol is to be taken and placed.
+        lobby.units[0]->SetEquippedStuffId(1, 0);
+        UnitInventoryScreen::PlacedOnce() = false;
+        lobby.profile->experience = experience;
+        IntrusivePtr<UnitInventoryScreen> screen = Open<UnitInventoryScreen>(0);
+        const bool shown = experience == 0;
+        EXPECT_EQ(screen->ShowsBeginnerHints(), shown);
+        ASSERT_EQ(bool(screen->GetTakeHint()), shown);
+        EXPECT_FALSE(screen->GetPlaceHint());
+        if (shown) {
+            const IntrusivePtr<ListItemData> pistol = screen->GetList(0)->GetItem(0);
+            ASSERT_EQ(pistol->GetValue(), 10);
+            EXPECT_EQ(screen->GetTakeHint()->GetParent(), pistol->node.Get()) << "on the suggested weapon";
+        }
+        screen->PressTarget(kInventoryListTarget, 0);
+        screen->ReleaseTarget(kInventoryListTarget, 0);
+        ASSERT_TRUE(screen->GetDesk().IsCarrying());
+        EXPECT_FALSE(screen->GetTakeHint());
+        ASSERT_EQ(bool(screen->GetPlaceHint()), shown);
+        if (shown) {
+            const Vector3 slot = screen->GetComponent("weaponslot1")->GetWorldPosition();
+            EXPECT_EQ(screen->GetPlaceHint()->GetPosition().x, slot.x);
+            EXPECT_EQ(screen->GetPlaceHint()->GetPosition().y, slot.y);
+        }
+        screen->PressTarget(1, 0);
+        EXPECT_EQ(screen->GetDesk().ids[1], 10u);
+        EXPECT_FALSE(screen->GetPlaceHint());
+        EXPECT_TRUE(UnitInventoryScreen::PlacedOnce()) << "any put-down on a slot counts";
+        CloseAll();
+    }
+    // Once placed, the hints do not come back at experience 0.
+    lobby.profile->experience = 0;
+    lobby.units[0]->SetEquippedStuffId(1, 0);
+    IntrusivePtr<UnitInventoryScreen> again = Open<UnitInventoryScreen>(0);
+    EXPECT_FALSE(again->ShowsBeginnerHints());
+    EXPECT_FALSE(again->GetTakeHint());
+    UnitInventoryScreen::PlacedOnce() = false;
 }
 
 } // namespace

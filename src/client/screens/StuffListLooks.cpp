@@ -1,0 +1,19 @@
+#include "client/screens/StuffListLooks.h"
+
+#include <cstdint>
+
+#include "gui/ListDefaults.h"
+
+namespace {
+
+constexpr uint32_t kCellColour = 0x00FFFFFF;
+constexpr int32_t kScrollBarWidth = 34;
+
+} // namespace
+
+void UseStuffListLooks()
+{
+    ListOddCellColour = kCellColour;
+    ListEvenCellColour = kCellColour;
+    ListScrollBarWidth = kScrollBarWidth;
+}

@@ -6,11 +6,15 @@
 // and scaled up to a figure 40 pixels wide and 66 high, whose feet stand at
 // the bottom middle of each frame. The figure's frame is placed 45 pixels
 // above the unit's cell, so each frame's hot spot lies 45 pixels above the
-// feet: the feet stand on the cell.
+// feet: the feet stand on the cell. Many frames of a part look alike (a
+// direction's lean, the walk's bob and the lifted hand are all that
+// differ), so a sheet holds each distinct picture once and the frames that
+// look alike share it: the sheets stay small in memory.
 //
 //   talvik-facegen data
 #include "SampleOutput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -32,8 +36,6 @@ constexpr int kFrameHeight = kDesignHeight * kScaleYNumerator / kScaleYDenominat
 // How far above the feet the figure's frame node stands.
 constexpr int kFeetBelowHotSpot = 45;
 constexpr int kColumns = 12;
-constexpr int kSheetWidth = kColumns * kFrameWidth;
-constexpr int kSheetHeight = (kFrameCount + kColumns - 1) / kColumns * kFrameHeight;
 
 // A box in frame pixels, right and bottom excluded.
 struct Box
@@ -122,34 +124,69 @@ std::uint32_t Darker(std::uint32_t colour)
     return (colour & 0xFF000000) | r << 16 | g << 8 | b;
 }
 
-std::vector<std::uint32_t> DrawSheet(const Sheet& sheet)
+using Frame = std::vector<std::uint32_t>;
+
+Frame DrawFrame(const Sheet& sheet, int frame)
 {
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(kSheetWidth) * kSheetHeight, 0);
-    for (int frame = 0; frame < kFrameCount; ++frame)
+    const Pose pose = FramePose(frame);
+    Frame pixels(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
+    for (const Box& given : sheet.boxes)
     {
-        const Pose pose = FramePose(frame);
-        const int originX = frame % kColumns * kFrameWidth;
-        const int originY = frame / kColumns * kFrameHeight;
-        for (const Box& given : sheet.boxes)
+        const Box box = Posed(sheet, given, pose);
+        for (int y = box.top; y < box.bottom; ++y)
         {
-            const Box box = Posed(sheet, given, pose);
-            for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
             {
-                for (int x = box.left; x < box.right; ++x)
-                {
-                    if (x < 0 || x >= kFrameWidth || y < 0 || y >= kFrameHeight)
-                        continue;
-                    const bool edge = x == box.left || x == box.right - 1 || y == box.top || y == box.bottom - 1;
-                    pixels[static_cast<size_t>(originY + y) * kSheetWidth + originX + x] =
-                        edge ? Darker(sheet.colour) : sheet.colour;
-                }
+                if (x < 0 || x >= kFrameWidth || y < 0 || y >= kFrameHeight)
+                    continue;
+                const bool edge = x == box.left || x == box.right - 1 || y == box.top || y == box.bottom - 1;
+                pixels[static_cast<size_t>(y) * kFrameWidth + x] = edge ? Darker(sheet.colour) : sheet.colour;
             }
         }
     }
     return pixels;
 }
 
-bool SavePackedNodeSet(const std::string& root, const std::string& name)
+// A sheet's distinct pictures in rows of kColumns, and for each frame the
+// place of its picture on the sheet.
+struct PackedSheet
+{
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::vector<int> slotOfFrame;
+};
+
+PackedSheet PackSheet(const Sheet& sheet)
+{
+    std::vector<Frame> distinct;
+    PackedSheet packed;
+    for (int frame = 0; frame < kFrameCount; ++frame)
+    {
+        Frame pixels = DrawFrame(sheet, frame);
+        size_t slot = 0;
+        while (slot < distinct.size() && distinct[slot] != pixels)
+            ++slot;
+        if (slot == distinct.size())
+            distinct.push_back(std::move(pixels));
+        packed.slotOfFrame.push_back(static_cast<int>(slot));
+    }
+    const int slots = static_cast<int>(distinct.size());
+    packed.width = std::min(slots, kColumns) * kFrameWidth;
+    packed.height = (slots + kColumns - 1) / kColumns * kFrameHeight;
+    packed.pixels.assign(static_cast<size_t>(packed.width) * packed.height, 0);
+    for (int slot = 0; slot < slots; ++slot)
+    {
+        const int originX = slot % kColumns * kFrameWidth;
+        const int originY = slot / kColumns * kFrameHeight;
+        for (int y = 0; y < kFrameHeight; ++y)
+            std::copy_n(&distinct[size_t(slot)][static_cast<size_t>(y) * kFrameWidth], kFrameWidth,
+                        &packed.pixels[static_cast<size_t>(originY + y) * packed.width + originX]);
+    }
+    return packed;
+}
+
+bool SavePackedNodeSet(const std::string& root, const std::string& name, const PackedSheet& sheet)
 {
     const std::string path = OutputPath(root, "/object/face/" + name + ".xml");
     if (path.empty())
@@ -161,16 +198,17 @@ bool SavePackedNodeSet(const std::string& root, const std::string& name)
         return false;
     }
     std::fprintf(file, "<packednodeset>\n  <texture>/texture/face/%s.png</texture>\n", name.c_str());
-    std::fprintf(file, "  <width>%d</width>\n  <height>%d</height>\n  <count>%d</count>\n", kSheetWidth, kSheetHeight,
+    std::fprintf(file, "  <width>%d</width>\n  <height>%d</height>\n  <count>%d</count>\n", sheet.width, sheet.height,
                  kFrameCount);
     for (int frame = 0; frame < kFrameCount; ++frame)
     {
+        const int slot = sheet.slotOfFrame[size_t(frame)];
         std::fprintf(file,
                      "  <packednode><index>%d</index><width>%d</width><height>%d</height>"
                      "<textureoffsetx>%d</textureoffsetx><textureoffsety>%d</textureoffsety>"
                      "<anchorx>%d</anchorx><anchory>%d</anchory></packednode>\n",
-                     frame, kFrameWidth, kFrameHeight, frame % kColumns * kFrameWidth,
-                     frame / kColumns * kFrameHeight, kFrameWidth / 2, kFrameHeight - 1 - kFeetBelowHotSpot);
+                     frame, kFrameWidth, kFrameHeight, slot % kColumns * kFrameWidth,
+                     slot / kColumns * kFrameHeight, kFrameWidth / 2, kFrameHeight - 1 - kFeetBelowHotSpot);
     }
     std::fprintf(file, "</packednodeset>\n");
     const bool written = std::fclose(file) == 0;
@@ -278,8 +316,9 @@ int main(int argc, char** argv)
     for (const Sheet& sheet : Sheets())
     {
         const std::string name = sheet.name;
-        if (!SaveImage(argv[1], "/texture/face/" + name + ".png", DrawSheet(sheet), kSheetWidth, kSheetHeight) ||
-            !SavePackedNodeSet(argv[1], name))
+        const PackedSheet packed = PackSheet(sheet);
+        if (!SaveImage(argv[1], "/texture/face/" + name + ".png", packed.pixels, packed.width, packed.height) ||
+            !SavePackedNodeSet(argv[1], name, packed))
             return 1;
     }
     // The preview heads: one frame's head on a texture of its own.

@@ -117,6 +117,26 @@ TEST_F(SampleFacesTest, EveryPartIsASheetOf108Frames)
     EXPECT_EQ(Warnings(), std::vector<std::string>());
 }
 
+// The loader keeps every texture from start-up on: a part's sheet holds
+// each distinct picture once, so it fits a texture of 512 x 128 (256 KB)
+// rather than the 2 MB that all 108 frames of 40 x 66 would take.
+TEST_F(SampleFacesTest, EveryPartSheetFitsASmallTexture)
+{
+    size_t parts = 0;
+    for (const IntrusivePtr<UnitFaceElement>& element : AllElements(repository)) {
+        for (const UnitFaceElement::Part& part : element->GetParts()) {
+            if (part.visual.empty())
+                continue;
+            IntrusivePtr<PackedNodeSet> set = repository.GetPackedNodes().GetSet(part.visual, 0);
+            ASSERT_TRUE(set) << part.visual;
+            ++parts;
+            EXPECT_LE(set->GetWidth(), 512) << part.visual;
+            EXPECT_LE(set->GetHeight(), 128) << part.visual;
+        }
+    }
+    EXPECT_GT(parts, 0u);
+}
+
 // A figure hangs 45 pixels above its unit's cell, below a health bar 71
 // pixels above it: every frame of every part is about 60 to 70 pixels tall
 // and has its hot spot 45 pixels above its bottom row, so the feet stand on

@@ -22,9 +22,12 @@ const char* const kSheets[] = {"body-male", "eyes", "hair-male-black", "hair-mal
                                "hair-female-red"};
 const char kShortSheet[] = "tests/client/fixtures/faces/parts/short.xml";
 
+// The fixture's sheets cut the sample pictures into 108 frames at places of
+// their own (the sample sheets let frames that look alike share one), so the
+// place a picture is cut from tells its frame.
 std::string SheetPath(const std::string& sheet)
 {
-    return sheet == kShortSheet ? sheet : "/object/face/" + sheet + ".xml";
+    return sheet == kShortSheet ? sheet : "tests/client/fixtures/faces/sheets/" + sheet + ".xml";
 }
 
 // Face slots of the fixture face.

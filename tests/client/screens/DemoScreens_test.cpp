@@ -9,6 +9,7 @@
 #include "client/combat/CombatSession.h"
 #include "client/items/StuffRepository.h"
 #include "client/mapview/MapView.h"
+#include "client/screens/SampleScreenData.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "core/util/file/Directory.h"
 #include "core/util/file/MemoryFile.h"
@@ -38,18 +39,10 @@ std::set<std::string> LayoutScreenNames()
 
 class DemoScreensTest : public ScreenTest {
 protected:
-    DemoScreensTest() : folder(StuffRepository::Instance()->GetFolder())
-    {
-        StuffRepository::Instance()->SetFolder(PrototypeFolder);
-        world.client.SetGuiLink(new ScreenGuiLink());
-    }
-    ~DemoScreensTest() override
-    {
-        StuffRepository::Instance()->SetFolder(folder);
-        ReleaseDemoBattle(world);
-    }
+    DemoScreensTest() { world.client.SetGuiLink(new ScreenGuiLink()); }
+    ~DemoScreensTest() override { ReleaseDemoBattle(world); }
 
-    std::string folder;
+    SampleScreenData sample;
     DemoWorld world{input};
 };
 

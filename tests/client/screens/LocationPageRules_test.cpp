@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "client/items/ExperienceCurve.h"
+#include "client/items/NameTables.h"
 #include "client/items/PlayerProfile.h"
+#include "client/items/StuffRepository.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/screens/ExpBar.h"
 #include "client/units/ClanBrief.h"
@@ -249,6 +251,10 @@ TEST(FindNamePrefix, TheFirstNameBeginningWithTheTextInAnyCase)
 
 TEST(ClanFreePoints, LevelsGivePointsThatPerksSpend)
 {
+    // Perks 1 and 3 are of two lines in the sample data, whatever folder an
+    // earlier test left; perks of one line would count once.
+    const std::string folder = StuffRepository::Instance()->GetFolder();
+    StuffRepository::Instance()->SetFolder(PrototypeFolder);
     ClanRecord clan(3, "Wolves");
     clan.level = 4;
     EXPECT_EQ(ClanFreePoints(clan), 3);
@@ -258,6 +264,7 @@ TEST(ClanFreePoints, LevelsGivePointsThatPerksSpend)
     EXPECT_EQ(ClanFreePoints(clan), 1);
     clan.level = 1;
     EXPECT_EQ(ClanFreePoints(clan), -2);
+    StuffRepository::Instance()->SetFolder(folder);
 }
 
 TEST(IsClanPerkButtonShown, TheLeaderWhilePointsAreFreeAndAModeratorAlways)

@@ -11,10 +11,8 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/screens/ScreenGuiLink.h"
-#include "client/units/FaceFixtures.h"
-#include "client/units/UnitFaceRepository.h"
 #include "demo/DemoScreens.h"
-#include "gui/IconSet.h"
+#include "client/screens/SampleScreenData.h"
 #include "gui/InputManager.h"
 #include "gui/Language.h"
 #include "gui/LanguageManager.h"
@@ -102,14 +100,7 @@ std::string Lines(const std::vector<ScreenFinding>& findings)
 class ScreenCheckTest : public TextTest {
 protected:
     ScreenCheckTest()
-        : folder(StuffRepository::Instance()->GetFolder()), faceFolder(UnitFaceRepository::Instance()->GetFolder())
     {
-        StuffRepository::Instance()->SetFolder(PrototypeFolder);
-        // The sample faces, whatever folder an earlier test left.
-        UseFaceFolder(FaceElementFolder);
-        // An earlier test's end took the language's icons away with its device.
-        for (const std::string& iconSet : LanguageManager::Instance()->GetIconSetPaths())
-            IconSet::RegistryInstance()->Load(iconSet);
         world->client.SetGuiLink(new ScreenGuiLink());
         log.Clear();
     }
@@ -119,9 +110,7 @@ protected:
         IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
         tasks->RemoveAll();
         tasks->Update();
-        StuffRepository::Instance()->SetFolder(folder);
         ReleaseDemoBattle(*world);
-        UseFaceFolder(faceFolder);
     }
 
     // Enough frames for every create picture and fade of the canned data.
@@ -153,8 +142,7 @@ protected:
         return findings;
     }
 
-    std::string folder;
-    std::string faceFolder;
+    SampleScreenData sample;
     InputManager input{*Core::Instance()};
     LogCapture log;
     std::unique_ptr<ScreenManager> screens = std::make_unique<ScreenManager>(input);

@@ -450,7 +450,7 @@ TEST_F(LocationLists, TheSeparatorRunsTheRowsWidthAlongItsTopEdge)
     const struct {
         float width;
         Vector2 hotSpot;
-    } cases[] = {{152.0f, Vector2(69.0f, 8.0f)}, {602.0f, Vector2(287.0f, 9.0f)}};
+    } cases[] = {{152.0f, Vector2(69.0f, 8.0f)}, {565.0f, Vector2(282.5f, 9.0f)}};
     for (const auto& c : cases) {
         const IntrusivePtr<SceneNode> row = BuildLocationListRow("x", Vector3(), true, c.width, c.hotSpot);
         const SceneNode* line = nullptr;

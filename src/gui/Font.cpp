@@ -164,8 +164,6 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<SceneNode>& par
     const uint32_t startColour = colour;
     const int32_t startShadow = shadowType;
     bool cornerTagUsed = false;
-    // An icon laid back over what the pen passed is drawn in front of it.
-    float iconDepth = -0.02f;
     float penX = 0.0f;
     float penY = 0.0f;
     const size_t length = text.size();
@@ -213,15 +211,12 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<SceneNode>& par
             } else if (handled && tag[0] == '^') {
                 penX = float(int32_t(StringToUnsigned(tag.substr(1))));
             } else if (handled && tag[0] == '<') {
-                const float step = float(int32_t(StringToUnsigned(tag.substr(1))));
-                penX += step;
-                if (step < 0.0f)
-                    iconDepth -= 0.01f;
+                penX += float(int32_t(StringToUnsigned(tag.substr(1))));
             } else if (handled) {
                 IntrusivePtr<SceneNode> icon =
                     IconSet::RegistryInstance()->GetIconNode(tag, colour, m_lineHeight, shadowType, shadowColour);
                 if (icon != nullptr)
-                    PlaceNode(icon, parent, penX, penY + m_lineHeight / 2.0f, icon->GetPosition().z + iconDepth);
+                    PlaceNode(icon, parent, penX, penY + m_lineHeight / 2.0f, icon->GetPosition().z - 0.02f);
                 else
                     handled = false;
             }

@@ -123,38 +123,6 @@ TEST_F(FontTest, LoadFailuresKeepAnEmptyFont)
     EXPECT_EQ(wrong->GetTexture(), nullptr);
 }
 
-// A mark laid back over an icon ("#{<-n}" then the mark) shows in front of
-// it, whatever the two pictures' draw order would otherwise be.
-TEST_F(FontTest, AnIconLaidBackOverAnotherIsDrawnInFrontOfIt)
-{
-    AddIcon("Rank", 16.0f, 16.0f);
-    AddIcon("Away", 18.0f, 16.0f);
-    const struct {
-        const char* text;
-        bool awayInFront;
-    } cases[] = {
-        {"#{Rank}#{<-18}#{Away}x", true},
-        {"#{Rank}#{Away}x", false},
-        {"#{Rank}#{<4}#{Away}x", false},
-    };
-    for (const auto& c : cases) {
-        IntrusivePtr<SceneNode> parent = MakeNode();
-        ASSERT_TRUE(font->BuildText(c.text, parent, 0xFFFFFFFF, -1, 0xFF000000, true));
-        ASSERT_TRUE(parent->GetChildren() && parent->GetChildren()->nodes.size() == 3) << c.text;
-        // Told apart by their widths: the children are not kept in the order laid.
-        float rankZ = 0.0f;
-        float awayZ = 0.0f;
-        for (const IntrusivePtr<HierarchyNode>& child : parent->GetChildren()->nodes) {
-            const SceneNode* node = NodeAs<SceneNode>(child.Get());
-            if (node->GetQuad().boundWidth == 16.0f)
-                rankZ = node->GetPosition().z;
-            else if (node->GetQuad().boundWidth == 18.0f)
-                awayZ = node->GetPosition().z;
-        }
-        EXPECT_EQ(awayZ < rankZ, c.awayInFront) << c.text << ": rank z " << rankZ << ", away z " << awayZ;
-    }
-}
-
 TEST_F(FontTest, IconSizeFollowsTheLineUnlessFixed)
 {
     IntrusivePtr<Icon> icon = new Icon();

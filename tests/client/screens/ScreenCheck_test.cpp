@@ -55,9 +55,6 @@ const MendingScreen kStillBeingMended[] = {
     {"LocationClanPage", "the clan button's caption (icons and name) is wider than the button"},
     {"LocationAreasPage",
      "the first area's box starts left of the view; the find- and create-game buttons' captions lie under it"},
-    {"UnitPercScreen",
-     "the perk list's title box ends right of the view; skill captions overlap their value captions; the last "
-     "skill's take-back button covers the free perk points' captions"},
     {"TradeScreen", "in Russian two sort buttons' captions are wider than the buttons"},
     {"ShopScreen",
      "the page tabs' captions are wider than the tabs and overlap each other and the cash caption, which lies "

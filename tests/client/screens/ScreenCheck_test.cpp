@@ -55,10 +55,6 @@ const MendingScreen kStillBeingMended[] = {
     {"LocationClanPage", "the clan button's caption (icons and name) is wider than the button"},
     {"LocationAreasPage",
      "the first area's box starts left of the view; the find- and create-game buttons' captions lie under it"},
-    {"TradeScreen", "in Russian two sort buttons' captions are wider than the buttons"},
-    {"ShopScreen",
-     "the page tabs' captions are wider than the tabs and overlap each other and the cash caption, which lies "
-     "under the last tab"},
 };
 
 bool IsAllowed(const std::string& screen, const ScreenFinding& finding)

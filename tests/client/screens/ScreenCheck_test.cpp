@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
 
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
@@ -35,25 +34,6 @@ const AllowedFinding kAllowed[] = {
      "an experience bar's value is written across its 16-pixel caret, which marks the point on the bar"},
 };
 
-// Screens whose mending other work owns: their findings are printed and
-// tolerated until that work lands, then the screen leaves this list (the
-// test says so once a listed screen is clean). The findings as they were
-// when the screen was listed, in short.
-struct MendingScreen {
-    const char* screen;
-    const char* findings;
-};
-
-const MendingScreen kStillBeingMended[] = {
-    {"UnitPercScreen",
-     "the perk list's title box ends right of the view; skill captions overlap their value captions; the last "
-     "skill's take-back button covers the free perk points' captions"},
-    {"TradeScreen", "in Russian two sort buttons' captions are wider than the buttons"},
-    {"ShopScreen",
-     "the page tabs' captions are wider than the tabs and overlap each other and the cash caption, which lies "
-     "under the last tab"},
-};
-
 bool IsAllowed(const std::string& screen, const ScreenFinding& finding)
 {
     for (const AllowedFinding& allowed : kAllowed) {
@@ -65,15 +45,6 @@ bool IsAllowed(const std::string& screen, const ScreenFinding& finding)
             return true;
     }
     return false;
-}
-
-const MendingScreen* FindMending(const std::string& screen)
-{
-    for (const MendingScreen& mending : kStillBeingMended) {
-        if (screen == mending.screen)
-            return &mending;
-    }
-    return nullptr;
 }
 
 std::string Lines(const std::vector<ScreenFinding>& findings)
@@ -187,7 +158,6 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
     LanguageManager& languages = *LanguageManager::Instance();
     const std::string chosen = LanguageName(languages.GetCurrentLanguage());
     std::string report;
-    std::set<std::string> withFindings;
     for (int32_t language : languages.GetAvailableLanguages()) {
         ASSERT_TRUE(languages.LoadLanguage(LanguageName(language)));
         for (const DemoScreen& entry : DemoScreens()) {
@@ -203,20 +173,13 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
                     findings.push_back(finding);
             }
             report += where + (findings.empty() ? ": clean\n" : ":\n" + Lines(findings));
-            if (!findings.empty())
-                withFindings.insert(entry.name);
-            if (FindMending(entry.name) == nullptr) {
-                EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
-            }
+            EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
             screens->RemoveAll();
             Settle();
             world->client.ClearSent();
         }
     }
     languages.LoadLanguage(chosen);
-    for (const MendingScreen& mending : kStillBeingMended)
-        EXPECT_EQ(withFindings.count(mending.screen), 1u)
-            << mending.screen << " is clean now: take it off the list of screens still being mended";
     std::ofstream(reportPath) << report;
     std::printf("Screen check findings: %s\n", reportPath.c_str());
 }

@@ -34,6 +34,7 @@
 #include "platform/PlatformInstanceLock.h"
 #include "platform/PlatformSystem.h"
 #include "scene/EngineApplication.h"
+#include "sound/SoundRepository.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ const char kCoreLock[] = "TalvikCore";
 const char kTitle[] = "Talvik (build Oct 27 2008 13:40:03)";
 // The mode and the four values that follow it.
 const int32_t kFullArgumentCount = 6;
-// Time for the loader to end before the log-in goes out.
-const uint32_t kLoginWait = 3000;
+// Time for the loader to end before the log-in goes out, counted from the
+// core's start: the window and the driver start up while the loader ends.
+const int64_t kLoginWait = 3000;
 // Names a folder that receives a picture of every new top screen (the
 // pictures of the demo in docs/ come from it); unset, none is taken.
 const char kScreenshotVariable[] = "TALVIK_SCREENSHOTS";
@@ -107,12 +109,18 @@ bool OnCoreQuit()
 }
 
 // False when the log-in request cannot be sent.
-bool StartWithAuthorizationServer()
+bool StartWithAuthorizationServer(int64_t startedCounter)
 {
     AutorizationClient::Instance()->SetServer(GetArgument(2), uint16_t(StringToInt16(GetArgument(3))));
     const std::string account = GetArgument(4);
     GameClient::Instance()->SetAccountName(account);
-    ClockSource::Current().Sleep(kLoginWait);
+    // What the first screen needs anyway is made while the loader ends, not after.
+    ScreenManager::Instance();
+    SoundRepository::Instance();
+    ClockSource& clock = ClockSource::Current();
+    const int64_t spent = int64_t(double(clock.ReadCounter() - startedCounter) * 1000.0 / ClockSource::Frequency());
+    if (spent < kLoginWait)
+        clock.Sleep(uint32_t(kLoginWait - spent));
     return AutorizationClient::Instance()->Login(account, AutorizationClient::MakeSecret(GetArgument(5)));
 }
 
@@ -166,6 +174,7 @@ void RunGame(EngineApplication& application)
 
 int main(int argc, char** argv)
 {
+    const int64_t startedCounter = ClockSource::Current().ReadCounter();
     SetCommandLine(argc, argv);
     if (PlatformInstanceLock::IsHeld(kLoaderLock))
         return -1;
@@ -208,7 +217,7 @@ int main(int argc, char** argv)
         core->GetTaskManager()->AddTask(new RestoreRequestPoll(coreLock), 0);
 
     if (mode == Mode::Authorization) {
-        if (!StartWithAuthorizationServer())
+        if (!StartWithAuthorizationServer(startedCounter))
             return -1;
     } else {
         StartWithGameServer();

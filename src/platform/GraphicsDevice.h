@@ -132,6 +132,8 @@ public:
     TextureHandle LoadTexture(const std::string& name);
     TextureHandle CreateTexture(int width, int height);
     void FreeTexture(TextureHandle texture);
+    // The textures made and not yet freed.
+    std::size_t GetTextureCount() const { return textures_.GetCount(); }
     int GetTextureWidth(TextureHandle texture, bool imageSize) const;
     int GetTextureHeight(TextureHandle texture, bool imageSize) const;
     // ARGB pixels from the region's top-left corner, rows the texture's width

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,7 @@ public:
     TextureHandle Add(int imageWidth, int imageHeight, const std::uint32_t* image, std::string& error);
     void Remove(TextureHandle texture);
     const Texture* Find(TextureHandle texture) const;
+    std::size_t GetCount() const { return textures_.size(); }
     std::uint32_t* Lock(TextureHandle texture, bool readOnly, int x, int y, int width, int height,
                         std::string& error);
     // True when the unlocked region may have been written.

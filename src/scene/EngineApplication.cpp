@@ -20,6 +20,9 @@ const char kReportFiles[] = "\"hgelog.txt\", \"log.html\"";
 // Revision intervals of the detail level and the debug line, in milliseconds.
 const int64_t kDetailInterval = 20;
 const int64_t kDebugInterval = 330;
+// Between sweeps of the texture cache: a picture nothing shows is freed
+// after one to two of them, and one shown again within that keeps loaded.
+const int64_t kTextureSweepInterval = 1000;
 
 SpriteNode* AsSprite(const IntrusivePtr<HierarchyNode>& node)
 {
@@ -294,6 +297,10 @@ void EngineApplication::UpdateScene()
     const int32_t fps = m_graphics->GetFPS();
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
     UpdateDetailLevel(now, fps);
+    if (now - m_lastTextureSweep >= kTextureSweepInterval || now < m_lastTextureSweep) {
+        m_lastTextureSweep = now;
+        m_resources->ReleaseUnheld();
+    }
     if (now - m_lastDebugLine > kDebugInterval && Config::Instance()->GetSettings().debugInfo) {
         m_lastDebugLine = now;
         ShowDebugLine(fps);

@@ -136,4 +136,5 @@ private:
     bool m_systemClockRan = true;
     int64_t m_lastDetailCheck = 0;
     int64_t m_lastDebugLine = 0;
+    int64_t m_lastTextureSweep = 0;
 };

@@ -11,7 +11,11 @@ TextureHandle TextureKey::GetHandle() const
     if (m_name.empty()) {
         return 0;
     }
-    return EngineApplication::Instance()->GetResourceManager().GetTexture(MakeDataPath(m_name));
+    if (m_hold && m_hold->handle != 0) {
+        return m_hold->handle;
+    }
+    m_hold = EngineApplication::Instance()->GetResourceManager().HoldTexture(MakeDataPath(m_name));
+    return m_hold ? m_hold->handle : 0;
 }
 
 bool TextureKey::operator==(const TextureKey& other) const

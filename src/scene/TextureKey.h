@@ -6,6 +6,7 @@
 #include "core/RefCounted.h"
 #include "platform/TextureStore.h"
 #include "scene/DynamicTexture.h"
+#include "scene/ResourceManager.h"
 
 // What a node's texture is: an image file, loaded through the texture cache,
 // or a run-time texture.
@@ -17,7 +18,8 @@ public:
     // The file name; empty for a key by object.
     const std::string& GetName() const { return m_name; }
     bool IsEmpty() const { return m_byObject ? !m_texture : m_name.empty(); }
-    // The platform texture, 0 when there is none; a file is loaded on first use.
+    // The platform texture, 0 when there is none; a file is loaded on first
+    // use and held while the key lives.
     TextureHandle GetHandle() const;
 
     bool operator==(const TextureKey& other) const;
@@ -26,4 +28,5 @@ private:
     bool m_byObject = false;
     std::string m_name;
     IntrusivePtr<DynamicTexture> m_texture;
+    mutable ResourceManager::Hold m_hold;
 };

@@ -124,6 +124,38 @@ TEST_F(ScreenManagerTest, ClosedScreenGoesAfterItsDestroyPicture)
     EXPECT_EQ(mouse.GetCursorKind(), GameMouse::kHand) << "the pointer shown before the screen";
 }
 
+TEST_F(ScreenManagerTest, AClosedScreenLeavesTheTextureCountWhereItWas)
+{
+    const char layout[] = "tests/gui/fixtures/layouts/pictures.xml";
+    // Longer than two sweeps of the texture cache.
+    const auto waitSweeps = [&] {
+        for (int i = 0; i < 60; ++i)
+            Frame(50);
+    };
+    // Once open and closed before, so that what stays for good (the pointer
+    // and the font a layout shows) is loaded already.
+    Open(layout)->Close(nullptr);
+    waitSweeps();
+    const size_t before = graphics->GetTextureCount();
+    IntrusivePtr<Screen> first = Open(layout);
+    IntrusivePtr<Screen> second = Open(layout);
+    Frames(3);
+    const size_t open = graphics->GetTextureCount();
+    EXPECT_EQ(open, before + 2) << "the two pictures, once for both screens";
+
+    first->Close(nullptr);
+    first = nullptr;
+    waitSweeps();
+    EXPECT_EQ(screens->GetScreenCount(), 1);
+    EXPECT_EQ(graphics->GetTextureCount(), open) << "the other screen still shows them";
+
+    second->Close(nullptr);
+    second = nullptr;
+    waitSweeps();
+    EXPECT_EQ(screens->GetScreenCount(), 0);
+    EXPECT_EQ(graphics->GetTextureCount(), before);
+}
+
 TEST_F(ScreenManagerTest, LayoutWithoutRootPictureClosesAtOnce)
 {
     IntrusivePtr<Screen> screen = Open("tests/gui/fixtures/layouts/nopicture.xml");

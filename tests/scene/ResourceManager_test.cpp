@@ -67,3 +67,59 @@ TEST_F(ResourceManagerTest, DestructionFreesEveryTexture)
     }
     EXPECT_EQ(graphics->GetTextureWidth(texture, false), 0);
 }
+
+TEST_F(ResourceManagerTest, AHeldTextureIsFreedAtTheSecondSweepWithoutAHolder)
+{
+    const std::string path = WritePatternPng("held.png", 4, 4);
+    ResourceManager::Hold hold = cache.HoldTexture(path);
+    ASSERT_TRUE(hold);
+    const TextureHandle texture = hold->handle;
+    EXPECT_EQ(cache.ReleaseUnheld(), 0);
+    EXPECT_EQ(cache.ReleaseUnheld(), 0) << "held, whatever the sweeps";
+    hold.reset();
+    EXPECT_EQ(cache.ReleaseUnheld(), 0) << "a whole interval without a holder first";
+    EXPECT_EQ(graphics->GetTextureWidth(texture, false), 4);
+    EXPECT_EQ(cache.ReleaseUnheld(), 1);
+    EXPECT_EQ(graphics->GetTextureWidth(texture, false), 0) << "freed on the device";
+    EXPECT_EQ(cache.GetLoadedCount(), 0u);
+
+    ResourceManager::Hold again = cache.HoldTexture(path);
+    ASSERT_TRUE(again) << "loads again when asked for";
+    EXPECT_NE(again->handle, texture);
+}
+
+TEST_F(ResourceManagerTest, HeldAgainBetweenSweepsItStaysLoaded)
+{
+    const std::string path = WritePatternPng("again.png", 4, 4);
+    const TextureHandle texture = cache.HoldTexture(path)->handle;
+    EXPECT_EQ(cache.ReleaseUnheld(), 0);
+    ResourceManager::Hold hold = cache.HoldTexture(path);
+    EXPECT_EQ(hold->handle, texture);
+    EXPECT_EQ(cache.ReleaseUnheld(), 0);
+    hold.reset();
+    EXPECT_EQ(cache.ReleaseUnheld(), 0) << "the idle interval starts again";
+    EXPECT_EQ(cache.ReleaseUnheld(), 1);
+}
+
+TEST_F(ResourceManagerTest, ATextureNoHolderAskedForStaysThroughSweeps)
+{
+    const TextureHandle preloaded = cache.GetTexture(WritePatternPng("preloaded.png", 2, 2));
+    for (int sweep = 0; sweep < 3; ++sweep)
+        EXPECT_EQ(cache.ReleaseUnheld(), 0);
+    EXPECT_EQ(graphics->GetTextureWidth(preloaded, false), 2);
+    EXPECT_EQ(cache.GetLoadedCount(), 1u);
+}
+
+TEST_F(ResourceManagerTest, APurgeTurnsHoldsToNoTextureAndAHolderLoadsAgain)
+{
+    const std::string path = WritePatternPng("purgedhold.png", 2, 2);
+    ResourceManager::Hold hold = cache.HoldTexture(path);
+    const TextureHandle before = hold->handle;
+    cache.Purge();
+    EXPECT_EQ(hold->handle, 0u);
+    EXPECT_EQ(graphics->GetTextureWidth(before, false), 0) << "freed on the device";
+    ResourceManager::Hold after = cache.HoldTexture(path);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->handle, before);
+    EXPECT_EQ(hold->handle, after->handle) << "one texture per name";
+}

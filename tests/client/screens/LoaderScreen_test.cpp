@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -23,9 +24,42 @@
 #include "peer/TestPeer.h"
 #include "platform/NullAudioDevice.h"
 #include "sound/SoundRepository.h"
+#include "support/ManualClock.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+// The test's clock moving a millisecond at every reading, as if each piece
+// of work took that long.
+class TickingClock : public ClockSource {
+public:
+    explicit TickingClock(ManualClock& base) : m_base(base) { ClockSource::Install(this); }
+    ~TickingClock() override { ClockSource::Install(&m_base); }
+    TickingClock(const TickingClock&) = delete;
+    TickingClock& operator=(const TickingClock&) = delete;
+
+    int64_t ReadCounter() override
+    {
+        m_base.Advance(1);
+        return m_base.ReadCounter();
+    }
+    void Sleep(uint32_t milliseconds) override { m_base.Sleep(milliseconds); }
+    uint64_t ReadFileTime(bool local) override { return m_base.ReadFileTime(local); }
+
+private:
+    ManualClock& m_base;
+};
+
+// The picture files the preload finds.
+size_t TextureFileCount()
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(LoaderScreen::TextureFolder)) {
+        const std::string extension = entry.path().extension().string();
+        count += entry.is_regular_file() && (extension == ".png" || extension == ".dds");
+    }
+    return count;
+}
 
 // The loader over a screen manager, sounds on a recording output and a game
 // client of the test's own, against the scripted peer as the game server.
@@ -142,6 +176,37 @@ TEST_F(Loader, ShowsItsPictureAndPreloadsAfterAHundredMilliseconds)
         EXPECT_LT(line.level, LogLevel::Warning.GetValue()) << "every sample file loads cleanly: " << line.message;
     EXPECT_FALSE(log.Has(LogLevel::Error, "Can't load texture: data/texture/gui/panel.png"));
     EXPECT_TRUE(sounds.GetPlaylist("/sound/menumusic.xml")) << "the preload list's playlist";
+}
+
+TEST_F(Loader, ASlowPreloadIsSpreadOverFramesWithinItsBudgetAndLoadsEverything)
+{
+    OpenLoader();
+    TickingClock ticking(clock);
+    // The milliseconds a frame's own clock readings add, before the preload.
+    const auto frameTicks = [&] {
+        const int64_t before = ticking.ReadCounter();
+        Frame(1);
+        return int64_t(double(ticking.ReadCounter() - before) * 1000.0 / ClockSource::Frequency());
+    };
+    frameTicks(); // the frame that shows the picture
+    const int64_t idle = frameTicks();
+    ASSERT_LT(Elapsed(), LoaderScreen::kStartDelay);
+    ASSERT_FALSE(log.Has(LogLevel::Hint, "Preload started"));
+    int frames = 0;
+    while (loader->GetStage() == LoaderScreen::Start && frames < 5000) {
+        ++frames;
+        // The budget and the piece under way when it ran out, with their own
+        // clock readings; the whole preload in one frame would take 300 more.
+        EXPECT_LE(frameTicks(), idle + 2 * LoaderScreen::kPreloadBudget / 1000) << "frame " << frames;
+    }
+    EXPECT_GT(frames, 20) << "many frames, not one";
+    ASSERT_EQ(loader->GetStage(), LoaderScreen::WaitAddress);
+    EXPECT_TRUE(loader->IsShown());
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Textures loaded (total: " + std::to_string(TextureFileCount()) + ")"))
+        << "every picture file, none skipped between frames";
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Preload started"), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Preload succeeded."), 1u);
+    EXPECT_EQ(Message(), Text("authorization"));
 }
 
 TEST_F(Loader, AfterTheAddressItEntersAndStartsTheIntroOnlyAfterTwoSeconds)

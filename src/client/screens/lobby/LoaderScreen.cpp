@@ -9,6 +9,7 @@
 #include "client/screens/MessageBoxes.h"
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/units/UnitFaceRepository.h"
+#include "core/ClockSource.h"
 #include "core/Config.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -91,39 +92,78 @@ void LoaderScreen::Update()
 
 void LoaderScreen::Preload()
 {
-    m_stage = Preloaded;
-    LogLine(LogLevel::Hint) << "Preload started";
-    EngineApplication::Instance()->UpdateScene();
-    m_sounds.LoadPreload(kSoundPreload);
-    LogLine(LogLevel::Hint) << "Sound preloaded";
-    const int32_t textures = PreloadTextures();
-    LogLine(LogLevel::Hint) << "Textures loaded (total: " << textures << ")";
-    const int32_t packages = AttachPackages();
-    LogLine(LogLevel::Hint) << "Packages loaded: " << packages;
-    MapPrototypeRepository::Instance()->LoadMapPrototypes();
-    StuffRepository::Instance()->LoadAll();
-    UnitFaceRepository::Instance()->Preload();
+    ClockSource& clock = ClockSource::Current();
+    const int64_t started = clock.ReadCounter();
+    const double budget = double(kPreloadBudget) * 1e-6 * double(ClockSource::Frequency());
+    while (PreloadPiece()) {
+        if (double(clock.ReadCounter() - started) >= budget)
+            return;
+    }
     LogLine(LogLevel::Hint) << "Preload succeeded.";
     if (m_client.GetLoginRecord().servers.empty()) {
         SetMessage("authorization");
         m_stage = WaitAddress;
+    } else {
+        m_stage = Preloaded;
     }
 }
 
-int32_t LoaderScreen::PreloadTextures()
+bool LoaderScreen::PreloadPiece()
 {
-    std::list<std::string> files;
-    ListFiles(TextureFolder, ".png", files, true);
-    ListFiles(TextureFolder, ".dds", files, true);
-    ResourceManager& textures = EngineApplication::Instance()->GetResourceManager();
-    int32_t loaded = 0;
-    for (const std::string& file : files) {
-        if (textures.GetTexture(file) != 0)
-            ++loaded;
-        else
-            LogLine(LogLevel::Error) << "Can't load texture: " << file;
+    switch (m_preloadPart) {
+    case PreloadPart::Begin:
+        LogLine(LogLevel::Hint) << "Preload started";
+        EngineApplication::Instance()->UpdateScene();
+        m_preloadPart = PreloadPart::Sounds;
+        return true;
+    case PreloadPart::Sounds:
+        m_sounds.LoadPreload(kSoundPreload);
+        LogLine(LogLevel::Hint) << "Sound preloaded";
+        m_preloadPart = PreloadPart::ListTextures;
+        return true;
+    case PreloadPart::ListTextures: {
+        std::list<std::string> files;
+        ListFiles(TextureFolder, ".png", files, true);
+        ListFiles(TextureFolder, ".dds", files, true);
+        m_textureFiles.assign(files.begin(), files.end());
+        m_preloadPart = PreloadPart::Textures;
+        return true;
     }
-    return loaded;
+    case PreloadPart::Textures:
+        if (m_nextTexture < m_textureFiles.size()) {
+            const std::string& file = m_textureFiles[m_nextTexture++];
+            if (EngineApplication::Instance()->GetResourceManager().GetTexture(file) != 0)
+                ++m_texturesLoaded;
+            else
+                LogLine(LogLevel::Error) << "Can't load texture: " << file;
+            return true;
+        }
+        LogLine(LogLevel::Hint) << "Textures loaded (total: " << m_texturesLoaded << ")";
+        m_textureFiles.clear();
+        m_preloadPart = PreloadPart::Packages;
+        return true;
+    case PreloadPart::Packages: {
+        const int32_t packages = AttachPackages();
+        LogLine(LogLevel::Hint) << "Packages loaded: " << packages;
+        m_preloadPart = PreloadPart::Maps;
+        return true;
+    }
+    case PreloadPart::Maps:
+        MapPrototypeRepository::Instance()->LoadMapPrototypes();
+        m_preloadPart = PreloadPart::Stuff;
+        return true;
+    case PreloadPart::Stuff:
+        StuffRepository::Instance()->LoadAll();
+        m_preloadPart = PreloadPart::Faces;
+        return true;
+    case PreloadPart::Faces:
+        UnitFaceRepository::Instance()->Preload();
+        m_preloadPart = PreloadPart::End;
+        return true;
+    case PreloadPart::End:
+        break;
+    }
+    return false;
 }
 
 int32_t LoaderScreen::AttachPackages()

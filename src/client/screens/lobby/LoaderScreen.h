@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/IntrusivePtr.h"
 #include "gui/GUIComponent.h"
@@ -11,8 +12,9 @@ class GameClient;
 class SoundRepository;
 
 // The first screen: it runs the rest of start-up as a stage machine, once a
-// frame. After 100 ms it preloads sounds, textures, packages and prototypes
-// in one go, waits for a game-server address (the log-in's answer, or the
+// frame. After 100 ms it preloads sounds, textures, packages and prototypes,
+// a piece at a time within kPreloadBudget a frame so that its picture keeps
+// moving; it then waits for a game-server address (the log-in's answer, or the
 // command line's), enters the game server and, once entered and at least
 // 2000 ms after it was made, starts the menu music and the intro. Any
 // failure ends in a box whose closing restarts the loader program. The
@@ -35,6 +37,9 @@ public:
     static constexpr int64_t kAddressLimit = 40000;
     static constexpr int64_t kEntryLimit = 80000;
     static constexpr int64_t kIntroDelay = 2000;
+    // Preload work a frame may take, in microseconds; a frame runs at least
+    // one piece.
+    static constexpr int64_t kPreloadBudget = 8000;
 
     // Where the preload finds textures (".png", ".dds") and resource
     // packages (".paq"); tests point them elsewhere.
@@ -54,8 +59,12 @@ public:
     EStage GetStage() const { return m_stage; }
 
 private:
+    // The preload's pieces, in their order.
+    enum class PreloadPart { Begin, Sounds, ListTextures, Textures, Packages, Maps, Stuff, Faces, End };
+
     void Preload();
-    int32_t PreloadTextures();
+    // Runs the current piece and moves on; false once the preload is over.
+    bool PreloadPiece();
     int32_t AttachPackages();
     void SetMessage(const std::string& key);
     // Stage Failed and the box with the key's text; closing it relaunches.
@@ -64,6 +73,10 @@ private:
 
     uint64_t m_startTime;
     EStage m_stage = Start;
+    PreloadPart m_preloadPart = PreloadPart::Begin;
+    std::vector<std::string> m_textureFiles;
+    size_t m_nextTexture = 0;
+    int32_t m_texturesLoaded = 0;
     IntrusivePtr<GUIComponent> m_messageLabel;
     GameClient& m_client;
     SoundRepository& m_sounds;

@@ -19,7 +19,6 @@
 #include "peer/PeerPayload.h"
 #include "support/MemoryBytes.h"
 #include "support/RecordingDesktop.h"
-#include "support/ShortStringsOn.h"
 #include "support/WithoutLayouts.h"
 
 namespace {
@@ -134,7 +133,6 @@ protected:
 
     static std::string Local(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    ShortStringsOn shortStrings;
     LocationManager locations{kLocations};
     UserSettings settings;
     NewGameSeeds seeds{5};

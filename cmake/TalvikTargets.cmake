@@ -57,7 +57,10 @@ function(talvik_tests folder)
     if(TALVIK_SANITIZE)
       # The table-driven tests are the slowest files to compile, and their
       # run is short: under the sanitizers they are not optimised at all.
-      target_compile_options(${target} PRIVATE -O0)
+      # The undefined-behaviour checks stay on the code under test; in the
+      # test files' own code they cost more than a third of the build for
+      # arithmetic on literals. AddressSanitizer stays everywhere.
+      target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
     endif()
     # The test environment goes in front of the command line: an ENVIRONMENT
     # property with several variables loses all but the first on its way

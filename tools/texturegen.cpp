@@ -613,7 +613,12 @@ std::vector<Picture> LobbyPictures()
         {"/texture/gui/icon/map.png", 32, 32, Badge(0xFF2A6A7A, Polygon({{7, 10}, {14, 7}, {19, 10}, {25, 7}, {25, 23}, {19, 26}, {14, 23}, {7, 26}}))},
         {"/texture/gui/icon/friend.png", 32, 32, Badge(0xFF3A7A4A, Box(11, 8, 21, 24, 5))},
         {"/texture/gui/icon/ignore.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 14, 25, 18, 1))},
-        {"/texture/gui/icon/afk.png", 32, 32, Badge(0xFF7A6A2A, Polygon({{9, 7}, {23, 7}, {16, 16}, {23, 25}, {9, 25}, {16, 16}}))},
+        // The row steps back 18 of its width before it, so the mark stands
+        // between the rank icon and the name, over neither; the icon shows
+        // the picture's first 60 columns.
+        {"/texture/gui/icon/afk.png", 64, 32,
+         {{Ellipse(41, 7, 59, 25), 0xFFD0B040, 0xFF101010, 2},
+          {Polygon({{46, 10}, {54, 10}, {50, 16}, {54, 22}, {46, 22}, {50, 16}}), 0xFF101010, 0xFF101010, 0}}},
     };
 }
 

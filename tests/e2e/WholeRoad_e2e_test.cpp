@@ -10,6 +10,8 @@
 
 #include "e2e/CoreProcess.h"
 #include "e2e/LobbyLog.h"
+#include "peer/PeerLobbyRecords.h"
+#include "peer/PeerPayload.h"
 
 namespace {
 
@@ -129,24 +131,39 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
     const std::string battle = BattleLog();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u);
 
-    // The first fighter's hint in the battle, read with the pointer over
-    // him: the name typed at team creation, and hit points out of a maximum
-    // above 0 (the health line ends the hint).
-    const size_t hint = battle.find("Autopilot: hint of unit 11: ");
-    ASSERT_NE(hint, std::string::npos) << battle;
-    const std::string hintText = battle.substr(hint, battle.find("Autopilot: ", hint + 1) - hint);
-    EXPECT_NE(hintText.find("Ranta"), std::string::npos) << hintText;
-    std::smatch health;
-    std::string rest = hintText;
-    std::string lastHealth;
-    while (std::regex_search(rest, health, std::regex("(\\d+) / (\\d+)"))) {
-        lastHealth = health.str(0);
-        rest = health.suffix();
+    // Each fighter's hint in the battle, read with the pointer over him: the
+    // name chosen for him at team creation (the first one typed, the others
+    // drawn there), and hit points out of a maximum above 0 (the health line
+    // ends the hint).
+    std::vector<PeerBytes> teams;
+    for (const PeerTraceCommand& command : m_peer.Received())
+        if (command.id == 30)
+            teams.push_back(command.payload);
+    ASSERT_EQ(teams.size(), 1u);
+    PeerReader teamReader(teams[0]);
+    PeerGameTeam team;
+    ASSERT_TRUE(team.Read(teamReader));
+    EXPECT_EQ(team.unitNames[0], "Ranta");
+    for (size_t slot = 0; slot < PeerGameTeam::kUnits; ++slot) {
+        const std::string name = team.unitNames[slot];
+        EXPECT_NE(name.find("Fighter"), 0u) << name << ": a name of the team's own, not the server's";
+        const std::string unit = std::to_string(11 + slot);
+        const size_t hint = battle.find("Autopilot: hint of unit " + unit + ": ");
+        ASSERT_NE(hint, std::string::npos) << unit << battle;
+        const std::string hintText = battle.substr(hint, battle.find("Autopilot: ", hint + 1) - hint);
+        EXPECT_NE(hintText.find(name), std::string::npos) << name << " in " << hintText;
+        std::smatch health;
+        std::string rest = hintText;
+        std::string lastHealth;
+        while (std::regex_search(rest, health, std::regex("(\\d+) / (\\d+)"))) {
+            lastHealth = health.str(0);
+            rest = health.suffix();
+        }
+        ASSERT_FALSE(lastHealth.empty()) << hintText;
+        const int maximum = std::stoi(lastHealth.substr(lastHealth.find(" / ") + 3));
+        EXPECT_GT(maximum, 0) << hintText;
+        std::printf("Hint of fighter %s, %s: %s\n", unit.c_str(), name.c_str(), lastHealth.c_str());
     }
-    ASSERT_FALSE(lastHealth.empty()) << hintText;
-    const int maximum = std::stoi(lastHealth.substr(lastHealth.find(" / ") + 3));
-    EXPECT_GT(maximum, 0) << hintText;
-    std::printf("Hint of the first fighter: %s\n", lastHealth.c_str());
 
     // The top screen after each step.
     const std::vector<std::string> screens = TopScreens(log);

@@ -176,7 +176,7 @@ std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>
 DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf)
 {
     return [fights, checkWord, squadOf](TestPeer& peer, int connection, const PeerDemoRoom& room) {
-        StartDemoFight(peer, connection, *fights, DemoFightSetupOf(room, squadOf(room.own), checkWord));
+        StartDemoFight(peer, connection, *fights, DemoFightSetupOf(room, squadOf(connection, room.own), checkWord));
     };
 }
 

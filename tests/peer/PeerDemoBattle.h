@@ -74,8 +74,9 @@ PeerDemoFightBegin BeginDemoFight(const PeerDemoFightSetup& setup);
 // its fight then answers (see ScriptDemoFights).
 void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, const PeerDemoFightSetup& setup);
 
-// The squad of a room's player, by the squad's name.
-using PeerDemoSquadOf = std::function<PeerPlayerStats(const std::string& squadName)>;
+// The squad of a room's player, by the player's connection and the squad's
+// name.
+using PeerDemoSquadOf = std::function<PeerPlayerStats(int connection, const std::string& squadName)>;
 // What the demo's server does when the host of a room starts its game: the
 // room's battle (DemoFightSetupOf with the check word given, StartDemoFight)
 // for the squad squadOf gives, played by the registry's fights.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -167,16 +168,16 @@ TEST(PeerDemoBattle, ARoomsStartBeginsItsBattleForTheConnection)
     PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
     room.SeatGuests(1);
     auto fights = std::make_shared<PeerDemoFights>();
-    std::vector<std::string> asked;
+    std::vector<std::pair<int, std::string>> asked;
     TestPeer peer;
-    const auto start = DemoFightOnStart(fights, 55, [&](const std::string& name) {
-        asked.push_back(name);
+    const auto start = DemoFightOnStart(fights, 55, [&](int connection, const std::string& name) {
+        asked.emplace_back(connection, name);
         PeerPlayerStats squad = LobbySquad();
         squad.profile.name = name;
         return squad;
     });
     start(peer, 3, room);
-    EXPECT_EQ(asked, std::vector<std::string>{"Wayfarer"});
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{3, "Wayfarer"}}));
     ASSERT_TRUE(fights->Find(3));
     EXPECT_FALSE(fights->Find(4));
     const PeerDemoFight& fight = *fights->Find(3);

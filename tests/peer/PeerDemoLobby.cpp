@@ -114,17 +114,18 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTea
             PeerChatMessageCommand("Ann", "", "Anyone up for a team fight?")};
 }
 
-std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer,
-                                                          std::shared_ptr<const PeerMadeSquads> squads)
+std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts)
 {
     auto selected = std::make_shared<PeerSelectedSquads>();
-    peer.On(32, [squads, selected](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(32, [accounts, selected](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int64_t id = 0;
         if (!reader.Int(id) || reader.Left() != 0)
             return;
-        const auto made = squads->find(id);
-        const PeerGameTeam team = made != squads->end() ? made->second : PeerNamedTeam(PeerDemoSquadName);
+        if (accounts->IsAnothers(connection, id))
+            return server.Note("squad " + std::to_string(id) + " of another account refused");
+        const PeerGameTeam* own = accounts->FindOwn(connection, id);
+        const PeerGameTeam team = own ? *own : PeerNamedTeam(PeerDemoSquadName);
         (*selected)[connection] = team.name;
         for (const PeerCommand& reply : PeerDemoLobbyReplies(id, team))
             server.Send(connection, reply);

@@ -56,8 +56,8 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTea
 using PeerSelectedSquads = std::map<int, std::string>;
 
 // A rule: every command 32 gets PeerDemoLobbyReplies for the squad it
-// selects, under the name the peer made it with (see ScriptMakeTeam), or
-// PeerDemoSquadName for an id it never made. A command 32 without its
-// whole id is only recorded. The returned map follows the selections.
-std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer,
-                                                          std::shared_ptr<const PeerMadeSquads> squads);
+// selects, as the connection's account made it (see ScriptMakeTeam), or
+// PeerDemoSquadName for an id no account made. A command 32 without its
+// whole id, or naming a squad of another account, is only recorded. The
+// returned map follows the selections.
+std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts);

@@ -38,9 +38,12 @@ protected:
     void SetUp() override
     {
         peer.SetClock([this] { return now; });
-        ScriptDemoServer(peer, {{SquadId, PeerNamedTeam(Own)}}, [this](TestPeer&, int connection, const PeerDemoRoom& room) {
-            started.push_back({connection, room});
-        });
+        // The client never logs in: its squad is the one of the account
+        // without a name.
+        ScriptDemoServer(peer, {{"", {{SquadId, PeerNamedTeam(Own)}}}},
+                         [this](TestPeer&, int connection, const PeerDemoRoom& room) {
+                             started.push_back({connection, room});
+                         });
         ASSERT_TRUE(peer.Listen()) << peer.GetError();
         ASSERT_TRUE(client.Connect());
     }

@@ -114,19 +114,18 @@ PeerPlayerStats PeerDemoShopSquad()
 }
 
 void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads,
-                    std::shared_ptr<const PeerMadeSquads> made)
+                    std::shared_ptr<const PeerAccounts> accounts)
 {
     auto customers = std::make_shared<std::map<int, PeerDemoCustomer>>();
-    peer.On(32, [squads, made, customers](TestPeer&, int connection, const PeerCommand& command) {
+    peer.On(32, [squads, accounts, customers](TestPeer&, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int64_t id = 0;
         const auto squad = squads->find(connection);
-        if (!reader.Int(id) || reader.Left() != 0 || squad == squads->end())
+        if (!reader.Int(id) || reader.Left() != 0 || squad == squads->end() || accounts->IsAnothers(connection, id))
             return;
         PeerDemoCustomer customer;
-        const auto team = made->find(id);
-        customer.stats = team != made->end() ? PeerDemoSquadStats(id, team->second)
-                                             : PeerDemoSquadStats(id, squad->second);
+        const PeerGameTeam* team = accounts->FindOwn(connection, id);
+        customer.stats = team ? PeerDemoSquadStats(id, *team) : PeerDemoSquadStats(id, squad->second);
         customer.cash = PeerDemoCash;
         (*customers)[connection] = customer;
     });

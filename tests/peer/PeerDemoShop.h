@@ -38,6 +38,7 @@ PeerUnitStats PeerDemoUnitStats();
 //   a selection, is only recorded; 39 without an order (leaving the shop)
 //   needs no answer.
 // Whatever the rules refuse is only recorded, with a line in the trace.
-// The squads made on the peer give the units' names and looks.
+// The squads the connection's account made give the units' names and looks;
+// a selection of another account's squad changes no customer.
 void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads,
-                    std::shared_ptr<const PeerMadeSquads> made);
+                    std::shared_ptr<const PeerAccounts> accounts);

@@ -50,13 +50,18 @@ bool PeerAccepts(const PeerLogin& login, const PeerLoginRequest& request)
     return account && secret;
 }
 
-PeerCommand PeerLoginReply(const PeerLogin& login, uint16_t gamePort)
+PeerCommand PeerLoginReply(const PeerLogin& login, const PeerBytes& ticket, uint16_t gamePort)
 {
     PeerWriter fields;
-    fields.Int(uint8_t(0)).Bytes(login.ticket).Int(int16_t(1));
+    fields.Int(uint8_t(0)).Bytes(ticket).Int(int16_t(1));
     fields.String(login.gameHost).Int(static_cast<int16_t>(gamePort)).Int(int8_t(-1)).Int(int8_t(0));
     fields.String("").Int(uint8_t(0));
     return PeerCommand{7, fields.Get()};
+}
+
+PeerCommand PeerLoginReply(const PeerLogin& login, uint16_t gamePort)
+{
+    return PeerLoginReply(login, login.ticket, gamePort);
 }
 
 PeerCommand PeerLoginRefusal(uint8_t code)
@@ -113,63 +118,66 @@ void ScriptLogin(TestPeer& peer, const PeerLogin& login)
         PeerLoginRequest request;
         bool accepted = request.Read(command.payload) && PeerAccepts(login, request);
         uint16_t port = login.gamePort != 0 ? login.gamePort : server.GetPort();
-        server.Send(connection, accepted ? PeerLoginReply(login, port) : PeerLoginRefusal(login.refusal));
+        if (!accepted)
+            server.Send(connection, PeerLoginRefusal(login.refusal));
+        else
+            server.Send(connection,
+                        PeerLoginReply(login, login.accounts ? login.accounts->Issue(request.account) : login.ticket, port));
         if (login.closeAfterReply)
             server.Close(connection);
     });
     peer.On(34, [login](TestPeer& server, int connection, const PeerCommand& command) {
         PeerEntryRequest request;
-        bool accepted = request.Read(command.payload) && request.ticket == login.ticket;
+        bool accepted = request.Read(command.payload) &&
+                        (login.accounts ? login.accounts->Enter(connection, request.ticket) : request.ticket == login.ticket);
         server.Send(connection, accepted ? PeerEntryReply(login) : PeerEntryRefusal());
         if (accepted && login.sendProfiles)
-            server.Send(connection, login.squads ? PeerSquadProfileList(*login.squads) : PeerEmptyProfileList());
+            server.Send(connection, login.accounts ? PeerSquadProfileList(login.accounts->SquadsOf(connection))
+                                                   : PeerEmptyProfileList());
         if (accepted)
             for (const PeerCommand& next : login.afterEntry)
                 server.Send(connection, next);
     });
 }
 
-std::shared_ptr<const PeerMadeSquads> ScriptMakeTeam(TestPeer& peer, const PeerMadeSquads& existing)
+std::shared_ptr<PeerAccounts> ScriptMakeTeam(TestPeer& peer, std::shared_ptr<PeerAccounts> accounts)
 {
-    auto made = std::make_shared<PeerMadeSquads>(existing);
-    peer.On(30, [made](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(30, [accounts](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         PeerGameTeam team;
         if (!team.Read(reader))
             return;
-        const int64_t id = made->empty() ? PeerFirstSquadId : made->rbegin()->first + 1;
-        (*made)[id] = team;
+        const int64_t id = accounts->Make(connection, team);
         server.Send(connection, PeerProfileListCommand({{id, team.name, 1}}));
     });
-    return made;
+    return accounts;
 }
 
-PeerLogin DemoLogin(std::shared_ptr<const PeerMadeSquads> squads)
+PeerLogin DemoLogin(std::shared_ptr<PeerAccounts> accounts)
 {
     PeerLogin login;
     login.shopEnabled = 1;
     login.playLocked = 0;
     login.sendProfiles = true;
-    login.squads = std::move(squads);
+    login.accounts = std::move(accounts);
     return login;
 }
 
-std::shared_ptr<const PeerMadeSquads> ScriptDemoServer(TestPeer& peer, const PeerMadeSquads& existing,
-                                                       PeerDemoStart start)
+std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing, PeerDemoStart start)
 {
-    std::shared_ptr<const PeerMadeSquads> squads = ScriptMakeTeam(peer, existing);
-    ScriptLogin(peer, DemoLogin(squads));
-    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, squads);
+    std::shared_ptr<PeerAccounts> accounts = ScriptMakeTeam(peer, std::make_shared<PeerAccounts>(existing));
+    ScriptLogin(peer, DemoLogin(accounts));
+    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts);
     ScriptDemoRoom(peer, selected, start);
-    ScriptDemoShop(peer, selected, squads);
+    ScriptDemoShop(peer, selected, accounts);
     ScriptDemoTrade(peer, selected);
     // The evening around the lobby: the world, the friend list and the chat.
     ScriptDemoWorld(peer, selected);
     ScriptDemoChat(peer, selected);
-    return squads;
+    return accounts;
 }
 
-void ScriptDemoServer(TestPeer& peer, const PeerMadeSquads& existing)
+std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing)
 {
-    ScriptDemoServer(peer, existing, PeerDemoTraceStart());
+    return ScriptDemoServer(peer, existing, PeerDemoTraceStart());
 }

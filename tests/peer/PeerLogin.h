@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peer/PeerAccounts.h"
 #include "peer/PeerFraming.h"
 #include "peer/PeerLobbyRecords.h"
 
@@ -16,10 +17,6 @@ struct PeerDemoRoom;
 // What the demo's server does when the host of a game room starts its game
 // (see ScriptDemoRoom); the room is already marked as under way.
 using PeerDemoStart = std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>;
-
-// The squads made on a peer by profile id, each as team creation sent it:
-// the squad's name, its units' names and looks.
-using PeerMadeSquads = std::map<int64_t, PeerGameTeam>;
 
 // A squad made under that name whose units keep the demo's names and looks.
 PeerGameTeam PeerNamedTeam(const std::string& name);
@@ -57,10 +54,13 @@ struct PeerLogin
     int64_t serverTime = 128491996290000000LL;
     // The game server follows a positive entry reply with the account's
     // profile list (command 9): the client's first released command. It
-    // lists the squads made so far, at the time of the entry; empty without
-    // them.
+    // lists the account's squads at the time of the entry; empty without
+    // accounts.
     bool sendProfiles = false;
-    std::shared_ptr<const PeerMadeSquads> squads;
+    // With accounts, each log-in is handed a ticket of its own account
+    // instead of the ticket above, and the entry with it binds the game
+    // connection to that account.
+    std::shared_ptr<PeerAccounts> accounts;
     // Sent, in order, after a positive entry reply (and the profile list).
     std::vector<PeerCommand> afterEntry;
 };
@@ -93,6 +93,7 @@ struct PeerEntryRequest
 bool PeerAccepts(const PeerLogin& login, const PeerLoginRequest& request);
 
 // Reply 7: error 0, the ticket, one game server, an empty text and flag 0.
+PeerCommand PeerLoginReply(const PeerLogin& login, const PeerBytes& ticket, uint16_t gamePort);
 PeerCommand PeerLoginReply(const PeerLogin& login, uint16_t gamePort);
 // Reply 7 with an error code alone.
 PeerCommand PeerLoginRefusal(uint8_t code);
@@ -107,31 +108,31 @@ PeerCommand PeerSquadProfileList(const PeerMadeSquads& squads);
 
 // Rules on the peer for the whole log-in: a request 7 that the login accepts
 // gets PeerLoginReply, any other PeerLoginRefusal; a request 34 with the
-// login's ticket gets PeerEntryReply (then the profile list of the login's
-// squads when it says so), any other PeerEntryRefusal.
+// ticket of a log-in gets PeerEntryReply (then the profile list of the
+// account's squads when the login says so), any other PeerEntryRefusal.
 void ScriptLogin(TestPeer& peer, const PeerLogin& login);
 
-// The profile id the peer gives the first squad made on it; each further
-// squad takes the next.
-constexpr int64_t PeerFirstSquadId = 1001;
-// A rule for team creation: a command 30 whose team reads whole gets the
-// account's profile list (command 9) holding that squad alone, under the
-// name the client sent, level 1. A command 30 cut short is only recorded.
-// The returned map starts with the existing squads and grows as squads are
-// made; a new squad takes the id after the highest one.
-std::shared_ptr<const PeerMadeSquads> ScriptMakeTeam(TestPeer& peer, const PeerMadeSquads& existing = {});
+// A rule for team creation: a command 30 whose team reads whole is filed
+// under the account of its connection and gets the profile list (command
+// 9) holding that squad alone, under the name the client sent, level 1. A
+// command 30 cut short is only recorded. Returns the accounts, which grow
+// as squads are made.
+std::shared_ptr<PeerAccounts> ScriptMakeTeam(TestPeer& peer,
+                                             std::shared_ptr<PeerAccounts> accounts = std::make_shared<PeerAccounts>());
 
 // The log-in of "talvik-testpeer --demo": any account and password; the
 // account may play and has the shop on; the entry is followed by the
-// profile list of the squads (empty until the first squad is made).
-PeerLogin DemoLogin(std::shared_ptr<const PeerMadeSquads> squads = nullptr);
+// profile list of the account's squads (empty until its first squad is
+// made).
+PeerLogin DemoLogin(std::shared_ptr<PeerAccounts> accounts = nullptr);
 // The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam,
 // ScriptDemoLobby, ScriptDemoRoom (whose games begin with start),
 // ScriptDemoShop, ScriptDemoTrade, ScriptDemoWorld and ScriptDemoChat over
-// the squads it made, which start with the existing ones. A second run of
-// the client against the same peer thus finds its squad in the main menu.
+// the accounts' squads, which start with the existing ones. A second run of
+// the client with the same account thus finds its squad in the main menu,
+// and a client of another account finds only its own.
 // Without a start of its own, a game's start only writes a line in the trace.
-// Returns the squads made on it, as ScriptMakeTeam does.
-std::shared_ptr<const PeerMadeSquads> ScriptDemoServer(TestPeer& peer, const PeerMadeSquads& existing,
-                                                       PeerDemoStart start);
-void ScriptDemoServer(TestPeer& peer, const PeerMadeSquads& existing = {});
+// Returns the accounts, as ScriptMakeTeam does.
+std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing,
+                                               PeerDemoStart start);
+std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing = {});

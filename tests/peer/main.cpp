@@ -4,21 +4,22 @@
 // as its argument it stops after that long; otherwise it runs until killed.
 //
 // With --demo it also plays both servers of a log-in: it accepts any account
-// with any password, hands out a ticket and itself as the game server, and
-// lets the client enter (play allowed, the shop on), then sends it the
-// profile list of the squads made so far (empty on the first run, the squad
-// on the next ones); a new squad (command 30) is answered with a profile
-// list holding it, and a squad's selection with the squad, a location with
-// players, games, a chat line and the friend list. Chat lines are shown back
-// and answered by the location's players; shop orders the cash covers are
-// carried out; the world's open areas can be entered. A new game or joining
-// a listed one opens its game room, whose requests are answered with the
-// room's new state; in a new game a second guest joins after two seconds
-// and gets ready a second later, and the host's start begins the room's
-// whole battle (see --whole below); leaving the room brings the location
-// back. The battle is sent with the sample level's check word, or with the
-// one of --check-word N (given before the seconds), which a client must
-// warn about.
+// with any password, hands out a ticket of that account and itself as the
+// game server, and lets the client enter (play allowed, the shop on), then
+// sends it the profile list of the squads the account made so far (empty on
+// its first run, its squad on the next ones); a new squad (command 30) is
+// kept for the account with the names and looks chosen and answered with a
+// profile list holding it, and a selection of one of the account's squads
+// with the squad, a location with players, games, a chat line and the
+// friend list. Chat lines are shown back and answered by the location's
+// players; shop orders the cash covers are carried out; the world's open
+// areas can be entered. A new game or joining a listed one opens its game
+// room, whose requests are answered with the room's new state; in a new
+// game a second guest joins after two seconds and gets ready a second
+// later, and the host's start begins the room's whole battle (see --whole
+// below); leaving the room brings the location back. The battle is sent
+// with the sample level's check word, or with the one of --check-word N
+// (given before the seconds), which a client must warn about.
 //
 // With --demo --heavy ranks|games|friends [--hold MS] the demo's lobby is
 // followed by the largest lists of that kind a server may send (see
@@ -106,15 +107,15 @@ int main(int argc, char** argv)
     if (demo)
     {
         // A room's game begins its battle for the squad of the room's player,
-        // whose id the squads made so far give.
-        auto squads = std::make_shared<std::shared_ptr<const PeerMadeSquads>>();
-        const PeerDemoSquadOf squadOf = [squads](const std::string& name) {
-            for (const auto& squad : **squads)
-                if (squad.second.name == name)
-                    return PeerDemoSquadStats(squad.first, squad.second);
+        // the one of that name among the squads its account made.
+        auto accounts = std::make_shared<std::shared_ptr<const PeerAccounts>>();
+        const PeerDemoSquadOf squadOf = [accounts](int connection, const std::string& name) {
+            for (const auto& [id, team] : (*accounts)->SquadsOf(connection))
+                if (team.name == name)
+                    return PeerDemoSquadStats(id, team);
             return PeerDemoSquadStats(PeerDemoSquadId, name);
         };
-        *squads = ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf));
+        *accounts = ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf));
         if (heavyLists)
             ScriptHeavyLists(peer, heavy, heavyHoldMs);
     }

@@ -139,7 +139,10 @@ IntrusivePtr<Screen> OpenDemoClanCard(DemoWorld& world)
     clan->stats.features[FeatureHp] = 5.0f;
     clan->stats.features[8] = 0.125f;
     clan->stats.features[16] = -0.05f;
-    clan->stats.features[FeatureMaxMembers] = 20.0f;
+    // The room for members comes from the clan's perks, as a server's card
+    // gives them: two steps of five.
+    clan->features.AddPerk(1);
+    clan->features.AddPerk(2);
     // The first area is the clan's while the card is filled, and then the
     // world's again.
     const LocationAreas areas = LocationManager::Instance()->CollectAreas();

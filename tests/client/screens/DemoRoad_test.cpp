@@ -70,12 +70,15 @@ protected:
         input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
         UseFaceFolder(FaceElementFolder);
         peer.SetClock([this] { return peerMs; });
-        ScriptDemoServer(peer, existing);
+        const std::shared_ptr<PeerAccounts> accounts = ScriptDemoServer(peer, {{kAccount, existing}});
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         game.SetGuiLink(new ScreenGuiLink());
         InstallApprovalHook(chat);
         game.SetAccountName(kAccount);
-        GiveLoginRecord(game, DemoLogin(), peer.GetPort());
+        // The ticket the account's log-in would have been handed.
+        PeerLogin login = DemoLogin();
+        login.ticket = accounts->Issue(kAccount);
+        GiveLoginRecord(game, login, peer.GetPort());
     }
     ~DemoRoad() override
     {

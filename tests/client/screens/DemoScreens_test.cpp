@@ -11,10 +11,12 @@
 #include "client/mapview/MapView.h"
 #include "client/screens/SampleScreenData.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "core/FormatText.h"
 #include "core/util/file/Directory.h"
 #include "core/util/file/MemoryFile.h"
 #include "core/util/xml/XMLLoader.h"
 #include "demo/ChatWidgetsScreen.h"
+#include "gui/LocalText.h"
 #include "gui/RichText.h"
 #include "gui/ScreenFixture.h"
 #include "net/Command.h"
@@ -125,6 +127,20 @@ TEST_F(DemoScreensTest, TheChatPageShowsFormattedLinesAndAnEmptyAHalfAndAFullBar
     for (int32_t i = 0; i < chat.GetLineCount(); ++i)
         typedMarkup = typedMarkup || chat.GetLine(i).find(EscapeMarkup("#{!0xFF0000FF}blue?")) != std::string::npos;
     EXPECT_TRUE(typedMarkup) << "typed mark-up is shown, not applied";
+}
+
+// The canned clan card lists three members of a clan with room for them:
+// the room comes from the clan's perks, as on a server's card.
+TEST_F(DemoScreensTest, TheCannedClanCardHasRoomForItsMembers)
+{
+    const DemoScreen* entry = FindDemoScreen(ClanInfoScreenName);
+    ASSERT_NE(entry, nullptr);
+    IntrusivePtr<Screen> card = entry->open(world);
+    ASSERT_TRUE(card);
+    const std::string text = card->GetComponent("clanfeatures")->GetCaption();
+    const std::string expected = FormatText(LocalText("Stat.claninformation"), "", 3, 10, 4, 5);
+    const std::string members = expected.substr(expected.find('\n'), expected.rfind('\n') - expected.find('\n'));
+    EXPECT_NE(text.find(members), std::string::npos) << text << "\nwants: " << members;
 }
 
 // The battle's pointer stands on a free cell that the selected unit could

@@ -8,6 +8,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/ScreenFixture.h"
 #include "scene/QuadGeometry.h"
+#include "scene/SceneNode.h"
 
 namespace {
 
@@ -80,6 +81,34 @@ TEST_F(WorldMap, EachWorldShowsItsNameAndAPictureNoLargerThanItsCell)
         EXPECT_EQ(button->GetCaption(), Local("location.world" + std::to_string(world))) << world;
         EXPECT_FLOAT_EQ(button->GetNode()->GetQuad().boundWidth, 85.0f) << world;
         EXPECT_FLOAT_EQ(button->GetNode()->GetQuad().boundHeight, 85.0f) << world;
+    }
+}
+
+// The players' count stands centred under the name, on the world's picture,
+// however long the count's text.
+TEST_F(WorldMap, EachWorldsPlayersCountIsCentredOnItsPicture)
+{
+    IntrusivePtr<MapScreen> screen = OpenAt(4, 21);
+    const IntrusivePtr<SceneNode> root = screen->GetComponent("worldroot")->GetNode();
+    ASSERT_TRUE(root && root->GetChildren());
+    for (int16_t world : {1, 2}) {
+        const Vector3 at = ButtonOf(*screen, world)->GetPosition();
+        int counts = 0;
+        for (const IntrusivePtr<HierarchyNode>& child : root->GetChildren()->nodes) {
+            const SpriteNode* node = NodeAs<SpriteNode>(child.Get());
+            if (node == nullptr || node->GetPosition().y != at.y + 20.0f)
+                continue;
+            Vector2 low;
+            Vector2 high;
+            node->GetBounds(low, high);
+            if (high.x - low.x < 20.0f) // the lock, not a text
+                continue;
+            ++counts;
+            const float centre = node->GetPosition().x + (low.x + high.x) / 2.0f;
+            EXPECT_NEAR(centre, at.x, 1.0f) << world;
+            EXPECT_LT(high.x - low.x, 85.0f) << world << ": the count fits on the picture";
+        }
+        EXPECT_EQ(counts, 1) << world;
     }
 }
 

@@ -45,16 +45,6 @@ struct MendingScreen {
 };
 
 const MendingScreen kStillBeingMended[] = {
-    {"MakeTeamScreen",
-     "in Russian the first look switcher's value is wider than its box and runs under both step buttons"},
-    {"MakeTeamThirdUnit",
-     "in Russian the third unit's second look name is wider than its box and runs under its right step button"},
-    {"LocationScreen", "the find-game button's caption is wider than the button"},
-    {"LocationRatingPage", "in Russian the rating button's caption is wider than the button"},
-    {"LocationUnitsPage", "the experience bar's frame starts left of the view"},
-    {"LocationClanPage", "the clan button's caption (icons and name) is wider than the button"},
-    {"LocationAreasPage",
-     "the first area's box starts left of the view; the find- and create-game buttons' captions lie under it"},
     {"UnitPercScreen",
      "the perk list's title box ends right of the view; skill captions overlap their value captions; the last "
      "skill's take-back button covers the free perk points' captions"},

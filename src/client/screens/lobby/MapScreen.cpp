@@ -97,6 +97,9 @@ void MapScreen::BuildWorldButton(const LocationWorld& world, int16_t level)
                        0xFF000000);
         players->SetLayer(rootNode->GetLayer(), true);
         players->SetPosition(at + Vector3(0.0f, 20.0f, -3.0f), true);
+        // The laid-out block starts where it stands: centred, the count
+        // stays on the world's picture like the name above it.
+        players->SetAlignedPosition(Vector2(at.x, at.y + 20.0f), kAlignCentre, -1);
         rootNode->AddChild(players);
     }
     m_worldButtons.push_back(button);

@@ -33,6 +33,8 @@ public:
         }
         return s_instance;
     }
+    // Whether Instance has made the object, without making it.
+    static bool Exists() { return s_instance != nullptr; }
 
 protected:
     Singleton() = default;

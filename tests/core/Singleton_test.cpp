@@ -57,9 +57,13 @@ Earlier::~Earlier()
 
 TEST(Singleton, InstanceIsCreatedOnceAndKept)
 {
+    SingletonRegistry::DestroyAll();
+    EXPECT_FALSE(First::Exists());
     First* first = First::Instance();
+    EXPECT_TRUE(First::Exists());
     EXPECT_EQ(First::Instance(), first);
     SingletonRegistry::DestroyAll();
+    EXPECT_FALSE(First::Exists()) << "gone with the others";
 }
 
 TEST(Singleton, DestroyedInReverseOrderOfCreation)

@@ -31,7 +31,6 @@
 #include "peer/PeerDemoMap.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
-#include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -291,7 +290,6 @@ protected:
 
     std::string stuffFolder;
     std::string oldStorage;
-    ShortStringsOn shortStrings;
     TempFolder storage;
     TempFolder peerFolder;
     TempFolder settingsFolder;

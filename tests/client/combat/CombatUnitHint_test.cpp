@@ -14,7 +14,6 @@
 #include "gui/RichText.h"
 #include "peer/PeerItemRecords.h"
 #include "peer/PeerPayload.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -35,7 +34,6 @@ protected:
                                       std::vector<uint16_t> perks = {10, 11, 40},
                                       int16_t weapon1 = 200)
     {
-        ShortStringsOn strings;
         PeerUnit record;
         record.name = name;
         record.stats.skills[Pistol] = 20;

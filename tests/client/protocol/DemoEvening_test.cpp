@@ -16,7 +16,6 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
-#include "support/ShortStringsOn.h"
 
 // The demo peer's evening as the client reads it with the sample data: a
 // squad that can fight with what it is given and buys, the names and looks
@@ -55,7 +54,6 @@ protected:
         return player ? player->level : -1;
     }
 
-    ShortStringsOn shortStrings;
     std::string folder;
 };
 

@@ -21,7 +21,6 @@
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
-#include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -90,7 +89,6 @@ protected:
     }
     static std::string Local(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    ShortStringsOn shortStrings;
     DemoWorld world{input};
     ApprovalQueue queue;
     TempFolder folder;

@@ -32,7 +32,6 @@
 #include "sound/SoundRepository.h"
 #include "peer/PeerCombatCommands.h"
 #include "peer/PeerDemoBattle.h"
-#include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -168,7 +167,6 @@ protected:
     DemoWorld world{input};
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};
     IntrusivePtr<CombatSession> session{new CombatSession()};
-    ShortStringsOn shortStrings;
     TempFolder storage;
     std::string oldStorage;
 };

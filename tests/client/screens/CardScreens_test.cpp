@@ -18,7 +18,6 @@
 #include "gui/ScreenFixture.h"
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerLobbyCommands.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -93,7 +92,6 @@ protected:
     static std::string Local(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
     std::string Caption(Screen& screen, const char* name) const { return screen.GetComponent(name)->GetCaption(); }
 
-    ShortStringsOn shortStrings;
     DemoWorld world{input};
     IntrusivePtr<PlayerProfile> own;
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};

@@ -42,7 +42,6 @@
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 #include "peer/TestPeer.h"
-#include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -341,7 +340,6 @@ protected:
     }
 
     size_t existingSquads;
-    ShortStringsOn shortStrings;
     std::string faceFolder;
     std::string stuffFolder;
     // The lobby reads and writes the player's settings: in the test's folder.

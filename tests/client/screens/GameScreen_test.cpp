@@ -28,7 +28,6 @@
 #include "platform/NullAudioDevice.h"
 #include "sound/SoundRepository.h"
 #include "screencheck/ScreenCheck.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -220,7 +219,6 @@ protected:
     }
     static std::string Local(const char* key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    ShortStringsOn shortStrings;
     std::shared_ptr<NullAudioDevice> output = std::make_shared<NullAudioDevice>();
     IntrusivePtr<AudioSoundDevice> device{new AudioSoundDevice(Core::Instance()->GetSystemTimer(), output)};
     SoundRepository sounds{Core::Instance()->GetTaskManager(), device};

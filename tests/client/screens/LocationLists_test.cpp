@@ -18,7 +18,6 @@
 #include "gui/ScreenFixture.h"
 #include "net/CommandFields.h"
 #include "peer/PeerPayload.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -131,7 +130,6 @@ protected:
 
     void SetModerator(bool moderator) { world.client.GetLobbyData().profile->flags = moderator ? 0x80 : 0; }
 
-    ShortStringsOn shortStrings;
     DemoWorld world{input};
     LocationManager locations{kLocations};
     UserSettings settings;

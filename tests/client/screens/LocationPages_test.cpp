@@ -28,7 +28,6 @@
 #include "gui/LanguageManager.h"
 #include "gui/ScreenFixture.h"
 #include "scene/QuadGeometry.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -122,7 +121,6 @@ protected:
         world.client.SetPlayerList(GameClient::ClanMembers, mates);
     }
 
-    ShortStringsOn shortStrings;
     LocationManager locations{kWorlds};
     UserSettings settings;
     NewGameSeeds seeds{5};
@@ -565,7 +563,7 @@ TEST_F(LobbyPages, AChosenClanPerkIsSentOnlyWhenItsRulesAllowAndAPointIsFree)
         world.client.GetLobbyData().clan = clan;
         world.client.ClearSent();
         EXPECT_EQ(TakeClanPerk(world.client, c.chosen), c.sent) << c.name;
-        EXPECT_EQ(SentIds(), c.sent ? std::vector<int16_t>{43} : std::vector<int16_t>{}) << c.name;
+        ASSERT_EQ(SentIds(), c.sent ? std::vector<int16_t>{43} : std::vector<int16_t>{}) << c.name;
         if (c.sent) {
             // The stats end in the perk ids, ascending.
             const std::vector<uint8_t>& payload = world.client.GetSent()[0].payload;

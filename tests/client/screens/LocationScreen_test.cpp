@@ -21,7 +21,6 @@
 #include "peer/PeerPayload.h"
 #include "support/MemoryBytes.h"
 #include "support/RecordingDesktop.h"
-#include "support/ShortStringsOn.h"
 #include "support/WithoutLayouts.h"
 
 namespace {
@@ -136,7 +135,6 @@ protected:
 
     static std::string Local(const std::string& key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    ShortStringsOn shortStrings;
     LocationManager locations{kLocations};
     UserSettings settings;
     NewGameSeeds seeds{5};

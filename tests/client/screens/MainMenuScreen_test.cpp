@@ -19,7 +19,6 @@
 #include "gui/ScreenFixture.h"
 #include "peer/PeerLogin.h"
 #include "support/RecordingDesktop.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -89,7 +88,6 @@ protected:
 
     static std::string Local(const char* key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    ShortStringsOn shortStrings;
     DemoWorld world{input};
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};
     RecordingDesktop desktop;

@@ -15,7 +15,6 @@
 #include "peer/PeerLobbyRecords.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/units/FaceFixtures.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -79,7 +78,6 @@ protected:
 
     static std::string Local(const char* key) { return LanguageManager::Instance()->GetLocalText(key); }
 
-    ShortStringsOn shortStrings;
     UnitFaceRepository& faces = UseFaceFolder(kFaces);
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
     DemoWorld world{input};

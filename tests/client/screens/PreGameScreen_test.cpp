@@ -30,7 +30,6 @@
 #include "peer/PeerPayload.h"
 #include "scene/EngineApplication.h"
 #include "support/MemoryBytes.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -161,7 +160,6 @@ protected:
         world.client.SetPlayerList(GameClient::Ignored, players);
     }
 
-    ShortStringsOn shortStrings;
     LocationManager locations{kLocations};
     UserSettings settings;
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};

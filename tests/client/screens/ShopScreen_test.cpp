@@ -23,7 +23,6 @@
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerShopCommands.h"
 #include "support/RecordingDesktop.h"
-#include "support/ShortStringsOn.h"
 #include "support/TempFolder.h"
 #include "support/WithoutLayouts.h"
 
@@ -156,7 +155,6 @@ protected:
     }
     std::string Text(const char* key) const { return LanguageManager::Instance()->GetLocalText(key); }
 
-    ShortStringsOn shortStrings;
     std::string stuffFolder;
     std::string faceFolder;
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};

@@ -26,7 +26,6 @@
 #include "peer/PeerItemRecords.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerShopCommands.h"
-#include "support/ShortStringsOn.h"
 
 namespace {
 
@@ -174,7 +173,6 @@ protected:
     }
 
     ItemPrototypes prototypes;
-    ShortStringsOn shortStrings;
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
     DemoWorld world{input};
     ChatLog& chat = *ChatLog::Instance();

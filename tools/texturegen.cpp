@@ -531,9 +531,13 @@ std::vector<Layer> Blade(float left, std::uint32_t grip)
             {Polygon({{left + 14, 12}, {62, 15}, {left + 14, 20}}), 0xFFC8CED4, kMetalEdge, 1}};
 }
 
-std::vector<Layer> Badge(std::uint32_t fill, Shape mark)
+// A rounded badge filling a square picture of the size, and its light mark
+// drawn in the same coordinates, so the mark stays inside the badge.
+std::vector<Layer> Badge(std::uint32_t fill, Shape mark, float size = 32)
 {
-    return {{Box(1, 1, 31, 31, 8), fill, 0xFF101010, 2}, {std::move(mark), 0xFFF0F0F0, 0xFF101010, 1}};
+    const float unit = size / 32;
+    return {{Box(unit, unit, size - unit, size - unit, 8 * unit), fill, 0xFF101010, 2 * unit},
+            {std::move(mark), 0xFFF0F0F0, 0xFF101010, unit}};
 }
 
 std::vector<Picture> ItemPictures()
@@ -616,7 +620,12 @@ std::vector<Picture> LobbyPictures()
         {"/texture/gui/icon/map.png", 32, 32, Badge(0xFF2A6A7A, Polygon({{7, 10}, {14, 7}, {19, 10}, {25, 7}, {25, 23}, {19, 26}, {14, 23}, {7, 26}}))},
         {"/texture/gui/icon/friend.png", 32, 32, Badge(0xFF3A7A4A, Box(11, 8, 21, 24, 5))},
         {"/texture/gui/icon/ignore.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 14, 25, 18, 1))},
-        {"/texture/gui/icon/afk.png", 32, 32, Badge(0xFF7A6A2A, Polygon({{9, 7}, {23, 7}, {16, 16}, {23, 25}, {9, 25}, {16, 16}}))},
+        // The row steps back 18 of its width before it, so the mark stands
+        // between the rank icon and the name, over neither; the icon shows
+        // the picture's first 60 columns.
+        {"/texture/gui/icon/afk.png", 64, 32,
+         {{Ellipse(41, 7, 59, 25), 0xFFD0B040, 0xFF101010, 2},
+          {Polygon({{46, 10}, {54, 10}, {50, 16}, {54, 22}, {46, 22}, {50, 16}}), 0xFF101010, 0xFF101010, 0}}},
     };
 }
 
@@ -695,14 +704,14 @@ std::vector<Picture> UnitSkillPictures()
         {"/texture/gui/icon/dec.png", 32, 32, Badge(0xFF8A3A3A, Box(7, 13, 25, 19, 1))},
         {"/texture/gui/icon/arrow-left.png", 32, 32, Badge(0xFF3A5A8A, Polygon({{21, 7}, {21, 25}, {9, 16}}))},
         {"/texture/gui/icon/arrow-right.png", 32, 32, Badge(0xFF3A5A8A, Polygon({{11, 7}, {23, 16}, {11, 25}}))},
-        {"/texture/gui/icon/perk1.png", 64, 64, Badge(0xFF3A5A8A, Box(24, 12, 40, 52, 3))},
-        {"/texture/gui/icon/perk2.png", 64, 64, Badge(0xFF3A5A8A, Box(16, 12, 48, 52, 3))},
-        {"/texture/gui/icon/perk3.png", 64, 64, Badge(0xFF3A5A8A, Box(10, 12, 54, 52, 3))},
-        {"/texture/gui/icon/perk4.png", 64, 64, Badge(0xFF8A3A3A, Polygon({{32, 8}, {56, 32}, {32, 56}, {8, 32}}))},
-        {"/texture/gui/icon/perk5.png", 64, 64, Badge(0xFF9A4AC8, Box(14, 22, 50, 42, 10))},
-        {"/texture/gui/icon/perk6.png", 64, 64, Badge(0xFF7A6A2A, Polygon({{36, 6}, {18, 36}, {30, 36}, {26, 58}, {46, 26}, {34, 26}}))},
-        {"/texture/gui/icon/perk7.png", 64, 64, Badge(0xFF2A6A7A, Box(22, 22, 42, 42, 10))},
-        {"/texture/gui/icon/perk10.png", 64, 64, Badge(0xFF3A7A4A, Polygon({{12, 44}, {32, 12}, {52, 44}}))},
+        {"/texture/gui/icon/perk1.png", 64, 64, Badge(0xFF3A5A8A, Box(24, 12, 40, 52, 3), 64)},
+        {"/texture/gui/icon/perk2.png", 64, 64, Badge(0xFF3A5A8A, Box(16, 12, 48, 52, 3), 64)},
+        {"/texture/gui/icon/perk3.png", 64, 64, Badge(0xFF3A5A8A, Box(10, 12, 54, 52, 3), 64)},
+        {"/texture/gui/icon/perk4.png", 64, 64, Badge(0xFF8A3A3A, Polygon({{32, 8}, {56, 32}, {32, 56}, {8, 32}}), 64)},
+        {"/texture/gui/icon/perk5.png", 64, 64, Badge(0xFF9A4AC8, Box(14, 22, 50, 42, 10), 64)},
+        {"/texture/gui/icon/perk6.png", 64, 64, Badge(0xFF7A6A2A, Polygon({{36, 6}, {18, 36}, {30, 36}, {26, 58}, {46, 26}, {34, 26}}), 64)},
+        {"/texture/gui/icon/perk7.png", 64, 64, Badge(0xFF2A6A7A, Box(22, 22, 42, 42, 10), 64)},
+        {"/texture/gui/icon/perk10.png", 64, 64, Badge(0xFF3A7A4A, Polygon({{12, 44}, {32, 12}, {52, 44}}), 64)},
     };
     // Each skill's badge turns a little further round the colour wheel.
     const char* const skills[] = {"/texture/gui/icon/skill-melee.png", "/texture/gui/icon/skill-pistol.png", "/texture/gui/icon/skill-shotgun.png",

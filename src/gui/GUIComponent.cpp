@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/Core.h"
 #include "core/Log.h"
@@ -249,6 +250,15 @@ void GUIComponent::AttachNode(const IntrusivePtr<SceneNode>& node)
         EngineApplication::Instance()->AddNode(node, true, true);
 }
 
+bool GUIComponent::HoldsChildPicture(const HierarchyNode* node) const
+{
+    for (const IntrusivePtr<GUIComponent>& child : m_children) {
+        if (child->m_node.Get() == node)
+            return true;
+    }
+    return false;
+}
+
 void GUIComponent::ApplyEventAction(const EventAction& action)
 {
     const bool visible = m_visible;
@@ -271,10 +281,22 @@ void GUIComponent::ApplyEventAction(const EventAction& action)
             picture->SetQuad(old->GetQuad());
             picture->SetScale(old->GetScale(), true);
         }
+        // Pictures a screen hung on this one (a unit's figure on its
+        // button) stay on whatever picture the component shows next; the
+        // caption is built again and the children's pictures come below.
+        std::vector<IntrusivePtr<HierarchyNode>> carried;
+        if (IntrusivePtr<ChildSet> children = old->GetChildren()) {
+            for (const IntrusivePtr<HierarchyNode>& node : children->nodes) {
+                if (node.Get() != m_captionNode.Get() && !HoldsChildPicture(node.Get()))
+                    carried.push_back(node);
+            }
+        }
         old->RemoveAllChildren();
         m_captionNode.Reset();
         DetachNode(old);
         m_node = picture;
+        for (const IntrusivePtr<HierarchyNode>& node : carried)
+            m_node->AddChild(node);
         for (const IntrusivePtr<GUIComponent>& child : m_children) {
             if (child->m_node != nullptr && child->m_hostNode == nullptr)
                 m_node->AddChild(child->m_node);

@@ -207,6 +207,8 @@ private:
     IntrusivePtr<SceneNode> HangingPoint() const;
     void DetachNode(const IntrusivePtr<SceneNode>& node);
     void AttachNode(const IntrusivePtr<SceneNode>& node);
+    // Whether the node is the picture of one of this component's children.
+    bool HoldsChildPicture(const HierarchyNode* node) const;
     bool IsEditbox() const { return m_type == kComponentEditbox; }
     bool IsButton() const { return m_type == kComponentButton; }
     // Shows or hides the caret and selection: shown only while focused and shown.

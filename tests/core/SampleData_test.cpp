@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -280,6 +281,54 @@ TEST(SamplePictures, PointersHaveTheirTipAtTheHotSpot)
                 ASSERT_EQ(0u, image.Alpha(x, y)) << "at " << x << ", " << y;
             }
         }
+    }
+}
+
+// A badge (a unit perk's icon, a skill step button) fills its square picture
+// and holds its light mark inside: the mark has the badge's fill on both
+// sides along its row and column.
+TEST(SamplePictures, BadgesFillTheirPictureAndHoldTheirMark)
+{
+    for (const char* path :
+         {"/texture/gui/icon/perk1.png", "/texture/gui/icon/perk2.png", "/texture/gui/icon/perk3.png",
+          "/texture/gui/icon/perk4.png", "/texture/gui/icon/perk5.png", "/texture/gui/icon/perk6.png",
+          "/texture/gui/icon/perk7.png", "/texture/gui/icon/perk10.png", "/texture/gui/icon/inc.png",
+          "/texture/gui/icon/dec.png"}) {
+        SCOPED_TRACE(path);
+        Image image;
+        ASSERT_NO_FATAL_FAILURE(LoadImage(path, image));
+        ASSERT_EQ(image.width, image.height);
+        const int size = image.width;
+        const int middle = size / 2;
+        const int inset = size / 16;
+        for (const auto& [x, y] : {std::pair{inset, middle}, std::pair{size - 1 - inset, middle},
+                                   std::pair{middle, inset}, std::pair{middle, size - 1 - inset}})
+            EXPECT_EQ(image.Alpha(x, y), 0xFFu) << "the badge does not reach " << x << ", " << y;
+        const auto light = [&](int x, int y) {
+            const std::uint32_t pixel = image.At(x, y);
+            return image.Alpha(x, y) == 0xFF && ((pixel >> 16) & 0xFF) >= 0xE0 && ((pixel >> 8) & 0xFF) >= 0xE0 &&
+                   (pixel & 0xFF) >= 0xE0;
+        };
+        const auto badge = [&](int x, int y) { return image.Alpha(x, y) == 0xFF && !light(x, y); };
+        int marked = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                if (!light(x, y))
+                    continue;
+                ++marked;
+                bool left = false, right = false, above = false, below = false;
+                for (int i = 0; i < x; ++i)
+                    left = left || badge(i, y);
+                for (int i = x + 1; i < size; ++i)
+                    right = right || badge(i, y);
+                for (int i = 0; i < y; ++i)
+                    above = above || badge(x, i);
+                for (int i = y + 1; i < size; ++i)
+                    below = below || badge(x, i);
+                ASSERT_TRUE(left && right && above && below) << "the mark leaves the badge at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(marked, 0);
     }
 }
 

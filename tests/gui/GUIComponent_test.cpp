@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gui/ComponentFixture.h"
 #include "gui/KeyCodes.h"
 
@@ -224,6 +226,40 @@ TEST_F(ComponentTest, AnimatedCreateActionBlocksOwnInputUntilItEnds)
     app->UpdateScene();
     Step(0, 0, false);
     EXPECT_EQ(Events(panel.Get()), Seen({kEventMouseIn}));
+}
+
+// A picture hung on a component's picture (a unit's figure on its button)
+// moves to each picture the component's events show; its caption and its
+// children's pictures are there once each.
+TEST_F(ComponentTest, APictureHungOnTheComponentStaysThroughItsPictureChanges)
+{
+    IntrusivePtr<GUIComponent> button = Make(kComponentButton, 100, 40, 30, 40);
+    button->SetCaption("ab");
+    IntrusivePtr<GUIComponent> child = Make(kComponentLabel, 20, 10, 0, 0, button.Get());
+    button->SetEventAction(kEventMouseIn, new EventAction(nullptr, nullptr, MakeQuadNode(100, 40, 0xFFFF0000)));
+    button->SetEventAction(kEventOnDisable, new EventAction(nullptr, nullptr, MakeQuadNode(100, 40, 0xFF808080)));
+    IntrusivePtr<SceneNode> figure = MakeQuadNode(10, 30, 0xFF00FF00);
+    button->GetNode()->AddChild(figure);
+    const auto countOf = [&](const SceneNode* node) {
+        int count = 0;
+        for (const IntrusivePtr<HierarchyNode>& held : button->GetNode()->GetChildren()->nodes)
+            count += held.Get() == node;
+        return count;
+    };
+    for (const char* change : {"pointer in", "disabled"}) {
+        SCOPED_TRACE(change);
+        const SceneNode* before = button->GetNode().Get();
+        if (std::string(change) == "pointer in")
+            Step(30, 40, false);
+        else
+            button->SetEnabled(false);
+        ASSERT_NE(button->GetNode().Get(), before) << "the event shows a new picture";
+        EXPECT_EQ(countOf(figure.Get()), 1);
+        EXPECT_EQ(countOf(button->GetCaptionNode().Get()), 1);
+        EXPECT_EQ(countOf(child->GetNode().Get()), 1);
+        EXPECT_EQ(button->GetNode()->GetChildren()->nodes.size(), 3u);
+        EXPECT_EQ(figure->GetLayer(), button->GetNode()->GetLayer());
+    }
 }
 
 } // namespace

@@ -145,11 +145,20 @@ TEST_F(IconSetTest, TheSampleSetNamedByTheLanguagesLoadsCleanly)
     ASSERT_TRUE(icons.Load("/gui/icons.xml"));
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Loading icon set:/gui/icons.xml"}));
     // The scroll bar's parts, and the marks of the player lists' rows.
-    for (const char* name : {"cursor", "cursorlit", "arrow", "r0", "friend16", "ignore16", "afk"}) {
+    for (const char* name : {"cursor", "cursorlit", "arrow", "r0", "friend16", "ignore16"}) {
         IntrusivePtr<Icon> icon = icons.Find(name);
         ASSERT_NE(icon, nullptr) << name;
         EXPECT_EQ(Tuple(icon->GetSize(0.0f)), Tuple(Vector2(32.0f, 32.0f))) << name;
     }
+    // The away mark follows a step back of 18 over the rank icon: one line
+    // high, it reaches past the rank icon by more than that step, so the mark
+    // at its right end covers neither the rank icon nor the name after it.
+    IntrusivePtr<Icon> away = icons.Find("afk");
+    ASSERT_NE(away, nullptr);
+    const Vector2 rank = icons.Find("r0")->GetSize(16.0f);
+    const Vector2 mark = away->GetSize(16.0f);
+    EXPECT_EQ(mark.y, 16.0f);
+    EXPECT_GT(mark.x - 18.0f, rank.x - 18.0f + 8.0f) << "room for the mark right of the rank icon";
 }
 
 } // namespace

@@ -156,6 +156,9 @@ std::vector<DemoScreen> MakeDemoScreens()
         {"UnitStorageScreen", OpenDemoStorage},
         // The world map and the lobby's units, clan, rating and location pages.
         {"MapScreen", OpenDemoMap},
+        {"LocationNewGamePage",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kNewGamePage); },
+         LocationScreenName},
         {"LocationUnitsPage",
          [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoLobbyPage(world, LocationScreen::kUnitsPage); },
          LocationScreenName},

@@ -68,9 +68,10 @@ void ExpBar::Build(GUIComponent* parent)
     m_barWidth = bar->GetQuad().boundWidth;
     m_background = MakeLabel(bar);
     // The fill's picture has its hot spot at its left end, so its scale
-    // grows it from the bar's left end.
+    // grows it from the bar's left end; its box is the bar's.
     m_fill = MakeLabel(Picture(FillFile));
     m_fill->SetPosition(-0.5f * m_barWidth, 0.0f, kFillZ);
+    m_fill->SetOffset(int32_t(0.5f * m_barWidth), 0);
 
     m_valueLabel = MakeLabel(Picture(CaretFile));
     // Named for the screen check: its caption is written across the caret.

@@ -78,15 +78,15 @@ TEST_F(ExpBarTest, BuildsItsPartsBelowTheParentAndShowsTheFirstValues)
     ASSERT_EQ(screen->GetRoot()->GetChildren().size(), 1u);
     EXPECT_EQ(screen->GetRoot()->GetChildren().front(), bar->GetRoot());
     EXPECT_EQ(bar->GetRoot()->GetChildren().size(), 6u) << "bar, fill, value and three captions";
-    EXPECT_EQ(bar->GetBarWidth(), 256.0f) << "the sample bar picture's width";
+    EXPECT_EQ(bar->GetBarWidth(), 200.0f) << "the sample bar picture's drawn width";
     EXPECT_EQ(bar->GetTitleLabel()->GetCaption(), "expiriencebar");
     EXPECT_EQ(bar->GetStartLabel()->GetCaption(), "gaugelevel(1|0)");
     EXPECT_EQ(bar->GetEndLabel()->GetCaption(), "gaugelevel(2|1000)");
     EXPECT_EQ(bar->GetValueLabel()->GetCaption(), "gaugeexpvalue(-1)");
     EXPECT_EQ(bar->GetStartLabel()->GetFontIndex(), 1);
     EXPECT_EQ(bar->GetTitleLabel()->GetFontIndex(), 0);
-    EXPECT_EQ(Tuple(bar->GetStartLabel()->GetPosition()), Tuple(Vector3(-128.0f, 25.0f, -0.5f)));
-    EXPECT_EQ(Tuple(bar->GetEndLabel()->GetPosition()), Tuple(Vector3(128.0f, 25.0f, -0.5f)));
+    EXPECT_EQ(Tuple(bar->GetStartLabel()->GetPosition()), Tuple(Vector3(-100.0f, 25.0f, -0.5f)));
+    EXPECT_EQ(Tuple(bar->GetEndLabel()->GetPosition()), Tuple(Vector3(100.0f, 25.0f, -0.5f)));
     EXPECT_EQ(Tuple(bar->GetTitleLabel()->GetPosition()), Tuple(Vector3(0.0f, 22.0f, -0.5f)));
     EXPECT_EQ(bar->GetValueLabel()->GetCaptionColour(), 0xFFFFFFFFu);
     EXPECT_EQ(bar->GetFraction(), 0.0f);
@@ -126,7 +126,7 @@ TEST_F(ExpBarTest, FillAndCaretFollowTheShareOfTheLevelClampedAndNeverNaN)
         EXPECT_FLOAT_EQ(one->GetFill()->GetNode()->GetScale().x, c.fraction) << c.what;
         EXPECT_EQ(one->GetFill()->GetNode()->GetScale().y, 1.0f) << c.what;
         const Vector3 caret = one->GetValueLabel()->GetPosition();
-        EXPECT_FLOAT_EQ(caret.x, c.fraction * 256.0f - 128.0f) << c.what;
+        EXPECT_FLOAT_EQ(caret.x, c.fraction * 200.0f - 100.0f) << c.what;
         EXPECT_EQ(caret.y, -32.0f) << c.what;
     }
 }
@@ -137,13 +137,27 @@ TEST_F(ExpBarTest, TheFillGrowsFromTheBarsLeftEnd)
         const SceneNode& fill = *bar->GetFill()->GetNode();
         const QuadGeometry& quad = fill.GetQuad();
         const float x = bar->GetFill()->GetPosition().x;
-        const float scale = fill.GetScale().x;
+        // The picture is drawn at its bound size.
+        const float scale = fill.GetScale().x * quad.boundWidth / quad.width;
         return std::make_pair(x - quad.hotSpotX * scale, x + (quad.width - quad.hotSpotX) * scale);
     };
     bar->SetExperience(500, 0, 1000, 1);
-    EXPECT_EQ(picture(), std::make_pair(-128.0f, 0.0f));
+    EXPECT_EQ(picture(), std::make_pair(-100.0f, 0.0f));
     bar->SetExperience(1000, 0, 1000, 1);
-    EXPECT_EQ(picture(), std::make_pair(-128.0f, 128.0f));
+    EXPECT_EQ(picture(), std::make_pair(-100.0f, 100.0f));
+}
+
+// The fill's box is the bar's, wherever its picture reaches: the component
+// stands at the bar's left end, where its picture's hot spot is.
+TEST_F(ExpBarTest, TheFillsBoxIsTheBars)
+{
+    for (const int64_t experience : {int64_t(0), int64_t(300), int64_t(1000)}) {
+        bar->SetExperience(experience, 0, 1000, 1);
+        const Vector3 root = bar->GetFill()->GetWorldPosition() - bar->GetFill()->GetPosition();
+        const Vector2 centre = bar->GetFill()->GetHitCentre();
+        EXPECT_FLOAT_EQ(centre.x, root.x) << experience;
+        EXPECT_FLOAT_EQ(centre.y, root.y) << experience;
+    }
 }
 
 TEST_F(ExpBarTest, TheSameValueRefreshesOnceAndANegativeOneNever)

@@ -27,6 +27,7 @@
 #include "peer/PeerPayload.h"
 #include "platform/NullAudioDevice.h"
 #include "sound/SoundRepository.h"
+#include "screencheck/ScreenCheck.h"
 #include "support/ShortStringsOn.h"
 
 namespace {
@@ -579,6 +580,58 @@ TEST_F(Battle, MessagesFloatOnlyWhileTheChatIsClosed)
     screen->AddLogMessage("four");
     EXPECT_EQ(screen->GetFloatingLineCount(), 3);
     EXPECT_EQ(screen->GetChatLog()->GetLineCount(), 4);
+}
+
+// The newest floating line, short or as long as a chat line gets, reads
+// whole: no action button, in the first row or the row above, and no part of
+// the lower panel lies over it; nor do the buttons lie over the panel.
+TEST_F(Battle, TheNewestFloatingLineAndTheActionButtonsLieClearOfEachOther)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const ToolbarButtonSet& toolbar = *screen->GetToolbar();
+    const auto boxOf = [](const GUIComponent& component) {
+        const Vector2 centre = component.GetHitCentre();
+        const float halfWidth = float(component.GetWidth()) / 2.0f;
+        const float halfHeight = float(component.GetHeight()) / 2.0f;
+        return ViewBox{centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};
+    };
+    std::vector<std::pair<std::string, ViewBox>> buttons;
+    for (int32_t i = 0; i < kToolbarButtonCount; ++i)
+        buttons.emplace_back("button " + std::to_string(i), boxOf(*toolbar.GetButton(i)));
+    std::vector<std::pair<std::string, ViewBox>> panel;
+    for (const char* name : {"hudpanel", "value_ap", "value_ap_counter", "weaponslot1", "swapweaponbutton",
+                             "inventorybutton", "endbutton", "chatbutton"})
+        panel.emplace_back(name, boxOf(*screen->GetComponent(name)));
+    for (const auto& button : buttons)
+        for (const auto& part : panel)
+            EXPECT_FALSE(button.second.Overlaps(part.second, 0.0f))
+                << button.first << " " << button.second.Describe() << " over " << part.first << " "
+                << part.second.Describe();
+
+    for (const char* text : {"Your turn", "Sigrun: the left flank is clear, I am moving up to the fence now"}) {
+        screen->AddLogMessage(text);
+        // Each newer line stands 14 lower in the climbing log.
+        const SceneNode* newest = nullptr;
+        for (const IntrusivePtr<HierarchyNode>& node : screen->GetFloatingLog()->GetChildren()->nodes) {
+            const SceneNode* line = dynamic_cast<const SceneNode*>(node.Get());
+            if (line != nullptr && (newest == nullptr || line->GetPosition().y > newest->GetPosition().y))
+                newest = line;
+        }
+        ASSERT_NE(newest, nullptr);
+        Vector2 low;
+        Vector2 high;
+        newest->GetBounds(low, high);
+        const Vector3& at = newest->GetWorldPosition();
+        const ViewBox line{at.x + low.x, at.y + low.y, at.x + high.x, at.y + high.y};
+        ASSERT_GT(line.Width(), 40.0f) << text << " was measured with its font";
+        EXPECT_GE(line.left, -400.0f) << text;
+        for (const auto& other : buttons)
+            EXPECT_FALSE(line.Overlaps(other.second, 0.0f))
+                << text << " " << line.Describe() << " under " << other.first << " " << other.second.Describe();
+        for (const auto& other : panel)
+            EXPECT_FALSE(line.Overlaps(other.second, 0.0f))
+                << text << " " << line.Describe() << " under " << other.first << " " << other.second.Describe();
+    }
 }
 
 // A turn's announcement takes the place of the one still shown: "Your turn!"

@@ -7,6 +7,7 @@
 
 #include "client/items/FormatLocalText.h"
 #include "client/protocol/UserConfig.h"
+#include "client/screens/lobby/LocationListRow.h"
 #include "client/units/ClanTable.h"
 #include "client/units/GameTexts.h"
 #include "core/FormatText.h"
@@ -439,6 +440,35 @@ TEST_F(LocationLists, AWrongGameLineFormatDoesNoHarm)
     EXPECT_NE(line.find("|%n|"), std::string::npos);
     EXPECT_NE(line.find("|%x"), std::string::npos);
     EXPECT_FALSE(log.Lines().empty()) << "the misfits are logged";
+}
+
+// The dotted line that parts a list runs the row's whole width along its
+// top edge (the player list's rows and the game list's), not only the
+// texture's first dash.
+TEST_F(LocationLists, TheSeparatorRunsTheRowsWidthAlongItsTopEdge)
+{
+    const struct {
+        float width;
+        Vector2 hotSpot;
+    } cases[] = {{152.0f, Vector2(69.0f, 8.0f)}, {565.0f, Vector2(282.5f, 9.0f)}};
+    for (const auto& c : cases) {
+        const IntrusivePtr<SceneNode> row = BuildLocationListRow("x", Vector3(), true, c.width, c.hotSpot);
+        const SceneNode* line = nullptr;
+        for (const IntrusivePtr<HierarchyNode>& child : row->GetChildren()->nodes) {
+            const SceneNode* node = NodeAs<SceneNode>(child.Get());
+            if (node->GetTextureName() == LocationListLineTexture)
+                line = node;
+        }
+        ASSERT_NE(line, nullptr) << c.width;
+        Vector2 low;
+        Vector2 high;
+        line->GetBounds(low, high);
+        EXPECT_FLOAT_EQ(low.x, -c.hotSpot.x) << c.width;
+        EXPECT_FLOAT_EQ(high.x, c.width - c.hotSpot.x) << c.width;
+        EXPECT_FLOAT_EQ(low.y, -c.hotSpot.y) << c.width;
+        EXPECT_FLOAT_EQ(high.y - low.y, 1.0f) << c.width;
+        EXPECT_FLOAT_EQ(line->GetQuad().width, 4.0f) << "the texture's solid dash, stretched";
+    }
 }
 
 } // namespace

@@ -181,6 +181,33 @@ TEST_F(LobbyPages, TheAreasOfTheOwnWorldShowWhetherTheyAreOpen)
     EXPECT_TRUE(screen->GetAreaSelector()->GetNode()->GetKeys().empty());
 }
 
+// Entering another area glides the marker from the old area to the new one
+// and leaves it shown there.
+TEST_F(LobbyPages, TheMarkerGlidesToTheAreaThePlayerEnters)
+{
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kLocationPage);
+    // Each redraw of the list hides and shows the marker again.
+    screen->ShowWorldList(false);
+    Frame();
+    const Vector3 first = screen->GetAreaButton(0)->GetPosition() + Vector3(0.0f, -18.0f, -1.0f);
+    EXPECT_FLOAT_EQ(screen->GetAreaSelector()->GetNode()->GetPosition().x, first.x);
+    EXPECT_FLOAT_EQ(screen->GetAreaSelector()->GetNode()->GetPosition().y, first.y);
+    profile->areaId = 24;
+    screen->ShowWorldList(false);
+    const Vector3 target = screen->GetAreaButton(3)->GetPosition() + Vector3(0.0f, -18.0f, -1.0f);
+    SceneNode& selector = *screen->GetAreaSelector()->GetNode();
+    EXPECT_TRUE(screen->GetAreaSelector()->GetVisibleFlag());
+    ASSERT_EQ(selector.GetKeys().size(), 1u);
+    const AnimationKey& glide = *selector.GetKeys().front();
+    EXPECT_FLOAT_EQ(glide.GetPosition().x, target.x);
+    EXPECT_FLOAT_EQ(glide.GetPosition().y, target.y);
+    // From the old area's place, at 200 units a second.
+    const Vector3 way = target - first;
+    EXPECT_EQ(glide.GetTime() - selector.Now(),
+              SelectorGlideTime(std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z)));
+    EXPECT_FALSE(screen->GetAreaButton(3)->IsEnabled()) << "the player's own area";
+}
+
 TEST_F(LobbyPages, AnAreaClickAsksToEnterWithinItsLevelsOrForAModerator)
 {
     IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kLocationPage);

@@ -25,8 +25,11 @@ TEST(PageTabRow, TheSelectedTabTakes168AndEveryOtherVisibleTab54)
         const PageTabRow row = LayoutPageTabRow(c.visible, c.current);
         EXPECT_TRUE(row.placed) << c.name;
         EXPECT_EQ(row.selectInstead, -1) << c.name;
-        for (int32_t page = 0; page < kLocationTabCount; ++page)
+        for (int32_t page = 0; page < kLocationTabCount; ++page) {
             EXPECT_FLOAT_EQ(row.x[size_t(page)], c.x[size_t(page)]) << c.name << ", tab " << page;
+            const int32_t width = !c.visible[size_t(page)] ? 0 : page == c.current ? 166 : 52;
+            EXPECT_EQ(row.width[size_t(page)], width) << c.name << ", tab " << page;
+        }
         EXPECT_FLOAT_EQ(row.lineX, c.lineX) << c.name;
     }
 }

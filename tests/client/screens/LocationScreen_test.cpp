@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "client/items/NameTables.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/UserConfig.h"
@@ -600,7 +602,18 @@ TEST_F(Lobby, AGameTypeButtonTakesTheTypeAtOnceAndMovesTheMarkerAndTheHint)
     const Vector3 marker = screen->GetComponent("gametypeswitch")->GetPosition();
     EXPECT_FLOAT_EQ(marker.x, button.x);
     EXPECT_FLOAT_EQ(marker.y, button.y);
-    EXPECT_EQ(screen->GetComponent("gametypehint")->GetCaption(), Local("Screen.NewGame.GameTypeHint1"));
+    // The type's text, broken into lines that fit the hint's width.
+    const IntrusivePtr<GUIComponent> hint = screen->GetComponent("gametypehint");
+    std::string joined;
+    const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(hint->GetFontIndex());
+    std::istringstream lines(hint->GetCaption());
+    int32_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_LE(font->GetTextWidth(line), float(hint->GetWidth())) << line;
+        joined += line;
+    }
+    EXPECT_GT(count, 1) << "the sample text is wider than the hint";
+    EXPECT_EQ(joined, Local("Screen.NewGame.GameTypeHint1"));
     EXPECT_TRUE(SentIds().empty());
 }
 

@@ -4,10 +4,12 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/screens/unit/PercAddRules.h"
 #include "client/screens/UnitPercFixtures.h"
+#include "gui/IconSet.h"
 #include "gui/ScreenFixture.h"
 
 namespace {
@@ -188,6 +190,54 @@ TEST_F(PercAddTest, TheClanModeTakesTheClanTitleAndPerks)
     FixtureLanguage bad("tests/client/fixtures/unitperc/language/badformats.xml");
     EXPECT_EQ(Open(clan, 4, 1, {})->GetComponent("title")->GetCaption(), "C4 %d %p");
     EXPECT_EQ(Open(MakeStats({}, {}), 4, 1, {})->GetComponent("title")->GetCaption(), "L4 %s %n");
+}
+
+// The two scroll buttons show one arrow picture, the lower one turned upside
+// down: the same texture drawn with its rows in reverse order.
+TEST_F(PercAddTest, TheLowerScrollArrowIsTheUpperOneFlipped)
+{
+    ASSERT_TRUE(IconSet::RegistryInstance()->Load("/gui/icons.xml"));
+    IntrusivePtr<PercAddScreen> screen = Open(MakeStats({}, {}), 1, 1, {});
+    const std::vector<GraphicsQuad> quads = Draw();
+    // The arrow is the one textured picture inside the button's caption.
+    const auto arrowTexture = [&](const char* button) {
+        std::vector<const SceneNode*> open{screen->GetComponent(button)->GetCaptionNode().Get()};
+        std::set<TextureHandle> textures;
+        while (!open.empty()) {
+            const SceneNode* node = open.back();
+            open.pop_back();
+            if (node->GetTextureKey() && node->GetTextureKey()->GetHandle() != 0)
+                textures.insert(node->GetTextureKey()->GetHandle());
+            if (node->GetChildren()) {
+                for (const IntrusivePtr<HierarchyNode>& child : node->GetChildren()->nodes)
+                    open.push_back(NodeAs<SceneNode>(child.Get()));
+            }
+        }
+        EXPECT_EQ(textures.size(), 1u) << button;
+        return textures.empty() ? TextureHandle(0) : *textures.begin();
+    };
+    const TextureHandle texture = arrowTexture("upbutton");
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(arrowTexture("downbutton"), texture);
+
+    std::vector<GraphicsQuad> arrows;
+    for (const GraphicsQuad& quad : quads) {
+        if (quad.texture == texture)
+            arrows.push_back(quad);
+    }
+    ASSERT_EQ(arrows.size(), 2u);
+    if (arrows[0].v[0].y > arrows[1].v[0].y)
+        std::swap(arrows[0], arrows[1]);
+    const GraphicsQuad& upper = arrows[0];
+    const GraphicsQuad& lower = arrows[1];
+    // Corners run top-left, top-right, bottom-right, bottom-left.
+    EXPECT_LT(upper.v[0].v, upper.v[3].v) << "the upper arrow is drawn as its picture stands";
+    for (const auto& [corner, mirror] : {std::pair{0, 3}, std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 0}}) {
+        EXPECT_FLOAT_EQ(lower.v[corner].u, upper.v[corner].u) << corner;
+        EXPECT_FLOAT_EQ(lower.v[corner].v, upper.v[mirror].v) << corner;
+    }
+    EXPECT_FLOAT_EQ(lower.v[2].x - lower.v[0].x, upper.v[2].x - upper.v[0].x);
+    EXPECT_FLOAT_EQ(lower.v[2].y - lower.v[0].y, upper.v[2].y - upper.v[0].y);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
 
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
@@ -35,35 +34,6 @@ const AllowedFinding kAllowed[] = {
      "an experience bar's value is written across its 16-pixel caret, which marks the point on the bar"},
 };
 
-// Screens whose mending other work owns: their findings are printed and
-// tolerated until that work lands, then the screen leaves this list (the
-// test says so once a listed screen is clean). The findings as they were
-// when the screen was listed, in short.
-struct MendingScreen {
-    const char* screen;
-    const char* findings;
-};
-
-const MendingScreen kStillBeingMended[] = {
-    {"MakeTeamScreen",
-     "in Russian the first look switcher's value is wider than its box and runs under both step buttons"},
-    {"MakeTeamThirdUnit",
-     "in Russian the third unit's second look name is wider than its box and runs under its right step button"},
-    {"LocationScreen", "the find-game button's caption is wider than the button"},
-    {"LocationRatingPage", "in Russian the rating button's caption is wider than the button"},
-    {"LocationUnitsPage", "the experience bar's frame starts left of the view"},
-    {"LocationClanPage", "the clan button's caption (icons and name) is wider than the button"},
-    {"LocationAreasPage",
-     "the first area's box starts left of the view; the find- and create-game buttons' captions lie under it"},
-    {"UnitPercScreen",
-     "the perk list's title box ends right of the view; skill captions overlap their value captions; the last "
-     "skill's take-back button covers the free perk points' captions"},
-    {"TradeScreen", "in Russian two sort buttons' captions are wider than the buttons"},
-    {"ShopScreen",
-     "the page tabs' captions are wider than the tabs and overlap each other and the cash caption, which lies "
-     "under the last tab"},
-};
-
 bool IsAllowed(const std::string& screen, const ScreenFinding& finding)
 {
     for (const AllowedFinding& allowed : kAllowed) {
@@ -75,15 +45,6 @@ bool IsAllowed(const std::string& screen, const ScreenFinding& finding)
             return true;
     }
     return false;
-}
-
-const MendingScreen* FindMending(const std::string& screen)
-{
-    for (const MendingScreen& mending : kStillBeingMended) {
-        if (screen == mending.screen)
-            return &mending;
-    }
-    return nullptr;
 }
 
 std::string Lines(const std::vector<ScreenFinding>& findings)
@@ -197,7 +158,6 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
     LanguageManager& languages = *LanguageManager::Instance();
     const std::string chosen = LanguageName(languages.GetCurrentLanguage());
     std::string report;
-    std::set<std::string> withFindings;
     for (int32_t language : languages.GetAvailableLanguages()) {
         ASSERT_TRUE(languages.LoadLanguage(LanguageName(language)));
         for (const DemoScreen& entry : DemoScreens()) {
@@ -213,20 +173,13 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
                     findings.push_back(finding);
             }
             report += where + (findings.empty() ? ": clean\n" : ":\n" + Lines(findings));
-            if (!findings.empty())
-                withFindings.insert(entry.name);
-            if (FindMending(entry.name) == nullptr) {
-                EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
-            }
+            EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
             screens->RemoveAll();
             Settle();
             world->client.ClearSent();
         }
     }
     languages.LoadLanguage(chosen);
-    for (const MendingScreen& mending : kStillBeingMended)
-        EXPECT_EQ(withFindings.count(mending.screen), 1u)
-            << mending.screen << " is clean now: take it off the list of screens still being mended";
     std::ofstream(reportPath) << report;
     std::printf("Screen check findings: %s\n", reportPath.c_str());
 }

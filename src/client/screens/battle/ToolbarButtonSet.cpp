@@ -25,7 +25,8 @@ const float kFirstButtonX = 210.0f;
 const float kButtonStep = 42.0f;
 const float kButtonY = 5.0f;
 // Our 800-pixel view holds 18 buttons in a row; the rest stand in a row
-// above, a button's height and a gap higher.
+// above, a button's height and a gap higher, filled from the right end
+// leftwards so that they keep clear of the message log's corner.
 const int32_t kButtonsPerRow = 18;
 const float kRowStep = 70.0f;
 const float kButtonDepth = -0.5f;
@@ -107,8 +108,10 @@ ToolbarButtonSet::ToolbarButtonSet(const IntrusivePtr<GUIComponent>& toolbar, GU
         button->SetEventAction(kEventOnDisable, new EventAction(nullptr, nullptr, LobbyPicture(kDisabledPicture)));
         button->SetEventAction(kEventMouseIn, new EventAction(mouseOver, nullptr, LobbyPicture(kHoveredPicture)));
         button->SetEventAction(kEventMouseOut, showNormal);
-        button->SetPosition(kFirstButtonX + kButtonStep * float(i % kButtonsPerRow),
-                            kButtonY - kRowStep * float(i / kButtonsPerRow), kButtonDepth);
+        const int32_t row = i / kButtonsPerRow;
+        const int32_t column = row == 0 ? i % kButtonsPerRow : kButtonsPerRow - 1 - i % kButtonsPerRow;
+        button->SetPosition(kFirstButtonX + kButtonStep * float(column), kButtonY - kRowStep * float(row),
+                            kButtonDepth);
         button->SetWidth(kButtonWidth);
         button->SetHeight(kButtonHeight);
         button->SetTag(i);

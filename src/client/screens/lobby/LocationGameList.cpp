@@ -29,10 +29,10 @@ void LocationScreen::UpdateGameList()
         std::string hint = host ? BuildPlayerHint(*host, sources) : std::string();
         if (game.IsStarted())
             hint = startedNote + "\n" + hint;
-        // The line starts inside the row's left edge (the cell is 565 wide).
+        // The text starts inside the row's left edge; the line spans the 565 wide cell.
         list.AddItem(new LocationListRowItem(FormatGameListLine(game, m_currentArea.Get()),
-                                             Vector3(-278.0f, -9.0f, -0.2f), row.separatorLine, 602.0f,
-                                             Vector2(287.0f, 9.0f), hint, int64_t(game.gameId)));
+                                             Vector3(-278.0f, -9.0f, -0.2f), row.separatorLine, 565.0f,
+                                             Vector2(282.5f, 9.0f), hint, int64_t(game.gameId)));
     }
     list.SetTopIndex(top);
     list.SetSelection(selected ? FindGameRow(rows, uint64_t(selected->GetValue())) : -1);

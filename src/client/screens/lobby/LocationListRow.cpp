@@ -6,6 +6,13 @@
 
 const char* const LocationListLineTexture = "/texture/gui/screen/dot.png";
 
+namespace {
+
+// The solid part at the left of the dotted texture.
+constexpr float kLineDashWidth = 4.0f;
+
+} // namespace
+
 IntrusivePtr<SceneNode> BuildLocationListRow(const std::string& line, const Vector3& textPosition, bool separator,
                                              float lineWidth, const Vector2& lineHotSpot)
 {
@@ -17,8 +24,10 @@ IntrusivePtr<SceneNode> BuildLocationListRow(const std::string& line, const Vect
     if (separator) {
         IntrusivePtr<SceneNode> dots(new SceneNode());
         dots->SetTextureByName(LocationListLineTexture);
-        QuadGeometry quad(lineWidth, 1.0f, -1.0f, -1.0f);
-        quad.hotSpotX = lineHotSpot.x;
+        // The texture's solid dash stretched to the line's width; the hot
+        // spot is in the texture's units.
+        QuadGeometry quad(kLineDashWidth, 1.0f, lineWidth, 1.0f);
+        quad.hotSpotX = lineWidth > 0.0f ? lineHotSpot.x * kLineDashWidth / lineWidth : 0.0f;
         quad.hotSpotY = lineHotSpot.y;
         dots->SetQuad(quad);
         row->AddChild(dots);

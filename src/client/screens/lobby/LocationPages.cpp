@@ -35,6 +35,7 @@ namespace {
 constexpr int32_t kExtraExperienceAbility = 1;
 constexpr uint32_t kAreaOpenColour = 0xAAFFFFFF;
 const char* const kStarPicture = "/object/effect/gui/star.xml";
+const char* const kAreaButtonPicture = "/gui/component/areabtn.xml";
 constexpr uint32_t kAreaLockedColour = 0xAA000000;
 constexpr uint32_t kAreaHoverColour = 0x77FFFF00;
 
@@ -108,21 +109,14 @@ void LocationScreen::BuildPageWidgets()
         SetUpListLooks(*m_clanPerkList);
         m_clanPerkList->SetSelectable(false);
     }
-    // Above the page's buttons, clear of the statistics (on the clan page
-    // of its growing bonus list); a full bar plays neither effect nor
-    // counter.
-    const struct {
-        int32_t page;
-        float x;
-    } bars[] = {{kUnitsPage, -100.0f}, {kClanPage, 110.0f}};
-    for (const auto& place : bars) {
-        const IntrusivePtr<GUIComponent>& page = m_pages[size_t(place.page)];
-        if (!page)
+    // A full bar plays neither effect nor counter.
+    for (const int32_t page : {kUnitsPage, kClanPage}) {
+        if (!m_pages[size_t(page)])
             continue;
-        IntrusivePtr<ExpBar> bar = new ExpBar(page.Get());
-        bar->SetPosition(place.x, 45.0f, -2.0f);
+        IntrusivePtr<ExpBar> bar = new ExpBar(m_pages[size_t(page)].Get());
+        bar->SetPosition(-130.0f, 80.0f, -2.0f);
         bar->counterEnabled = false;
-        (place.page == kUnitsPage ? m_unitsExpBar : m_clanExpBar) = bar;
+        (page == kUnitsPage ? m_unitsExpBar : m_clanExpBar) = bar;
     }
     m_addPerkButton = BindClick("addperkbutton", &LocationScreen::OnAddClanPerkButton);
     m_areaRoot = GetRoot()->FindComponent("arearoot");
@@ -130,12 +124,16 @@ void LocationScreen::BuildPageWidgets()
     if (!m_areaRoot)
         return;
     for (int32_t index = 0; index < kAreaButtonCount; ++index) {
-        IntrusivePtr<SceneNode> picture(new SceneNode());
+        IntrusivePtr<SceneNode> picture = NodeFactory::Instance()->CreateNode(kAreaButtonPicture);
+        if (!picture)
+            picture = new SceneNode();
         IntrusivePtr<GUIComponent> button = new GUIComponent(m_areaRoot.Get(), picture, kComponentButton);
         button->SetHandler(kEventClick, &LocationScreen::OnAreaButton);
         button->SetHandler(kEventMouseIn, &LocationScreen::OnAreaMouseIn);
         button->SetHandler(kEventMouseOut, &LocationScreen::OnAreaMouseOut);
         button->SetFontIndex(0);
+        button->SetCaptionColour(0xFFFFFFFF, false);
+        button->SetCaptionShadow(0, 0xFF000000, false);
         button->SetForceHint(true);
         button->SetVisible(false);
         m_areaButtons.push_back(button);

@@ -5,6 +5,7 @@ namespace {
 constexpr float kRowStart = -400.0f;
 constexpr float kSelectedHalfWidth = 84.0f;
 constexpr float kOtherHalfWidth = 27.0f;
+constexpr float kTabGap = 2.0f;
 
 } // namespace
 
@@ -27,6 +28,7 @@ PageTabRow LayoutPageTabRow(const std::array<bool, kLocationTabCount>& visible, 
         const float half = page == current ? kSelectedHalfWidth : kOtherHalfWidth;
         x += half;
         row.x[size_t(page)] = x;
+        row.width[size_t(page)] = int32_t(2.0f * half - kTabGap);
         x += half;
         ++shown;
     }

@@ -14,8 +14,10 @@ struct PageTabRow {
     // selected instead (-1 without any); nothing is placed then.
     int32_t selectInstead = -1;
     bool placed = false;
-    // Each visible tab's centre x.
+    // Each visible tab's centre x, and its width: its share of the row less
+    // a gap to the next tab, so that a selected tab's caption fits it.
     std::array<float, kLocationTabCount> x = {};
+    std::array<int32_t, kLocationTabCount> width = {};
     // Where the line under the tabs goes.
     float lineX = 0.0f;
 };

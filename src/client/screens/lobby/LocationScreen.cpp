@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "client/items/WrapTextToWidth.h"
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/ChatCommands.h"
 #include "client/protocol/ChatLog.h"
@@ -47,6 +48,15 @@ const char* const kPlayerListTabNames[LocationScreen::kPlayerListCount] = {"play
                                                                           "playerlistignore", "playerlistclan"};
 const char* const kRatingTabNames[LocationScreen::kRatingListCount] = {"playersbyexp", "playersbyrank",
                                                                        "clansbyrank"};
+
+// A text broken into lines that fit the component's width.
+std::string WrapToComponent(const std::string& text, const GUIComponent& component)
+{
+    std::string wrapped;
+    for (const std::string& line : WrapTextToWidth(text, float(component.GetWidth()), component.GetFontIndex(), false))
+        wrapped += (wrapped.empty() ? "" : "\n") + line;
+    return wrapped;
+}
 
 // The chat's rows are left-aligned, its lines wrapped a little inside it.
 constexpr int32_t kChatAlignment = 1;
@@ -403,6 +413,7 @@ void LocationScreen::LayoutPageTabs()
         button->SetCaption(selected ? PageIcons()[size_t(page)] + PageCaptions()[size_t(page)]
                                     : PageIcons()[size_t(page)]);
         button->SetPosition(row.x[size_t(page)], at.y, at.z);
+        button->SetWidth(row.width[size_t(page)]);
     }
     if (m_tabLine)
         m_tabLine->SetPosition(row.lineX, y + 20.0f, 0.1f);
@@ -448,8 +459,9 @@ void LocationScreen::ShowGameTypeHint()
         if (marker)
             marker->SetPosition(at.x, at.y, at.z + 0.1f);
         if (hint)
-            hint->SetCaption(LanguageManager::Instance()->GetLocalText("Screen.NewGame.GameTypeHint" +
-                                                                       std::to_string(type)));
+            hint->SetCaption(WrapToComponent(
+                LanguageManager::Instance()->GetLocalText("Screen.NewGame.GameTypeHint" + std::to_string(type)),
+                *hint));
     }
 }
 

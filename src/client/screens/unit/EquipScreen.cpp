@@ -156,7 +156,9 @@ void EquipScreen::BuildUnitIcons(const bool (&alive)[kEquipSlotCount])
         }
         if (m_figureNodes[i]) {
             icon->GetNode()->AddChild(m_figureNodes[i]);
-            m_figureNodes[i]->SetLayer(icon->GetLayer(), true);
+            // The drawn layer of the icon's picture: the component's own
+            // layer is unset (-1) unless its layout names one.
+            m_figureNodes[i]->SetLayer(icon->GetNode()->GetLayer(), true);
         }
     }
 }

@@ -163,8 +163,9 @@ void UnitPercScreen::BuildSkillButtons(size_t skill)
     const IntrusivePtr<GUIComponent>& row = m_skillRows[skill];
     IntrusivePtr<GUIComponent> icon = new GUIComponent(row.Get(), new SceneNode(), kComponentLabel);
     icon->SetCaption(std::string("#{s_") + SkillNames[skill] + "}");
-    // Left of the longest skill name.
-    icon->SetPosition(-140.0f, 0.0f, -0.1f);
+    // Left of the longest skill name in either language (171 pixels before
+    // the row's value).
+    icon->SetPosition(-190.0f, 0.0f, -0.1f);
     const auto makeButton = [&](const char* name, const char* caption, int32_t size, float x, GUIHandler handler) {
         IntrusivePtr<GUIComponent> button =
             new GUIComponent(row.Get(), ButtonPicture(kEnabledPicture, size), kComponentButton);

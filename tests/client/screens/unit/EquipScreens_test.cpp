@@ -363,6 +363,37 @@ TEST_F(EquipScreens, UnitIconsHintTheUnitsHeader)
     }
 }
 
+// The units' figures are drawn with their icons' pictures, not on a layer
+// under the screen's panel.
+TEST_F(EquipScreens, UnitFiguresShareTheirIconsLayer)
+{
+    for (int32_t mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode);
+        EquipScreen* screen = mode == 0 ? static_cast<EquipScreen*>(Open<UnitInventoryScreen>(0).Get())
+                                        : static_cast<EquipScreen*>(Open<UnitStorageScreen>(0).Get());
+        for (int32_t i = 0; i < 3; ++i) {
+            const IntrusivePtr<SceneNode>& icon = screen->GetComponent("icon" + std::to_string(i + 1))->GetNode();
+            ASSERT_TRUE(icon);
+            EXPECT_GT(icon->GetLayer(), 0);
+            int32_t figureNodes = 0;
+            std::vector<const SceneNode*> open{icon.Get()};
+            while (!open.empty()) {
+                const SceneNode* node = open.back();
+                open.pop_back();
+                EXPECT_EQ(node->GetLayer(), icon->GetLayer()) << "icon " << i + 1;
+                if (!node->GetChildren())
+                    continue;
+                for (const IntrusivePtr<HierarchyNode>& child : node->GetChildren()->nodes) {
+                    open.push_back(NodeAs<SceneNode>(child.Get()));
+                    ++figureNodes;
+                }
+            }
+            EXPECT_GT(figureNodes, 0) << "icon " << i + 1 << " holds a figure";
+        }
+        CloseAll();
+    }
+}
+
 // A player with no experience sees where to take a weapon and, once it is
 // carried, where to put it; with any experience, nothing.
 TEST_F(EquipScreens, BeginnerHintsShowOnlyAtExperienceZero)

@@ -471,8 +471,11 @@ std::vector<Picture> ChangeStuffPictures()
     const std::uint32_t kMarkBorder = 0xFF101010;
     return {
         {"/texture/gui/screen/unitframe.png", 64, 64, {Frame(64, 64, 6, 0xC0182634, 0xFF6F8FB0, 2)}},
-        // The screens' sheet: the checkout's face-row frame at 97 from the top.
-        {"/texture/gui/screen/gui1.png", 64, 256, {{Box(0, 97, 64, 129, 5), 0x60182634, 0xFFB8D4F0, 2}}},
+        // The screens' sheet: at 97 from the top the checkout's face row
+        // points from the hair element to the unit that gets it.
+        {"/texture/gui/screen/gui1.png", 64, 256,
+         {{Polygon({{4, 107}, {38, 107}, {38, 99}, {60, 113}, {38, 127}, {38, 119}, {4, 119}}), 0xFFB8D4F0,
+           0xFF6F8FB0, 2}}},
         {"/texture/gui/screen/unitselector.png", 64, 64, {Frame(64, 64, 8, 0x00000000, 0xFFFFD040, 3)}},
         {"/texture/gui/screen/overweight.png", 16, 16,
          {{Polygon({{8, 1}, {15, 15}, {1, 15}}), 0xFFE03020, kMarkBorder, 1},

@@ -39,12 +39,6 @@ std::string Number(float value)
     return text;
 }
 
-bool Inside(const ViewBox& inner, const ViewBox& outer)
-{
-    return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
-           inner.top >= outer.top - kSlack && inner.bottom <= outer.bottom + kSlack;
-}
-
 bool IsBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -267,6 +261,31 @@ bool ViewBox::Overlaps(const ViewBox& other, float slack) const
 std::string ViewBox::Describe() const
 {
     return "x " + Number(left) + ".." + Number(right) + " y " + Number(top) + ".." + Number(bottom);
+}
+
+bool Inside(const ViewBox& inner, const ViewBox& outer)
+{
+    return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
+           inner.top >= outer.top - kSlack && inner.bottom <= outer.bottom + kSlack;
+}
+
+bool DrawnBox(const SceneNode& node, ViewBox& box)
+{
+    bool found = node.IsVisible() && PictureBox(node, box);
+    const IntrusivePtr<ChildSet> children = node.GetChildren();
+    if (!children)
+        return found;
+    for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
+        const SceneNode* picture = dynamic_cast<const SceneNode*>(child.Get());
+        ViewBox part;
+        if (picture == nullptr || !DrawnBox(*picture, part))
+            continue;
+        box = found ? ViewBox{std::min(box.left, part.left), std::min(box.top, part.top),
+                              std::max(box.right, part.right), std::max(box.bottom, part.bottom)}
+                    : part;
+        found = true;
+    }
+    return found;
 }
 
 std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog)

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Screen;
+class SceneNode;
 
 // A rectangle in view pixels from the centre of the 800 x 600 view.
 struct ViewBox {
@@ -34,6 +35,13 @@ std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog);
 // The log messages that show a screen missing its data: icons and texts
 // not found.
 std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages);
+
+// The box of the pictures drawn by the node and every node under it, as the
+// device draws them; false when none of them draws a picture.
+bool DrawnBox(const SceneNode& node, ViewBox& box);
+
+// Whether inner lies inside outer, give or take a pixel of rounding.
+bool Inside(const ViewBox& inner, const ViewBox& outer);
 
 // A finding as one line, "path: problem".
 std::string DescribeFinding(const ScreenFinding& finding);

@@ -8,6 +8,7 @@
 #include "client/screens/unit/UnitInventoryScreen.h"
 #include "client/screens/unit/UnitStorageScreen.h"
 #include "demo/DemoScreens.h"
+#include "scene/EngineApplication.h"
 
 namespace {
 
@@ -91,6 +92,16 @@ void FillCannedBattle(DemoWorld& world, CombatSession& session, int64_t turnPlay
     session.SetUnits(new CombatUnitList(units));
 }
 
+// The pointer, and so a held item's picture, over a component of the screen
+// instead of on the lists at the view's centre.
+void PointerOver(const Screen& screen, const char* name)
+{
+    if (IntrusivePtr<GUIComponent> component = screen.GetComponent(name)) {
+        const Vector2 at = component->GetHitCentre();
+        EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + 400.0f, at.y + 300.0f);
+    }
+}
+
 // The inventory in a battle whose turn is the player's.
 IntrusivePtr<UnitInventoryScreen> OpenInventoryInTurnOf(DemoWorld& world, int64_t turnPlayer)
 {
@@ -113,9 +124,11 @@ IntrusivePtr<Screen> OpenDemoInventoryViewOnly(DemoWorld& world)
 IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world)
 {
     IntrusivePtr<UnitInventoryScreen> screen = OpenInventoryInTurnOf(world, kOwnPlayer);
-    // The rifle on the mouse: both weapon slots take it.
+    // The rifle on the mouse: both weapon slots take it; the pointer carries
+    // it over the free one.
     screen->PressTarget(kInventoryListTarget, 1);
     screen->ReleaseTarget(kInventoryListTarget, 1);
+    PointerOver(*screen, "weaponslot2");
     return screen;
 }
 
@@ -128,5 +141,6 @@ IntrusivePtr<Screen> OpenDemoStorage(DemoWorld& world)
     // A storage rifle while the unit is full: the empty weapon slot locks.
     screen->PressTarget(kStorageStoreTarget, 0);
     screen->ReleaseTarget(kStorageStoreTarget, 0);
+    PointerOver(*screen, "weaponslot2");
     return screen;
 }

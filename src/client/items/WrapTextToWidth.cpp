@@ -79,3 +79,11 @@ std::vector<std::string> WrapTextToWidth(const std::string& text, float width, i
     }
     return lines;
 }
+
+std::string WrapCaption(const std::string& text, float width, int32_t fontIndex)
+{
+    std::string caption;
+    for (const std::string& line : WrapTextToWidth(text, width, fontIndex, false))
+        caption += (caption.empty() ? "" : "\n") + line;
+    return caption;
+}

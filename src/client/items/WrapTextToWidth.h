@@ -18,3 +18,7 @@
 // caller can put a header of its own in front of them.
 std::vector<std::string> WrapTextToWidth(const std::string& text, float width, int32_t fontIndex, bool cutLongTokens,
                                          const std::string& lead = std::string());
+
+// The lines of WrapTextToWidth joined by line breaks: a caption that keeps
+// inside a box of that width.
+std::string WrapCaption(const std::string& text, float width, int32_t fontIndex);

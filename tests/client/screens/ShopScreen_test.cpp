@@ -554,7 +554,7 @@ TEST_F(CheckOut, AFaceRowCostsItsGroupAndColourAndUnknownGoodsAreSkipped)
     EXPECT_EQ(checkout->GetEntries()[0].price, 130 + 50) << "group 3 and colour 4";
     EXPECT_EQ(checkout->GetList()->GetItemCount(), 2);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Checkout: the cart holds an unknown good, kind 0, id 501"));
-    // The face row's element stands in its frame; other rows have none.
+    // The face row points from its element to the unit; other rows have no arrow.
     EXPECT_EQ(CountTexture(checkout->GetList()->GetItem(0)->node, "/texture/gui/screen/gui1.png"), 1);
     EXPECT_EQ(CountTexture(checkout->GetList()->GetItem(1)->node, "/texture/gui/screen/gui1.png"), 0);
 }

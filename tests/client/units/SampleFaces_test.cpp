@@ -238,7 +238,7 @@ TEST_F(SampleFacesTest, TheTextOfATimedElementNamesItsDays)
     EXPECT_EQ(Warnings(), std::vector<std::string>());
 }
 
-TEST_F(SampleFacesTest, HairViewShowsTheStandingFrameOverAHeadDummy)
+TEST_F(SampleFacesTest, HairViewShowsTheStandingFrameOnAHeadDummyInItsPlace)
 {
     struct Case {
         int32_t id;
@@ -267,7 +267,21 @@ TEST_F(SampleFacesTest, HairViewShowsTheStandingFrameOverAHeadDummy)
         EXPECT_EQ(static_cast<const SceneNode&>(*pictures[0]).GetQuad().textureX, expected->GetQuad().textureX);
         EXPECT_EQ(static_cast<const SceneNode&>(*pictures[0]).GetQuad().textureY, expected->GetQuad().textureY);
         if (c.dummy[0] != '\0') {
-            EXPECT_EQ(static_cast<const SceneNode&>(*children[1]).GetTextureName(), c.dummy) << c.id;
+            const SceneNode& dummy = static_cast<const SceneNode&>(*children[1]);
+            EXPECT_EQ(dummy.GetTextureName(), c.dummy) << c.id;
+            // The head lies where the frame's head lies: the same picture
+            // size, with the same top left corner.
+            const SceneNode& picture = static_cast<const SceneNode&>(*pictures[0]);
+            const QuadGeometry& head = dummy.GetQuad();
+            const QuadGeometry& part = picture.GetQuad();
+            EXPECT_EQ(head.width, part.width) << c.id;
+            EXPECT_EQ(head.height, part.height) << c.id;
+            EXPECT_FLOAT_EQ(dummy.GetPosition().x - head.hotSpotX,
+                            frame.GetPosition().x + picture.GetPosition().x - part.hotSpotX)
+                << c.id;
+            EXPECT_FLOAT_EQ(dummy.GetPosition().y - head.hotSpotY,
+                            frame.GetPosition().y + picture.GetPosition().y - part.hotSpotY)
+                << c.id;
         }
     }
     EXPECT_EQ(Warnings(), std::vector<std::string>());

@@ -19,20 +19,21 @@ ShopScreen* OpenShop()
     return dynamic_cast<ShopScreen*>(ScreenManager::Instance()->FindScreen(ShopScreenName).Get());
 }
 
-const char* const kFaceFramePicture = "/texture/gui/screen/gui1.png";
-const float kFaceFrameTop = 97.0f;
+const char* const kFaceArrowPicture = "/texture/gui/screen/gui1.png";
+const float kFaceArrowTop = 97.0f;
 
-// The frame a face row's element stands in, cut from the screens' sheet.
-IntrusivePtr<SceneNode> FaceRowFrame()
+// The arrow from a face row's element to the unit that gets it, cut from
+// the screens' sheet.
+IntrusivePtr<SceneNode> FaceRowArrow()
 {
-    IntrusivePtr<SceneNode> frame(new SceneNode());
+    IntrusivePtr<SceneNode> arrow(new SceneNode());
     QuadGeometry quad(64.0f, 32.0f, -1.0f, -1.0f);
-    quad.textureY = kFaceFrameTop;
-    frame->SetQuad(quad);
-    frame->SetTextureByName(kFaceFramePicture);
-    frame->SetScaleUniform(0.5f);
-    frame->SetPositionXYZ(50.0f, 0.0f, 0.0f);
-    return frame;
+    quad.textureY = kFaceArrowTop;
+    arrow->SetQuad(quad);
+    arrow->SetTextureByName(kFaceArrowPicture);
+    arrow->SetScaleUniform(0.5f);
+    arrow->SetPositionXYZ(50.0f, 0.0f, 0.0f);
+    return arrow;
 }
 
 // Lowers an index past the last row to the last row (-1 for none).
@@ -165,7 +166,7 @@ bool CheckOutScreen::BuildRow(const CheckOutEntry& entry, IntrusivePtr<SceneNode
             return false;
         view = BuildHairView(*element);
         hint = element->BuildText();
-        view->AddChild(FaceRowFrame());
+        view->AddChild(FaceRowArrow());
         const IntrusivePtr<SceneNode>& figure = m_faceNodes[size_t(entry.unit)];
         IntrusivePtr<HierarchyNode> copy = figure ? figure->DeepClone(false) : nullptr;
         if (SceneNode* preview = dynamic_cast<SceneNode*>(copy.Get())) {

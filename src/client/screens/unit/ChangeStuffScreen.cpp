@@ -42,7 +42,10 @@ const int32_t kListRows = 6;
 const float kCellWidth = 130.0f;
 const float kCellHeight = 65.0f;
 const int32_t kDragLayer = 15;
-const Vector3 kFigurePosition(0.0f, 25.0f, -1.0f);
+// A figure and its shadow are about 80 pixels tall, 65 of them above the
+// feet: at 0.7, feet below the centre, they fit a 64-pixel icon's frame.
+const Vector3 kFigurePosition(0.0f, 17.0f, -1.0f);
+const float kFigureScale = 0.7f;
 const Vector3 kOpenHintPosition(-50.0f, -200.0f, 0.0f);
 const Vector3 kCloseHintPosition(70.0f, 263.0f, 0.0f);
 
@@ -327,6 +330,7 @@ IntrusivePtr<SceneNode> ChangeStuffScreen::DrawFigure(UnitFaceManager& figure, c
 {
     IntrusivePtr<SceneNode> node = new SceneNode();
     node->SetPosition(kFigurePosition, true);
+    node->SetScaleUniform(kFigureScale);
     figure.SetFaceNode(node);
     figure.Build(BuildEquippedStuffInfo(ids, container));
     figure.Refresh(true);

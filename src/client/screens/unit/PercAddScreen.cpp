@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/items/StuffRepository.h"
+#include "client/items/WrapTextToWidth.h"
 #include "client/protocol/GameClient.h"
 #include "client/screens/lobby/LocationListRow.h"
 #include "client/screens/unit/PercAddRules.h"
@@ -154,7 +155,8 @@ void PercAddScreen::FillItem(uint16_t perk)
         name->SetCaption(prototype->GetLocalName());
     }
     if (IntrusivePtr<GUIComponent> description = m_percInfoPanel->FindComponent("description"))
-        description->SetCaption(prototype->GetLocalDescription());
+        description->SetCaption(WrapCaption(prototype->GetLocalDescription(), float(description->GetWidth()),
+                                            description->GetFontIndex()));
     ShowText(m_percInfoPanel, "actiontext", "action", m_perkStats->GetPerkEffectText(perk));
     ShowText(m_percInfoPanel, "requiredtext", "required",
              m_perkStats->BuildMissingRequirementsText(perk, m_level, m_freePerkPoints > 0));

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "client/screens/SampleScreenData.h"
+#include "client/screens/ScreenGuiLink.h"
+#include "demo/DemoScreens.h"
+#include "gui/InputManager.h"
+#include "gui/ScreenManager.h"
+#include "gui/TextFixture.h"
+#include "screencheck/ScreenCheck.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+// The unit and perk screens on their canned data, on the null device at
+// 800 x 600: what each draws, measured against the frame it belongs in.
+class UnitScreenPicturesTest : public TextTest {
+protected:
+    UnitScreenPicturesTest() { world->client.SetGuiLink(new ScreenGuiLink()); }
+    ~UnitScreenPicturesTest() override
+    {
+        screens.reset();
+        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
+        tasks->RemoveAll();
+        tasks->Update();
+        ReleaseDemoBattle(*world);
+    }
+
+    IntrusivePtr<Screen> Open(const std::string& name)
+    {
+        const DemoScreen* entry = FindDemoScreen(name);
+        if (entry == nullptr)
+            return nullptr;
+        IntrusivePtr<Screen> screen = entry->open(*world);
+        screens->AddScreen(screen, 0);
+        for (int i = 0; i < 40; ++i) {
+            clock.Advance(16);
+            Core::Instance()->GetTaskManager()->Update();
+        }
+        return screen;
+    }
+
+    SampleScreenData sample;
+    InputManager input{*Core::Instance()};
+    LogCapture log;
+    std::unique_ptr<ScreenManager> screens = std::make_unique<ScreenManager>(input);
+    std::unique_ptr<DemoWorld> world = std::make_unique<DemoWorld>(input);
+};
+
+// The component's box, less its frame's border.
+ViewBox InnerBox(const GUIComponent& component, float border)
+{
+    const Vector2 centre = component.GetHitCentre();
+    const float halfWidth = float(component.GetWidth()) / 2.0f - border;
+    const float halfHeight = float(component.GetHeight()) / 2.0f - border;
+    return {centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};
+}
+
+// What the nodes under the node draw, without the node's own picture (a
+// frame holding them).
+bool ChildrenBox(const SceneNode& node, ViewBox& box)
+{
+    bool found = false;
+    const IntrusivePtr<ChildSet> children = node.GetChildren();
+    for (const IntrusivePtr<HierarchyNode>& child : children ? children->nodes : ChildSet().nodes) {
+        const SceneNode* picture = dynamic_cast<const SceneNode*>(child.Get());
+        ViewBox part;
+        if (picture == nullptr || !DrawnBox(*picture, part))
+            continue;
+        box = found ? ViewBox{std::min(box.left, part.left), std::min(box.top, part.top),
+                              std::max(box.right, part.right), std::max(box.bottom, part.bottom)}
+                    : part;
+        found = true;
+    }
+    return found;
+}
+
+IntrusivePtr<GUIComponent> Named(const Screen& screen, const std::string& name)
+{
+    return name == "root" ? screen.GetRoot() : screen.GetComponent(name);
+}
+
+TEST_F(UnitScreenPicturesTest, WhatAComponentDrawsStaysInsideTheFrameItBelongsIn)
+{
+    struct Case {
+        const char* screen;
+        const char* drawn;  // everything the nodes under this component's node draw
+        const char* within; // the component whose frame holds it
+        float border;       // the frame's border, kept clear
+        bool ownPicture;    // the component's own picture counts too
+    };
+    const Case cases[] = {
+        // The own unit's figure and shadow inside its 64-pixel icon.
+        {"ChangeStuffScreen", "icon1", "icon1", 2.0f, false},
+        // The storage's frame and buttons clear of the screen's frame.
+        {"UnitStorageScreen", "storage", "root", 8.0f, true},
+        {"UnitStorageScreen", "storagepackammo", "root", 8.0f, true},
+        {"UnitStorageScreen", "inventory", "root", 8.0f, true},
+        // The stock's items inside the stock's frame.
+        {"UnitInventoryScreen", "inventory", "invframe", 2.0f, false},
+        // A perk's description wraps inside the information panel.
+        {"PercAddScreen", "description", "percinfopanel", 4.0f, false},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.screen) + ": " + c.drawn + " in " + c.within;
+        IntrusivePtr<Screen> screen = Open(c.screen);
+        ASSERT_NE(screen, nullptr) << where;
+        IntrusivePtr<GUIComponent> drawn = Named(*screen, c.drawn);
+        IntrusivePtr<GUIComponent> within = Named(*screen, c.within);
+        ASSERT_TRUE(drawn && within && drawn->GetNode()) << where;
+        ViewBox box;
+        const SceneNode& node = *drawn->GetNode();
+        ASSERT_TRUE(c.ownPicture ? DrawnBox(node, box) : ChildrenBox(node, box)) << where << " draws nothing";
+        const ViewBox frame = InnerBox(*within, c.border);
+        EXPECT_TRUE(Inside(box, frame)) << where << ": " << box.Describe() << " outside " << frame.Describe();
+        screens->RemoveAll();
+        world->client.ClearSent();
+    }
+}
+
+} // namespace

@@ -35,7 +35,9 @@ void HandleAndShowLargestRankPage(benchmark::State& state)
             state.SkipWithError("the command was refused");
             return;
         }
+        lobby.Client().FinishCommand();
         lobby.Screen().ShowRankPage();
+        lobby.Screen().FinishRankTables();
     }
     state.counters["rows"] = double(lobby.Screen().GetRatingList(GameClient::PlayersByRank)->GetItemCount());
 }
@@ -46,7 +48,9 @@ void ScrollLargestRankTable(benchmark::State& state)
 {
     LobbyScreen lobby;
     lobby.Client().HandleCommand(CommandOf(PeerHeavyCommands(PeerHeavyLists::Ranks).front()));
+    lobby.Client().FinishCommand();
     lobby.Screen().ShowRankPage();
+    lobby.Screen().FinishRankTables();
     ListWidget& list = *lobby.Screen().GetRatingList(GameClient::PlayersByExperience);
     int32_t top = 0;
     for (auto _ : state) {

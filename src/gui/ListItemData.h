@@ -38,6 +38,8 @@ public:
 
     // A new picture of an entry without a template; null: none.
     virtual IntrusivePtr<SceneNode> BuildNode() const { return nullptr; }
+    // The hint over the entry's cell, asked for only while it is in view.
+    virtual std::string Hint() const { return text; }
 
     // A template: the list shows deep copies and never changes it.
     IntrusivePtr<SceneNode> node;

@@ -75,6 +75,19 @@ void ListWidget::AddItem(const IntrusivePtr<ListItemData>& item)
     NotifyChange();
 }
 
+void ListWidget::AppendItems(const std::vector<IntrusivePtr<ListItemData>>& items)
+{
+    // Items below the cells change only the scroll bar: the rows in view are
+    // not built again.
+    const bool reachesCells = GetItemCount() < m_topIndex + GetCellCount();
+    m_items.insert(m_items.end(), items.begin(), items.end());
+    if (reachesCells)
+        Layout();
+    else if (m_layoutEnabled)
+        UpdateScrollBar();
+    NotifyChange();
+}
+
 void ListWidget::InsertItem(int32_t index, const IntrusivePtr<ListItemData>& item)
 {
     const int32_t position = std::clamp(index, 0, GetItemCount());
@@ -304,7 +317,7 @@ void ListWidget::Layout()
                 picture->SetAlpha(alpha);
                 cell->GetNode()->AddChild(picture);
             }
-            cell->SetHint(item->text);
+            cell->SetHint(item->Hint());
             cell->SetCursor(m_itemCursor);
         } else {
             cell->SetHint("");

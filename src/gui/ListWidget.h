@@ -34,6 +34,9 @@ public:
     // Items.
     // Appends the item and scrolls so that it is in view when the items overflow.
     void AddItem(const IntrusivePtr<ListItemData>& item);
+    // Appends the items, the top and the selection kept: a long list filled
+    // a slice at a time (ListFill) keeps showing its first rows.
+    void AppendItems(const std::vector<IntrusivePtr<ListItemData>>& items);
     // Before the item at index; at the front for index <= 0, at the end past the last.
     void InsertItem(int32_t index, const IntrusivePtr<ListItemData>& item);
     // The selection stays where it was, even past the last item.

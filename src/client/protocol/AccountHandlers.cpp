@@ -6,6 +6,7 @@
 
 #include "client/items/StatBlock.h"
 #include "client/protocol/GameClient.h"
+#include "client/protocol/ListSlices.h"
 #include "client/units/PlayerCard.h"
 #include "core/Core.h"
 #include "core/FormatText.h"
@@ -326,32 +327,33 @@ bool OnCommandPlayerRankPage(GameClient& client, IntrusivePtr<Command> command)
     IntrusivePtr<MemoryFile> payload = command->GetPayload();
     if (!payload)
         return false;
-    const GameClient::RankTableIndex tables[] = {GameClient::PlayersByExperience, GameClient::PlayersByRank};
-    IntrusivePtr<PlayerList> lists[] = {new PlayerList, new PlayerList};
-    int64_t updateTime = 0;
-    int32_t positions[] = {0, 0};
-    RecordReader reader(*payload, "OnCommandPlayerRankPage");
-    for (IntrusivePtr<PlayerList>& list : lists)
-        reader.Nested([&list](BaseFile& file) { return list->Read(file); });
-    reader.Read(updateTime);
-    for (int32_t& position : positions)
-        reader.Read(position);
-    if (!reader.IsOk())
-        return false;
-    const IntrusivePtr<PlayerProfile>& own = client.GetLobbyData().profile;
-    for (size_t index = 0; index < 2; ++index) {
-        // Without the own profile there is no own entry to show after the gap.
-        if (positions[index] >= kRankPageRows && own) {
-            lists[index]->Append(nullptr);
-            lists[index]->Append(new PlayerInfo(*own, StatusInLocation));
+    // Two tables of up to 32,767 players each: read over several steps.
+    std::vector<IntrusivePtr<PlayerList>> lists = {new PlayerList, new PlayerList};
+    return ReadListsInSlices(client, payload, lists, [&client, lists](BaseFile& rest) {
+        const GameClient::RankTableIndex tables[] = {GameClient::PlayersByExperience, GameClient::PlayersByRank};
+        int64_t updateTime = 0;
+        int32_t positions[] = {0, 0};
+        RecordReader reader(rest, "OnCommandPlayerRankPage");
+        reader.Read(updateTime);
+        for (int32_t& position : positions)
+            reader.Read(position);
+        if (!reader.IsOk())
+            return false;
+        const IntrusivePtr<PlayerProfile>& own = client.GetLobbyData().profile;
+        for (size_t index = 0; index < 2; ++index) {
+            // Without the own profile there is no own entry to show after the gap.
+            if (positions[index] >= kRankPageRows && own) {
+                lists[index]->Append(nullptr);
+                lists[index]->Append(new PlayerInfo(*own, StatusInLocation));
+            }
+            RankTable& table = client.GetRankTable(tables[index]);
+            table.entries = lists[index];
+            table.updateTime = client.ToLocalTime(updateTime);
+            table.ownPosition = positions[index];
+            table.needsRefresh = true;
         }
-        RankTable& table = client.GetRankTable(tables[index]);
-        table.entries = lists[index];
-        table.updateTime = client.ToLocalTime(updateTime);
-        table.ownPosition = positions[index];
-        table.needsRefresh = true;
-    }
-    if (IsLocationScreenShown(client))
-        client.GetGuiLink().ShowRankPage();
-    return true;
+        if (IsLocationScreenShown(client))
+            client.GetGuiLink().ShowRankPage();
+        return true;
+    });
 }

@@ -183,10 +183,28 @@ bool GameClient::IsConnected() const
     return m_socket && !m_socket->IsClosed();
 }
 
+void GameClient::ContinueCommand(CommandSlice slice)
+{
+    FinishCommand();
+    if (slice && !slice())
+        m_commandInProgress = std::move(slice);
+}
+
+void GameClient::FinishCommand()
+{
+    // Moved out first, so that what a slice calls finds no command in progress.
+    WarningTally tally;
+    CommandSlice slice = std::move(m_commandInProgress);
+    m_commandInProgress = nullptr;
+    while (slice && !slice()) {
+    }
+}
+
 bool GameClient::HandleCommand(IntrusivePtr<Command> command)
 {
     if (!command)
         return false;
+    FinishCommand();
     // A warning per entry of a long list becomes one line with a count.
     WarningTally tally;
     int16_t id = command->GetId();
@@ -356,6 +374,15 @@ bool GameClient::CheckConnection()
 
 void GameClient::DispatchOne()
 {
+    if (m_commandInProgress) {
+        // Moved out while it runs, as in FinishCommand.
+        WarningTally tally;
+        CommandSlice slice = std::move(m_commandInProgress);
+        m_commandInProgress = nullptr;
+        if (!slice())
+            m_commandInProgress = std::move(slice);
+        return;
+    }
     IntrusivePtr<Datagram> datagram = DatagramManager::Instance()->GetDatagram(Channel);
     if (!datagram)
         return;

@@ -102,6 +102,19 @@ public:
     void SetWindowAlert(bool on);
     // Chat: whether the window alert runs.
     bool IsWindowAlertOn() const { return m_windowAlertTime > 0; }
+    // A command whose handling goes on over later steps, so that the longest
+    // lists a server may send never take one long frame: each call of the
+    // slice does a part of the work and says whether the command is done.
+    // The first slice runs at once; while the rest waits, each step runs one
+    // slice instead of taking a received command, so those keep their order,
+    // and handling a command directly runs the rest first.
+    using CommandSlice = std::function<bool()>;
+    void ContinueCommand(CommandSlice slice);
+    bool IsCommandInProgress() const { return bool(m_commandInProgress); }
+    // Runs the command in progress to its end.
+    void FinishCommand();
+    // The entries of a long list a slice of a command reads.
+    static constexpr int64_t kEntriesPerSlice = 4096;
     // While paused, received commands wait in the channel's list.
     void SetDispatchPaused(bool paused) { m_dispatchPaused = paused; }
     bool IsDispatchPaused() const { return m_dispatchPaused; }
@@ -295,6 +308,7 @@ private:
     bool m_entered = false;
     bool m_away = false;
     bool m_dispatchPaused = false;
+    CommandSlice m_commandInProgress;
     // 0: no flashing; 1: requested, not flashed yet; else the time of the
     // last flash.
     int64_t m_windowAlertTime = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/protocol/GameClient.h"
+#include "client/protocol/ListSlices.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
 #include "net/Command.h"
@@ -41,27 +42,28 @@ bool OnCommandClanRankPage(GameClient& client, IntrusivePtr<Command> command)
     IntrusivePtr<MemoryFile> payload = command->GetPayload();
     if (!payload)
         return false;
+    // Up to 32,767 clans: read over several steps.
     IntrusivePtr<ClanBriefList> clans(new ClanBriefList);
-    int64_t updateTime = 0;
-    RecordReader reader(*payload, "OnCommandClanRankPage");
-    reader.Nested([&clans](BaseFile& file) { return clans->Read(file); });
-    reader.Read(updateTime);
-    if (!reader.IsOk())
-        return false;
-    // Refilled in place: the clans' names are looked up through it.
-    if (IntrusivePtr<ClanBriefList> kept = client.GetClanBriefList())
-        *kept = *clans;
-    else
-        client.SetClanBriefList(clans);
-    RankTable& table = client.GetRankTable(GameClient::ClansByRank);
-    table.updateTime = client.ToLocalTime(updateTime);
-    table.needsRefresh = true;
-    GuiLink& gui = client.GetGuiLink();
-    if (!client.GetCombatLink().IsInCombat() && gui.IsScreenOpen("LocationScreen")) {
-        gui.ShowClanInfo();
-        gui.ShowRankPage();
-    }
-    return true;
+    return ReadListsInSlices<ClanBriefList>(client, payload, {clans}, [&client, clans](BaseFile& rest) {
+        int64_t updateTime = 0;
+        RecordReader reader(rest, "OnCommandClanRankPage");
+        if (!reader.Read(updateTime))
+            return false;
+        // Refilled in place: the clans' names are looked up through it.
+        if (IntrusivePtr<ClanBriefList> kept = client.GetClanBriefList())
+            *kept = *clans;
+        else
+            client.SetClanBriefList(clans);
+        RankTable& table = client.GetRankTable(GameClient::ClansByRank);
+        table.updateTime = client.ToLocalTime(updateTime);
+        table.needsRefresh = true;
+        GuiLink& gui = client.GetGuiLink();
+        if (!client.GetCombatLink().IsInCombat() && gui.IsScreenOpen("LocationScreen")) {
+            gui.ShowClanInfo();
+            gui.ShowRankPage();
+        }
+        return true;
+    });
 }
 
 bool OnCommandLocationInfo(GameClient& client, IntrusivePtr<Command> command)

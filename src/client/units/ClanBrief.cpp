@@ -31,12 +31,21 @@ ClanBriefList::ClanBriefList(BaseFile& file)
 
 bool ClanBriefList::Read(BaseFile& file)
 {
+    int64_t budget = INT64_MAX;
+    return BeginRead(file) && ReadMore(file, budget);
+}
+
+bool ClanBriefList::BeginRead(BaseFile& file)
+{
     RecordReader reader(file, "ClanBriefList");
     int16_t count = 0;
-    std::vector<IntrusivePtr<ClanBrief>> entries;
-    if (!reader.Read(count) ||
-        !ReadEntries(reader, std::max<int16_t>(count, 0), ClanBrief::kMinWireSize, [] { return new ClanBrief; }, entries))
-        return false;
-    m_entries.swap(entries);
-    return true;
+    return reader.Read(count) && m_reading.Begin(reader, std::max<int16_t>(count, 0), ClanBrief::kMinWireSize);
+}
+
+bool ClanBriefList::ReadMore(BaseFile& file, int64_t& budget)
+{
+    RecordReader reader(file, "ClanBriefList");
+    return m_reading.ReadMore(
+        reader, budget, [] { return new ClanBrief; }, [](ClanBrief& entry, BaseFile& nested) { return entry.Read(nested); },
+        m_entries);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/IntrusivePtr.h"
+#include "net/RecordEntries.h"
 
 class BaseFile;
 
@@ -49,6 +50,13 @@ public:
     // entries. The list is replaced only when every entry arrived: false,
     // logged once, with the list unchanged, otherwise.
     bool Read(BaseFile& file);
+    // The same read a slice at a time, for the longest lists: BeginRead
+    // reads the count and checks it, each ReadMore reads entries while the
+    // budget lasts, one taken per entry, and the list takes them after the
+    // last (IsReading false again).
+    bool BeginRead(BaseFile& file);
+    bool ReadMore(BaseFile& file, int64_t& budget);
+    bool IsReading() const { return m_reading.IsBusy(); }
     // The first entry with that id; none for 0, the id of no clan.
     IntrusivePtr<ClanBrief> Find(int16_t id) const { return FindClanEntry(m_entries, id); }
     // A line made here rather than read (canned tables).
@@ -58,4 +66,5 @@ public:
 
 private:
     std::vector<IntrusivePtr<ClanBrief>> m_entries;
+    ListReading<ClanBrief> m_reading;
 };

@@ -50,10 +50,15 @@ bool PlayerInfo::IsClanLeader() const
     return (flags & 4) != 0;
 }
 
+long PlayerEntryWireSize(bool shortForm)
+{
+    return shortForm ? PlayerInfo::kShortWireSize : PlayerInfo::kLongWireSize;
+}
+
 bool ReadPlayerEntries(BaseFile& file, const char* list, int64_t count, bool shortForm, PlayerEntries& entries)
 {
     RecordReader reader(file, list);
-    if (!reader.CheckCount(count, shortForm ? PlayerInfo::kShortWireSize : PlayerInfo::kLongWireSize))
+    if (!reader.CheckCount(count, PlayerEntryWireSize(shortForm)))
         return false;
     PlayerEntries read;
     read.reserve(size_t(count));

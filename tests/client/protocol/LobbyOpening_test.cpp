@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/protocol/AccountHandlers.h"
@@ -74,6 +75,69 @@ TEST_F(LobbyOpening, TheModelHoldsWhatThePeerSent)
     EXPECT_EQ(game->GetClanBriefList()->Find(7)->name, "Owls");
     EXPECT_EQ(gui->steps, std::vector<std::string>{"OpenLocationScreen"});
     EXPECT_EQ(chat.GetCount(), 0u) << "first lists are taken silently";
+}
+
+// The names and levels of a table's entries.
+std::vector<std::pair<std::string, int32_t>> Entries(const IntrusivePtr<PlayerList>& list)
+{
+    std::vector<std::pair<std::string, int32_t>> entries;
+    for (int32_t index = 0; list && index < list->GetCount(); ++index)
+        entries.push_back({list->GetAt(index)->name, list->GetAt(index)->level});
+    return entries;
+}
+
+std::vector<std::pair<std::string, int32_t>> Entries(const PeerPlayerList& list)
+{
+    std::vector<std::pair<std::string, int32_t>> entries;
+    for (const PeerPlayerInfo& entry : list.entries)
+        entries.push_back({entry.name, entry.level});
+    return entries;
+}
+
+TEST_F(LobbyOpening, TheLongestListsAreTakenOverStepsAndWhatCameAfterThemWaitsItsTurn)
+{
+    // More than two slices per table; the entries repeat every 7, so that a
+    // slice taken twice or left out changes what the table holds.
+    const int32_t count = 2 * int32_t(GameClient::kEntriesPerSlice) + 3;
+    PeerRankPages pages;
+    PeerClanBriefList clans;
+    for (int32_t i = 0; i < count; ++i) {
+        PeerPlayerInfo player = Player("p" + std::to_string(i % 7), uint8_t(1 + i % 7));
+        pages.byExperience.entries.push_back(player);
+        player.level = uint8_t(20 + i % 7);
+        pages.byRank.entries.push_back(player);
+        PeerClanBrief clan;
+        clan.id = int16_t(1 + i % 7);
+        clan.name = "clan" + std::to_string(i % 7);
+        clans.entries.push_back(clan);
+    }
+    pages.ownByExperience = 3;
+    pages.ownByRank = 4;
+    gui->openScreens.insert("LocationScreen");
+    peer.Send(0, PeerPlayerRankPageCommand(pages));
+    peer.Send(0, PeerClanRankPageCommand(clans, 0));
+    peer.Send(0, PeerSocialEventCommand(1, ListOf({Player("Ann", 3, 4)})));
+
+    ASSERT_TRUE(StepUntil([&] { return game->IsCommandInProgress(); }));
+    EXPECT_FALSE(game->GetRankTable(GameClient::PlayersByRank).entries) << "a table is taken whole or not at all";
+    EXPECT_FALSE(game->GetClanBriefList());
+    EXPECT_FALSE(game->FindInPlayerList("Ann", GameClient::Friends)) << "the friend list waits its turn";
+    EXPECT_TRUE(gui->steps.empty());
+
+    ASSERT_TRUE(StepUntil([&] { return game->FindInPlayerList("Ann", GameClient::Friends) != nullptr; }));
+    EXPECT_FALSE(game->IsCommandInProgress());
+    EXPECT_EQ(Entries(game->GetRankTable(GameClient::PlayersByExperience).entries), Entries(pages.byExperience));
+    EXPECT_EQ(Entries(game->GetRankTable(GameClient::PlayersByRank).entries), Entries(pages.byRank));
+    EXPECT_EQ(game->GetRankTable(GameClient::PlayersByRank).ownPosition, 4);
+    ASSERT_TRUE(game->GetClanBriefList());
+    const std::vector<IntrusivePtr<ClanBrief>>& shown = game->GetClanBriefList()->GetEntries();
+    ASSERT_EQ(shown.size(), size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(shown[size_t(i)]->name, clans.entries[size_t(i)].name) << i;
+    ASSERT_GE(gui->steps.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(gui->steps.begin(), gui->steps.begin() + 3),
+              (std::vector<std::string>{"ShowRankPage", "ShowClanInfo", "ShowRankPage"}))
+        << "the rank page, then the clans, each once whole";
 }
 
 TEST_F(LobbyOpening, TheNewSquadOfAProfileListIsChosenAtOnce)

@@ -401,10 +401,22 @@ TEST_F(LobbyPages, TheLargestRankPagesKeepPicturesOfTheRowsInViewOnly)
     LogCapture log;
     for (const PeerCommand& command : PeerHeavyCommands(PeerHeavyLists::Ranks))
         ASSERT_TRUE(world.client.Receive(command.id, command.payload)) << command.id;
+    world.client.FinishCommand();
     screen->ShowRankPage();
-    Frame();
 
+    // The tables fill a slice a frame, their first rows in view from the first.
     const IntrusivePtr<ListWidget>& players = screen->GetRatingList(GameClient::PlayersByExperience);
+    EXPECT_EQ(players->GetItemCount(), ListFill::kEntriesPerSlice);
+    ASSERT_TRUE(players->GetCell(0)->GetNode()->GetChildren());
+    EXPECT_EQ(players->GetCell(0)->GetNode()->GetChildren()->nodes.size(), 1u);
+    const IntrusivePtr<ListItemData> firstRow = players->GetItem(0);
+    int32_t frames = 0;
+    for (; frames < 20 && players->GetItemCount() < 32767 + 2; ++frames) {
+        EXPECT_EQ(players->GetTopIndex(), 0);
+        Frame();
+    }
+    EXPECT_GE(frames, 32767 / ListFill::kEntriesPerSlice);
+    EXPECT_EQ(players->GetItem(0), firstRow) << "rows already shown are kept";
     ASSERT_EQ(players->GetItemCount(), 32767 + 2) << "the gap and the own entry after the table";
     EXPECT_EQ(screen->GetRatingList(GameClient::PlayersByRank)->GetItemCount(), 32767 + 2);
     EXPECT_EQ(screen->GetRatingList(GameClient::ClansByRank)->GetItemCount(), 32767);

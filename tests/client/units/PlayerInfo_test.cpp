@@ -125,6 +125,53 @@ TEST_F(PlayerInfoTest, EveryCutOfAnEntryOrAListIsRefusedOnce)
             [&](BaseFile& file) { return page.Read(file); }, [&] { return Names(page); });
 }
 
+// A list read a slice at a time: the list keeps what it held until the last
+// entry has come, then holds what one read gives; a cut in a later slice
+// leaves it as it was.
+TEST_F(PlayerInfoTest, AListReadInSlicesEndsAsOneReadAndACutInALaterSliceChangesNothing)
+{
+    WireBytes wire;
+    wire.Int(uint8_t(1)).Int(uint16_t(7));
+    for (int32_t i = 0; i < 7; ++i)
+        wire.Append(EntryBytes(Named("P" + std::to_string(i), 0), true));
+    const std::vector<uint8_t> bytes = wire.Bytes();
+    PlayerList whole;
+    ASSERT_TRUE(whole.Read(*PayloadOf(bytes)));
+    const std::vector<uint8_t> old =
+        WireBytes().Int(uint8_t(1)).Int(uint16_t(1)).Append(EntryBytes(Named("Old", 0), true)).Bytes();
+
+    for (int64_t slice : {int64_t(1), int64_t(3), int64_t(7)}) {
+        SCOPED_TRACE(slice);
+        PlayerList page;
+        ASSERT_TRUE(page.Read(*PayloadOf(old)));
+        IntrusivePtr<MemoryFile> file = PayloadOf(bytes);
+        ASSERT_TRUE(page.BeginRead(*file));
+        int32_t slices = 0;
+        while (page.IsReading()) {
+            EXPECT_EQ(Names(page), "Old") << "nothing is taken before the last entry";
+            int64_t budget = slice;
+            ASSERT_TRUE(page.ReadMore(*file, budget));
+            ++slices;
+        }
+        EXPECT_EQ(slices, int32_t((7 + slice - 1) / slice));
+        EXPECT_EQ(Names(page), Names(whole));
+        EXPECT_EQ(file->GetPosition(), long(bytes.size()));
+    }
+
+    LogCapture log;
+    PlayerList page;
+    ASSERT_TRUE(page.Read(*PayloadOf(old)));
+    IntrusivePtr<MemoryFile> file = PayloadOf(bytes, bytes.size() - 2);
+    ASSERT_TRUE(page.BeginRead(*file));
+    int64_t budget = 3;
+    EXPECT_TRUE(page.ReadMore(*file, budget));
+    budget = 10;
+    EXPECT_FALSE(page.ReadMore(*file, budget));
+    EXPECT_FALSE(page.IsReading());
+    EXPECT_EQ(Names(page), "Old");
+    EXPECT_EQ(log.Messages().size(), 1u) << "the cut is logged once";
+}
+
 TEST_F(PlayerInfoTest, ACountBeyondTheBytesLeftReadsNothing)
 {
     struct Case {

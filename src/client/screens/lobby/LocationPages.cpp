@@ -256,22 +256,27 @@ void LocationScreen::ShowRankPage()
     for (int32_t table = 0; table < kRatingListCount; ++table) {
         const IntrusivePtr<ListWidget>& list = m_ratingLists[size_t(table)];
         RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(table));
-        if (!list || (!data.needsRefresh && list->GetItemCount() != 0))
+        if (!list || (!data.needsRefresh && (list->GetItemCount() != 0 || m_rankFills[size_t(table)].IsFilling())))
             continue;
         data.needsRefresh = false;
         const int32_t top = list->GetTopIndex();
         const int32_t selection = list->GetSelection();
-        list->SuspendLayout();
-        list->Clear();
         const std::string mask = Local("Screen.Main.rankpagemask" + std::to_string(table));
+        const auto putBack = [top, selection](ListWidget& filled) {
+            filled.SetTopIndex(top);
+            filled.SetSelection(selection);
+        };
         if (table == GameClient::ClansByRank)
-            FillClanRankTable(mask);
+            FillClanRankTable(mask, putBack);
         else
-            FillPlayerRankTable(table, mask);
-        list->SetTopIndex(top);
-        list->SetSelection(selection);
-        list->Refresh();
+            FillPlayerRankTable(table, mask, putBack);
     }
+}
+
+void LocationScreen::FinishRankTables()
+{
+    for (ListFill& fill : m_rankFills)
+        fill.Finish();
 }
 
 namespace {
@@ -324,32 +329,43 @@ private:
 
 } // namespace
 
-void LocationScreen::FillPlayerRankTable(int32_t table, const std::string& mask)
+void LocationScreen::FillPlayerRankTable(int32_t table, const std::string& mask, const ListFill::Done& done)
 {
     const RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(table));
     const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
     auto context = std::make_shared<RankRowContext>();
     context->mask = mask;
     context->ownName = profile ? profile->name : "";
-    const int32_t count = data.entries ? data.entries->GetCount() : 0;
-    ListWidget& list = *m_ratingLists[size_t(table)];
-    for (int32_t row = 0; row < count; ++row)
-        list.AddItem(new PlayerRankRowItem(context, data.entries->GetAt(row), RankRowPlace(row, data.ownPosition), row));
+    // The rows take the table as it is now, whatever arrives while they fill.
+    const IntrusivePtr<PlayerList> entries = data.entries;
+    const int32_t ownPosition = data.ownPosition;
+    m_rankFills[size_t(table)].Start(
+        m_ratingLists[size_t(table)], entries ? entries->GetCount() : 0,
+        [context, entries, ownPosition](int32_t row) -> IntrusivePtr<ListItemData> {
+            return new PlayerRankRowItem(context, entries->GetAt(row), RankRowPlace(row, ownPosition), row);
+        },
+        done);
 }
 
-void LocationScreen::FillClanRankTable(const std::string& mask)
+void LocationScreen::FillClanRankTable(const std::string& mask, const ListFill::Done& done)
 {
     const IntrusivePtr<ClanBriefList> clans = m_client.GetClanBriefList();
-    if (!clans)
+    if (!clans) {
+        m_rankFills[GameClient::ClansByRank].Start(m_ratingLists[GameClient::ClansByRank], 0, nullptr, done);
         return;
+    }
     const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
     auto context = std::make_shared<RankRowContext>();
     context->mask = mask;
     context->ownClan = profile ? profile->clanId : 0;
-    ListWidget& list = *m_ratingLists[GameClient::ClansByRank];
-    const std::vector<IntrusivePtr<ClanBrief>>& entries = clans->GetEntries();
-    for (size_t row = 0; row < entries.size(); ++row)
-        list.AddItem(new ClanRankRowItem(context, entries[row], int32_t(row)));
+    // A copy: the clan table is refilled in place by a later page.
+    auto entries = std::make_shared<const std::vector<IntrusivePtr<ClanBrief>>>(clans->GetEntries());
+    m_rankFills[GameClient::ClansByRank].Start(
+        m_ratingLists[GameClient::ClansByRank], int32_t(entries->size()),
+        [context, entries](int32_t row) -> IntrusivePtr<ListItemData> {
+            return new ClanRankRowItem(context, (*entries)[size_t(row)], row);
+        },
+        done);
 }
 
 std::vector<std::string> LocationScreen::RankNames(int32_t table) const
@@ -373,6 +389,8 @@ void LocationScreen::FindInRankList(const std::string& text)
 {
     if (m_currentRatingList < 0 || !m_ratingLists[size_t(m_currentRatingList)])
         return;
+    // The entry found may be one whose row is yet to come.
+    FinishRankTables();
     const int32_t found = FindNamePrefix(RankNames(m_currentRatingList), text);
     if (found < 0)
         return;

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "client/protocol/GameClient.h"
 #include "client/protocol/LobbyTextSources.h"
 #include "client/protocol/UserConfig.h"
@@ -12,6 +14,35 @@ namespace {
 
 // Tabs of lists that have members stand this far apart.
 constexpr float kTabSpacing = 31.0f;
+
+// What the rows of one player list share, taken when the list is rebuilt.
+struct PlayerRowContext {
+    PlayerTextSources sources;
+    IntrusivePtr<ServerTime> serverTime;
+    int32_t colourMode = 0;
+};
+
+// A player's row, whose line and hint are made only while it is in view, so
+// that a list of thousands costs little to build again.
+class PlayerRowItem : public LocationListRowItem {
+public:
+    PlayerRowItem(const std::shared_ptr<const PlayerRowContext>& context, const PlayerRow& row)
+        : LocationListRowItem("", Vector3(-64.0f, -8.0f, -0.2f), row.separatorLine, 152.0f, Vector2(69.0f, 8.0f), "",
+                              row.position),
+          m_context(context), m_player(row.player), m_mark(row.mark)
+    {
+    }
+    std::string Line() const override
+    {
+        return BuildPlayerListLine(*m_player, 0, 125.0f, m_context->colourMode, m_mark, m_context->serverTime.Get());
+    }
+    std::string Hint() const override { return BuildPlayerHint(*m_player, m_context->sources); }
+
+private:
+    std::shared_ptr<const PlayerRowContext> m_context;
+    IntrusivePtr<PlayerInfo> m_player;
+    int32_t m_mark;
+};
 
 } // namespace
 
@@ -48,16 +79,17 @@ void LocationScreen::FillPlayerList(int32_t index)
     const bool location = index == GameClient::LocationPlayers;
     const std::vector<PlayerRow> rows =
         BuildPlayerRows(m_client, index, m_settings.IsOn(UserSettings::IgnorePlayerList));
-    const PlayerTextSources sources = MakePlayerTextSources(m_client);
-    const ServerTime* serverTime = m_client.GetServerTime().Get();
+    auto context = std::make_shared<PlayerRowContext>();
+    context->sources = MakePlayerTextSources(m_client);
+    context->serverTime = m_client.GetServerTime();
+    context->colourMode = location ? PlayerColourGreyAway : PlayerColourGreyOffline;
+    std::vector<IntrusivePtr<ListItemData>> items;
+    items.reserve(rows.size());
     for (const PlayerRow& row : rows) {
         names.push_back(row.player->name);
-        const std::string line = BuildPlayerListLine(
-            *row.player, 0, 125.0f, location ? PlayerColourGreyAway : PlayerColourGreyOffline, row.mark, serverTime);
-        list.AddItem(new LocationListRowItem(line, Vector3(-64.0f, -8.0f, -0.2f), row.separatorLine, 152.0f,
-                                             Vector2(69.0f, 8.0f), BuildPlayerHint(*row.player, sources),
-                                             row.position));
+        items.push_back(new PlayerRowItem(context, row));
     }
+    list.AppendItems(items);
     list.SetTopIndex(top);
     list.SetSelection(FollowSelectedName(shownBefore, selection, names));
     list.Refresh();

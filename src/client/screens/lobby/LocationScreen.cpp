@@ -271,6 +271,8 @@ void LocationScreen::Update()
             return;
         }
     }
+    for (ListFill& fill : m_rankFills)
+        fill.Continue();
     for (const std::string& line : ShowNextChatMessage(m_chatList.Get(), kChatWidth))
         m_client.GetLobbyData().HoldChatLine(line);
     CheckLevelUp();

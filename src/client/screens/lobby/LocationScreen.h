@@ -14,6 +14,7 @@
 #include "client/units/GameList.h"
 #include "client/units/PlayerInfo.h"
 #include "core/IntrusivePtr.h"
+#include "gui/ListFill.h"
 #include "gui/ListWidget.h"
 #include "gui/Screen.h"
 #include "gui/TextList.h"
@@ -117,8 +118,11 @@ public:
     void BuildPageWidgets();
     // The own statistics, rank, experience and units; only on the units page.
     void ShowPlayerStats();
-    // Rebuilds the rank tables whose data changed or that are still empty.
+    // Rebuilds the rank tables whose data changed or that are still empty,
+    // a slice of rows a frame for the longest (FinishRankTables adds the
+    // rest at once).
     void ShowRankPage();
+    void FinishRankTables();
     // Shows one rank table; the one shown already changes nothing.
     void ShowRankHeader(int32_t ratingList);
     // Selects the first entry of the shown table whose name begins with the text.
@@ -268,14 +272,16 @@ private:
     bool m_started = false;
 
     // The units, clan, rating and location pages.
-    void FillPlayerRankTable(int32_t table, const std::string& mask);
-    void FillClanRankTable(const std::string& mask);
+    void FillPlayerRankTable(int32_t table, const std::string& mask, const ListFill::Done& done);
+    void FillClanRankTable(const std::string& mask, const ListFill::Done& done);
     void ShowUnitFigures(int16_t level);
     void ShowStarArea(int16_t level);
     void FillClanPerkGrid(const ClanRecord& clan);
     // The names a rank table's rows stand for, in row order.
     std::vector<std::string> RankNames(int32_t table) const;
     std::array<IntrusivePtr<ListWidget>, kRatingListCount> m_ratingLists;
+    // The rank tables' rows are added a slice a frame (Update).
+    std::array<ListFill, kRatingListCount> m_rankFills;
     IntrusivePtr<ListWidget> m_clanPerkList;
     IntrusivePtr<ExpBar> m_unitsExpBar;
     IntrusivePtr<ExpBar> m_clanExpBar;

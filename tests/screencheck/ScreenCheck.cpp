@@ -269,12 +269,12 @@ bool Inside(const ViewBox& inner, const ViewBox& outer)
            inner.top >= outer.top - kSlack && inner.bottom <= outer.bottom + kSlack;
 }
 
-bool DrawnBox(const SceneNode& node, ViewBox& box)
+bool ChildrenBox(const SceneNode& node, ViewBox& box)
 {
-    bool found = node.IsVisible() && PictureBox(node, box);
+    bool found = false;
     const IntrusivePtr<ChildSet> children = node.GetChildren();
     if (!children)
-        return found;
+        return false;
     for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
         const SceneNode* picture = dynamic_cast<const SceneNode*>(child.Get());
         ViewBox part;
@@ -286,6 +286,22 @@ bool DrawnBox(const SceneNode& node, ViewBox& box)
         found = true;
     }
     return found;
+}
+
+bool DrawnBox(const SceneNode& node, ViewBox& box)
+{
+    ViewBox own;
+    const bool hasOwn = node.IsVisible() && PictureBox(node, own);
+    ViewBox below;
+    if (!ChildrenBox(node, below)) {
+        if (hasOwn)
+            box = own;
+        return hasOwn;
+    }
+    box = hasOwn ? ViewBox{std::min(own.left, below.left), std::min(own.top, below.top),
+                           std::max(own.right, below.right), std::max(own.bottom, below.bottom)}
+                 : below;
+    return true;
 }
 
 std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog)

@@ -39,6 +39,9 @@ std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& mess
 // The box of the pictures drawn by the node and every node under it, as the
 // device draws them; false when none of them draws a picture.
 bool DrawnBox(const SceneNode& node, ViewBox& box);
+// The same for the nodes under the node only, without its own picture (a
+// frame holding them).
+bool ChildrenBox(const SceneNode& node, ViewBox& box);
 
 // Whether inner lies inside outer, give or take a pixel of rounding.
 bool Inside(const ViewBox& inner, const ViewBox& outer);

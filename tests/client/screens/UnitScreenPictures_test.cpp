@@ -58,25 +58,6 @@ ViewBox InnerBox(const GUIComponent& component, float border)
     return {centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};
 }
 
-// What the nodes under the node draw, without the node's own picture (a
-// frame holding them).
-bool ChildrenBox(const SceneNode& node, ViewBox& box)
-{
-    bool found = false;
-    const IntrusivePtr<ChildSet> children = node.GetChildren();
-    for (const IntrusivePtr<HierarchyNode>& child : children ? children->nodes : ChildSet().nodes) {
-        const SceneNode* picture = dynamic_cast<const SceneNode*>(child.Get());
-        ViewBox part;
-        if (picture == nullptr || !DrawnBox(*picture, part))
-            continue;
-        box = found ? ViewBox{std::min(box.left, part.left), std::min(box.top, part.top),
-                              std::max(box.right, part.right), std::max(box.bottom, part.bottom)}
-                    : part;
-        found = true;
-    }
-    return found;
-}
-
 IntrusivePtr<GUIComponent> Named(const Screen& screen, const std::string& name)
 {
     return name == "root" ? screen.GetRoot() : screen.GetComponent(name);

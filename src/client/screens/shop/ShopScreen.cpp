@@ -36,14 +36,6 @@ constexpr int16_t kBackToLocation = -1;
 // into lines of this width.
 constexpr float kPartTabTextWidth = 150.0f;
 
-std::string WrappedCaption(const std::string& text, float width)
-{
-    std::string caption;
-    for (const std::string& line : WrapTextToWidth(text, width, 0, false))
-        caption += (caption.empty() ? "" : "\n") + line;
-    return caption;
-}
-
 // The information box of a refused purchase; its one button closes it.
 void ShowRefusal(const std::string& text)
 {
@@ -223,7 +215,7 @@ void ShopScreen::BuildPartTabs()
         const ShopPart* shopPart = GetPart(part);
         if (shopPart && shopPart->root) {
             const std::string hint = shopPart->root->GetHint();
-            tab->SetCaption(WrappedCaption(shopPart->root->name + " " + hint, kPartTabTextWidth));
+            tab->SetCaption(WrapCaption(shopPart->root->name + " " + hint, kPartTabTextWidth, 0));
             tab->SetHint(hint);
         }
         m_partTabs[size_t(part)] = tab;

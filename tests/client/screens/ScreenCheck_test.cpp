@@ -9,15 +9,9 @@
 
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
-#include "client/screens/ScreenGuiLink.h"
-#include "demo/DemoScreens.h"
-#include "client/screens/SampleScreenData.h"
-#include "gui/InputManager.h"
+#include "client/screens/CannedScreenFixture.h"
 #include "gui/Language.h"
 #include "gui/LanguageManager.h"
-#include "gui/ScreenManager.h"
-#include "gui/TextFixture.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -55,34 +49,9 @@ std::string Lines(const std::vector<ScreenFinding>& findings)
     return text;
 }
 
-// The program's fonts, icons and prototypes on the null device at 800 x
-// 600, with a screen manager of the test's own: the screens as a player
-// sees them, measured instead of drawn.
-class ScreenCheckTest : public TextTest {
+// Each canned screen, measured by the check.
+class ScreenCheckTest : public CannedScreenTest {
 protected:
-    ScreenCheckTest()
-    {
-        world->client.SetGuiLink(new ScreenGuiLink());
-        log.Clear();
-    }
-    ~ScreenCheckTest() override
-    {
-        screens.reset();
-        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
-        tasks->RemoveAll();
-        tasks->Update();
-        ReleaseDemoBattle(*world);
-    }
-
-    // Enough frames for every create picture and fade of the canned data.
-    void Settle()
-    {
-        for (int i = 0; i < 40; ++i) {
-            clock.Advance(16);
-            Core::Instance()->GetTaskManager()->Update();
-        }
-    }
-
     // A screen over another is a dialog, and so is a panel smaller than the
     // view on a layer above the pages'.
     bool IsDialog(const Screen& screen) const
@@ -102,12 +71,6 @@ protected:
         findings.insert(findings.end(), logged.begin(), logged.end());
         return findings;
     }
-
-    SampleScreenData sample;
-    InputManager input{*Core::Instance()};
-    LogCapture log;
-    std::unique_ptr<ScreenManager> screens = std::make_unique<ScreenManager>(input);
-    std::unique_ptr<DemoWorld> world = std::make_unique<DemoWorld>(input);
 };
 
 TEST_F(ScreenCheckTest, RefusesALayoutWithEachFaultAndNamesTheComponent)

@@ -3,31 +3,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "client/screens/SampleScreenData.h"
-#include "client/screens/ScreenGuiLink.h"
+#include "client/screens/CannedScreenFixture.h"
 #include "demo/DemoScreens.h"
-#include "gui/InputManager.h"
-#include "gui/ScreenManager.h"
-#include "gui/TextFixture.h"
 #include "screencheck/ScreenCheck.h"
-#include "support/LogCapture.h"
 
 namespace {
 
 // The unit and perk screens on their canned data, on the null device at
 // 800 x 600: what each draws, measured against the frame it belongs in.
-class UnitScreenPicturesTest : public TextTest {
+class UnitScreenPicturesTest : public CannedScreenTest {
 protected:
-    UnitScreenPicturesTest() { world->client.SetGuiLink(new ScreenGuiLink()); }
-    ~UnitScreenPicturesTest() override
-    {
-        screens.reset();
-        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
-        tasks->RemoveAll();
-        tasks->Update();
-        ReleaseDemoBattle(*world);
-    }
-
     IntrusivePtr<Screen> Open(const std::string& name)
     {
         const DemoScreen* entry = FindDemoScreen(name);
@@ -35,18 +20,9 @@ protected:
             return nullptr;
         IntrusivePtr<Screen> screen = entry->open(*world);
         screens->AddScreen(screen, 0);
-        for (int i = 0; i < 40; ++i) {
-            clock.Advance(16);
-            Core::Instance()->GetTaskManager()->Update();
-        }
+        Settle();
         return screen;
     }
-
-    SampleScreenData sample;
-    InputManager input{*Core::Instance()};
-    LogCapture log;
-    std::unique_ptr<ScreenManager> screens = std::make_unique<ScreenManager>(input);
-    std::unique_ptr<DemoWorld> world = std::make_unique<DemoWorld>(input);
 };
 
 // The component's box, less its frame's border.

@@ -186,11 +186,22 @@ void FormatExceptionText(int signal, const siginfo_t* info, void* context)
     }
 }
 
+void KeepSymbolName(void* data, uintptr_t /*pc*/, const char* name, uintptr_t /*value*/, uintptr_t /*size*/)
+{
+    *static_cast<const char**>(data) = name;
+}
+
+void IgnoreSymbolError(void* /*data*/, const char* /*message*/, int /*error*/) {}
+
 int WriteFrame(void* data, uintptr_t pc, const char* file, int line, const char* function)
 {
     // The unwinder marks the end of the stack with an all-ones address.
     if (pc == ~uintptr_t(0))
         return 0;
+    // A build without debug information still has its symbol table: the
+    // (mangled) name beats a bare address.
+    if (!function)
+        backtrace_syminfo(s_crash.stack, pc, KeepSymbolName, IgnoreSymbolError, &function);
     FixedText<2048>& text = s_crash.frameLine;
     text.Clear();
     text.Append("0x");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <backtrace.h>
+
 #include <csignal>
 #include <fstream>
 #include <new>
@@ -69,6 +71,22 @@ __attribute__((noinline)) void RaiseSegmentationFault()
     __asm__ volatile("" ::: "memory");
 }
 
+// Without debug information (a Release build) the report names functions
+// from the symbol table but cannot give their files and lines.
+bool HasLineTables()
+{
+    backtrace_state* state = backtrace_create_state(nullptr, 0, nullptr, nullptr);
+    bool found = false;
+    backtrace_pcinfo(
+        state, reinterpret_cast<uintptr_t>(&RaiseSegmentationFault),
+        [](void* data, uintptr_t, const char* file, int, const char*) {
+            *static_cast<bool*>(data) = file != nullptr;
+            return 0;
+        },
+        [](void*, const char*, int) {}, &found);
+    return found;
+}
+
 std::string s_callbackPath;
 
 void RecordCallback(const char* exceptionText)
@@ -106,7 +124,9 @@ TEST_F(PlatformCrashTest, NullWriteLeavesAReport)
     EXPECT_TRUE(MatchesHexPattern(report.substr(0, head.size()), head)) << report.substr(0, 300);
     EXPECT_NE(report.find("\n\nOS: test system\n\nStack:\n"), std::string::npos);
     EXPECT_NE(report.find("WriteThroughNull"), std::string::npos);
-    EXPECT_NE(report.find("CrashReportFile.cpp:"), std::string::npos);
+    if (HasLineTables()) {
+        EXPECT_NE(report.find("CrashReportFile.cpp:"), std::string::npos);
+    }
     EXPECT_NE(report.find("\nMemory map:\n"), std::string::npos);
     EXPECT_NE(report.find("[stack]"), std::string::npos);
     std::ifstream callback(m_folder.Path() + "/callback.txt");
@@ -122,9 +142,11 @@ TEST_F(PlatformCrashTest, CrashRightAfterInstallingHasANamedStack)
     const std::string report = Report();
     const size_t stack = report.find("\nStack:\n");
     ASSERT_NE(stack, std::string::npos) << report.substr(0, 300);
-    const size_t raised = report.find(" RaiseSegmentationFault (", stack);
+    const size_t raised = report.find("RaiseSegmentationFault", stack);
     EXPECT_NE(raised, std::string::npos) << report.substr(stack, 800);
-    EXPECT_NE(report.find("PlatformCrash_test.cpp:", raised), std::string::npos) << report.substr(stack, 800);
+    if (HasLineTables()) {
+        EXPECT_NE(report.find("PlatformCrash_test.cpp:", raised), std::string::npos) << report.substr(stack, 800);
+    }
     EXPECT_NE(report.find("CrashWith", raised), std::string::npos) << report.substr(stack, 800);
     EXPECT_LT(raised, report.find("\nMemory map:\n"));
 }

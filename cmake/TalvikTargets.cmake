@@ -54,6 +54,13 @@ function(talvik_tests folder)
     add_executable(${target} ${files})
     target_link_libraries(${target} PRIVATE ${T_LIBS} talvik_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    # Test files share their heaviest headers (GoogleTest, the client's
+    # model): compiled eight to a unit they cost about a third of the
+    # compiler's time. A file's helpers in its anonymous namespace share the
+    # unit with seven other files, so their names must differ; and the
+    # unit's files are no headers, though GCC's linkage warning thinks so.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     if(TALVIK_SANITIZE)
       # The table-driven tests are the slowest files to compile, and their
       # run is short: under the sanitizers they are not optimised at all.

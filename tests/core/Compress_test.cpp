@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-IntrusivePtr<MemoryFile> FileOf(const Bytes& bytes)
+IntrusivePtr<MemoryFile> WrittenFile(const Bytes& bytes)
 {
     IntrusivePtr<MemoryFile> file(new MemoryFile());
     file->Write(bytes.data(), long(bytes.size()));
@@ -44,7 +44,7 @@ Bytes Payload(size_t size)
 Bytes Compressed(const Bytes& bytes, int level = 1)
 {
     IntrusivePtr<MemoryFile> target(new MemoryFile());
-    EXPECT_EQ(CompressStream(FileOf(bytes), target, level), 0);
+    EXPECT_EQ(CompressStream(WrittenFile(bytes), target, level), 0);
     return Content(target);
 }
 
@@ -80,14 +80,14 @@ TEST(CompressStream, RoundTripThroughSeveralBlocks)
     EXPECT_EQ(unpacked, payload);
 
     IntrusivePtr<MemoryFile> target(new MemoryFile());
-    EXPECT_EQ(DecompressStream(FileOf(packed), target), 0);
+    EXPECT_EQ(DecompressStream(WrittenFile(packed), target), 0);
     EXPECT_EQ(Content(target), payload);
 }
 
 TEST(CompressStream, SourceIsReadFromItsStartAndTargetWrittenFromItsStart)
 {
-    IntrusivePtr<MemoryFile> source = FileOf({'a', 'b', 'c'});
-    IntrusivePtr<MemoryFile> target = FileOf(Bytes(100, 0xEE));
+    IntrusivePtr<MemoryFile> source = WrittenFile({'a', 'b', 'c'});
+    IntrusivePtr<MemoryFile> target = WrittenFile(Bytes(100, 0xEE));
     ASSERT_EQ(CompressStream(source, target, 1), 0);
     Bytes expected = Compressed({'a', 'b', 'c'});
     Bytes content = Content(target);
@@ -98,21 +98,21 @@ TEST(CompressStream, SourceIsReadFromItsStartAndTargetWrittenFromItsStart)
 TEST(CompressStream, BadLevelIsRefusedAndNothingIsWritten)
 {
     IntrusivePtr<MemoryFile> target(new MemoryFile());
-    EXPECT_EQ(CompressStream(FileOf({1, 2, 3}), target, 10), Z_STREAM_ERROR);
+    EXPECT_EQ(CompressStream(WrittenFile({1, 2, 3}), target, 10), Z_STREAM_ERROR);
     EXPECT_EQ(target->GetSize(), 0);
 }
 
 TEST(CompressStream, TargetThatTakesLessGivesMinusOne)
 {
     IntrusivePtr<MemoryFile> target(new TightFile(4));
-    EXPECT_EQ(CompressStream(FileOf({1, 2, 3}), target, 1), -1);
-    EXPECT_EQ(DecompressStream(FileOf(Compressed(Payload(1000))), IntrusivePtr<BaseFile>(new TightFile(10))), -1);
+    EXPECT_EQ(CompressStream(WrittenFile({1, 2, 3}), target, 1), -1);
+    EXPECT_EQ(DecompressStream(WrittenFile(Compressed(Payload(1000))), IntrusivePtr<BaseFile>(new TightFile(10))), -1);
 }
 
 TEST(DecompressStream, EmptyInputIsCorrupt)
 {
     IntrusivePtr<MemoryFile> target(new MemoryFile());
-    EXPECT_EQ(DecompressStream(FileOf({}), target), Z_DATA_ERROR);
+    EXPECT_EQ(DecompressStream(WrittenFile({}), target), Z_DATA_ERROR);
 }
 
 TEST(DecompressStream, TruncatedStreamKeepsWhatCouldBeInflated)
@@ -121,7 +121,7 @@ TEST(DecompressStream, TruncatedStreamKeepsWhatCouldBeInflated)
     Bytes packed = Compressed(payload);
     packed.resize(packed.size() * 3 / 4);
     IntrusivePtr<MemoryFile> target(new MemoryFile());
-    EXPECT_EQ(DecompressStream(FileOf(packed), target), Z_DATA_ERROR);
+    EXPECT_EQ(DecompressStream(WrittenFile(packed), target), Z_DATA_ERROR);
     Bytes out = Content(target);
     ASSERT_GT(out.size(), 65536u);
     EXPECT_TRUE(std::equal(out.begin(), out.end(), payload.begin()));
@@ -141,7 +141,7 @@ TEST(DecompressStream, BadInputGivesMinusThree)
     const Bytes cases[] = {corruptBody, badChecksum, dictionary, {0x12, 0x34}, {0x78}, Bytes(70000, 0xFF)};
     for (const Bytes& input : cases) {
         IntrusivePtr<MemoryFile> target(new MemoryFile());
-        EXPECT_EQ(DecompressStream(FileOf(input), target), Z_DATA_ERROR) << input.size();
+        EXPECT_EQ(DecompressStream(WrittenFile(input), target), Z_DATA_ERROR) << input.size();
     }
 }
 

@@ -9,22 +9,13 @@
 #include "core/util/file/DiskFile.h"
 #include "core/util/file/MemoryFile.h"
 #include "support/LogCapture.h"
+#include "support/MemoryBytes.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 Bytes Content(MemoryFile& file)
 {
     return Bytes(file.GetBuffer(), file.GetBuffer() + file.GetSize());
-}
-
-IntrusivePtr<MemoryFile> FileOf(const Bytes& bytes)
-{
-    IntrusivePtr<MemoryFile> file(new MemoryFile());
-    file->Write(bytes.data(), long(bytes.size()));
-    file->Seek(0, BaseFile::SeekBegin);
-    return file;
 }
 
 // Sets the width of string lengths for one test; the wire's width, which

@@ -19,7 +19,7 @@ using namespace core_process;
 // Start-up, the log-in, the entry, three intro pictures of 3.5 s each and
 // the main menu's transition take about 20 s; under the sanitizers a good
 // deal more.
-const int kRunTimeoutMs = 180000;
+const int kDemoRunTimeoutMs = 180000;
 
 // The core as a process against "talvik-testpeer --demo", a process of its
 // own that plays both servers on a free loopback port.
@@ -63,7 +63,7 @@ TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheMainMenu)
     ScopedEnvironment environment;
     environment.Set("TALVIK_SCREENSHOTS", shots);
     const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"});
-    ASSERT_TRUE(PollUntil([&] { return LogHas("Hint: First frame of MainMenuScreen drawn at "); }, kRunTimeoutMs))
+    ASSERT_TRUE(PollUntil([&] { return LogHas("Hint: First frame of MainMenuScreen drawn at "); }, kDemoRunTimeoutMs))
         << Log();
     Stop(core);
 

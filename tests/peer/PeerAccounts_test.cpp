@@ -1,5 +1,6 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerAccounts.h"
+#include "peer/PeerCommandIds.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerLoopbackClient.h"
 #include "peer/PeerLogin.h"
@@ -16,14 +17,6 @@ namespace
 {
 
 const std::string Secret = "5F4DCC3B5AA765D61D8327DEB882CF99";
-
-std::vector<int16_t> Ids(const std::vector<PeerCommand>& commands)
-{
-    std::vector<int16_t> ids;
-    for (const PeerCommand& command : commands)
-        ids.push_back(command.id);
-    return ids;
-}
 
 // A squad as team creation sends it: its name, and names and looks of
 // the account's own for each unit.
@@ -49,10 +42,6 @@ PeerCommand Select(int64_t id)
 {
     return {32, PeerWriter().Int(id).Get()};
 }
-
-// A request whose answer (38) marks where the answers to the requests sent
-// before it end.
-const PeerCommand Marker{38, {}};
 
 // One run of a player's client over loopback against the demo's server: the
 // log-in with the authorization server, then the entry with the ticket

@@ -1,4 +1,5 @@
 #include "peer/PeerDemoBattle.h"
+#include "peer/PeerAccounts.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoMap.h"
 #include "peer/PeerDemoRoom.h"
@@ -16,13 +17,12 @@
 namespace
 {
 
-const int64_t SquadId = 1001;
 
 // A squad as the lobby hands it out: three units, nothing in their hands.
 PeerPlayerStats LobbySquad()
 {
     PeerPlayerStats squad;
-    squad.profile.playerId = SquadId;
+    squad.profile.playerId = PeerFirstSquadId;
     squad.profile.name = "Wayfarer";
     for (size_t slot = 0; slot < 3; ++slot)
     {
@@ -125,10 +125,10 @@ TEST(PeerDemoBattle, ARoomsBattleBeginsWithTheGameStartOfItsGame)
             EXPECT_FALSE(PeerDemoMapBlocks(records[index].x, records[index].y)) << test.name << " " << index;
         }
         EXPECT_EQ(records[0].id, 11) << test.name;
-        EXPECT_EQ(begin.commands[3].payload, PeerTurnChange(SquadId, DemoFightTurnTime).payload) << test.name;
+        EXPECT_EQ(begin.commands[3].payload, PeerTurnChange(PeerFirstSquadId, DemoFightTurnTime).payload) << test.name;
 
         const PeerDemoFight& fight = *begin.fight;
-        EXPECT_EQ(fight.ownPlayerId, SquadId) << test.name;
+        EXPECT_EQ(fight.ownPlayerId, PeerFirstSquadId) << test.name;
         EXPECT_EQ(fight.riflemanId, 11) << test.name;
         EXPECT_EQ(fight.opponentIds.size(), test.otherPlayers) << test.name;
         EXPECT_EQ(fight.turnLimit, 2) << test.name;
@@ -183,7 +183,7 @@ TEST(PeerDemoBattle, ARoomsStartBeginsItsBattleForTheConnection)
     const PeerDemoFight& fight = *fights->Find(3);
     ASSERT_TRUE(fight.ownStats);
     EXPECT_EQ(fight.ownStats->profile.name, "Wayfarer");
-    EXPECT_EQ(fight.ownPlayerId, SquadId);
+    EXPECT_EQ(fight.ownPlayerId, PeerFirstSquadId);
     EXPECT_EQ(fight.opponentIds.size(), 1u);
     EXPECT_EQ(fight.CountAlive(false), 3);
     ASSERT_EQ(fight.afterFinish.size(), 1u);

@@ -1,4 +1,5 @@
 #include "peer/PeerDemoFight.h"
+#include "peer/PeerCommandIds.h"
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerPayload.h"
 
@@ -57,14 +58,6 @@ Points PointsOf(const PeerCommand& command)
                 reader.Int(points.hint));
     EXPECT_EQ(reader.Left(), 0u);
     return points;
-}
-
-std::vector<int16_t> Ids(const std::vector<PeerCommand>& commands)
-{
-    std::vector<int16_t> ids;
-    for (const PeerCommand& command : commands)
-        ids.push_back(command.id);
-    return ids;
 }
 
 } // namespace

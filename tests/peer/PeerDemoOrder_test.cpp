@@ -1,4 +1,5 @@
 #include "peer/PeerDemoOrder.h"
+#include "peer/PeerAccounts.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerItemRecords.h"
@@ -12,12 +13,11 @@
 namespace
 {
 
-constexpr int64_t SquadId = 1001;
 
 PeerDemoCustomer Customer(int64_t cash = PeerDemoCash)
 {
     PeerDemoCustomer customer;
-    customer.stats = PeerDemoSquadStats(SquadId, "Haldor");
+    customer.stats = PeerDemoSquadStats(PeerFirstSquadId, "Haldor");
     customer.cash = cash;
     return customer;
 }

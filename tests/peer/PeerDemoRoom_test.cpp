@@ -10,20 +10,20 @@
 namespace
 {
 
-const std::string Own = "Wayfarer";
+const std::string RoomOwn = "Wayfarer";
 
 PeerDemoRoom HostRoom()
 {
     PeerGameInfo made;
     made.name = "Dawn";
-    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own);
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, RoomOwn);
     room.SeatGuests(2);
     return room;
 }
 
 PeerDemoRoom GuestRoom()
 {
-    std::optional<PeerDemoRoom> room = PeerDemoRoom::Joined(7, Own);
+    std::optional<PeerDemoRoom> room = PeerDemoRoom::Joined(7, RoomOwn);
     EXPECT_TRUE(room);
     return room ? *room : PeerDemoRoom();
 }
@@ -94,12 +94,12 @@ TEST(PeerDemoRoom, AMadeGameIsHostedUnderTheServersIdThenTwoGuestsArriveOneReady
     made.gameId = 0;
     made.creator = "";
     made.teamCount = 4;
-    PeerDemoRoom room = PeerDemoRoom::Hosted(made, 55, Own);
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, 55, RoomOwn);
     EXPECT_EQ(room.game.gameId, 55u);
-    EXPECT_EQ(room.game.creator, Own);
+    EXPECT_EQ(room.game.creator, RoomOwn);
     EXPECT_EQ(room.game.teamCount, 4);
     EXPECT_TRUE(room.IsHost());
-    EXPECT_EQ(room.FindSlot(Own), 0);
+    EXPECT_EQ(room.FindSlot(RoomOwn), 0);
     EXPECT_EQ(room.FindSlot("Ann"), -1);
 
     // Four teams of 3, 3, 2 and 2 slots: the guests face the host.
@@ -117,7 +117,7 @@ TEST(PeerDemoRoom, AGuestSitsBehindTheHostAndAReadyPlayerOfAWaitingGameOnly)
         std::string own;
         bool joined;
     };
-    for (const Case& c : {Case{7, Own, true}, Case{9, Own, true}, Case{3, Own, false}, Case{8, Own, false},
+    for (const Case& c : {Case{7, RoomOwn, true}, Case{9, RoomOwn, true}, Case{3, RoomOwn, false}, Case{8, RoomOwn, false},
                           Case{7, "Ann", false}})
     {
         SCOPED_TRACE(std::to_string(c.gameId) + " " + c.own);
@@ -161,7 +161,7 @@ TEST(PeerDemoRoom, RequestsChangeTheRoomOnlyWhenWholeAndAllowed)
         {"settings by a guest", guest, Settings, nullptr},
         {"kick", host, [](const PeerDemoRoom&) { return Kick("Tove", 0); }, [](PeerDemoRoom& room) { Empty(room, 1); }},
         {"ban", host, [](const PeerDemoRoom&) { return Kick("Ann", 1); }, [](PeerDemoRoom& room) { Empty(room, 5); }},
-        {"kick of the host", host, [](const PeerDemoRoom&) { return Kick(Own, 0); }, nullptr},
+        {"kick of the host", host, [](const PeerDemoRoom&) { return Kick(RoomOwn, 0); }, nullptr},
         {"kick of a stranger", host, [](const PeerDemoRoom&) { return Kick("Bob", 0); }, nullptr},
         {"kick flag 2", host, [](const PeerDemoRoom&) { return Kick("Ann", 2); }, nullptr},
         {"kick by a guest", guest, [](const PeerDemoRoom& room) { return Kick(room.slots.slots[1].occupant.name, 0); },
@@ -231,7 +231,7 @@ TEST(PeerDemoRoom, GuestsJoinTheTeamWithTheFewestPlayersInTheLocationsOrder)
     EXPECT_EQ(room.FindSlot("Orm"), 6);
     EXPECT_EQ(room.SeatGuest(false), "") << "the location has nobody left";
 
-    PeerDemoRoom closed = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own);
+    PeerDemoRoom closed = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, RoomOwn);
     for (size_t slot = 1; slot < PeerTeamSlotTable::kSlots; ++slot)
         closed.slots.slots[slot].state = -1;
     EXPECT_EQ(closed.SeatGuest(false), "") << "no free slot";
@@ -249,7 +249,7 @@ TEST(PeerDemoRoom, TheHostStartsWithEveryGuestReady)
         bool mayStart;
     };
     PeerGameInfo made;
-    const auto alone = [made] { return PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own); };
+    const auto alone = [made] { return PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, RoomOwn); };
     const auto withReadyGuest = [alone] {
         PeerDemoRoom room = alone();
         room.SeatGuest(true);
@@ -281,7 +281,7 @@ TEST(PeerDemoRoom, TheHostStartsWithEveryGuestReady)
         {"a guest's room, all ready",
          [] {
              PeerDemoRoom room = GuestRoom();
-             room.SetReady(Own, true);
+             room.SetReady(RoomOwn, true);
              room.SetReady(room.game.creator, true);
              return room;
          },

@@ -1,3 +1,4 @@
+#include "peer/PeerCommandIds.h"
 #include "peer/PeerDemoChat.h"
 #include "peer/PeerDemoOrder.h"
 #include "peer/PeerDemoRoom.h"
@@ -16,19 +17,7 @@
 namespace
 {
 
-const std::string Own = "Haldor";
-constexpr int64_t SquadId = PeerFirstSquadId;
-// A request whose answer (38) marks where the answers to the requests sent
-// before it end.
-const PeerCommand Marker{38, {}};
-
-std::vector<int16_t> Ids(const std::vector<PeerCommand>& commands)
-{
-    std::vector<int16_t> ids;
-    for (const PeerCommand& command : commands)
-        ids.push_back(command.id);
-    return ids;
-}
+const std::string OwnName = "Haldor";
 
 // The demo's server over loopback, its clock in the test's hands, with a
 // squad made on an earlier run and a start that records the rooms it gets.
@@ -40,7 +29,7 @@ protected:
         peer.SetClock([this] { return now; });
         // The client never logs in: its squad is the one of the account
         // without a name.
-        ScriptDemoServer(peer, {{"", {{SquadId, PeerNamedTeam(Own)}}}},
+        ScriptDemoServer(peer, {{"", {{PeerFirstSquadId, PeerNamedTeam(OwnName)}}}},
                          [this](TestPeer&, int connection, const PeerDemoRoom& room) {
                              started.push_back({connection, room});
                          });
@@ -51,7 +40,7 @@ protected:
     // The squad's selection, answered up to the friend list.
     std::vector<PeerCommand> Select()
     {
-        EXPECT_TRUE(client.Send({32, PeerWriter().Int(SquadId).Get()}));
+        EXPECT_TRUE(client.Send({32, PeerWriter().Int(PeerFirstSquadId).Get()}));
         return client.ReceiveThrough(58);
     }
 
@@ -136,7 +125,7 @@ TEST_F(PeerDemoServer, AnOrderIsCarriedOutOrRefusedAndTheCashFollows)
     cut.pop_back();
     // What the squad has after the guns, as the server must report it.
     PeerDemoCustomer armed;
-    armed.stats = PeerDemoSquadStats(SquadId, Own);
+    armed.stats = PeerDemoSquadStats(PeerFirstSquadId, OwnName);
     armed.cash = PeerDemoCash;
     ASSERT_EQ(PeerDemoBuy(armed, guns), "");
 
@@ -195,10 +184,10 @@ TEST_F(PeerDemoServer, ChatLinesAreAnsweredAndBadOnesDropped)
     PeerCommand cut = Chat("", "Hello");
     cut.payload.pop_back();
     const std::vector<Case> cases = {
-        {"to everybody", Chat("", "Hello"), PeerDemoChatReplies(Own, "", "Hello")},
-        {"a whisper", Chat("Tove", "Hi"), PeerDemoChatReplies(Own, "Tove", "Hi")},
+        {"to everybody", Chat("", "Hello"), PeerDemoChatReplies(OwnName, "", "Hello")},
+        {"a whisper", Chat("Tove", "Hi"), PeerDemoChatReplies(OwnName, "Tove", "Hi")},
         {"the longest text", Chat("", std::string(PeerDemoChatTextLimit, 'a')),
-         PeerDemoChatReplies(Own, "", std::string(PeerDemoChatTextLimit, 'a'))},
+         PeerDemoChatReplies(OwnName, "", std::string(PeerDemoChatTextLimit, 'a'))},
         {"a text too long", Chat("", std::string(PeerDemoChatTextLimit + 1, 'a')), {}},
         {"an empty text", Chat("", ""), {}},
         {"a recipient too long", Chat(std::string(PeerDemoChatNameLimit + 1, 'b'), "Hi"), {}},
@@ -229,12 +218,12 @@ TEST_F(PeerDemoServer, TheSquadMovesToTheAreasItMayEnterAndReturnsToItsOwn)
     PeerCommand cut = Enter(11);
     cut.payload.pop_back();
     const std::vector<Case> cases = {
-        {"back from the shop", Enter(-1), PeerDemoLocationCommand(Own, PeerDemoArea)},
-        {"an open area", Enter(11), PeerDemoLocationCommand(Own, 11)},
-        {"back to it", Enter(-1), PeerDemoLocationCommand(Own, 11)},
+        {"back from the shop", Enter(-1), PeerDemoLocationCommand(OwnName, PeerDemoArea)},
+        {"an open area", Enter(11), PeerDemoLocationCommand(OwnName, 11)},
+        {"back to it", Enter(-1), PeerDemoLocationCommand(OwnName, 11)},
         {"an area above the level", Enter(21), PeerChatMessageCommand("", "", "$msg.cant_enter_location")},
         {"an area of no world", Enter(99), PeerChatMessageCommand("", "", "$msg.cant_enter_location")},
-        {"still where it was", Enter(-1), PeerDemoLocationCommand(Own, 11)},
+        {"still where it was", Enter(-1), PeerDemoLocationCommand(OwnName, 11)},
         {"a request cut short", cut, PeerCommand{}},
     };
     for (const Case& c : cases)
@@ -260,7 +249,7 @@ TEST_F(PeerDemoServer, TheSecondGuestJoinsAndGetsReadyThenTheHostsStartBeginsThe
     made.name = "Evening";
     PeerWriter fields;
     made.Write(fields);
-    PeerDemoRoom expected = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, Own);
+    PeerDemoRoom expected = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, OwnName);
     std::vector<PeerBytes> rooms = {expected.SettingsCommand().payload};
     const std::string first = expected.SeatGuest(false);
     rooms.push_back(expected.SettingsCommand().payload);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SceneFixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -13,7 +15,6 @@
 #include "NodeFixture.h"
 
 namespace {
-const float kPi = 3.14159265f;
 
 const std::string kFolder = "tests/scene/fixtures/nodes/";
 

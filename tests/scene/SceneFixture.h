@@ -19,6 +19,8 @@
 #include "support/RecordingDesktop.h"
 #include "support/TempFolder.h"
 
+inline const float kPi = 3.14159265f;
+
 // Draws one frame of the application, saves it as a PNG at path and reads it
 // back, so render tests check the pixels a person would see in the file.
 inline std::vector<uint32_t> DrawFrameToPng(EngineApplication& app, const std::string& path)

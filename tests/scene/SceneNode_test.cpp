@@ -11,7 +11,6 @@
 #include "sound/AudioSound.h"
 
 namespace {
-const float kPi = 3.14159265f;
 
 class SceneNodeTest : public SceneTest {
 protected:

@@ -11,7 +11,6 @@
 #include "support/TestImages.h"
 
 namespace {
-const float kPi = 3.14159265f;
 
 // The application on the OpenGL device, in an offscreen window of 800 x 600.
 class SceneRenderTest : public testing::Test, protected SceneEnvironment {

@@ -5,7 +5,6 @@
 #include "SceneFixture.h"
 
 namespace {
-const float kPi = 3.14159265f;
 
 using TransformNodeTest = SceneTest;
 

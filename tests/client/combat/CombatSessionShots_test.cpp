@@ -10,6 +10,7 @@
 #include "client/combat/ThreePointParabola.h"
 #include "client/units/UnitFaceManager.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 
 namespace {
 
@@ -23,16 +24,11 @@ const uint16_t kPlainGrenade = 955;
 const std::string WarningMarkup = "#{!0xFFFF2200!0xFFFF2200!0xFFFFFF00!0xFFFFFF00}";
 const std::string KillerMarkup = "#{!0xFFFF22FF!0xFFFF22FF!0xFFFFFFFF!0xFFFFFFFF}";
 
-std::string Text(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
-
 // The status pop line the session records for a line-2 text and picture.
 std::string PopLine(const Point16& cell, int32_t delay, const std::string& markup, const std::string& key,
                     const std::string& picture)
 {
-    return "pop " + RecordingSession::Cell(cell) + " +" + std::to_string(delay) + " |" + markup + Text(key) + "||" +
+    return "pop " + RecordingSession::Cell(cell) + " +" + std::to_string(delay) + " |" + markup + LocalText(key) + "||" +
            picture;
 }
 
@@ -151,11 +147,11 @@ TEST_F(CombatSessionShots, MineShowsTheTrapTextAndItsSplash)
 {
     ASSERT_TRUE(session->OnShotResult(Shot(kTrapObject, TrapCell(), TrapCell(), kMineWeapon)));
     EXPECT_EQ(HoldLeft(), 500);
-    EXPECT_TRUE(HasEffect("textpop 6,2 +0 " + Text("Message.Trap")));
+    EXPECT_TRUE(HasEffect("textpop 6,2 +0 " + LocalText("Message.Trap")));
     EXPECT_TRUE(HasEffect("place 6,2 /object/effect/splash-trap.xml life 0 layer 5"));
     EXPECT_EQ(session->GetShotPictures().projectiles, 0);
     EXPECT_EQ(session->GetShotPictures().particles, 0);
-    EXPECT_FALSE(Text("Message.Trap").empty());
+    EXPECT_FALSE(LocalText("Message.Trap").empty());
 }
 
 TEST_F(CombatSessionShots, SoundsFollowSilencerAndSight)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/WireBytes.h"
 #include "client/items/GameContainer.h"
 #include "client/items/StuffItem.h"
 #include "client/items/StuffRepository.h"
@@ -18,6 +19,8 @@
 // medkit 300, ammunition 400-401, a trap 500, an optic 600, upgrades
 // 700-706, a silencer 800, a laser pointer 900 and a note 1000.
 inline const char* const kItemFixtures = "tests/client/fixtures/items";
+// The medikit prototype of the item fixtures.
+inline const uint16_t kTradedMedkit = 300;
 
 // Points the stuff repository at the item fixtures while it lives.
 class ItemPrototypes {
@@ -61,15 +64,6 @@ inline IntrusivePtr<StuffItem> MakeItem(uint16_t prototype, int64_t id = 1,
     for (uint8_t modification : modifications)
         item->GetModification().SetId(slot++, modification);
     return item;
-}
-
-// A payload of the bytes, positioned at its start.
-inline IntrusivePtr<MemoryFile> PayloadOf(const std::vector<uint8_t>& bytes)
-{
-    IntrusivePtr<MemoryFile> file(new MemoryFile());
-    file->Write(bytes.data(), long(bytes.size()));
-    file->Seek(0, BaseFile::SeekBegin);
-    return file;
 }
 
 inline std::vector<uint8_t> BytesOf(MemoryFile& file)

@@ -11,15 +11,11 @@
 #include "core/FormatText.h"
 #include "core/ServerTime.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 
 namespace {
 
 constexpr int64_t kMinute = 600000000LL;
-
-std::string Text(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 // "id name level" of every listed squad.
 std::vector<std::string> Listed()
@@ -238,8 +234,8 @@ TEST_F(AccountHandlers, ForcedExitTellsWhyAndShutsDownOnlyForReasonZero)
         std::string text;
     };
     const Case cases[] = {
-        {1, Text("msg.exit_secondclient")}, {3, Text("msg.exit_srvrestarted")}, {4, Text("msg.exit_locked")},
-        {5, Text("msg.exit_must")},         {7, Text("msg.exit_must")},         {255, Text("msg.exit_must")},
+        {1, LocalText("msg.exit_secondclient")}, {3, LocalText("msg.exit_srvrestarted")}, {4, LocalText("msg.exit_locked")},
+        {5, LocalText("msg.exit_must")},         {7, LocalText("msg.exit_must")},         {255, LocalText("msg.exit_must")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.reason));
@@ -271,13 +267,13 @@ TEST_F(AccountHandlers, ABanAsksWhetherToOpenTheLiftBanPage)
         std::string period;
     };
     const Case cases[] = {
-        {"for ever", true, -1, Text("playerlocationstatus.bannedforever")},
+        {"for ever", true, -1, LocalText("playerlocationstatus.bannedforever")},
         {"90 minutes ahead", true, now + 1000 + 90 * kMinute,
-         FormatText(Text("playerlocationstatus.bannedfor"), 1, 30)},
+         FormatText(LocalText("playerlocationstatus.bannedfor"), 1, 30)},
         {"without the server's clock", false, now + 90 * kMinute + 5,
-         FormatText(Text("playerlocationstatus.bannedfor"), 1, 30)},
+         FormatText(LocalText("playerlocationstatus.bannedfor"), 1, 30)},
         {"a day and a minute ahead", true, now + 1000 + 1441 * kMinute,
-         FormatText(Text("playerlocationstatus.bannedfor"), 24, 1)},
+         FormatText(LocalText("playerlocationstatus.bannedfor"), 24, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +282,7 @@ TEST_F(AccountHandlers, ABanAsksWhetherToOpenTheLiftBanPage)
         gui->questions.clear();
         EXPECT_TRUE(Handle(PeerBanCommand(c.banEnd)));
         ASSERT_EQ(gui->questions.size(), 1u);
-        EXPECT_EQ(gui->questions[0].text, Text("msg.exit_cannotplay") + c.period + Text("msg.paid_unblock_ask"));
+        EXPECT_EQ(gui->questions[0].text, LocalText("msg.exit_cannotplay") + c.period + LocalText("msg.paid_unblock_ask"));
         EXPECT_EQ(gui->questions[0].yes, GuiLink::BoxAction::OpenLiftBanPage);
         EXPECT_EQ(gui->questions[0].no, GuiLink::BoxAction::Relaunch);
     }

@@ -76,7 +76,7 @@ PeerShopAssortment NewShop(int32_t version, size_t parts = 3)
 
 // The warnings and worse: the game client notes each command it dispatches
 // as a hint.
-std::vector<std::string> Lines(const LogCapture& log)
+std::vector<std::string> LinesOf(const LogCapture& log)
 {
     std::vector<std::string> lines;
     for (const LogCapture::Line& line : log.Lines())
@@ -138,7 +138,7 @@ TEST_P(ShopData, StoresCashAndAssortmentTogetherThenShowsTheShop)
     ASSERT_TRUE(game.GetLobbyData().shopAssortment);
     EXPECT_EQ(game.GetLobbyData().shopAssortment->version, test.version);
     EXPECT_EQ(gui->steps, test.steps);
-    EXPECT_EQ(Lines(log), test.lines);
+    EXPECT_EQ(LinesOf(log), test.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,7 +231,7 @@ TEST_P(TradeUpdate, ReplacesTheOwnContainerOfItsIdAndHandsItToTheScreen)
     if (!test.handled) {
         EXPECT_EQ(command->GetPayload()->GetPosition(), 2) << "nothing read";
     }
-    EXPECT_TRUE(Lines(log).empty()) << testing::PrintToString(Lines(log));
+    EXPECT_TRUE(LinesOf(log).empty()) << testing::PrintToString(LinesOf(log));
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, TradeUpdate,
@@ -259,7 +259,7 @@ TEST_F(ShopHandlerTest, ATradeUpdateCutShortOrCountingTooManyItemsChangesNothing
         EXPECT_FALSE(game.HandleCommand(Arrived(PeerTradeUpdate(payload))));
         EXPECT_EQ(game.GetLobbyData().unitContainers[2], before);
         EXPECT_TRUE(gui->steps.empty());
-        EXPECT_FALSE(Lines(log).empty());
+        EXPECT_FALSE(LinesOf(log).empty());
     }
 }
 
@@ -293,7 +293,7 @@ TEST_P(TradeSteps, FollowTheTradeOutsideBattles)
     LogCapture log;
     EXPECT_EQ(game.HandleCommand(Arrived(test.command)), test.handled);
     EXPECT_EQ(gui->steps, test.steps);
-    EXPECT_TRUE(Lines(log).empty());
+    EXPECT_TRUE(LinesOf(log).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,7 +350,7 @@ TEST_F(ShopHandlerTest, AProposalShowsThePartnerHisOfferAndTheValue)
     ASSERT_TRUE(gui->tradePartner && gui->tradeOffer);
     EXPECT_EQ(gui->tradePartner->gameName, "Duel") << "the long entry";
     EXPECT_EQ(gui->tradeOffer->GetItems().at(0)->GetId(), 90000);
-    EXPECT_TRUE(Lines(log).empty());
+    EXPECT_TRUE(LinesOf(log).empty());
 }
 
 TEST_F(ShopHandlerTest, AProposalInABattleOrWithoutScreenIsDroppedUnreadAndUnlogged)
@@ -366,7 +366,7 @@ TEST_F(ShopHandlerTest, AProposalInABattleOrWithoutScreenIsDroppedUnreadAndUnlog
         LogCapture log;
         EXPECT_FALSE(game.HandleCommand(command));
         EXPECT_EQ(command->GetPayload()->GetPosition(), 2);
-        EXPECT_TRUE(Lines(log).empty()) << "no leftover warning";
+        EXPECT_TRUE(LinesOf(log).empty()) << "no leftover warning";
         EXPECT_TRUE(gui->steps.empty());
     }
 }
@@ -376,7 +376,7 @@ TEST_F(ShopHandlerTest, AProposalWithLeftoverBytesIsDroppedWithTheWarning)
     gui->openScreens.insert("TradeScreen");
     LogCapture log;
     EXPECT_FALSE(game.HandleCommand(Arrived(Proposal(), {7, 7})));
-    EXPECT_EQ(Lines(log), std::vector<std::string>{"---->>>  Stream has unprocessed data: 2"});
+    EXPECT_EQ(LinesOf(log), std::vector<std::string>{"---->>>  Stream has unprocessed data: 2"});
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -389,7 +389,7 @@ TEST_F(ShopHandlerTest, EveryCutOfAProposalIsDroppedWithALogLine)
         EXPECT_FALSE(game.HandleCommand(
             Arrived(PeerCommand{PeerTradeProposalId, PeerBytes(whole.begin(), whole.begin() + long(cut))})))
             << cut;
-        EXPECT_FALSE(Lines(log).empty()) << cut;
+        EXPECT_FALSE(LinesOf(log).empty()) << cut;
     }
     EXPECT_TRUE(gui->steps.empty());
 }
@@ -402,6 +402,6 @@ TEST_F(ShopHandlerTest, AProposalWhoseOfferCountsTooManyItemsIsRefusedBeforeRead
     LogCapture log;
     EXPECT_FALSE(game.HandleCommand(
         Arrived(PeerTradeProposal(PeerEncode(PeerPlayerInfo::Named("Ann")), 1, PeerEncode(forged)))));
-    EXPECT_EQ(Lines(log).size(), 1u);
+    EXPECT_EQ(LinesOf(log).size(), 1u);
     EXPECT_TRUE(gui->steps.empty());
 }

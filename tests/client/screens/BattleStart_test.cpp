@@ -58,7 +58,7 @@ PeerGamePlayer Player(int64_t id, uint8_t team, int8_t colour, std::array<int64_
     return player;
 }
 
-PeerCombatUnit Unit(int64_t owner, int64_t id, uint8_t team, uint16_t clan = 0)
+PeerCombatUnit StartingUnit(int64_t owner, int64_t id, uint8_t team, uint16_t clan = 0)
 {
     PeerCombatUnit unit;
     unit.team = team;
@@ -83,16 +83,16 @@ PeerGameStart CannedStart()
     start.clans.push_back(clan);
     start.players = {Player(kOwnId, kOwnTeam, 2, {5011, 5012, 0}), Player(kAllyId, kOwnTeam, 3, {5021, 0, 0}),
                      Player(kEnemyId, kEnemyTeam, 20, {5031, 5032, 0})};
-    start.units = {Unit(kOwnId, 5011, kOwnTeam),       Unit(kOwnId, 5012, kOwnTeam),
-                   Unit(kAllyId, 5021, kOwnTeam),      Unit(kEnemyId, 5031, kEnemyTeam),
-                   Unit(kEnemyId, 5032, kEnemyTeam, kClanId), Unit(999, 9991, kEnemyTeam)};
+    start.units = {StartingUnit(kOwnId, 5011, kOwnTeam),       StartingUnit(kOwnId, 5012, kOwnTeam),
+                   StartingUnit(kAllyId, 5021, kOwnTeam),      StartingUnit(kEnemyId, 5031, kEnemyTeam),
+                   StartingUnit(kEnemyId, 5032, kEnemyTeam, kClanId), StartingUnit(999, 9991, kEnemyTeam)};
     start.checkWord = kSetting1Seed7Word;
     return start;
 }
 
 // The bytes in a file read from the first of them, after a prefix that the
 // file holds before them as a received command's file may.
-IntrusivePtr<MemoryFile> FileOf(const PeerBytes& bytes, const PeerBytes& prefix = {})
+IntrusivePtr<MemoryFile> PayloadFile(const PeerBytes& bytes, const PeerBytes& prefix = {})
 {
     IntrusivePtr<MemoryFile> file = new MemoryFile(long(prefix.size() + bytes.size()));
     if (!prefix.empty())
@@ -159,7 +159,7 @@ protected:
 
     bool Start(const PeerGameStart& start)
     {
-        session->SetGameData(FileOf(BytesOf(start)));
+        session->SetGameData(PayloadFile(BytesOf(start)));
         return session->StartCombat();
     }
     IntrusivePtr<CombatUnit> UnitOf(int64_t id) const { return session->GetUnits()->FindUnit(uint64_t(id)); }
@@ -320,7 +320,7 @@ TEST_F(BattleStart, ADamagedStartShowsTheRelaunchBoxInsteadOfABattle)
     for (const auto& c : cases) {
         gui->boxes.clear();
         log.Clear();
-        session->SetGameData(c.data ? FileOf(c.bytes) : nullptr);
+        session->SetGameData(c.data ? PayloadFile(c.bytes) : nullptr);
         const size_t before = screens->GetScreenCount();
         session->StartCombatTransition();
         EXPECT_EQ(screens->GetScreenCount(), before) << c.name;
@@ -336,7 +336,7 @@ TEST_F(BattleStart, ADamagedStartShowsTheRelaunchBoxInsteadOfABattle)
 // transition, the dispatch held back until the battle is there.
 TEST_F(BattleStart, ASoundStartRunsBehindTheTransition)
 {
-    session->SetGameData(FileOf(BytesOf(CannedStart()), {0xCC, 0x00, 0x4B}));
+    session->SetGameData(PayloadFile(BytesOf(CannedStart()), {0xCC, 0x00, 0x4B}));
     session->StartCombatTransition();
     EXPECT_TRUE(world.client.IsDispatchPaused());
     EXPECT_FALSE(session->IsInCombat());
@@ -484,7 +484,7 @@ TEST_F(BattleStart, AGameEndWithABadPayloadLeavesTheClientAnsweringLaterCommands
         gui->steps.clear();
         // As received: the payload holds the id's two bytes before the fields.
         IntrusivePtr<Command> end(
-            new Command(GameFinishedCommand, payload.empty() ? nullptr : FileOf(payload, PeerBytes{202, 0})));
+            new Command(GameFinishedCommand, payload.empty() ? nullptr : PayloadFile(payload, PeerBytes{202, 0})));
         EXPECT_FALSE(world.client.HandleCommand(end));
         EXPECT_TRUE(world.client.IsDispatchPaused());
         for (int step = 0; step < 600 && gui->steps.empty(); ++step) {

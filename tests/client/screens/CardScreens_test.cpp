@@ -23,7 +23,7 @@ namespace {
 
 using ChatLines = std::vector<std::pair<std::string, std::string>>;
 
-constexpr int64_t kOwnId = 1;
+constexpr int64_t kCardOwnId = 1;
 constexpr int16_t kOwnClan = 5;
 
 // The program's screen link over the demo's recording client; the viewer
@@ -35,7 +35,7 @@ protected:
     {
         world.client.SetGuiLink(new ScreenGuiLink());
         own = new PlayerProfile(0, "Haldor", 1);
-        own->playerId = kOwnId;
+        own->playerId = kCardOwnId;
         own->clanId = kOwnClan;
         own->flags = PlayerProfile::ClanLeaderFlag;
         world.client.GetLobbyData().profile = own;

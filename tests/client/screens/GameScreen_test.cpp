@@ -31,9 +31,9 @@
 
 namespace {
 
-const char kLocations[] = "tests/client/fixtures/lobby/locations.xml";
+const char kLobbyLocations[] = "tests/client/fixtures/lobby/locations.xml";
 const char kAreaMusic[] = "tests/client/fixtures/music/click.xml";
-const int64_t kOwnId = 501;
+const int64_t kGameOwnId = 501;
 const uint8_t kOwnTeam = 1;
 const int16_t kMapSide = 50;
 // Windows virtual keys.
@@ -100,11 +100,11 @@ protected:
     Battle()
     {
         world.client.SetCombatLink(session);
-        profile->playerId = kOwnId;
+        profile->playerId = kGameOwnId;
         profile->areaId = 21;
         world.client.GetLobbyData().profile = profile;
         session->SetOwnTeam(kOwnTeam);
-        session->SetTurnPlayerId(kOwnId);
+        session->SetTurnPlayerId(kGameOwnId);
         MapView::Instance()->SetMapSize(kMapSide, kMapSide, nullptr);
     }
     ~Battle() override
@@ -174,7 +174,7 @@ protected:
     {
         CombatUnitList::Units units = session->GetUnits() ? session->GetUnits()->GetUnits() : CombatUnitList::Units();
         IntrusivePtr<CombatUnit> unit = new CombatUnit();
-        unit->SetUnit(new Unit(uint64_t(kOwnId), uint64_t(kOwnId * 10 + int64_t(units.size()))));
+        unit->SetUnit(new Unit(uint64_t(kGameOwnId), uint64_t(kGameOwnId * 10 + int64_t(units.size()))));
         unit->SetTeam(team);
         unit->SetCell(cell);
         unit->GetState().hitPoints = 20;
@@ -226,7 +226,7 @@ protected:
     DemoWorld world{input};
     IntrusivePtr<RecordingSession> session{new RecordingSession()};
     IntrusivePtr<PlayerProfile> profile{new PlayerProfile(0, DemoWorld::CannedAccountName, 1)};
-    LocationManager locations{kLocations};
+    LocationManager locations{kLobbyLocations};
     // The chat line's filter, the instance while the test runs.
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
 };
@@ -352,7 +352,7 @@ TEST_F(Battle, HoldingTheLeftButtonOverTheMinimapCentresItsCell)
 TEST_F(Battle, KeysActOnceOnTheirPressTheGraveOnItsRelease)
 {
     IntrusivePtr<GameScreen> screen = Open();
-    IntrusivePtr<Unit> own = new Unit(kOwnId, 7001);
+    IntrusivePtr<Unit> own = new Unit(kGameOwnId, 7001);
     world.client.GetLobbyData().units[1] = own;
     GameInputFrame tab = At(0, 0);
     tab.key = KEY_TAB;
@@ -425,9 +425,9 @@ TEST_F(Battle, QuitAsksOnceEarlyOrWithNoOwnUnitAliveAndTwiceBesideLivingTeamMate
     };
     for (const Case& c : cases) {
         session->SetUnits(nullptr);
-        AddUnits(kOwnId, kOwnTeam, c.ownAlive, c.ownDead);
-        AddUnits(kOwnId + 1, kOwnTeam, c.matesAlive, 0);
-        AddUnits(kOwnId + 2, kOwnTeam + 1, 3, 0);
+        AddUnits(kGameOwnId, kOwnTeam, c.ownAlive, c.ownDead);
+        AddUnits(kGameOwnId + 1, kOwnTeam, c.matesAlive, 0);
+        AddUnits(kGameOwnId + 2, kOwnTeam + 1, 3, 0);
         IntrusivePtr<GameScreen> screen = Open();
         session->SetBattleStartTime(Core::Instance()->GetGameTimer()->GetTime() - c.sinceStart);
         Click(screen->GetComponent("quitbutton"));
@@ -450,8 +450,8 @@ TEST_F(Battle, QuitAsksOnceEarlyOrWithNoOwnUnitAliveAndTwiceBesideLivingTeamMate
 
 TEST_F(Battle, NoToTheSecondQuitQuestionStays)
 {
-    AddUnits(kOwnId, kOwnTeam, 1, 0);
-    AddUnits(kOwnId + 1, kOwnTeam, 1, 0);
+    AddUnits(kGameOwnId, kOwnTeam, 1, 0);
+    AddUnits(kGameOwnId + 1, kOwnTeam, 1, 0);
     IntrusivePtr<GameScreen> screen = Open();
     session->SetBattleStartTime(Core::Instance()->GetGameTimer()->GetTime() - 90000);
     screen->AskQuit();
@@ -662,10 +662,10 @@ TEST_F(Battle, ThePlayerListShowsTeamsAndMarksTheOwnTurn)
 {
     IntrusivePtr<GameScreen> screen = Open();
     IntrusivePtr<GamePlayerList> players = new GamePlayerList();
-    for (const int64_t id : {kOwnId, int64_t(600)}) {
+    for (const int64_t id : {kGameOwnId, int64_t(600)}) {
         IntrusivePtr<PlayerProfile> player = new PlayerProfile(0, "P" + std::to_string(id), 3);
         player->playerId = id;
-        players->Add(new GamePlayer(player, uint8_t(id == kOwnId ? 1 : 2)));
+        players->Add(new GamePlayer(player, uint8_t(id == kGameOwnId ? 1 : 2)));
     }
     session->SetPlayers(players);
     screen->RefreshPlayerList();

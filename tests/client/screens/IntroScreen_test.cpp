@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kFixtures = "tests/client/fixtures/intro/";
+const std::string kIntroFixtures = "tests/client/fixtures/intro/";
 // Virtual keys of the left button and the keys that skip a picture.
 const int kLeftButton = 1;
 const int kReturn = 13;
@@ -31,7 +31,7 @@ class Intro : public ScreenTest {
 protected:
     Intro()
     {
-        IntroListFile = kFixtures + "three.xml";
+        IntroListFile = kIntroFixtures + "three.xml";
         game.SetDispatchPaused(true);
     }
     ~Intro() override
@@ -184,7 +184,7 @@ TEST_F(Intro, AnInactiveWindowStillMovesOnAndReleasesTheCommands)
 
 TEST_F(Intro, WithoutAListTheCommandsAreReleasedAtOnce)
 {
-    IntroListFile = kFixtures + "none.xml";
+    IntroListFile = kIntroFixtures + "none.xml";
     ShowIntroScreen(0);
     EXPECT_FALSE(game.IsDispatchPaused());
     EXPECT_EQ(screens->GetScreenCount(), 0);
@@ -193,7 +193,7 @@ TEST_F(Intro, WithoutAListTheCommandsAreReleasedAtOnce)
 
 TEST_F(Intro, APictureWhoseLayoutFailsStillMovesOn)
 {
-    IntroListFile = kFixtures + "missinglayout.xml";
+    IntroListFile = kIntroFixtures + "missinglayout.xml";
     ShowIntroScreen(0);
     RunIntro();
     EXPECT_FALSE(game.IsDispatchPaused());

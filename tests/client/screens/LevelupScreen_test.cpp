@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kFixtures = "tests/client/fixtures/levelup/";
+const std::string kLevelupFixtures = "tests/client/fixtures/levelup/";
 
 // The level rows, areas and perks of the level-up fixture: rows 2 to 4 give
 // 1 hit point, 1 weight and 1 skill point each, row 5 gives 5, 0, 1 perk
@@ -23,7 +23,7 @@ const std::string kFixtures = "tests/client/fixtures/levelup/";
 // row 100 gives 11, 3, 1 and 4.
 class Levelup : public ScreenTest {
 protected:
-    Levelup() : folder(StuffRepository::Instance()->GetFolder()) { StuffRepository::Instance()->SetFolder(kFixtures); }
+    Levelup() : folder(StuffRepository::Instance()->GetFolder()) { StuffRepository::Instance()->SetFolder(kLevelupFixtures); }
     ~Levelup() override { StuffRepository::Instance()->SetFolder(folder); }
 
     static std::string Text(const char* key) { return LanguageManager::Instance()->GetLocalText(key); }
@@ -37,8 +37,8 @@ protected:
     }
 
     std::string folder;
-    SkillPreset preset{kFixtures + "preset.xml"};
-    LocationManager locations{kFixtures + "locations.xml"};
+    SkillPreset preset{kLevelupFixtures + "preset.xml"};
+    LocationManager locations{kLevelupFixtures + "locations.xml"};
 };
 
 TEST_F(Levelup, GainsSumTheRowsAboveTheOldLevelUpToTheNewOne)

@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::string kLocations = "tests/client/fixtures/locations/worlds.xml";
+const std::string kWorlds = "tests/client/fixtures/locations/worlds.xml";
 
 struct Entry {
     std::string name;
@@ -131,7 +131,7 @@ protected:
     void SetModerator(bool moderator) { world.client.GetLobbyData().profile->flags = moderator ? 0x80 : 0; }
 
     DemoWorld world{input};
-    LocationManager locations{kLocations};
+    LocationManager locations{kWorlds};
     UserSettings settings;
     NewGameSeeds seeds{1};
 };

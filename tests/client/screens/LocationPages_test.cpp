@@ -33,7 +33,7 @@ namespace {
 
 const char kWorlds[] = "tests/client/fixtures/lobby/worlds.xml";
 
-IntrusivePtr<PlayerInfo> Entry(const std::string& name, uint8_t level = 10)
+IntrusivePtr<PlayerInfo> PlayerEntry(const std::string& name, uint8_t level = 10)
 {
     IntrusivePtr<PlayerInfo> player(new PlayerInfo());
     player->name = name;
@@ -56,7 +56,7 @@ protected:
         world.client.GetLobbyData().profile = profile;
         world.client.GetLobbyData().lastShownLevel = 4;
         IntrusivePtr<LocationPlayerList> here(new LocationPlayerList());
-        here->Add(Entry(DemoWorld::CannedAccountName));
+        here->Add(PlayerEntry(DemoWorld::CannedAccountName));
         world.client.SetPlayerList(GameClient::LocationPlayers, here);
     }
     ~LobbyPages() override { LocationScreen::WelcomeShown() = false; }
@@ -113,11 +113,11 @@ protected:
         world.client.SetClanBriefList(clans);
         // The clan tab shows while the clan has mates.
         IntrusivePtr<LocationPlayerList> mates(new LocationPlayerList());
-        IntrusivePtr<PlayerInfo> leader = Entry("Sigvar", 20);
+        IntrusivePtr<PlayerInfo> leader = PlayerEntry("Sigvar", 20);
         leader->flags = PlayerProfile::ClanLeaderFlag;
         leader->rank = 5;
         mates->Add(leader);
-        mates->Add(Entry(DemoWorld::CannedAccountName, 4));
+        mates->Add(PlayerEntry(DemoWorld::CannedAccountName, 4));
         world.client.SetPlayerList(GameClient::ClanMembers, mates);
     }
 
@@ -337,8 +337,8 @@ TEST_F(LobbyPages, RankTablesNumberTheFirstHundredAndFindNamesInAnyCase)
     RankTable& table = world.client.GetRankTable(GameClient::PlayersByRank);
     table.entries = new PlayerList();
     for (int32_t row = 0; row < 100; ++row)
-        table.entries->Append(Entry(row == 42 ? "Hakon" : "P" + std::to_string(row)));
-    table.entries->Append(Entry(DemoWorld::CannedAccountName));
+        table.entries->Append(PlayerEntry(row == 42 ? "Hakon" : "P" + std::to_string(row)));
+    table.entries->Append(PlayerEntry(DemoWorld::CannedAccountName));
     table.ownPosition = 4711;
     table.needsRefresh = true;
     IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kRatingPage);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kFaces[] = "tests/client/fixtures/maketeam/faces";
+const char kMakeTeamFaces[] = "tests/client/fixtures/maketeam/faces";
 const std::string kNames = "tests/client/fixtures/maketeam/names/";
 
 // Hands out the given numbers in turn, then the last one again.
@@ -27,7 +27,7 @@ TEST(MakeTeamRules, HairStylesAreTheFirstThreeIdsEndingInOne)
 TEST(MakeTeamRules, SwitchersOfferThePermanentElementsOfTheGender)
 {
     LogCapture log;
-    UnitFaceRepository& faces = UseFaceFolder(kFaces);
+    UnitFaceRepository& faces = UseFaceFolder(kMakeTeamFaces);
     const SwitcherValues male = BuildSwitcherValues(faces, 1);
     EXPECT_EQ(male[HairSwitcher], (std::vector<int32_t>{611, 621, 631})) << "five styles, the timed one left out";
     EXPECT_EQ(male[HairColorSwitcher], (std::vector<int32_t>{0, 1, 2}));

@@ -33,7 +33,7 @@
 
 namespace {
 
-const char kLocations[] = "tests/client/fixtures/pregame/locations.xml";
+const char kPreGameLocations[] = "tests/client/fixtures/pregame/locations.xml";
 // Seven players in up to three teams, both game types.
 const int16_t kSevenArea = 71;
 // Eight players in up to five teams, game type 1 only.
@@ -160,7 +160,7 @@ protected:
         world.client.SetPlayerList(GameClient::Ignored, players);
     }
 
-    LocationManager locations{kLocations};
+    LocationManager locations{kPreGameLocations};
     UserSettings settings;
     WordFilter filter{"tests/client/fixtures/wordfilter/phrases.xml"};
     DemoWorld world{input};

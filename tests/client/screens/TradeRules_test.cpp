@@ -11,14 +11,13 @@
 
 namespace {
 
-const uint16_t kMedkit = 300;
 
 // A container of the capacity holding medkits of the ids.
 IntrusivePtr<GameContainer> Of(int16_t capacity, const std::vector<int64_t>& ids)
 {
     IntrusivePtr<GameContainer> container(new GameContainer(0, capacity));
     for (int64_t id : ids)
-        container->AddStuff(MakeItem(kMedkit, id), -1);
+        container->AddStuff(MakeItem(kTradedMedkit, id), -1);
     return container;
 }
 
@@ -166,7 +165,7 @@ TEST_F(Hand, AFullOtherListLeavesTheItemHeldWhileItsOwnListStillTakesIt)
     ASSERT_EQ(hand.GetContainer(0)->GetCapacity(), 2);
     ASSERT_TRUE(hand.PickUp(0, 2));
     EXPECT_TRUE(hand.PutDown(1, 0));
-    hand.GetContainer(1)->AddStuff(MakeItem(kMedkit, 50), -1);
+    hand.GetContainer(1)->AddStuff(MakeItem(kTradedMedkit, 50), -1);
     hand.GetContainer(1)->SetCapacity(2);
     ASSERT_FALSE(hand.GetContainer(1)->HasRoom());
     ASSERT_TRUE(hand.PickUp(0, 0));

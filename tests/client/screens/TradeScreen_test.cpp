@@ -29,8 +29,7 @@
 
 namespace {
 
-const uint16_t kMedkit = 300;
-const int64_t kOwnId = 500;
+const int64_t kTradeOwnId = 500;
 // Windows virtual keys and buttons.
 const int kReturnKey = 13;
 const int kShiftKey = 16;
@@ -59,7 +58,7 @@ PeerContainer PeerStock(int64_t id, int16_t capacity, const std::vector<int64_t>
     container.id = id;
     container.capacity = capacity;
     for (int64_t stuff : ids)
-        container.items.push_back(PeerStuffItem::Plain(stuff, kMedkit, PeerMedikit));
+        container.items.push_back(PeerStuffItem::Plain(stuff, kTradedMedkit, PeerMedikit));
     return container;
 }
 
@@ -81,8 +80,8 @@ protected:
     {
         world.client.SetGuiLink(link);
         LobbyData& lobby = world.client.GetLobbyData();
-        lobby.profile = new PlayerProfile(kOwnId, "Haldor", 1);
-        lobby.profile->playerId = kOwnId;
+        lobby.profile = new PlayerProfile(kTradeOwnId, "Haldor", 1);
+        lobby.profile->playerId = kTradeOwnId;
         GiveStorage(StuffIds(1, 5));
         TradeScreen::SharedInput() = TradeScreen::InputMemory();
         TradeScreen::Pressed() = TradeScreen::PressMemory();
@@ -98,7 +97,7 @@ protected:
 
     void GiveStorage(const std::vector<int64_t>& ids, int16_t capacity = 60)
     {
-        IntrusivePtr<MemoryFile> record = PayloadOf(PeerEncode(PeerStock(kOwnId, capacity, ids)));
+        IntrusivePtr<MemoryFile> record = PayloadOf(PeerEncode(PeerStock(kTradeOwnId, capacity, ids)));
         IntrusivePtr<GameContainer> storage(new GameContainer());
         ASSERT_TRUE(storage->Read(*record));
         world.client.GetLobbyData().storage = storage;
@@ -495,7 +494,7 @@ TEST_F(Trade, TheNewStorageReplacesTheStockAndEmptiesTheOfferWithoutAProposal)
     TradeScreen::OnListRightClick(screen->GetList(0), 0);
     LeftClick(*screen, 0, 0);
     world.client.ClearSent();
-    Receive(PeerTradeUpdate(PeerEncode(PeerStock(kOwnId, 60, {40, 41}))));
+    Receive(PeerTradeUpdate(PeerEncode(PeerStock(kTradeOwnId, 60, {40, 41}))));
     EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{40, 41}));
     EXPECT_TRUE(Offer(*screen).empty());
     EXPECT_EQ(StuffIdsIn(*screen->GetList(0)), (std::vector<int64_t>{40, 41}));
@@ -513,7 +512,7 @@ TEST_F(Trade, AContainerOfAnyIdReachesTheScreen)
 {
     IntrusivePtr<TradeScreen> screen = Open();
     LobbyData& lobby = world.client.GetLobbyData();
-    lobby.units[1] = new Unit(kOwnId, 77);
+    lobby.units[1] = new Unit(kTradeOwnId, 77);
     const IntrusivePtr<GameContainer> storage = lobby.storage;
     struct Row {
         int64_t id;

@@ -16,6 +16,9 @@
 // and 12 from level 10; clan perks 101 and 102. Texts name their keys.
 inline const char* const kUnitPercFixtures = "tests/client/fixtures/unitperc";
 inline const char* const kUnitPercLanguage = "tests/client/fixtures/unitperc/language/keys.xml";
+// Skills of the fixtures, by their place in the skill list.
+inline const size_t kMeleeSkill = 0;
+inline const size_t kPistolSkill = 1;
 inline const uint16_t kImplantItem = 70;
 inline const uint16_t kImplantPerk = 5;
 

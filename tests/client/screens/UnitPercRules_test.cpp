@@ -16,8 +16,6 @@
 
 namespace {
 
-const size_t kMelee = 0;
-const size_t kPistol = 1;
 const size_t kEnergy = 9;
 const size_t kMedikit = 11;
 
@@ -57,13 +55,13 @@ struct FigureCase {
 TEST_F(UnitPercRulesTest, FiguresFollowTheSavedAndLiveRecords)
 {
     const FigureCase cases[] = {
-        {"unchanged level 5 with 4 spent", MakeStats({{kMelee, 4}}, {}), MakeStats({{kMelee, 4}}, {}), 5, 0, 0,
+        {"unchanged level 5 with 4 spent", MakeStats({{kMeleeSkill, 4}}, {}), MakeStats({{kMeleeSkill, 4}}, {}), 5, 0, 0,
          false, 4, 1, 0, 0, 0, 0, "1", nullptr},
-        {"two increments", MakeStats({{kMelee, 4}}, {}), MakeStats({{kMelee, 5}, {kPistol, 1}}, {}), 5, 0, 0, false,
+        {"two increments", MakeStats({{kMeleeSkill, 4}}, {}), MakeStats({{kMeleeSkill, 5}, {kPistolSkill, 1}}, {}), 5, 0, 0, false,
          2, 1, 2, 0, 0, 0, "1", nullptr},
-        {"one give-back of two", MakeStats({{kMelee, 4}}, {}), MakeStats({{kMelee, 3}}, {}), 5, 2, 0, false, 5, 1, 0,
+        {"one give-back of two", MakeStats({{kMeleeSkill, 4}}, {}), MakeStats({{kMeleeSkill, 3}}, {}), 5, 2, 0, false, 5, 1, 0,
          1, 0, 0, "1", "1"},
-        {"two give-backs of two", MakeStats({{kMelee, 4}}, {}), MakeStats({{kMelee, 2}}, {}), 5, 2, 0, false, 6, 1, 0,
+        {"two give-backs of two", MakeStats({{kMeleeSkill, 4}}, {}), MakeStats({{kMeleeSkill, 2}}, {}), 5, 2, 0, false, 6, 1, 0,
          2, 0, 0, "1", "0"},
         {"a perk taken", MakeStats({}, {}), MakeStats({}, {1}), 3, 0, 0, false, 4, 0, 0, 0, 1, 0, "0", nullptr},
         {"an implant perk taken costs nothing", MakeStats({}, {}), MakeStats({}, {kImplantPerk}), 3, 0, 0, false, 4,
@@ -74,7 +72,7 @@ TEST_F(UnitPercRulesTest, FiguresFollowTheSavedAndLiveRecords)
          "0 (1)", nullptr},
         {"an implant whose perk is held is no offer", MakeStats({}, {kImplantPerk}),
          MakeStats({}, {kImplantPerk}), 3, 0, 0, true, 4, 1, 0, 0, 0, 0, "1", nullptr},
-        {"an invalid record counts nothing", MakeStats({{kMelee, -3}}, {}), MakeStats({{kMelee, 2}}, {}), 5, 0, 0,
+        {"an invalid record counts nothing", MakeStats({{kMeleeSkill, -3}}, {}), MakeStats({{kMeleeSkill, 2}}, {}), 5, 0, 0,
          false, 8, 1, 0, 0, 0, 0, "1", nullptr},
     };
     for (const FigureCase& c : cases) {
@@ -100,7 +98,7 @@ TEST_F(UnitPercRulesTest, FiguresFollowTheSavedAndLiveRecords)
 
 TEST_F(UnitPercRulesTest, PointsComeFromThePresetsLevelRows)
 {
-    IntrusivePtr<UnitStats> saved = MakeStats({{kMelee, 4}}, {});
+    IntrusivePtr<UnitStats> saved = MakeStats({{kMeleeSkill, 4}}, {});
     const EditFigures figures = ComputeEditFigures(Edit(*saved, *saved, 9));
     EXPECT_EQ(figures.freeSkillPoints, SumSkillPointsToLevel(9) - 4);
     EXPECT_EQ(figures.freePerkPoints, SumPercPointsToLevel(9));
@@ -109,75 +107,75 @@ TEST_F(UnitPercRulesTest, PointsComeFromThePresetsLevelRows)
 TEST_F(UnitPercRulesTest, IncrementsHideWithoutAFreePointAndStopAtTheCap)
 {
     // Level 2 gives two points, both spent.
-    IntrusivePtr<UnitStats> spent = MakeStats({{kMelee, 2}}, {});
+    IntrusivePtr<UnitStats> spent = MakeStats({{kMeleeSkill, 2}}, {});
     const UnitEdit spentEdit = Edit(*spent, *spent, 2);
-    ButtonState state = IncButtonState(spentEdit, ComputeEditFigures(spentEdit), int32_t(kMelee), preset);
+    ButtonState state = IncButtonState(spentEdit, ComputeEditFigures(spentEdit), int32_t(kMeleeSkill), preset);
     EXPECT_FALSE(state.shown);
     EXPECT_TRUE(state.enabled);
 
     // At level 60 melee's cap is 100 while 118 points came.
-    IntrusivePtr<UnitStats> capped = MakeStats({{kMelee, 100}}, {});
+    IntrusivePtr<UnitStats> capped = MakeStats({{kMeleeSkill, 100}}, {});
     UnitEdit edit = Edit(*capped, *capped, 60);
-    state = IncButtonState(edit, ComputeEditFigures(edit), int32_t(kMelee), preset);
+    state = IncButtonState(edit, ComputeEditFigures(edit), int32_t(kMeleeSkill), preset);
     EXPECT_TRUE(state.shown);
     EXPECT_FALSE(state.enabled);
     EXPECT_EQ(state.hint, "{skilldisablehint}");
-    state = IncButtonState(edit, ComputeEditFigures(edit), int32_t(kPistol), preset);
+    state = IncButtonState(edit, ComputeEditFigures(edit), int32_t(kPistolSkill), preset);
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(state.hint, "");
     edit.privileged = true;
-    EXPECT_EQ(IncButtonState(edit, ComputeEditFigures(edit), int32_t(kPistol), preset).hint,
-              preset.BuildSkillText(int32_t(kPistol), nullptr, false));
+    EXPECT_EQ(IncButtonState(edit, ComputeEditFigures(edit), int32_t(kPistolSkill), preset).hint,
+              preset.BuildSkillText(int32_t(kPistolSkill), nullptr, false));
 }
 
 TEST_F(UnitPercRulesTest, RaisingNeedsAFreePoint)
 {
-    IntrusivePtr<UnitStats> saved = MakeStats({{kMelee, 2}}, {});
-    IntrusivePtr<UnitStats> live = MakeStats({{kMelee, 2}}, {});
-    EXPECT_FALSE(RaiseSkill(*live, ComputeEditFigures(Edit(*saved, *live, 2)), int32_t(kMelee)));
-    EXPECT_EQ(live->GetSkill(kMelee), 2);
-    EXPECT_TRUE(RaiseSkill(*live, ComputeEditFigures(Edit(*saved, *live, 3)), int32_t(kMelee)));
-    EXPECT_EQ(live->GetSkill(kMelee), 3);
+    IntrusivePtr<UnitStats> saved = MakeStats({{kMeleeSkill, 2}}, {});
+    IntrusivePtr<UnitStats> live = MakeStats({{kMeleeSkill, 2}}, {});
+    EXPECT_FALSE(RaiseSkill(*live, ComputeEditFigures(Edit(*saved, *live, 2)), int32_t(kMeleeSkill)));
+    EXPECT_EQ(live->GetSkill(kMeleeSkill), 2);
+    EXPECT_TRUE(RaiseSkill(*live, ComputeEditFigures(Edit(*saved, *live, 3)), int32_t(kMeleeSkill)));
+    EXPECT_EQ(live->GetSkill(kMeleeSkill), 3);
     EXPECT_FALSE(RaiseSkill(*live, ComputeEditFigures(Edit(*saved, *live, 3)), 12));
 }
 
 TEST_F(UnitPercRulesTest, BackskillTwoAllowsTwoGiveBacksAndRefusesTheThird)
 {
-    IntrusivePtr<UnitStats> saved = MakeStats({{kMelee, 4}}, {});
-    IntrusivePtr<UnitStats> live = MakeStats({{kMelee, 4}}, {});
+    IntrusivePtr<UnitStats> saved = MakeStats({{kMeleeSkill, 4}}, {});
+    IntrusivePtr<UnitStats> live = MakeStats({{kMeleeSkill, 4}}, {});
     std::vector<std::string> captions;
     for (int step = 0; step < 3; ++step) {
         const UnitEdit edit = Edit(*saved, *live, 5, 2);
         const EditFigures figures = ComputeEditFigures(edit);
         captions.push_back(BackSkillCaption(edit, figures).text);
-        const ButtonState state = DecButtonState(edit, figures, int32_t(kMelee));
+        const ButtonState state = DecButtonState(edit, figures, int32_t(kMeleeSkill));
         EXPECT_TRUE(state.shown);
         EXPECT_EQ(state.enabled, step < 2) << step;
         EXPECT_EQ(state.hint, step < 2 ? "{DelSkill}" : "{cannotremoveskill}{needskillback}") << step;
-        EXPECT_TRUE(LowerSkill(*live, edit, figures, int32_t(kMelee)));
+        EXPECT_TRUE(LowerSkill(*live, edit, figures, int32_t(kMeleeSkill)));
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"2", "1", "0"}));
-    EXPECT_EQ(live->GetSkill(kMelee), 2);
+    EXPECT_EQ(live->GetSkill(kMeleeSkill), 2);
 }
 
 TEST_F(UnitPercRulesTest, APointOfThisEditAlwaysComesBack)
 {
-    IntrusivePtr<UnitStats> saved = MakeStats({{kMelee, 4}}, {});
-    IntrusivePtr<UnitStats> live = MakeStats({{kMelee, 6}}, {});
+    IntrusivePtr<UnitStats> saved = MakeStats({{kMeleeSkill, 4}}, {});
+    IntrusivePtr<UnitStats> live = MakeStats({{kMeleeSkill, 6}}, {});
     const UnitEdit edit = Edit(*saved, *live, 5);
     const EditFigures figures = ComputeEditFigures(edit);
-    const ButtonState state = DecButtonState(edit, figures, int32_t(kMelee));
+    const ButtonState state = DecButtonState(edit, figures, int32_t(kMeleeSkill));
     EXPECT_TRUE(state.shown);
     EXPECT_TRUE(state.enabled);
-    EXPECT_TRUE(LowerSkill(*live, edit, figures, int32_t(kMelee)));
-    EXPECT_EQ(live->GetSkill(kMelee), 5);
+    EXPECT_TRUE(LowerSkill(*live, edit, figures, int32_t(kMeleeSkill)));
+    EXPECT_EQ(live->GetSkill(kMeleeSkill), 5);
 
     // Without backskill a saved point stays and its button hides.
-    IntrusivePtr<UnitStats> same = MakeStats({{kMelee, 4}}, {});
+    IntrusivePtr<UnitStats> same = MakeStats({{kMeleeSkill, 4}}, {});
     const UnitEdit unchanged = Edit(*saved, *same, 5);
-    EXPECT_FALSE(DecButtonState(unchanged, ComputeEditFigures(unchanged), int32_t(kMelee)).shown);
-    EXPECT_TRUE(LowerSkill(*same, unchanged, ComputeEditFigures(unchanged), int32_t(kMelee)));
-    EXPECT_EQ(same->GetSkill(kMelee), 4);
+    EXPECT_FALSE(DecButtonState(unchanged, ComputeEditFigures(unchanged), int32_t(kMeleeSkill)).shown);
+    EXPECT_TRUE(LowerSkill(*same, unchanged, ComputeEditFigures(unchanged), int32_t(kMeleeSkill)));
+    EXPECT_EQ(same->GetSkill(kMeleeSkill), 4);
 }
 
 TEST_F(UnitPercRulesTest, AGiveBackNeverTakesASkillBelowZero)
@@ -185,28 +183,28 @@ TEST_F(UnitPercRulesTest, AGiveBackNeverTakesASkillBelowZero)
     IntrusivePtr<UnitStats> saved = MakeStats({}, {});
     IntrusivePtr<UnitStats> live = MakeStats({}, {});
     const UnitEdit edit = Edit(*saved, *live, 5, 3);
-    EXPECT_FALSE(DecButtonState(edit, ComputeEditFigures(edit), int32_t(kMelee)).shown);
-    LowerSkill(*live, edit, ComputeEditFigures(edit), int32_t(kMelee));
-    EXPECT_EQ(live->GetSkill(kMelee), 0);
+    EXPECT_FALSE(DecButtonState(edit, ComputeEditFigures(edit), int32_t(kMeleeSkill)).shown);
+    LowerSkill(*live, edit, ComputeEditFigures(edit), int32_t(kMeleeSkill));
+    EXPECT_EQ(live->GetSkill(kMeleeSkill), 0);
 }
 
 TEST_F(UnitPercRulesTest, ALossBlocksTheDecrementAndListsWhatGoes)
 {
     // Perk 4 needs melee 3.
-    IntrusivePtr<UnitStats> saved = MakeStats({{kMelee, 3}}, {4});
-    IntrusivePtr<UnitStats> live = MakeStats({{kMelee, 3}}, {4});
+    IntrusivePtr<UnitStats> saved = MakeStats({{kMeleeSkill, 3}}, {4});
+    IntrusivePtr<UnitStats> live = MakeStats({{kMeleeSkill, 3}}, {4});
     const UnitEdit edit = Edit(*saved, *live, 5, 5);
     const EditFigures figures = ComputeEditFigures(edit);
-    const std::string loss = BuildLossText(*live, 0, int32_t(kMelee));
+    const std::string loss = BuildLossText(*live, 0, int32_t(kMeleeSkill));
     EXPECT_EQ(loss, "\n   {feature} {meleeperk}");
-    const ButtonState state = DecButtonState(edit, figures, int32_t(kMelee));
+    const ButtonState state = DecButtonState(edit, figures, int32_t(kMeleeSkill));
     EXPECT_TRUE(state.shown);
     EXPECT_FALSE(state.enabled);
     EXPECT_EQ(state.hint, "{cannotremoveskill}{shouldremove}" + loss);
-    EXPECT_FALSE(LowerSkill(*live, edit, figures, int32_t(kMelee)));
-    EXPECT_EQ(live->GetSkill(kMelee), 3);
+    EXPECT_FALSE(LowerSkill(*live, edit, figures, int32_t(kMeleeSkill)));
+    EXPECT_EQ(live->GetSkill(kMeleeSkill), 3);
     // Another skill costs nothing.
-    EXPECT_EQ(BuildLossText(*live, 0, int32_t(kPistol)), "");
+    EXPECT_EQ(BuildLossText(*live, 0, int32_t(kPistolSkill)), "");
 }
 
 TEST_F(UnitPercRulesTest, LossTextsOfPerkRemovals)
@@ -294,11 +292,11 @@ TEST_F(UnitPercRulesTest, AnImplantNeedsNoFreePoint)
 
 TEST_F(UnitPercRulesTest, AddingAPerkNeedsItsRequirements)
 {
-    IntrusivePtr<UnitStats> live = MakeStats({{kMelee, 2}}, {});
+    IntrusivePtr<UnitStats> live = MakeStats({{kMeleeSkill, 2}}, {});
     EXPECT_FALSE(AddPerkIfAllowed(*live, 4, 5, 1));
     EXPECT_FALSE(AddPerkIfAllowed(*live, 12, 5, 1));
     EXPECT_FALSE(AddPerkIfAllowed(*live, 99, 5, 1));
-    live->SetSkill(kMelee, 3);
+    live->SetSkill(kMeleeSkill, 3);
     EXPECT_TRUE(AddPerkIfAllowed(*live, 4, 5, 1));
 }
 
@@ -310,9 +308,9 @@ TEST_F(UnitPercRulesTest, TheQuestionListsTheNonZeroCountersInOrder)
         IntrusivePtr<UnitStats> live;
         const char* question;
     } cases[] = {
-        {"a skill point and a perk", MakeStats({{kMelee, 1}}, {}), MakeStats({{kMelee, 2}}, {1}),
+        {"a skill point and a perk", MakeStats({{kMeleeSkill, 1}}, {}), MakeStats({{kMeleeSkill, 2}}, {1}),
          "{ChangeUnitQuery}{skillscore} x 1{perkscore} x 1"},
-        {"give-backs", MakeStats({{kMelee, 3}, {kPistol, 1}}, {1, 2}), MakeStats({{kMelee, 1}, {kPistol, 1}}, {1}),
+        {"give-backs", MakeStats({{kMeleeSkill, 3}, {kPistolSkill, 1}}, {1, 2}), MakeStats({{kMeleeSkill, 1}, {kPistolSkill, 1}}, {1}),
          "{ChangeUnitQuery}{backskillscore} x 2{backperkscore} x 1"},
         {"an implant perk is not listed", MakeStats({}, {}), MakeStats({}, {kImplantPerk}), "{ChangeUnitQuery}"},
     };
@@ -324,17 +322,17 @@ TEST_F(UnitPercRulesTest, TheQuestionListsTheNonZeroCountersInOrder)
 
 TEST_F(UnitPercRulesTest, ChangesAreSkillsOrPerks)
 {
-    IntrusivePtr<UnitStats> saved = MakeStats({{kMelee, 2}}, {1});
-    EXPECT_FALSE(HasStatChanges(*MakeStats({{kMelee, 2}}, {1}), *saved));
-    EXPECT_TRUE(HasStatChanges(*MakeStats({{kMelee, 3}}, {1}), *saved));
-    EXPECT_TRUE(HasStatChanges(*MakeStats({{kMelee, 2}}, {1, 6}), *saved));
-    EXPECT_TRUE(HasStatChanges(*MakeStats({{kMelee, 2}}, {6}), *saved));
+    IntrusivePtr<UnitStats> saved = MakeStats({{kMeleeSkill, 2}}, {1});
+    EXPECT_FALSE(HasStatChanges(*MakeStats({{kMeleeSkill, 2}}, {1}), *saved));
+    EXPECT_TRUE(HasStatChanges(*MakeStats({{kMeleeSkill, 3}}, {1}), *saved));
+    EXPECT_TRUE(HasStatChanges(*MakeStats({{kMeleeSkill, 2}}, {1, 6}), *saved));
+    EXPECT_TRUE(HasStatChanges(*MakeStats({{kMeleeSkill, 2}}, {6}), *saved));
 }
 
 TEST_F(UnitPercRulesTest, SendableOnlyWithinTheGiveBacks)
 {
-    IntrusivePtr<UnitStats> saved = MakeStats({{kMelee, 4}}, {1, 6});
-    IntrusivePtr<UnitStats> live = MakeStats({{kMelee, 3}}, {1});
+    IntrusivePtr<UnitStats> saved = MakeStats({{kMeleeSkill, 4}}, {1, 6});
+    IntrusivePtr<UnitStats> live = MakeStats({{kMeleeSkill, 3}}, {1});
     struct Case {
         int16_t backskill;
         int16_t backperk;
@@ -364,9 +362,9 @@ TEST_F(UnitPercRulesTest, TheFirstUnitWithPointsToSpend)
         IntrusivePtr<Unit> units[3];
         int32_t expected;
     } cases[] = {
-        {"all spent", {unit({{kMelee, 4}}, {1}), unit({{kPistol, 4}}, {1}), unit({{kMelee, 4}}, {6})}, 0},
-        {"the second lacks a perk", {unit({{kMelee, 4}}, {1}), unit({{kPistol, 4}}, {}), unit({{kMelee, 4}}, {})}, 1},
-        {"the third lacks a skill point", {unit({{kMelee, 4}}, {1}), unit({{kPistol, 4}}, {1}), unit({{kMelee, 3}}, {1})},
+        {"all spent", {unit({{kMeleeSkill, 4}}, {1}), unit({{kPistolSkill, 4}}, {1}), unit({{kMeleeSkill, 4}}, {6})}, 0},
+        {"the second lacks a perk", {unit({{kMeleeSkill, 4}}, {1}), unit({{kPistolSkill, 4}}, {}), unit({{kMeleeSkill, 4}}, {})}, 1},
+        {"the third lacks a skill point", {unit({{kMeleeSkill, 4}}, {1}), unit({{kPistolSkill, 4}}, {1}), unit({{kMeleeSkill, 3}}, {1})},
          2},
         {"an empty team", {nullptr, nullptr, nullptr}, 0},
     };
@@ -403,7 +401,7 @@ TEST_F(UnitPercRulesTest, UnitStatsCommandBytes)
     Unit unit(9, 5);
     UnitStats& stats = *unit.GetStats();
     stats.RemovePerk(0);
-    stats.SetSkill(kMelee, 3);
+    stats.SetSkill(kMeleeSkill, 3);
     stats.SetSkill(kMedikit, 2);
     stats.AddPerk(12);
     stats.AddPerk(7);

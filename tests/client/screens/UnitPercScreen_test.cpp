@@ -21,8 +21,6 @@
 
 namespace {
 
-const size_t kMelee = 0;
-const size_t kPistol = 1;
 const size_t kShotgun = 2;
 const int32_t kBackSkill = 5;
 const int32_t kBackPerk = 6;
@@ -52,7 +50,7 @@ protected:
     // Every point of levels 2 to 5 spent: 8 skill points, one perk.
     void SpendAll(int32_t slot)
     {
-        Stats(slot).SetSkill(kMelee, 8);
+        Stats(slot).SetSkill(kMeleeSkill, 8);
         Stats(slot).AddPerk(1);
     }
     void SetAbilities(int16_t backskill, int16_t backperk)
@@ -141,42 +139,42 @@ TEST_F(UnitPercScreenTest, FeatureRowsCloseTheGapsOfZeroValues)
 
 TEST_F(UnitPercScreenTest, NegativeSkillsHideAndTheRestStand29Apart)
 {
-    Stats(0).SetSkill(kPistol, -1);
-    Stats(0).SetSkill(kMelee, 2);
+    Stats(0).SetSkill(kPistolSkill, -1);
+    Stats(0).SetSkill(kMeleeSkill, 2);
     IntrusivePtr<UnitPercScreen> screen = Open(0);
-    EXPECT_TRUE(screen->GetSkillRow(kMelee)->GetVisibleFlag());
-    EXPECT_FLOAT_EQ(screen->GetSkillRow(kMelee)->GetPosition().y, 27.0f);
-    EXPECT_FALSE(screen->GetSkillRow(kPistol)->GetVisibleFlag());
+    EXPECT_TRUE(screen->GetSkillRow(kMeleeSkill)->GetVisibleFlag());
+    EXPECT_FLOAT_EQ(screen->GetSkillRow(kMeleeSkill)->GetPosition().y, 27.0f);
+    EXPECT_FALSE(screen->GetSkillRow(kPistolSkill)->GetVisibleFlag());
     EXPECT_FLOAT_EQ(screen->GetSkillRow(kShotgun)->GetPosition().y, 56.0f);
-    EXPECT_EQ(screen->GetSkillRow(kMelee)->GetCaption(), "2");
+    EXPECT_EQ(screen->GetSkillRow(kMeleeSkill)->GetCaption(), "2");
 }
 
 TEST_F(UnitPercScreenTest, RaisedValuesShowGreenLoweredOnesOrangeRed)
 {
-    Stats(0).SetSkill(kMelee, 4);
+    Stats(0).SetSkill(kMeleeSkill, 4);
     SetAbilities(1, 0);
     IntrusivePtr<UnitPercScreen> screen = Open(0);
     EXPECT_FALSE(Component(*screen, "okbutton")->GetVisibleFlag());
     EXPECT_EQ(Component(*screen, "closebutton")->GetCaption(), "{close}");
 
-    UnitPercScreen::OnIncButton(Button(*screen, kPistol, "incbtn"), 0, 0);
-    EXPECT_EQ(screen->GetSkillRow(kPistol)->GetCaption(), "#{!0xFF22FF22}1");
+    UnitPercScreen::OnIncButton(Button(*screen, kPistolSkill, "incbtn"), 0, 0);
+    EXPECT_EQ(screen->GetSkillRow(kPistolSkill)->GetCaption(), "#{!0xFF22FF22}1");
     EXPECT_TRUE(Component(*screen, "okbutton")->GetVisibleFlag());
     EXPECT_EQ(Component(*screen, "closebutton")->GetCaption(), "{cancel}");
     EXPECT_EQ(Component(*screen, "freeskillvalue")->GetCaption(), "3");
 
-    UnitPercScreen::OnDecButton(Button(*screen, kMelee, "decbtn"), 0, 0);
-    EXPECT_EQ(screen->GetSkillRow(kMelee)->GetCaption(), "#{!0xFFFF2200}3");
+    UnitPercScreen::OnDecButton(Button(*screen, kMeleeSkill, "decbtn"), 0, 0);
+    EXPECT_EQ(screen->GetSkillRow(kMeleeSkill)->GetCaption(), "#{!0xFFFF2200}3");
     EXPECT_EQ(Component(*screen, "freeskillbackvalue")->GetCaption(), "0");
 }
 
 TEST_F(UnitPercScreenTest, CloseWithChangesRevertsAndStaysOpen)
 {
     IntrusivePtr<UnitPercScreen> screen = Open(0);
-    UnitPercScreen::OnIncButton(Button(*screen, kMelee, "incbtn"), 0, 0);
-    ASSERT_EQ(Stats(0).GetSkill(kMelee), 1);
+    UnitPercScreen::OnIncButton(Button(*screen, kMeleeSkill, "incbtn"), 0, 0);
+    ASSERT_EQ(Stats(0).GetSkill(kMeleeSkill), 1);
     UnitPercScreen::OnCloseButton(Component(*screen, "closebutton"), 0, 0);
-    EXPECT_EQ(Stats(0).GetSkill(kMelee), 0);
+    EXPECT_EQ(Stats(0).GetSkill(kMeleeSkill), 0);
     EXPECT_EQ(gui->steps, std::vector<std::string>{kFailedSound});
     Frames(30);
     EXPECT_TRUE(IsOpen(screen.Get()));
@@ -198,9 +196,9 @@ TEST_F(UnitPercScreenTest, OkSendsTheEditAfterTheQuestionAndCloses)
     Stats(0).AddPerk(7);
     world.client.GetLobbyData().profile->level = 12;
     IntrusivePtr<UnitPercScreen> screen = Open(0);
-    UnitPercScreen::OnIncButton(Button(*screen, kMelee, "incbtn"), 0, 0);
-    UnitPercScreen::OnIncButton(Button(*screen, kMelee, "incbtn"), 0, 0);
-    UnitPercScreen::OnIncButton(Button(*screen, kMelee, "incbtn"), 0, 0);
+    UnitPercScreen::OnIncButton(Button(*screen, kMeleeSkill, "incbtn"), 0, 0);
+    UnitPercScreen::OnIncButton(Button(*screen, kMeleeSkill, "incbtn"), 0, 0);
+    UnitPercScreen::OnIncButton(Button(*screen, kMeleeSkill, "incbtn"), 0, 0);
     world.client.ClearSent();
     UnitPercScreen::OnOkButton(Component(*screen, "okbutton"), 0, 0);
     EXPECT_TRUE(world.client.GetSent().empty());
@@ -229,26 +227,26 @@ TEST_F(UnitPercScreenTest, OkWithoutChangesOnlyCloses)
 
 TEST_F(UnitPercScreenTest, GiveBacksAreSpentOnlyByASentEdit)
 {
-    Stats(0).SetSkill(kMelee, 4);
+    Stats(0).SetSkill(kMeleeSkill, 4);
     SetAbilities(2, 0);
     IntrusivePtr<UnitPercScreen> screen = Open(0);
-    UnitPercScreen::OnDecButton(Button(*screen, kMelee, "decbtn"), 0, 0);
-    ASSERT_EQ(Stats(0).GetSkill(kMelee), 3);
+    UnitPercScreen::OnDecButton(Button(*screen, kMeleeSkill, "decbtn"), 0, 0);
+    ASSERT_EQ(Stats(0).GetSkill(kMeleeSkill), 3);
 
     // Not connected: the send is dropped, the edit reverted, backskill kept.
     world.client.SetCommandRecorder(nullptr);
     EXPECT_FALSE(screen->SendChanges());
-    EXPECT_EQ(Stats(0).GetSkill(kMelee), 4);
+    EXPECT_EQ(Stats(0).GetSkill(kMeleeSkill), 4);
     EXPECT_EQ(world.client.GetLobbyData().profile->abilities->GetValue(kBackSkill), 2);
     EXPECT_EQ(gui->steps, std::vector<std::string>{kFailedSound});
 }
 
 TEST_F(UnitPercScreenTest, ASentEditSpendsItsGiveBacks)
 {
-    Stats(0).SetSkill(kMelee, 4);
+    Stats(0).SetSkill(kMeleeSkill, 4);
     SetAbilities(2, 0);
     IntrusivePtr<UnitPercScreen> screen = Open(0);
-    UnitPercScreen::OnDecButton(Button(*screen, kMelee, "decbtn"), 0, 0);
+    UnitPercScreen::OnDecButton(Button(*screen, kMeleeSkill, "decbtn"), 0, 0);
     EXPECT_TRUE(screen->SendChanges());
     EXPECT_EQ(world.client.GetLobbyData().profile->abilities->GetValue(kBackSkill), 1);
     EXPECT_EQ(world.client.GetSent().size(), 1u);
@@ -256,13 +254,13 @@ TEST_F(UnitPercScreenTest, ASentEditSpendsItsGiveBacks)
 
 TEST_F(UnitPercScreenTest, MoreGiveBacksThanAllowedRevertInsteadOfSending)
 {
-    Stats(0).SetSkill(kMelee, 4);
+    Stats(0).SetSkill(kMeleeSkill, 4);
     SetAbilities(2, 0);
     IntrusivePtr<UnitPercScreen> screen = Open(0);
-    UnitPercScreen::OnDecButton(Button(*screen, kMelee, "decbtn"), 0, 0);
+    UnitPercScreen::OnDecButton(Button(*screen, kMeleeSkill, "decbtn"), 0, 0);
     SetAbilities(0, 0);
     EXPECT_FALSE(screen->SendChanges());
-    EXPECT_EQ(Stats(0).GetSkill(kMelee), 4);
+    EXPECT_EQ(Stats(0).GetSkill(kMeleeSkill), 4);
     EXPECT_TRUE(world.client.GetSent().empty());
 }
 
@@ -275,7 +273,7 @@ TEST_F(UnitPercScreenTest, SwitchingUnitsAsksFirstWhenChanged)
     EXPECT_EQ(screen->GetSelectedUnit(), 1);
     EXPECT_EQ(gui->steps, std::vector<std::string>{kSwitchSound});
 
-    UnitPercScreen::OnIncButton(Button(*screen, kMelee, "incbtn"), 0, 0);
+    UnitPercScreen::OnIncButton(Button(*screen, kMeleeSkill, "incbtn"), 0, 0);
     gui->steps.clear();
     UnitPercScreen::OnFaceClick(Component(*screen, "face3"), 0, 0);
     EXPECT_EQ(screen->GetSelectedUnit(), 1);
@@ -289,12 +287,12 @@ TEST_F(UnitPercScreenTest, SwitchingUnitsAsksFirstWhenChanged)
 TEST_F(UnitPercScreenTest, TheServersStoredUnitStartsANewEdit)
 {
     IntrusivePtr<UnitPercScreen> screen = Open(1);
-    UnitPercScreen::OnIncButton(Button(*screen, kMelee, "incbtn"), 0, 0);
+    UnitPercScreen::OnIncButton(Button(*screen, kMeleeSkill, "incbtn"), 0, 0);
     ASSERT_TRUE(screen->HasChanges());
     // The answer replaces the unit with the stored one.
     IntrusivePtr<Unit> stored(new Unit(1, 6));
     stored->GetStats()->RemovePerk(0);
-    stored->GetStats()->SetSkill(kMelee, 1);
+    stored->GetStats()->SetSkill(kMeleeSkill, 1);
     world.client.GetLobbyData().units[1] = stored;
     gui->steps.clear();
     ScreenGuiLink link;
@@ -302,7 +300,7 @@ TEST_F(UnitPercScreenTest, TheServersStoredUnitStartsANewEdit)
     EXPECT_TRUE(screen->HasChanges());
     link.SelectUnit(1);
     EXPECT_FALSE(screen->HasChanges());
-    EXPECT_EQ(screen->GetSavedStats().GetSkill(kMelee), 1);
+    EXPECT_EQ(screen->GetSavedStats().GetSkill(kMeleeSkill), 1);
     EXPECT_TRUE(gui->steps.empty());
 }
 
@@ -343,7 +341,7 @@ TEST_F(UnitPercScreenTest, AnEmptyTeamPositionShowsNothingAndTakesNoPoint)
     world.client.GetLobbyData().units[1] = nullptr;
     IntrusivePtr<UnitPercScreen> screen = Open(1);
     EXPECT_EQ(screen->GetLiveStats(), nullptr);
-    UnitPercScreen::OnIncButton(Button(*screen, kMelee, "incbtn"), 0, 0);
+    UnitPercScreen::OnIncButton(Button(*screen, kMeleeSkill, "incbtn"), 0, 0);
     UnitPercScreen::OnAddPerkButton(Component(*screen, "addperkbutton"), 0, 0);
     EXPECT_FALSE(screen->HasChanges());
     EXPECT_FALSE(screen->SendChanges());

@@ -3,14 +3,10 @@
 #include "client/items/NameTables.h"
 #include "client/units/GameTexts.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 #include "gui/TextFixture.h"
 
 namespace {
-
-std::string Text(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 // The program's language makes its icons within the fixture's application.
 using GameTexts = TextTest;
@@ -20,13 +16,13 @@ using GameTexts = TextTest;
 TEST_F(GameTexts, GameTypesHaveTextsOfTheirOwn)
 {
     EXPECT_FALSE(FormatGameType(0).empty());
-    EXPECT_EQ(FormatGameType(1), Text("Screen.NewGame.GameType1"));
+    EXPECT_EQ(FormatGameType(1), LocalText("Screen.NewGame.GameType1"));
     EXPECT_NE(FormatGameType(0), FormatGameType(1));
 }
 
 TEST_F(GameTexts, TeamCountsOfNoneOrTheLimitReadAsOnePlayerPerTeam)
 {
-    const std::string alone = Text("Screen.NewGame.teamcount0");
+    const std::string alone = LocalText("Screen.NewGame.teamcount0");
     ASSERT_FALSE(alone.empty());
     EXPECT_EQ(FormatTeamCount(4, 4), alone);
     EXPECT_EQ(FormatTeamCount(0, 5), alone);

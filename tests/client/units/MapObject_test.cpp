@@ -7,6 +7,7 @@
 #include "client/items/StuffRepository.h"
 #include "client/units/MapObject.h"
 #include "core/FormatText.h"
+#include "gui/LocalText.h"
 #include "gui/TextFixture.h"
 
 namespace {
@@ -29,11 +30,6 @@ RecordingPicture& PictureOf(const MapObject& object)
 
 const Point16 Off(-1, -1);
 const int16_t OwnTeam = 1;
-
-std::string Text(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 // Trap 70 fires weapon 15, trap 71 fires nothing, 30 is armour. Hints read
 // the program's language, whose icons belong to the fixture's application.
@@ -116,7 +112,7 @@ TEST_F(MapObjectListTest, LookupsKeepTheOrderOfAddition)
 
 TEST_F(MapObjectListTest, AnEnemysHintIsTheEnemyTextAlone)
 {
-    const std::string enemyText = Text("hint.object_enemy");
+    const std::string enemyText = LocalText("hint.object_enemy");
     ASSERT_FALSE(enemyText.empty());
     StatBlock block;
     block.effects[EffectTrapActivateRadius] = 4;
@@ -130,16 +126,16 @@ TEST_F(MapObjectListTest, AnEnemysHintIsTheEnemyTextAlone)
 TEST_F(MapObjectListTest, AnOwnHintDescribesTheItemForTheGivenValues)
 {
     IntrusivePtr<MapObject> own = list.Add(70, 1, Off, OwnTeam, 0, 0);
-    const std::string friendly = Text("hint.object_friendly");
+    const std::string friendly = LocalText("hint.object_friendly");
     const std::string plain = own->BuildHint(nullptr, 5, OwnTeam);
     ASSERT_GT(plain.size(), friendly.size());
     EXPECT_EQ(plain.substr(plain.size() - friendly.size()), friendly);
-    EXPECT_NE(plain.find(Text("stuff.mine_trap")), std::string::npos);
+    EXPECT_NE(plain.find(LocalText("stuff.mine_trap")), std::string::npos);
 
     // The viewing unit's values reach the item hint: its trap radius shows.
     StatBlock block;
     block.effects[EffectTrapActivateRadius] = 4;
-    const std::string radius = FormatText(Text("hint.viewradius"), 5);
+    const std::string radius = FormatText(LocalText("hint.viewradius"), 5);
     EXPECT_EQ(plain.find(radius), std::string::npos);
     EXPECT_NE(own->BuildHint(&block, 5, OwnTeam).find(radius), std::string::npos);
 }

@@ -33,7 +33,7 @@ IntrusivePtr<MemoryFile> Payload(const PeerBytes& bytes)
     return file;
 }
 
-PeerBytes Bytes(MemoryFile& file)
+PeerBytes WrittenBytes(MemoryFile& file)
 {
     return PeerBytes(file.GetBuffer(), file.GetBuffer() + file.GetSize());
 }
@@ -256,7 +256,7 @@ TEST(UnitFace, ReadsFieldByFieldAndWritesTheSameBytes)
     }
     MemoryFile written;
     face.Write(written);
-    EXPECT_EQ(Bytes(written), wire);
+    EXPECT_EQ(WrittenBytes(written), wire);
 }
 
 TEST(UnitFace, AFaceCutShortIsNotTaken)
@@ -296,7 +296,7 @@ TEST(GameTeam, WritesTheTeamNameThenEachUnit)
         for (int32_t slot = 0; slot < FaceSlotCount; ++slot)
             expected.Int(int64_t(slot == 12 ? unit : 0));
     }
-    EXPECT_EQ(Bytes(written), expected.Get());
+    EXPECT_EQ(WrittenBytes(written), expected.Get());
 }
 
 TEST(GameTeam, ValidateUnitFaceKeepsOnlyPermanentElementsOfTheGender)

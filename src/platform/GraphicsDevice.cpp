@@ -210,13 +210,26 @@ TextureHandle GraphicsDevice::LoadTexture(const std::string& name)
     std::vector<unsigned char> bytes;
     if (!LoadResource(name, bytes))
         return 0;
-    std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
     std::string reason;
     TextureHandle texture = 0;
-    if (DecodeImage(bytes, pixels, width, height, reason))
-        texture = textures_.Add(width, height, pixels.data(), reason);
+    if (ReadImageSize(bytes, width, height, reason))
+        texture = textures_.Add(width, height, nullptr, reason);
+    if (texture)
+    {
+        // Decoded into the padded texture itself: no picture-sized copies on
+        // the way, whose fresh memory would cost more than the decoding.
+        std::uint32_t* pixels = textures_.Lock(texture, false, 0, 0, 0, 0, reason);
+        const bool decoded = pixels && DecodeImage(bytes, pixels, GetTextureWidth(texture, false), reason);
+        TextureRegion written;
+        textures_.Unlock(texture, written);
+        if (!decoded)
+        {
+            textures_.Remove(texture);
+            texture = 0;
+        }
+    }
     if (!texture)
         Fail("Can't load texture " + name + ": " + reason);
     return texture;

@@ -6,6 +6,9 @@
 //   logs in. The core logs that frame with the monotonic counter ("First
 //   frame of LoaderScreen drawn at N us"), the clock read here before the
 //   spawn. Goal: at most 300 ms.
+// - loader_worst_ms: the loader screen's longest frame, its preload
+//   included, as the core logs it when the intro replaces it. Goal: at most
+//   50 ms.
 // - peak_MiB: the core's peak resident memory (VmHWM) through the log-in, the
 //   entry and the intro, read as the first command after the intro arrives,
 //   just before the run is ended. Goal: under 150 MiB.
@@ -15,6 +18,7 @@
 // offscreen driver.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -27,6 +31,8 @@ using namespace core_process;
 
 const int64_t kLoginWaitUs = 3000000;
 const char kFirstFrame[] = "First frame of LoaderScreen drawn at ";
+const char kLoaderFrames[] = "Frames of LoaderScreen: ";
+const char kWorst[] = ", worst ";
 // The first command the core releases after the intro's last picture.
 const char kIntroOver[] = "Hint: ----- Command: 9, size: 4\n";
 const char kPeerListening[] = "talvik-testpeer listening on 127.0.0.1:";
@@ -44,6 +50,16 @@ int64_t PeakResidentKiB(pid_t process)
 {
     const std::string status = Read("/proc/" + std::to_string(process) + "/status");
     return NumberAfter(status, "VmHWM:");
+}
+
+// The worst frame in milliseconds of the loader's frame line; -1 without one.
+double LoaderWorstFrameMs(const std::string& log)
+{
+    const size_t line = log.find(kLoaderFrames);
+    const size_t worst = line == std::string::npos ? line : log.find(kWorst, line);
+    if (worst == std::string::npos || log.find('\n', line) < worst)
+        return -1.0;
+    return std::strtod(log.c_str() + worst + sizeof(kWorst) - 1, nullptr);
 }
 
 // One demo run: the peer and the core as processes of their own, in a
@@ -87,9 +103,11 @@ public:
             return false;
         }
         peakKiB = PeakResidentKiB(m_core);
-        const int64_t drawn = NumberAfter(Read(log), kFirstFrame);
-        if (drawn < 0 || peakKiB < 0) {
-            error = "no first frame logged or no peak memory read";
+        const std::string text = Read(log);
+        const int64_t drawn = NumberAfter(text, kFirstFrame);
+        loaderWorstMs = LoaderWorstFrameMs(text);
+        if (drawn < 0 || peakKiB < 0 || loaderWorstMs < 0) {
+            error = "no first frame or loader frames logged, or no peak memory read";
             return false;
         }
         firstFrameUs = drawn - started - kLoginWaitUs;
@@ -98,6 +116,7 @@ public:
 
     int64_t firstFrameUs = 0;
     int64_t peakKiB = 0;
+    double loaderWorstMs = 0;
 
 private:
     std::string PeerOutput() const { return Folder() + "/peer.txt"; }
@@ -131,6 +150,7 @@ void BM_DemoStartUp(benchmark::State& state)
         }
         state.SetIterationTime(double(run.firstFrameUs) / 1e6);
         state.counters["first_frame_ms"] = double(run.firstFrameUs) / 1000.0;
+        state.counters["loader_worst_ms"] = run.loaderWorstMs;
         state.counters["peak_MiB"] = double(run.peakKiB) / 1024.0;
     }
 }

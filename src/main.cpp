@@ -18,7 +18,6 @@
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/LoaderScreen.h"
-#include "core/ClockSource.h"
 #include "core/Config.h"
 #include "core/Core.h"
 #include "core/DebuggerLogTarget.h"
@@ -46,7 +45,8 @@ const char kTitle[] = "Talvik (build Oct 27 2008 13:40:03)";
 // The mode and the four values that follow it.
 const int32_t kFullArgumentCount = 6;
 // Time for the loader to end before the log-in goes out, counted from the
-// core's start: the window and the driver start up while the loader ends.
+// core's process start: the window and the driver start up while the
+// loader ends.
 const int64_t kLoginWait = 3000;
 // Names a folder that receives a picture of every new top screen (the
 // pictures of the demo in docs/ come from it); unset, none is taken.
@@ -114,13 +114,12 @@ bool StartWithAuthorizationServer(int64_t startedCounter)
     AutorizationClient::Instance()->SetServer(GetArgument(2), uint16_t(StringToInt16(GetArgument(3))));
     const std::string account = GetArgument(4);
     GameClient::Instance()->SetAccountName(account);
-    // What the first screen needs anyway is made while the loader ends, not after.
+    // What the first screen needs anyway is made while the loader ends, not
+    // after, and the driver draws its first frame then, out of sight.
     ScreenManager::Instance();
     SoundRepository::Instance();
-    ClockSource& clock = ClockSource::Current();
-    const int64_t spent = int64_t(double(clock.ReadCounter() - startedCounter) * 1000.0 / ClockSource::Frequency());
-    if (spent < kLoginWait)
-        clock.Sleep(uint32_t(kLoginWait - spent));
+    EngineApplication::Instance()->GetGraphics().WarmUp();
+    WaitSince(startedCounter, kLoginWait);
     return AutorizationClient::Instance()->Login(account, AutorizationClient::MakeSecret(GetArgument(5)));
 }
 
@@ -174,7 +173,7 @@ void RunGame(EngineApplication& application)
 
 int main(int argc, char** argv)
 {
-    const int64_t startedCounter = ClockSource::Current().ReadCounter();
+    const int64_t startedCounter = ProcessStartCounter();
     SetCommandLine(argc, argv);
     if (PlatformInstanceLock::IsHeld(kLoaderLock))
         return -1;

@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 
+#include <cmath>
 #include <list>
 #include <vector>
 
@@ -113,6 +114,21 @@ bool ApplyPendingUpdates(const std::string& folder, const std::string& loaderFil
         }
     }
     return true;
+}
+
+int64_t ProcessStartCounter()
+{
+    const int64_t now = ClockSource::Current().ReadCounter();
+    const int64_t age = PlatformProcessAgeNanoseconds();
+    return age < 0 ? now : now - int64_t(double(age) * double(ClockSource::Frequency()) / 1e9);
+}
+
+void WaitSince(int64_t startedCounter, int64_t milliseconds)
+{
+    ClockSource& clock = ClockSource::Current();
+    const double spent = double(clock.ReadCounter() - startedCounter) * 1000.0 / double(ClockSource::Frequency());
+    if (spent < double(milliseconds))
+        clock.Sleep(uint32_t(std::ceil(double(milliseconds) - spent)));
 }
 
 void SetCommandLine(int argc, const char* const* argv)

@@ -41,6 +41,14 @@ void RotateLogFiles(const std::string& storagePath);
 // rest stay pending.
 bool ApplyPendingUpdates(const std::string& folder, const std::string& loaderFileName, bool& loaderUpdated);
 
+// The current clock's counter reading at the moment the process began, or a
+// little after, never before; the current reading when the system does not
+// tell.
+int64_t ProcessStartCounter();
+// Sleeps on the current clock until the milliseconds have passed since the
+// counter reading startedCounter; returns at once when they have.
+void WaitSince(int64_t startedCounter, int64_t milliseconds);
+
 // Keeps the process's arguments, converted from UTF-8 to the code page.
 void SetCommandLine(int argc, const char* const* argv);
 // The program included.

@@ -95,6 +95,38 @@ bool GraphicsDevice::Start()
     return true;
 }
 
+void GraphicsDevice::WarmUp()
+{
+    const TextureHandle texture = CreateTexture(2, 2);
+    if (!texture)
+        return;
+    if (BeginScene())
+    {
+        Clear(0);
+        const float side = 8.0f;
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const std::uint32_t blends[] = {0, BLEND_ALPHABLEND, BLEND_COLORADD, BLEND_COLORADD | BLEND_ALPHABLEND};
+        float left = 0.0f;
+        for (TextureHandle picture : {TextureHandle(0), texture})
+        {
+            for (std::uint32_t blend : blends)
+            {
+                GraphicsQuad quad{};
+                for (int i = 0; i < 4; ++i)
+                    quad.v[i] = {left + corners[i][0] * side, corners[i][1] * side, 0.0f, 0xFFFFFFFFu, corners[i][0],
+                                 corners[i][1]};
+                quad.texture = picture;
+                quad.blend = blend;
+                RenderQuad(quad);
+                left += side;
+            }
+        }
+        Clear(0);
+        EndScene();
+    }
+    FreeTexture(texture);
+}
+
 bool GraphicsDevice::RunFrame()
 {
     input_.NextFrame();
@@ -178,13 +210,26 @@ TextureHandle GraphicsDevice::LoadTexture(const std::string& name)
     std::vector<unsigned char> bytes;
     if (!LoadResource(name, bytes))
         return 0;
-    std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
     std::string reason;
     TextureHandle texture = 0;
-    if (DecodeImage(bytes, pixels, width, height, reason))
-        texture = textures_.Add(width, height, pixels.data(), reason);
+    if (ReadImageSize(bytes, width, height, reason))
+        texture = textures_.Add(width, height, nullptr, reason);
+    if (texture)
+    {
+        // Decoded into the padded texture itself: no picture-sized copies on
+        // the way, whose fresh memory would cost more than the decoding.
+        std::uint32_t* pixels = textures_.Lock(texture, false, 0, 0, 0, 0, reason);
+        const bool decoded = pixels && DecodeImage(bytes, pixels, GetTextureWidth(texture, false), reason);
+        TextureRegion written;
+        textures_.Unlock(texture, written);
+        if (!decoded)
+        {
+            textures_.Remove(texture);
+            texture = 0;
+        }
+    }
     if (!texture)
         Fail("Can't load texture " + name + ": " + reason);
     return texture;

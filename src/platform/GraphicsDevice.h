@@ -90,6 +90,13 @@ public:
     virtual void Clear(std::uint32_t colour) = 0;
     virtual void EndScene() = 0;
     virtual void RenderQuad(const GraphicsQuad& quad) = 0;
+    // One scene with a quad of every kind the device draws (untextured and
+    // textured, each blend), cleared again before it ends, so it shows black
+    // like an empty first frame. A software driver builds its code for each
+    // kind at its first draw and sets up the window's buffers at the first
+    // frame: a device warmed while the program waits anyway draws its first
+    // real frames without that delay.
+    void WarmUp();
     // Writes the picture of the current scene as a PNG when the scene ends
     // (or of the next one, outside a scene).
     void SaveScreenshot(const std::string& fileName) { screenshot_ = fileName; }

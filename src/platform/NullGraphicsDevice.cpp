@@ -49,6 +49,8 @@ bool NullGraphicsDevice::BeginScene()
 
 void NullGraphicsDevice::Clear(std::uint32_t colour)
 {
+    // The clear covers whatever the scene drew before it.
+    quads_.clear();
     clearColour_ = colour;
 }
 

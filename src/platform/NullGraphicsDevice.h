@@ -52,7 +52,8 @@ public:
     int GetScenes() const { return scenes_; }
     bool IsInScene() const { return inScene_; }
     std::uint32_t GetClearColour() const { return clearColour_; }
-    // The quads of the current scene, or of the last one after it ended.
+    // The quads of the current scene since its last clear, or of the last
+    // scene after it ended.
     const std::vector<GraphicsQuad>& GetQuads() const { return quads_; }
     // Counts the flashes asked for; there is no window to flash.
     bool FlashWindow() override;

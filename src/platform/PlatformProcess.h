@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,8 @@ std::string PlatformProgramPath();
 // the environment and the working folder and outlives this one. 0 with the
 // process id set, or the system's error number (EINVAL for a relative path).
 int PlatformStartProcess(const std::string& path, const std::vector<std::string>& arguments, int& processId);
+
+// Nanoseconds of the monotonic counter since the running process began,
+// rounded down to the system's clock tick, so never more than the truth;
+// -1 when the system does not tell.
+int64_t PlatformProcessAgeNanoseconds();

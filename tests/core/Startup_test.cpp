@@ -221,3 +221,18 @@ TEST(CommandLine, TheProgramFolderHoldsTheRunningProgram)
     EXPECT_NE(folder.back(), '/');
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/talvik_core_unit_tests"));
 }
+
+TEST(WaitSince, SleepsOnlyTheRestOfTheTimeAndNotAtAllOnceItHasPassed)
+{
+    struct Case {
+        int64_t spent;
+        int64_t slept;
+    };
+    for (const Case& c : {Case{0, 3000}, Case{1200, 1800}, Case{2999, 1}, Case{3000, 0}, Case{4500, 0}}) {
+        ManualClock clock;
+        const int64_t started = clock.ReadCounter();
+        clock.Advance(c.spent);
+        WaitSince(started, 3000);
+        EXPECT_EQ(clock.GetSlept(), c.slept) << "after " << c.spent << " ms";
+    }
+}

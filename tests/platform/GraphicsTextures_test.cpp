@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -50,6 +51,47 @@ TEST_F(GraphicsTextures, MissingOrBrokenImageGivesNoTexture)
     EXPECT_EQ(device.LoadTexture(broken), 0u);
     EXPECT_NE(device.GetErrorMessage().find("Can't load texture " + broken), std::string::npos)
         << device.GetErrorMessage();
+}
+
+TEST_F(GraphicsTextures, ATruncatedPictureGivesNoTextureAndKeepsNone)
+{
+    const std::string path = WritePatternPng("pattern-100x60.png", 100, 60);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    EXPECT_EQ(device.LoadTexture(path), 0u);
+    EXPECT_NE(device.GetErrorMessage().find("Can't load texture " + path), std::string::npos)
+        << device.GetErrorMessage();
+    EXPECT_EQ(device.GetTextureCount(), 0u);
+}
+
+TEST_F(GraphicsTextures, APictureBeyondTheLargestSideIsRefusedByItsHeader)
+{
+    EXPECT_EQ(device.LoadTexture(WritePatternPng("pattern-wide.png", MaxImageSide + 1, 1)), 0u);
+    EXPECT_NE(device.GetErrorMessage().find("out of range"), std::string::npos) << device.GetErrorMessage();
+    EXPECT_EQ(device.GetTextureCount(), 0u);
+}
+
+TEST_F(GraphicsTextures, APictureOtherThanPngIsPaddedAndOpaqueLikeOne)
+{
+    // Three by two pixels of 24 bits, rows bottom-up, each padded to four bytes.
+    const unsigned char bitmap[] = {
+        'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, // file header: size, pixel offset
+        40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 24, 0, 0, 0, // width, height, 24 bits
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0x90, 0x80, 0x70, 0, 0, 0, // bottom row, blue green red
+        0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0x09, 0x08, 0x07, 0, 0, 0, // top row
+    };
+    const std::string path = TempFile("three-by-two.bmp");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bitmap), sizeof bitmap);
+    TextureHandle texture = device.LoadTexture(path);
+    ASSERT_NE(texture, 0u) << device.GetErrorMessage();
+    EXPECT_EQ(device.GetTextureWidth(texture, false), 4);
+    EXPECT_EQ(device.GetTextureWidth(texture, true), 3);
+    const std::uint32_t* pixels = device.LockTexture(texture, true, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr);
+    const std::uint32_t expected[8] = {0xFF010203, 0xFF040506, 0xFF070809, 0, 0xFF102030, 0xFF405060, 0xFF708090, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(pixels[i], expected[i]) << i;
+    device.UnlockTexture(texture);
 }
 
 TEST_F(GraphicsTextures, CreatedTextureIsPaddedAndEmpty)

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -313,4 +315,63 @@ TEST_F(NullDeviceLoop, AFedPointerMovesTheMouseAsTheDeviceReportsIt)
     device.GetMousePos(x, y);
     EXPECT_FLOAT_EQ(x, 321.5f);
     EXPECT_FLOAT_EQ(y, 12.0f);
+}
+
+namespace
+{
+// Notes every quad sent and every clear, in order, besides recording them.
+class SendingDevice : public NullGraphicsDevice
+{
+public:
+    struct Sent
+    {
+        bool clear;
+        bool textured;
+        std::uint32_t blend;
+    };
+
+    void Clear(std::uint32_t colour) override
+    {
+        sent.push_back({true, false, 0});
+        NullGraphicsDevice::Clear(colour);
+    }
+    void RenderQuad(const GraphicsQuad& quad) override
+    {
+        sent.push_back({false, quad.texture != 0, quad.blend});
+        NullGraphicsDevice::RenderQuad(quad);
+    }
+
+    std::vector<Sent> sent;
+};
+} // namespace
+
+TEST(GraphicsWarmUp, SendsEveryKindOfQuadAndEndsWithAClearedBlackScene)
+{
+    SendingDevice device;
+    ASSERT_TRUE(device.Initiate());
+    const std::size_t textures = device.GetTextureCount();
+    device.WarmUp();
+    EXPECT_EQ(device.GetScenes(), 1);
+    EXPECT_FALSE(device.IsInScene());
+    EXPECT_TRUE(device.GetQuads().empty()) << "nothing drawn may show";
+    EXPECT_EQ(device.GetClearColour(), 0u);
+    EXPECT_EQ(device.GetTextureCount(), textures) << "its picture is freed again";
+    ASSERT_FALSE(device.sent.empty());
+    EXPECT_TRUE(device.sent.back().clear) << "the last clear follows every quad";
+    std::set<std::pair<bool, std::uint32_t>> kinds;
+    for (const SendingDevice::Sent& sent : device.sent)
+        if (!sent.clear)
+            kinds.insert({sent.textured, sent.blend});
+    for (bool textured : {false, true})
+        for (std::uint32_t blend : {0u, 1u, 2u, 3u})
+            EXPECT_EQ(kinds.count({textured, blend}), 1u) << "textured " << textured << ", blend " << blend;
+}
+
+TEST(GraphicsWarmUp, AnUninitiatedDeviceDrawsNothingAndKeepsNoPicture)
+{
+    SendingDevice device;
+    device.WarmUp();
+    EXPECT_EQ(device.GetScenes(), 0);
+    EXPECT_TRUE(device.sent.empty());
+    EXPECT_EQ(device.GetTextureCount(), 0u);
 }

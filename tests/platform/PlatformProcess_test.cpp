@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <time.h>
 
 TEST(PlatformProcess, TheProgramPathIsTheRunningTestProgram)
 {
@@ -54,4 +55,15 @@ TEST(PlatformProcess, AMissingProgramGivesTheSystemsError)
     TempFolder folder;
     int processId = 0;
     EXPECT_EQ(PlatformStartProcess(folder.Path() + "/talvik.exe", {}, processId), ENOENT);
+}
+
+TEST(PlatformProcess, TheProcessAgeGrowsWithTheMonotonicClock)
+{
+    const int64_t first = PlatformProcessAgeNanoseconds();
+    ASSERT_GE(first, 0);
+    timespec pause{0, 20000000};
+    while (nanosleep(&pause, &pause) != 0) {
+    }
+    const int64_t second = PlatformProcessAgeNanoseconds();
+    EXPECT_GE(second - first, 20000000) << "both count from the same start";
 }

@@ -45,20 +45,38 @@ private:
         std::uint8_t r, g, b, a;
         float u, v;
     };
+    struct Uploaded
+    {
+        unsigned name;
+        // Every pixel of the image has full alpha.
+        bool opaque;
+    };
+    // Blended, the quad would cover what lies below it wholly: it blends
+    // with full alpha, in vertex colours of full alpha, from texels of full
+    // alpha only.
+    bool IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, const TextureStore& textures) const;
     void Use(TextureHandle texture, std::uint32_t blend);
+    // Points the vertex attributes at the quad first of the buffer.
+    void PointAttributes(std::size_t first);
+    // Draws count quads from the quad first after the one the attributes point at.
     void DrawQuads(std::size_t first, std::size_t count);
-    unsigned Upload(const Texture& texture);
+    Uploaded Upload(const Texture& texture);
 
     std::vector<Vertex> vertices_; // in the order drawn; four a quad
     std::vector<Vertex> ordered_;  // in the order of the batcher's runs
     QuadBatcher batcher_;
-    std::unordered_map<TextureHandle, unsigned> names_;
+    std::unordered_map<TextureHandle, Uploaded> uploaded_;
     unsigned program_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     int modeLocation_ = -1;
     int projectionLocation_ = -1;
     unsigned textureName_ = 0;
+    // The shader mode and the blending last set, so that runs that share
+    // them change no state.
+    static const std::uint32_t UnknownBlending = ~0u;
+    int mode_ = -1;
+    std::uint32_t blending_ = UnknownBlending;
     float screenWidth_ = 0.0f;
     float screenHeight_ = 0.0f;
     GraphicsFrameCounts counting_;

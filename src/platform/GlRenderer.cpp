@@ -43,7 +43,7 @@ struct GlFunctions
 };
 GlFunctions gl;
 
-const char* const VertexShader = R"(#version 120
+const char* const VertexShader = R"(
 attribute vec2 position;
 attribute vec4 colour;
 attribute vec2 texcoord;
@@ -58,25 +58,29 @@ void main()
 }
 )";
 
-// mode 0: untextured; 1: texture times colour; 2: texture plus colour.
-const char* const FragmentShader = R"(#version 120
+// One program a mode, so that no pixel runs the others' steps: the software
+// driver would run every branch of a shader for every pixel. MODE 0:
+// untextured; 1: texture times colour; 2: texture plus colour.
+const char* const FragmentShader = R"(
 uniform sampler2D image;
-uniform int mode;
 varying vec4 vertexColour;
 varying vec2 vertexTexcoord;
 void main()
 {
-    if (mode == 0) {
-        gl_FragColor = vertexColour;
-    } else {
-        vec4 t = texture2D(image, vertexTexcoord);
-        if (mode == 1)
-            gl_FragColor = t * vertexColour;
-        else
-            gl_FragColor = vec4(min(t.rgb + vertexColour.rgb, 1.0), t.a * vertexColour.a);
-    }
+#if MODE == 0
+    gl_FragColor = vertexColour;
+#else
+    vec4 t = texture2D(image, vertexTexcoord);
+#if MODE == 1
+    gl_FragColor = t * vertexColour;
+#else
+    gl_FragColor = vec4(min(t.rgb + vertexColour.rgb, 1.0), t.a * vertexColour.a);
+#endif
+#endif
 }
 )";
+const char* const FragmentModes[] = {"#version 120\n#define MODE 0\n", "#version 120\n#define MODE 1\n",
+                                     "#version 120\n#define MODE 2\n"};
 
 enum Attribute { PositionAttribute, ColourAttribute, TexcoordAttribute };
 
@@ -125,10 +129,12 @@ std::string InfoLog(GLuint object, bool program)
     return text;
 }
 
-GLuint Compile(GLenum type, const char* source, std::string& error)
+// The source is the header followed by the body.
+GLuint Compile(GLenum type, const char* header, const char* body, std::string& error)
 {
     GLuint shader = gl.CreateShader(type);
-    gl.ShaderSource(shader, 1, &source, nullptr);
+    const char* sources[2] = {header, body};
+    gl.ShaderSource(shader, 2, sources, nullptr);
     gl.CompileShader(shader);
     GLint ok = GL_FALSE;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -159,35 +165,43 @@ bool GlRenderer::Create(std::string& error)
     TALVIK_GL_FUNCTIONS(TALVIK_GL_LOAD)
 #undef TALVIK_GL_LOAD
 
-    GLuint vertex = Compile(GL_VERTEX_SHADER, VertexShader, error);
-    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, FragmentShader, error) : 0;
-    if (!fragment)
-    {
-        if (vertex)
-            gl.DeleteShader(vertex);
+    GLuint vertex = Compile(GL_VERTEX_SHADER, "#version 120\n", VertexShader, error);
+    if (!vertex)
         return false;
-    }
-    program_ = gl.CreateProgram();
-    gl.AttachShader(program_, vertex);
-    gl.AttachShader(program_, fragment);
-    gl.BindAttribLocation(program_, PositionAttribute, "position");
-    gl.BindAttribLocation(program_, ColourAttribute, "colour");
-    gl.BindAttribLocation(program_, TexcoordAttribute, "texcoord");
-    gl.LinkProgram(program_);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok)
+    bool made = true;
+    for (int mode = 0; made && mode < ModeCount; ++mode)
     {
-        error = "Can't link the shader: " + InfoLog(program_, true);
+        GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentModes[mode], FragmentShader, error);
+        made = fragment != 0;
+        if (!made)
+            break;
+        Program& program = programs_[mode];
+        program.name = gl.CreateProgram();
+        gl.AttachShader(program.name, vertex);
+        gl.AttachShader(program.name, fragment);
+        gl.BindAttribLocation(program.name, PositionAttribute, "position");
+        gl.BindAttribLocation(program.name, ColourAttribute, "colour");
+        gl.BindAttribLocation(program.name, TexcoordAttribute, "texcoord");
+        gl.LinkProgram(program.name);
+        gl.DeleteShader(fragment);
+        GLint ok = GL_FALSE;
+        gl.GetProgramiv(program.name, GL_LINK_STATUS, &ok);
+        made = ok == GL_TRUE;
+        if (!made)
+        {
+            error = "Can't link the shader: " + InfoLog(program.name, true);
+            break;
+        }
+        gl.UseProgram(program.name);
+        gl.Uniform1i(gl.GetUniformLocation(program.name, "image"), 0);
+        program.projection = gl.GetUniformLocation(program.name, "projection");
+    }
+    gl.DeleteShader(vertex);
+    if (!made)
+    {
         Destroy();
         return false;
     }
-    gl.UseProgram(program_);
-    gl.Uniform1i(gl.GetUniformLocation(program_, "image"), 0);
-    modeLocation_ = gl.GetUniformLocation(program_, "mode");
-    projectionLocation_ = gl.GetUniformLocation(program_, "projection");
 
     std::vector<std::uint16_t> indices;
     indices.reserve(CallQuads * 6);
@@ -226,9 +240,12 @@ void GlRenderer::Destroy()
         gl.DeleteBuffers(2, buffers);
     }
     vertexBuffer_ = indexBuffer_ = 0;
-    if (program_)
-        gl.DeleteProgram(program_);
-    program_ = 0;
+    for (Program& program : programs_)
+    {
+        if (program.name)
+            gl.DeleteProgram(program.name);
+        program = Program{};
+    }
     vertices_.clear();
     batcher_.Clear();
 }
@@ -245,8 +262,13 @@ std::string GlRenderer::Description() const
 void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int screenHeight)
 {
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    gl.Uniform4f(projectionLocation_, 2.0f / static_cast<float>(screenWidth),
-                 -2.0f / static_cast<float>(screenHeight), -1.0f, 1.0f);
+    for (const Program& program : programs_)
+    {
+        gl.UseProgram(program.name);
+        gl.Uniform4f(program.projection, 2.0f / static_cast<float>(screenWidth),
+                     -2.0f / static_cast<float>(screenHeight), -1.0f, 1.0f);
+    }
+    mode_ = ModeCount - 1;
     screenWidth_ = static_cast<float>(screenWidth);
     screenHeight_ = static_cast<float>(screenHeight);
     counting_ = GraphicsFrameCounts{};
@@ -367,7 +389,7 @@ void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
     const int mode = !textureName_ ? 0 : (blend & BLEND_COLORADD) ? 2 : 1;
     if (mode != mode_)
     {
-        gl.Uniform1i(modeLocation_, mode);
+        gl.UseProgram(programs_[mode].name);
         mode_ = mode;
     }
     const std::uint32_t blending = blend & (OpaqueBlend | BLEND_ALPHABLEND);

@@ -8,9 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-// Quads through one GLSL 1.20 shader, one draw call per run of a texture and
-// blend mode (QuadBatcher), their vertices in a buffer object; quads wholly
-// outside the screen are not sent. Needs the OpenGL 2.1 context to be current.
+// Quads through GLSL 1.20 shaders, one for each way of colouring, one draw
+// call per run of a texture and blend mode (QuadBatcher), their vertices in
+// a buffer object; quads wholly outside the screen are not sent. Needs the
+// OpenGL 2.1 context to be current.
 class GlRenderer
 {
 public:
@@ -66,14 +67,18 @@ private:
     std::vector<Vertex> ordered_;  // in the order of the batcher's runs
     QuadBatcher batcher_;
     std::unordered_map<TextureHandle, Uploaded> uploaded_;
-    unsigned program_ = 0;
+    struct Program
+    {
+        unsigned name = 0;
+        int projection = -1;
+    };
+    static const int ModeCount = 3;
+    Program programs_[ModeCount];
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
-    int modeLocation_ = -1;
-    int projectionLocation_ = -1;
     unsigned textureName_ = 0;
-    // The shader mode and the blending last set, so that runs that share
-    // them change no state.
+    // The program (by mode) and the blending last set, so that runs that
+    // share them change no state.
     static const std::uint32_t UnknownBlending = ~0u;
     int mode_ = -1;
     std::uint32_t blending_ = UnknownBlending;

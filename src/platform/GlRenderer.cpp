@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace
 {
@@ -291,6 +292,8 @@ void GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
         ++counting_.culled;
         return;
     }
+    if (Invisible(quad))
+        return;
     auto uploaded = quad.texture ? uploaded_.find(quad.texture) : uploaded_.end();
     if (quad.texture && uploaded == uploaded_.end())
     {
@@ -352,6 +355,14 @@ void GlRenderer::Flush()
     counting_.quads += static_cast<int>(ordered_.size() / 4);
     vertices_.clear();
     batcher_.Clear();
+}
+
+bool GlRenderer::Invisible(const GraphicsQuad& quad)
+{
+    // Both blend functions weigh the source by its alpha, the texel's times
+    // the interpolated vertex alpha, which is 0 everywhere.
+    return std::all_of(std::begin(quad.v), std::end(quad.v),
+                       [](const GraphicsVertex& v) { return (v.colour >> 24) == 0; });
 }
 
 bool GlRenderer::IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, const TextureStore& textures) const

@@ -52,6 +52,8 @@ private:
         // Every pixel of the image has full alpha.
         bool opaque;
     };
+    // A quad of alpha 0 at every corner leaves every pixel as it was.
+    static bool Invisible(const GraphicsQuad& quad);
     // Blended, the quad would cover what lies below it wholly: it blends
     // with full alpha, in vertex colours of full alpha, from texels of full
     // alpha only.

@@ -569,6 +569,44 @@ TEST_F(OpenGLDevice, OpaqueQuadsDrawAsIfBlended)
     EXPECT_EQ(differing, 0u);
 }
 
+// A quad of alpha 0 at every corner changes no pixel in either blend mode,
+// so it is not sent.
+TEST_F(OpenGLDevice, QuadsWithoutAlphaAreLeftOut)
+{
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
+    const std::vector<GraphicsQuad> visible = MixedQuads(textures, 200);
+    std::vector<std::uint32_t> frames[2];
+    GraphicsFrameCounts counts[2];
+    int width = 0;
+    int height = 0;
+    std::string error;
+    for (int withInvisible = 0; withInvisible < 2; ++withInvisible)
+    {
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        for (const GraphicsQuad& quad : visible)
+        {
+            device.RenderQuad(quad);
+            if (withInvisible)
+            {
+                GraphicsQuad invisible = Quad(100.0f, 50.0f, 40.0f, 0x00FFFFFF, quad.texture, quad.blend);
+                device.RenderQuad(invisible);
+            }
+        }
+        ASSERT_TRUE(device.ReadFrame(frames[withInvisible], width, height, error)) << error;
+        device.EndScene();
+        counts[withInvisible] = device.GetLastFrameCounts();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < frames[0].size(); ++p)
+        differing += frames[0][p] != frames[1][p];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(counts[1].quads, counts[0].quads);
+    EXPECT_EQ(counts[1].drawCalls, counts[0].drawCalls);
+}
+
 // A line of text in two fonts' pictures, as the screens draw labels: the
 // glyphs touch but never overlap, so each picture is one call.
 TEST_F(OpenGLDevice, AlternatingPicturesSideBySideTakeOneCallEach)

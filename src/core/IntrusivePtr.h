@@ -44,6 +44,9 @@ public:
     T& operator*() const { return *m_object; }
     T* operator->() const { return m_object; }
     explicit operator bool() const { return m_object != nullptr; }
+    // Whether no other handle holds the object: a cache's test that only it
+    // keeps an entry.
+    bool IsOnlyHandle() const { return m_object != nullptr && static_cast<RefCounted*>(m_object)->m_refCount == 1; }
 
 private:
     void AddRef()

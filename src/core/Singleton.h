@@ -69,6 +69,8 @@ public:
         }
         return static_cast<T*>(s_current);
     }
+    // Whether an object lives, without making one.
+    static bool Exists() { return s_current != nullptr; }
 
 protected:
     // Kept as the base until T is whole: T is not yet constructed here.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace
 {
@@ -43,7 +44,7 @@ struct GlFunctions
 };
 GlFunctions gl;
 
-const char* const VertexShader = R"(#version 120
+const char* const VertexShader = R"(
 attribute vec2 position;
 attribute vec4 colour;
 attribute vec2 texcoord;
@@ -58,31 +59,66 @@ void main()
 }
 )";
 
-// mode 0: untextured; 1: texture times colour; 2: texture plus colour.
-const char* const FragmentShader = R"(#version 120
+// One program a mode, so that no pixel runs the others' steps: the software
+// driver would run every branch of a shader for every pixel. MODE 0:
+// untextured; 1: texture times colour; 2: texture plus colour.
+const char* const FragmentShader = R"(
 uniform sampler2D image;
-uniform int mode;
 varying vec4 vertexColour;
 varying vec2 vertexTexcoord;
 void main()
 {
-    if (mode == 0) {
-        gl_FragColor = vertexColour;
-    } else {
-        vec4 t = texture2D(image, vertexTexcoord);
-        if (mode == 1)
-            gl_FragColor = t * vertexColour;
-        else
-            gl_FragColor = vec4(min(t.rgb + vertexColour.rgb, 1.0), t.a * vertexColour.a);
-    }
+#if MODE == 0
+    gl_FragColor = vertexColour;
+#else
+    vec4 t = texture2D(image, vertexTexcoord);
+#if MODE == 1
+    gl_FragColor = t * vertexColour;
+#else
+    gl_FragColor = vec4(min(t.rgb + vertexColour.rgb, 1.0), t.a * vertexColour.a);
+#endif
+#endif
 }
 )";
+const char* const FragmentModes[] = {"#version 120\n#define MODE 0\n", "#version 120\n#define MODE 1\n",
+                                     "#version 120\n#define MODE 2\n"};
 
 enum Attribute { PositionAttribute, ColourAttribute, TexcoordAttribute };
 
 const std::size_t CallQuads = 4096; // one call's indices stay below 65536
 // Quads held back for reordering before they go to the driver regardless.
 const std::size_t PendingQuads = 16384;
+
+// A run's blend bits with this one drawn without blending: its pixels are
+// opaque, so blending would give the source colour exactly, and the driver
+// can leave out what such a quad covers wholly.
+const std::uint32_t OpaqueBlend = 0x100;
+// Room for the rounding of texture coordinates across a quad, in texels.
+const float CoordinateMargin = 1.0f / 64.0f;
+
+// Whether every pixel of the region has full alpha.
+bool RegionOpaque(const Texture& texture, int x, int y, int width, int height)
+{
+    for (int row = y; row < y + height; ++row)
+    {
+        const std::uint32_t* pixel = texture.pixels.data() + static_cast<std::size_t>(row) * texture.width + x;
+        for (int column = 0; column < width; ++column)
+        {
+            if ((pixel[column] >> 24) != 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether linear filtering of coordinates up to high (0 to 1 across size
+// texels, clamped to the edge) reads only the first imageSize texels: it
+// reads one texel past the one below each coordinate less half a texel.
+// False for a NaN.
+bool WithinImage(float high, int size, int imageSize)
+{
+    return imageSize >= size || high * static_cast<float>(size) + CoordinateMargin < static_cast<float>(imageSize) - 0.5f;
+}
 
 std::string InfoLog(GLuint object, bool program)
 {
@@ -94,10 +130,12 @@ std::string InfoLog(GLuint object, bool program)
     return text;
 }
 
-GLuint Compile(GLenum type, const char* source, std::string& error)
+// The source is the header followed by the body.
+GLuint Compile(GLenum type, const char* header, const char* body, std::string& error)
 {
     GLuint shader = gl.CreateShader(type);
-    gl.ShaderSource(shader, 1, &source, nullptr);
+    const char* sources[2] = {header, body};
+    gl.ShaderSource(shader, 2, sources, nullptr);
     gl.CompileShader(shader);
     GLint ok = GL_FALSE;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -128,35 +166,43 @@ bool GlRenderer::Create(std::string& error)
     TALVIK_GL_FUNCTIONS(TALVIK_GL_LOAD)
 #undef TALVIK_GL_LOAD
 
-    GLuint vertex = Compile(GL_VERTEX_SHADER, VertexShader, error);
-    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, FragmentShader, error) : 0;
-    if (!fragment)
-    {
-        if (vertex)
-            gl.DeleteShader(vertex);
+    GLuint vertex = Compile(GL_VERTEX_SHADER, "#version 120\n", VertexShader, error);
+    if (!vertex)
         return false;
-    }
-    program_ = gl.CreateProgram();
-    gl.AttachShader(program_, vertex);
-    gl.AttachShader(program_, fragment);
-    gl.BindAttribLocation(program_, PositionAttribute, "position");
-    gl.BindAttribLocation(program_, ColourAttribute, "colour");
-    gl.BindAttribLocation(program_, TexcoordAttribute, "texcoord");
-    gl.LinkProgram(program_);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok)
+    bool made = true;
+    for (int mode = 0; made && mode < ModeCount; ++mode)
     {
-        error = "Can't link the shader: " + InfoLog(program_, true);
+        GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentModes[mode], FragmentShader, error);
+        made = fragment != 0;
+        if (!made)
+            break;
+        Program& program = programs_[mode];
+        program.name = gl.CreateProgram();
+        gl.AttachShader(program.name, vertex);
+        gl.AttachShader(program.name, fragment);
+        gl.BindAttribLocation(program.name, PositionAttribute, "position");
+        gl.BindAttribLocation(program.name, ColourAttribute, "colour");
+        gl.BindAttribLocation(program.name, TexcoordAttribute, "texcoord");
+        gl.LinkProgram(program.name);
+        gl.DeleteShader(fragment);
+        GLint ok = GL_FALSE;
+        gl.GetProgramiv(program.name, GL_LINK_STATUS, &ok);
+        made = ok == GL_TRUE;
+        if (!made)
+        {
+            error = "Can't link the shader: " + InfoLog(program.name, true);
+            break;
+        }
+        gl.UseProgram(program.name);
+        gl.Uniform1i(gl.GetUniformLocation(program.name, "image"), 0);
+        program.projection = gl.GetUniformLocation(program.name, "projection");
+    }
+    gl.DeleteShader(vertex);
+    if (!made)
+    {
         Destroy();
         return false;
     }
-    gl.UseProgram(program_);
-    gl.Uniform1i(gl.GetUniformLocation(program_, "image"), 0);
-    modeLocation_ = gl.GetUniformLocation(program_, "mode");
-    projectionLocation_ = gl.GetUniformLocation(program_, "projection");
 
     std::vector<std::uint16_t> indices;
     indices.reserve(CallQuads * 6);
@@ -177,7 +223,8 @@ bool GlRenderer::Create(std::string& error)
     for (GLuint a : {PositionAttribute, ColourAttribute, TexcoordAttribute})
         gl.EnableVertexAttribArray(a);
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
+    mode_ = -1;
+    blending_ = UnknownBlending;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return true;
@@ -185,18 +232,21 @@ bool GlRenderer::Create(std::string& error)
 
 void GlRenderer::Destroy()
 {
-    for (const auto& entry : names_)
-        glDeleteTextures(1, &entry.second);
-    names_.clear();
+    for (const auto& entry : uploaded_)
+        glDeleteTextures(1, &entry.second.name);
+    uploaded_.clear();
     if (vertexBuffer_)
     {
         const GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
         gl.DeleteBuffers(2, buffers);
     }
     vertexBuffer_ = indexBuffer_ = 0;
-    if (program_)
-        gl.DeleteProgram(program_);
-    program_ = 0;
+    for (Program& program : programs_)
+    {
+        if (program.name)
+            gl.DeleteProgram(program.name);
+        program = Program{};
+    }
     vertices_.clear();
     batcher_.Clear();
 }
@@ -213,8 +263,13 @@ std::string GlRenderer::Description() const
 void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int screenHeight)
 {
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    gl.Uniform4f(projectionLocation_, 2.0f / static_cast<float>(screenWidth),
-                 -2.0f / static_cast<float>(screenHeight), -1.0f, 1.0f);
+    for (const Program& program : programs_)
+    {
+        gl.UseProgram(program.name);
+        gl.Uniform4f(program.projection, 2.0f / static_cast<float>(screenWidth),
+                     -2.0f / static_cast<float>(screenHeight), -1.0f, 1.0f);
+    }
+    mode_ = ModeCount - 1;
     screenWidth_ = static_cast<float>(screenWidth);
     screenHeight_ = static_cast<float>(screenHeight);
     counting_ = GraphicsFrameCounts{};
@@ -237,12 +292,18 @@ void GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
         ++counting_.culled;
         return;
     }
-    if (quad.texture && names_.find(quad.texture) == names_.end())
+    if (Invisible(quad))
+        return;
+    auto uploaded = quad.texture ? uploaded_.find(quad.texture) : uploaded_.end();
+    if (quad.texture && uploaded == uploaded_.end())
     {
         if (const Texture* t = textures.Find(quad.texture))
-            names_.emplace(quad.texture, Upload(*t));
+            uploaded = uploaded_.emplace(quad.texture, Upload(*t)).first;
     }
-    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), quad.texture, quad.blend, box);
+    const Uploaded* image = uploaded == uploaded_.end() ? nullptr : &uploaded->second;
+    const bool opaque = IsOpaque(quad, image, textures);
+    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), quad.texture, quad.blend | (opaque ? OpaqueBlend : 0),
+                 box);
     for (const GraphicsVertex& v : quad.v)
     {
         vertices_.push_back({v.x, v.y, static_cast<std::uint8_t>(v.colour >> 16),
@@ -267,15 +328,27 @@ void GlRenderer::Flush()
     gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)), ordered_.data(),
                   GL_STREAM_DRAW);
+    // The attributes point at a window of CallQuads quads; calls inside it
+    // differ only in their offset into the index buffer, so the driver sets
+    // up its vertex arrays again only when a call leaves the window.
+    std::size_t window = 0;
+    PointAttributes(window);
     std::size_t first = 0;
     for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
     {
         const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
         Use(batch.texture, batch.blend);
-        for (std::size_t done = 0; done < batch.quads.size(); done += CallQuads)
+        for (std::size_t done = 0; done < batch.quads.size();)
         {
-            const std::size_t count = std::min(CallQuads, batch.quads.size() - done);
-            DrawQuads(first + done, count);
+            const std::size_t start = first + done;
+            if (start + 1 > window + CallQuads)
+            {
+                window = start;
+                PointAttributes(window);
+            }
+            const std::size_t count = std::min(window + CallQuads - start, batch.quads.size() - done);
+            DrawQuads(start - window, count);
+            done += count;
         }
         first += batch.quads.size();
     }
@@ -284,29 +357,83 @@ void GlRenderer::Flush()
     batcher_.Clear();
 }
 
-void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
+bool GlRenderer::Invisible(const GraphicsQuad& quad)
 {
-    auto it = texture ? names_.find(texture) : names_.end();
-    textureName_ = it == names_.end() ? 0 : it->second;
-    if (textureName_)
-        glBindTexture(GL_TEXTURE_2D, textureName_);
-    gl.Uniform1i(modeLocation_, !textureName_ ? 0 : (blend & BLEND_COLORADD) ? 2 : 1);
-    glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    // Both blend functions weigh the source by its alpha, the texel's times
+    // the interpolated vertex alpha, which is 0 everywhere.
+    return std::all_of(std::begin(quad.v), std::end(quad.v),
+                       [](const GraphicsVertex& v) { return (v.colour >> 24) == 0; });
 }
 
-void GlRenderer::DrawQuads(std::size_t first, std::size_t count)
+bool GlRenderer::IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, const TextureStore& textures) const
 {
-    // Without a base vertex in OpenGL 2.1 the attributes start at the call's first quad.
+    if (!(quad.blend & BLEND_ALPHABLEND))
+        return false;
+    for (const GraphicsVertex& v : quad.v)
+    {
+        if ((v.colour >> 24) != 0xFF)
+            return false;
+    }
+    if (!quad.texture)
+        return true;
+    // A texture not uploaded is drawn without one, in the vertex colours; a
+    // rare case, left blended.
+    const Texture* t = uploaded && uploaded->opaque ? textures.Find(quad.texture) : nullptr;
+    if (!t)
+        return false;
+    float u = quad.v[0].u;
+    float v = quad.v[0].v;
+    for (const GraphicsVertex& corner : quad.v)
+    {
+        u = corner.u > u || corner.u != corner.u ? corner.u : u;
+        v = corner.v > v || corner.v != corner.v ? corner.v : v;
+    }
+    return WithinImage(u, t->width, t->imageWidth) && WithinImage(v, t->height, t->imageHeight);
+}
+
+void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
+{
+    auto it = texture ? uploaded_.find(texture) : uploaded_.end();
+    textureName_ = it == uploaded_.end() ? 0 : it->second.name;
+    if (textureName_)
+        glBindTexture(GL_TEXTURE_2D, textureName_);
+    const int mode = !textureName_ ? 0 : (blend & BLEND_COLORADD) ? 2 : 1;
+    if (mode != mode_)
+    {
+        gl.UseProgram(programs_[mode].name);
+        mode_ = mode;
+    }
+    const std::uint32_t blending = blend & (OpaqueBlend | BLEND_ALPHABLEND);
+    if (blending == blending_)
+        return;
+    if (blending & OpaqueBlend)
+        glDisable(GL_BLEND);
+    else
+    {
+        if (blending_ == UnknownBlending || (blending_ & OpaqueBlend))
+            glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, (blending & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    }
+    blending_ = blending;
+}
+
+void GlRenderer::PointAttributes(std::size_t first)
+{
+    // Without a base vertex in OpenGL 2.1 the attributes start at the window's first quad.
     const auto offset = [first](std::size_t member) {
         return reinterpret_cast<const void*>(first * 4 * sizeof(Vertex) + member);
     };
     gl.VertexAttribPointer(PositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, x)));
     gl.VertexAttribPointer(ColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offset(offsetof(Vertex, r)));
     gl.VertexAttribPointer(TexcoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, u)));
-    // The range keeps a software driver from shading every vertex up to the
-    // buffer's end for each call.
-    gl.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), static_cast<GLsizei>(count * 6),
-                         GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlRenderer::DrawQuads(std::size_t first, std::size_t count)
+{
+    // The range keeps a software driver from shading vertices of other calls.
+    gl.DrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(first * 4), static_cast<GLuint>((first + count) * 4 - 1),
+                         static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                         reinterpret_cast<const void*>(first * 6 * sizeof(std::uint16_t)));
     ++counting_.drawCalls;
 }
 
@@ -317,7 +444,7 @@ void GlRenderer::EndFrame()
     lastFrame_ = counting_;
 }
 
-unsigned GlRenderer::Upload(const Texture& texture)
+GlRenderer::Uploaded GlRenderer::Upload(const Texture& texture)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -329,17 +456,26 @@ unsigned GlRenderer::Upload(const Texture& texture)
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
-    return name;
+    return {name, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight)};
 }
 
 void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures)
 {
-    auto it = names_.find(texture);
+    auto it = uploaded_.find(texture);
     const Texture* t = textures.Find(texture);
-    if (it == names_.end() || !t)
+    if (it == uploaded_.end() || !t)
         return; // uploaded whole when first drawn
     Flush(); // quads drawn before the change keep the old pixels
-    glBindTexture(GL_TEXTURE_2D, it->second);
+    // Only a look at the whole image could find it opaque again; staying
+    // blended is always right.
+    if (it->second.opaque)
+    {
+        const int right = std::min(region.x + region.width, t->imageWidth);
+        const int bottom = std::min(region.y + region.height, t->imageHeight);
+        if (right > region.x && bottom > region.y)
+            it->second.opaque = RegionOpaque(*t, region.x, region.y, right - region.x, bottom - region.y);
+    }
+    glBindTexture(GL_TEXTURE_2D, it->second.name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t->width);
     glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, t->pixels.data() + static_cast<std::size_t>(region.y) * t->width + region.x);
@@ -348,12 +484,12 @@ void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& regi
 
 void GlRenderer::TextureFreed(TextureHandle texture)
 {
-    auto it = names_.find(texture);
-    if (it == names_.end())
+    auto it = uploaded_.find(texture);
+    if (it == uploaded_.end())
         return;
     Flush();
-    glDeleteTextures(1, &it->second);
-    names_.erase(it);
+    glDeleteTextures(1, &it->second.name);
+    uploaded_.erase(it);
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels)

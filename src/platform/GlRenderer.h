@@ -8,9 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-// Quads through one GLSL 1.20 shader, one draw call per run of a texture and
-// blend mode (QuadBatcher), their vertices in a buffer object; quads wholly
-// outside the screen are not sent. Needs the OpenGL 2.1 context to be current.
+// Quads through GLSL 1.20 shaders, one for each way of colouring, one draw
+// call per run of a texture and blend mode (QuadBatcher), their vertices in
+// a buffer object; quads wholly outside the screen are not sent. Needs the
+// OpenGL 2.1 context to be current.
 class GlRenderer
 {
 public:
@@ -45,20 +46,44 @@ private:
         std::uint8_t r, g, b, a;
         float u, v;
     };
+    struct Uploaded
+    {
+        unsigned name;
+        // Every pixel of the image has full alpha.
+        bool opaque;
+    };
+    // A quad of alpha 0 at every corner leaves every pixel as it was.
+    static bool Invisible(const GraphicsQuad& quad);
+    // Blended, the quad would cover what lies below it wholly: it blends
+    // with full alpha, in vertex colours of full alpha, from texels of full
+    // alpha only.
+    bool IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, const TextureStore& textures) const;
     void Use(TextureHandle texture, std::uint32_t blend);
+    // Points the vertex attributes at the quad first of the buffer.
+    void PointAttributes(std::size_t first);
+    // Draws count quads from the quad first after the one the attributes point at.
     void DrawQuads(std::size_t first, std::size_t count);
-    unsigned Upload(const Texture& texture);
+    Uploaded Upload(const Texture& texture);
 
     std::vector<Vertex> vertices_; // in the order drawn; four a quad
     std::vector<Vertex> ordered_;  // in the order of the batcher's runs
     QuadBatcher batcher_;
-    std::unordered_map<TextureHandle, unsigned> names_;
-    unsigned program_ = 0;
+    std::unordered_map<TextureHandle, Uploaded> uploaded_;
+    struct Program
+    {
+        unsigned name = 0;
+        int projection = -1;
+    };
+    static const int ModeCount = 3;
+    Program programs_[ModeCount];
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
-    int modeLocation_ = -1;
-    int projectionLocation_ = -1;
     unsigned textureName_ = 0;
+    // The program (by mode) and the blending last set, so that runs that
+    // share them change no state.
+    static const std::uint32_t UnknownBlending = ~0u;
+    int mode_ = -1;
+    std::uint32_t blending_ = UnknownBlending;
     float screenWidth_ = 0.0f;
     float screenHeight_ = 0.0f;
     GraphicsFrameCounts counting_;

@@ -6,6 +6,12 @@
 #include "core/util/file/BaseFile.h"
 #include "scene/EngineApplication.h"
 
+uint64_t NextTextureSequence()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 DynamicTexture::DynamicTexture(int32_t width, int32_t height)
 {
     Create(width, height);

@@ -7,6 +7,10 @@
 #include "core/RefCounted.h"
 #include "platform/GraphicsDevice.h"
 
+// The next number of the sequence in which textures are first named or made:
+// the draw order's tie-break, the same from run to run, unlike addresses.
+uint64_t NextTextureSequence();
+
 // A texture drawn into pixel by pixel. Pixel operations work between
 // BeginDraw, which locks a region of the texture, and EndDraw; a pixel
 // outside the locked region, or any pixel outside a draw, is ignored with
@@ -25,6 +29,7 @@ public:
     TextureHandle GetHandle() const { return m_texture; }
     int32_t GetWidth() const { return m_requestedWidth; }
     int32_t GetHeight() const { return m_requestedHeight; }
+    uint64_t GetSequence() const { return m_sequence; }
 
     // A width or height of 0 reaches the texture's width or height.
     void BeginDraw(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -52,6 +57,7 @@ private:
     void ClipToRegion(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
 
     GraphicsRef m_graphics;
+    const uint64_t m_sequence = NextTextureSequence();
     TextureHandle m_texture = 0;
     int32_t m_requestedWidth = 0;
     int32_t m_requestedHeight = 0;

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "platform/DesktopServices.h"
+#include "scene/NodeFactory.h"
 #include "sound/SoundRepository.h"
 
 int32_t DetailLevel = 10;
@@ -250,7 +251,7 @@ bool EngineApplication::DrawScene()
     }
     int32_t drawn = 0;
     int32_t switches = 0;
-    const TextureKey* texture = nullptr;
+    uint64_t texture = 0;
     for (const IntrusivePtr<HierarchyNode>& node : m_drawSet) {
         SpriteNode* sprite = AsSprite(node);
         // Invisible nodes and emitters come last in the order.
@@ -262,9 +263,10 @@ bool EngineApplication::DrawScene()
         }
         sprite->Render();
         ++drawn;
-        if (sprite->GetTextureKey().Get() != texture) {
+        const uint64_t sequence = sprite->GetTextureKey() ? sprite->GetTextureKey()->GetSequence() : 0;
+        if (sequence != texture) {
             ++switches;
-            texture = sprite->GetTextureKey().Get();
+            texture = sequence;
         }
     }
     if (drawn != 0) {
@@ -299,6 +301,13 @@ void EngineApplication::UpdateScene()
     UpdateDetailLevel(now, fps);
     if (now - m_lastTextureSweep >= kTextureSweepInterval || now < m_lastTextureSweep) {
         m_lastTextureSweep = now;
+        // Templates first: the textures only they held become free to go.
+        if (NodeFactory::Exists()) {
+            NodeFactory::Instance()->ReleaseIdle();
+        }
+        if (SoundRepository::Exists()) {
+            SoundRepository::Instance()->ReleaseIdle();
+        }
         m_resources->ReleaseUnheld();
     }
     if (now - m_lastDebugLine > kDebugInterval && Config::Instance()->GetSettings().debugInfo) {

@@ -4,10 +4,23 @@
 #include "core/Log.h"
 #include "scene/EngineApplication.h"
 
-HierarchyNode::HierarchyNode() : m_clock(Core::Instance()->GetSystemTimer()) {}
+namespace {
+uint64_t NextNodeSequence()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+} // namespace
+
+bool CreationLess::operator()(const IntrusivePtr<HierarchyNode>& a, const IntrusivePtr<HierarchyNode>& b) const
+{
+    return a->GetSequence() < b->GetSequence();
+}
+
+HierarchyNode::HierarchyNode() : m_sequence(NextNodeSequence()), m_clock(Core::Instance()->GetSystemTimer()) {}
 
 HierarchyNode::HierarchyNode(const HierarchyNode& other)
-    : RefCounted(other), m_clock(other.m_clock), m_timeout(other.m_timeout), m_lastUpdate(other.m_lastUpdate),
+    : RefCounted(other), m_sequence(NextNodeSequence()), m_clock(other.m_clock), m_timeout(other.m_timeout), m_lastUpdate(other.m_lastUpdate),
       m_childLeft(true)
 {
 }

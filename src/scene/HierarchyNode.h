@@ -22,10 +22,16 @@ struct AddressLess {
     }
 };
 
-// The children of a node; the order carries no meaning.
+// Orders nodes by their creation: a fixed order, the same from run to run.
+struct CreationLess {
+    bool operator()(const IntrusivePtr<HierarchyNode>& a, const IntrusivePtr<HierarchyNode>& b) const;
+};
+
+// The children of a node; the order carries no meaning, but copies of a tree
+// are made in it, so it is the same in every run.
 class ChildSet : public RefCounted {
 public:
-    std::set<IntrusivePtr<HierarchyNode>, AddressLess> nodes;
+    std::set<IntrusivePtr<HierarchyNode>, CreationLess> nodes;
 };
 
 using NodeList = std::vector<IntrusivePtr<HierarchyNode>>;
@@ -62,6 +68,9 @@ public:
     // that are emitters keep theirs: they are templates for their spawns.
     virtual void Start(int64_t startTime, bool recursive);
 
+    // The place of the node among all nodes made, copies included: the draw
+    // order's last tie-break.
+    uint64_t GetSequence() const { return m_sequence; }
     IntrusivePtr<ChildSet> GetChildren() const { return m_children; }
     // A copy of the children that stays valid while the tree changes.
     NodeList SnapshotChildren() const;
@@ -108,6 +117,7 @@ protected:
 private:
     friend class EngineApplication; // the only one that sets the owner
 
+    const uint64_t m_sequence;
     HierarchyNode* m_parent = nullptr;
     IntrusivePtr<Timer> m_clock;
     EngineApplication* m_owner = nullptr;

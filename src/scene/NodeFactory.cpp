@@ -45,15 +45,30 @@ IntrusivePtr<SceneNode> NodeFactory::LoadTemplate(const std::string& fileName)
 {
     auto cached = m_templates.find(fileName);
     if (cached != m_templates.end()) {
-        return cached->second;
+        cached->second.idleSweeps = 0;
+        return cached->second.node;
     }
     IntrusivePtr<SceneNode> node = LoadNodeFile(fileName, nullptr);
     if (node) {
-        m_templates[fileName] = node;
+        m_templates[fileName].node = node;
     } else if (!m_tooDeep) {
         LogLine(LogLevel::Error) << "Failed to load node from \"" << fileName << "\"!";
     }
     return node;
+}
+
+int32_t NodeFactory::ReleaseIdle()
+{
+    int32_t released = 0;
+    for (auto it = m_templates.begin(); it != m_templates.end();) {
+        if (++it->second.idleSweeps >= kIdleSweeps) {
+            it = m_templates.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
 }
 
 IntrusivePtr<SceneNode> NodeFactory::CreateNodeFromFile(const std::string& fileName)

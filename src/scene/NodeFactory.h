@@ -11,8 +11,11 @@
 #include "core/util/xml/XMLElement.h"
 #include "scene/SceneNode.h"
 
-// Makes every picture: each node file is read once into a template, kept
-// under the name exactly as the caller wrote it, and callers get deep copies.
+// Makes every picture: each node file is read into a template, kept under the
+// name exactly as the caller wrote it while it is asked for, and callers get
+// deep copies. A template holds its textures, so one that no request wanted
+// for a while is let go (ReleaseIdle): the pictures of a closed screen can
+// then leave the texture cache, and the cache holds what is in use.
 // Also builds the pictures without a file: lines, polylines and rectangle
 // outlines as untextured quads.
 //
@@ -23,6 +26,9 @@ class NodeFactory : public DirectSingleton<NodeFactory> {
 public:
     // Node files including each other deeper than this are given up.
     static const int32_t kMaxFileDepth = 32;
+    // Sweeps without a request after which a template goes: long enough that
+    // an effect played now and then is not read and loaded again each time.
+    static const int32_t kIdleSweeps = 10;
 
     NodeFactory() = default;
 
@@ -35,6 +41,11 @@ public:
     // A copy started at startTime (0: its clock's current time); a copy whose
     // root is an emitter stays unstarted.
     IntrusivePtr<SceneNode> CreateNode(const std::string& fileName, uint64_t startTime = 0);
+    // One sweep (the application's, every second): forgets the templates that
+    // no request asked for in the last kIdleSweeps sweeps; returns how many.
+    // Copies made from them stay as they are.
+    int32_t ReleaseIdle();
+    size_t GetTemplateCount() const { return m_templates.size(); }
 
     // Reads a node file's items into node (a new one when null); null when
     // the file cannot be read or its root is not <node>.
@@ -74,7 +85,12 @@ private:
     // no size.
     static void FitQuadToTexture(SceneNode& node);
 
-    std::map<std::string, IntrusivePtr<SceneNode>> m_templates;
+    struct Cached {
+        IntrusivePtr<SceneNode> node;
+        // Sweeps since the last request.
+        int32_t idleSweeps = 0;
+    };
+    std::map<std::string, Cached> m_templates;
     // Node files being read, one inside the other.
     int32_t m_fileDepth = 0;
     // Set when the depth limit was hit: every file being read gives up, up

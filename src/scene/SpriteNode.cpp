@@ -507,10 +507,14 @@ bool DrawOrderLess(const SpriteNode* a, const SpriteNode* b)
     if (a->GetWorldPosition().z != b->GetWorldPosition().z) {
         return a->GetWorldPosition().z > b->GetWorldPosition().z;
     }
-    if (a->GetTextureKey() != b->GetTextureKey()) {
-        return std::less<const TextureKey*>()(a->GetTextureKey().Get(), b->GetTextureKey().Get());
+    // Sequences, not addresses: sprites of equal depth that overlap must keep
+    // their order from run to run. Sprites of one texture stay together.
+    const uint64_t aTexture = a->GetTextureKey() ? a->GetTextureKey()->GetSequence() : 0;
+    const uint64_t bTexture = b->GetTextureKey() ? b->GetTextureKey()->GetSequence() : 0;
+    if (aTexture != bTexture) {
+        return aTexture < bTexture;
     }
-    return std::less<const SpriteNode*>()(a, b);
+    return a->GetSequence() < b->GetSequence();
 }
 
 void SpriteNode::ReadSprite(const XMLElement& element, QuadGeometry& quad)

@@ -115,5 +115,6 @@ private:
 };
 
 // The draw order: visible before invisible, nodes without emitter before
-// emitters, layer ascending, world depth descending, texture key, address.
+// emitters, layer ascending, world depth descending, then the texture's
+// sequence and the node's, both ascending.
 bool DrawOrderLess(const SpriteNode* a, const SpriteNode* b);

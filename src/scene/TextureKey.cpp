@@ -1,7 +1,33 @@
 #include "scene/TextureKey.h"
 
+#include <unordered_map>
+
 #include "core/util/file/BaseFile.h"
 #include "scene/EngineApplication.h"
+
+namespace {
+// A file's number stays for the run, so a picture read again sorts as before;
+// there are as many entries as the data has image files.
+uint64_t FileSequence(const std::string& fileName)
+{
+    static std::unordered_map<std::string, uint64_t> numbers;
+    uint64_t& number = numbers[MakeDataPath(fileName)];
+    if (number == 0) {
+        number = NextTextureSequence();
+    }
+    return number;
+}
+} // namespace
+
+TextureKey::TextureKey(const std::string& fileName)
+    : m_sequence(fileName.empty() ? 0 : FileSequence(fileName)), m_name(fileName)
+{
+}
+
+TextureKey::TextureKey(const IntrusivePtr<DynamicTexture>& texture)
+    : m_byObject(true), m_sequence(texture ? texture->GetSequence() : 0), m_texture(texture)
+{
+}
 
 TextureHandle TextureKey::GetHandle() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/IntrusivePtr.h"
@@ -12,8 +13,8 @@
 // or a run-time texture.
 class TextureKey : public RefCounted {
 public:
-    explicit TextureKey(const std::string& fileName) : m_name(fileName) {}
-    explicit TextureKey(const IntrusivePtr<DynamicTexture>& texture) : m_byObject(true), m_texture(texture) {}
+    explicit TextureKey(const std::string& fileName);
+    explicit TextureKey(const IntrusivePtr<DynamicTexture>& texture);
 
     // The file name; empty for a key by object.
     const std::string& GetName() const { return m_name; }
@@ -23,9 +24,13 @@ public:
     TextureHandle GetHandle() const;
 
     bool operator==(const TextureKey& other) const;
+    // The texture's place in the order textures were first named or made:
+    // every key of one file or object has the same, 0 for none.
+    uint64_t GetSequence() const { return m_sequence; }
 
 private:
     bool m_byObject = false;
+    uint64_t m_sequence = 0;
     std::string m_name;
     IntrusivePtr<DynamicTexture> m_texture;
     mutable ResourceManager::Hold m_hold;

@@ -85,13 +85,24 @@ SoundRepository::SoundRepository(IntrusivePtr<TaskManager> tasks, IntrusivePtr<A
 
 SoundRepository::~SoundRepository() = default;
 
+int64_t SoundRepository::Now() const
+{
+    return m_tasks->GetSystemTimer()->GetTime();
+}
+
 IntrusivePtr<BaseSound> SoundRepository::GetSound(const std::string& name)
 {
-    IntrusivePtr<BaseSound>& sound = m_sounds[name];
-    if (!sound) {
-        sound = m_device->CreateSound(name);
+    auto found = m_sounds.find(name);
+    if (found == m_sounds.end()) {
+        found = m_sounds.emplace(name, Kept()).first;
+        found->second.sound = m_device->CreateSound(name);
+    } else if (!found->second.sound) {
+        found->second.sound = m_device->CreateSound(name);
+        found->second.sound->SetGroup(found->second.group);
+        found->second.sound->SetVolume(found->second.volume);
     }
-    return sound;
+    found->second.lastRequest = Now();
+    return found->second.sound;
 }
 
 IntrusivePtr<PlayList> SoundRepository::GetPlaylist(const std::string& name)
@@ -131,15 +142,12 @@ IntrusivePtr<PlayList> SoundRepository::GetPlaylist(const std::string& name)
 
 bool SoundRepository::Play(const std::string& name)
 {
-    const auto sound = m_sounds.find(name);
-    if (sound != m_sounds.end()) {
-        sound->second->Play();
-        return true;
-    }
-    const auto playlist = m_playlists.find(name);
-    if (playlist != m_playlists.end()) {
-        playlist->second->Play();
-        return true;
+    if (m_sounds.count(name) == 0) {
+        const auto playlist = m_playlists.find(name);
+        if (playlist != m_playlists.end()) {
+            playlist->second->Play();
+            return true;
+        }
     }
     GetSound(name)->Play();
     return true;
@@ -147,9 +155,13 @@ bool SoundRepository::Play(const std::string& name)
 
 void SoundRepository::SetGroupVolume(float volume, int group)
 {
-    for (const auto& sound : m_sounds) {
-        if (sound.second->GetGroup() == group) {
-            sound.second->SetVolume(volume);
+    for (auto& entry : m_sounds) {
+        Kept& kept = entry.second;
+        if ((kept.sound ? kept.sound->GetGroup() : kept.group) == group) {
+            kept.volume = volume;
+            if (kept.sound) {
+                kept.sound->SetVolume(volume);
+            }
         }
     }
     for (const auto& playlist : m_playlists) {
@@ -207,7 +219,9 @@ bool SoundRepository::LoadPreloadSound(const XMLElement& element)
     if (!made) {
         return false;
     }
-    m_sounds[name] = sound;
+    Kept& kept = m_sounds[name];
+    kept.sound = sound;
+    kept.preloaded = true;
     return groupKnown;
 }
 
@@ -230,4 +244,36 @@ bool SoundRepository::LoadPreloadPlaylist(const XMLElement& element)
             }
         });
     return made && groupKnown;
+}
+
+int32_t SoundRepository::ReleaseIdle()
+{
+    const int64_t now = Now();
+    int32_t released = 0;
+    for (auto& entry : m_sounds) {
+        Kept& kept = entry.second;
+        if (!kept.sound || kept.preloaded || !kept.sound.IsOnlyHandle() || kept.sound->IsPlaying()) {
+            continue;
+        }
+        // A clock set back counts as a request now.
+        if (now < kept.lastRequest) {
+            kept.lastRequest = now;
+        }
+        if (now - kept.lastRequest >= kIdleTime) {
+            kept.volume = kept.sound->GetVolume();
+            kept.group = kept.sound->GetGroup();
+            kept.sound.Reset();
+            ++released;
+        }
+    }
+    return released;
+}
+
+size_t SoundRepository::GetSoundCount() const
+{
+    size_t count = 0;
+    for (const auto& entry : m_sounds) {
+        count += entry.second.sound ? 1 : 0;
+    }
+    return count;
 }

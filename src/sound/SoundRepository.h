@@ -16,14 +16,21 @@
 enum SoundGroup : int32_t { kEffectsGroup = 0, kMusicGroup = 1 };
 
 // Makes and keeps every sound (by its resource path) and playlist (by the
-// path of its playlist file), for the rest of the run. Names compare exactly,
-// as callers wrote them. Playlists run as tasks from the time they are made.
+// path of its playlist file). Names compare exactly, as callers wrote them.
+// Playlists run as tasks from the time they are made and stay, as do the
+// sounds of the preload list; any other sound goes once nothing else holds
+// it, it is silent and it was not asked for within kIdleTime (ReleaseIdle),
+// so the sounds of a closed screen leave memory. Asked for again, it is made
+// anew at the volume it had.
 class SoundRepository : public Singleton<SoundRepository> {
 public:
     // A repository of its own (tests): its playlists join tasks, and its
     // sounds and playlists read the time from the tasks' system timer.
     SoundRepository(IntrusivePtr<TaskManager> tasks, IntrusivePtr<AudioSoundDevice> device);
     ~SoundRepository();
+
+    // Milliseconds of the system timer a sound is kept after its last request.
+    static const int64_t kIdleTime = 10000;
 
     // Made on first request: one voice, group 0. A file that cannot be opened
     // gives a silent sound, kept so that the file is not tried again.
@@ -42,6 +49,11 @@ public:
     // with their voices, hold delays and groups. False when the list cannot
     // be read or an entry of it failed; the other entries still load.
     bool LoadPreload(const std::string& path);
+    // Lets go of the idle sounds (above); returns how many. Called every
+    // second by the application.
+    int32_t ReleaseIdle();
+    // The sounds made and kept now.
+    size_t GetSoundCount() const;
 
 private:
     friend class Singleton<SoundRepository>;
@@ -51,9 +63,20 @@ private:
     bool LoadPreloadSound(const XMLElement& element);
     bool LoadPreloadPlaylist(const XMLElement& element);
 
+    struct Kept {
+        // Null once released; its group's volume settings reach the sound
+        // made again.
+        IntrusivePtr<BaseSound> sound;
+        float volume = 1.0f;
+        int32_t group = kEffectsGroup;
+        int64_t lastRequest = 0;
+        bool preloaded = false;
+    };
+    int64_t Now() const;
+
     IntrusivePtr<TaskManager> m_tasks;
     IntrusivePtr<AudioSoundDevice> m_device;
-    std::map<std::string, IntrusivePtr<BaseSound>> m_sounds;
+    std::map<std::string, Kept> m_sounds;
     // Released before the sounds, which go before the device.
     std::map<std::string, IntrusivePtr<PlayList>> m_playlists;
 };

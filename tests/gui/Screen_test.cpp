@@ -156,6 +156,34 @@ TEST_F(ScreenManagerTest, AClosedScreenLeavesTheTextureCountWhereItWas)
     EXPECT_EQ(graphics->GetTextureCount(), before);
 }
 
+TEST_F(ScreenManagerTest, AClosedScreensNodeFilesLeaveOnceIdleAndTakeTheirTexturesAlong)
+{
+    const char layout[] = "tests/gui/fixtures/layouts/nodefile.xml";
+    // Past the factory's idle sweeps and two more of the texture cache.
+    const auto waitIdle = [&] {
+        for (int i = 0; i < (NodeFactory::kIdleSweeps + 3) * 20; ++i)
+            Frame(50);
+    };
+    Open(layout)->Close(nullptr);
+    waitIdle();
+    const size_t textures = graphics->GetTextureCount();
+    const size_t templates = factory.GetTemplateCount();
+
+    IntrusivePtr<Screen> screen = Open(layout);
+    Frames(3);
+    EXPECT_EQ(factory.GetTemplateCount(), templates + 1);
+    EXPECT_EQ(graphics->GetTextureCount(), textures + 2) << "the layout's picture and the node file's";
+    waitIdle();
+    EXPECT_EQ(factory.GetTemplateCount(), templates) << "not asked for again";
+    EXPECT_EQ(graphics->GetTextureCount(), textures + 2) << "the open screen still shows both";
+
+    screen->Close(nullptr);
+    screen = nullptr;
+    waitIdle();
+    EXPECT_EQ(screens->GetScreenCount(), 0);
+    EXPECT_EQ(graphics->GetTextureCount(), textures);
+}
+
 TEST_F(ScreenManagerTest, LayoutWithoutRootPictureClosesAtOnce)
 {
     IntrusivePtr<Screen> screen = Open("tests/gui/fixtures/layouts/nopicture.xml");

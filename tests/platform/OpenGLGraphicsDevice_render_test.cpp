@@ -402,13 +402,11 @@ std::vector<GraphicsQuad> MixedQuads(const TextureHandle (&textures)[4], int cou
     }
     return quads;
 }
-} // namespace
 
-// Runs of a texture are drawn together and quads off the screen are left
-// out, yet every pixel must come out as if each quad were sent alone, in order.
-TEST_F(OpenGLDevice, BatchedQuadsDrawAsIfSentOneByOne)
+// Three textures of 16 x 16 pixels in four steps of alpha, and none.
+void MakeMixedTextures(GraphicsDevice& device, TextureHandle (&textures)[4])
 {
-    TextureHandle textures[4] = {0};
+    textures[0] = 0;
     for (int t = 1; t < 4; ++t)
     {
         textures[t] = device.CreateTexture(16, 16);
@@ -419,6 +417,15 @@ TEST_F(OpenGLDevice, BatchedQuadsDrawAsIfSentOneByOne)
                         static_cast<std::uint32_t>(p);
         device.UnlockTexture(textures[t]);
     }
+}
+} // namespace
+
+// Runs of a texture are drawn together and quads off the screen are left
+// out, yet every pixel must come out as if each quad were sent alone, in order.
+TEST_F(OpenGLDevice, BatchedQuadsDrawAsIfSentOneByOne)
+{
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
     const std::vector<GraphicsQuad> quads = MixedQuads(textures, 600);
     std::vector<std::uint32_t> alone;
     std::vector<std::uint32_t> together;
@@ -456,6 +463,148 @@ TEST_F(OpenGLDevice, BatchedQuadsDrawAsIfSentOneByOne)
     EXPECT_EQ(batched.quads + batched.culled, static_cast<int>(quads.size()));
     EXPECT_EQ(oneByOne.drawCalls, oneByOne.quads);
     EXPECT_LT(batched.drawCalls, oneByOne.drawCalls / 2);
+}
+
+// More quads than one call can index, a run of one texture among them longer
+// than that: the frame comes out as when sent in small parts.
+TEST_F(OpenGLDevice, AFrameOfManyQuadsDrawsAsIfSentInSmallParts)
+{
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
+    std::vector<GraphicsQuad> quads = MixedQuads(textures, 3000);
+    for (GraphicsQuad quad : MixedQuads(textures, 8000))
+    {
+        quad.texture = textures[1];
+        quad.blend = BLEND_ALPHABLEND;
+        quads.push_back(quad);
+    }
+    const std::vector<GraphicsQuad> last = MixedQuads(textures, 1000);
+    quads.insert(quads.end(), last.begin(), last.end());
+    std::vector<std::uint32_t> parts;
+    std::vector<std::uint32_t> whole;
+    int width = 0;
+    int height = 0;
+    std::string error;
+
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF1E3C5A);
+    for (std::size_t q = 0; q < quads.size(); ++q)
+    {
+        device.RenderQuad(quads[q]);
+        // Reading the frame sends what is pending.
+        if (q % 250 == 249)
+        {
+            ASSERT_TRUE(device.ReadFrame(parts, width, height, error)) << error;
+        }
+    }
+    ASSERT_TRUE(device.ReadFrame(parts, width, height, error)) << error;
+    device.EndScene();
+
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF1E3C5A);
+    for (const GraphicsQuad& quad : quads)
+        device.RenderQuad(quad);
+    ASSERT_TRUE(device.ReadFrame(whole, width, height, error)) << error;
+    device.EndScene();
+    const GraphicsFrameCounts counts = device.GetLastFrameCounts();
+
+    ASSERT_EQ(parts.size(), whole.size());
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        differing += parts[p] != whole[p];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(counts.quads, 8192) << "more than two calls' worth were sent, most of them of one picture";
+}
+
+// Quads of full alpha from texels of full alpha are drawn without blending:
+// the frame must be the one blending gives. The twin picture differs in one
+// texel that no quad reads, of less than full alpha, so its quads blend.
+TEST_F(OpenGLDevice, OpaqueQuadsDrawAsIfBlended)
+{
+    TextureHandle background[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, background));
+    TextureHandle pictures[2] = {0};
+    for (TextureHandle& picture : pictures)
+    {
+        picture = device.CreateTexture(16, 16);
+        std::uint32_t* pixels = device.LockTexture(picture, false, 0, 0, 0, 0);
+        ASSERT_NE(pixels, nullptr);
+        for (int p = 0; p < 16 * 16; ++p)
+            pixels[p] = 0xFF000000u | (static_cast<std::uint32_t>(p) * 2654435761u >> 8);
+        if (picture == pictures[1])
+            pixels[16 * 16 - 1] &= 0xFEFFFFFFu;
+        device.UnlockTexture(picture);
+    }
+    std::vector<std::uint32_t> frames[2];
+    int width = 0;
+    int height = 0;
+    std::string error;
+    for (int twin = 0; twin < 2; ++twin)
+    {
+        std::vector<GraphicsQuad> quads = MixedQuads(background, 300);
+        const TextureHandle untextured[4] = {pictures[twin], pictures[twin], pictures[twin], 0};
+        for (GraphicsQuad quad : MixedQuads(untextured, 300))
+        {
+            for (GraphicsVertex& v : quad.v)
+            {
+                v.colour |= 0xFF000000u;
+                // The upper left quarter and the bilinear filter's reach.
+                v.u *= 0.5f;
+                v.v *= 0.5f;
+            }
+            quad.blend |= BLEND_ALPHABLEND;
+            quads.push_back(quad);
+        }
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        for (const GraphicsQuad& quad : quads)
+            device.RenderQuad(quad);
+        ASSERT_TRUE(device.ReadFrame(frames[twin], width, height, error)) << error;
+        device.EndScene();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < frames[0].size(); ++p)
+        differing += frames[0][p] != frames[1][p];
+    EXPECT_EQ(differing, 0u);
+}
+
+// A quad of alpha 0 at every corner changes no pixel in either blend mode,
+// so it is not sent.
+TEST_F(OpenGLDevice, QuadsWithoutAlphaAreLeftOut)
+{
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
+    const std::vector<GraphicsQuad> visible = MixedQuads(textures, 200);
+    std::vector<std::uint32_t> frames[2];
+    GraphicsFrameCounts counts[2];
+    int width = 0;
+    int height = 0;
+    std::string error;
+    for (int withInvisible = 0; withInvisible < 2; ++withInvisible)
+    {
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        for (const GraphicsQuad& quad : visible)
+        {
+            device.RenderQuad(quad);
+            if (withInvisible)
+            {
+                GraphicsQuad invisible = Quad(100.0f, 50.0f, 40.0f, 0x00FFFFFF, quad.texture, quad.blend);
+                device.RenderQuad(invisible);
+            }
+        }
+        ASSERT_TRUE(device.ReadFrame(frames[withInvisible], width, height, error)) << error;
+        device.EndScene();
+        counts[withInvisible] = device.GetLastFrameCounts();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < frames[0].size(); ++p)
+        differing += frames[0][p] != frames[1][p];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(counts[1].quads, counts[0].quads);
+    EXPECT_EQ(counts[1].drawCalls, counts[0].drawCalls);
 }
 
 // A line of text in two fonts' pictures, as the screens draw labels: the

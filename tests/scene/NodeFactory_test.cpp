@@ -82,6 +82,22 @@ TEST_F(NodeFactoryTest, ANodeWithOnlyATextureShowsTheWholeTextureAroundItsCentre
     EXPECT_NE(leaf->GetSprite()->GetTexture(), 0u);
 }
 
+TEST_F(NodeFactoryTest, ATemplateNotAskedForGoesAfterItsIdleSweepsAndCopiesStay)
+{
+    const IntrusivePtr<SceneNode> copy = factory.CreateNode(Fixture("leaf.xml"));
+    factory.CreateNode(Fixture("tree.xml")); // includes leaf.xml: two templates
+    ASSERT_EQ(factory.GetTemplateCount(), 2u);
+    for (int sweep = 1; sweep < NodeFactory::kIdleSweeps; ++sweep) {
+        EXPECT_EQ(factory.ReleaseIdle(), 0) << "sweep " << sweep;
+    }
+    factory.LoadTemplate(Fixture("tree.xml"));
+    EXPECT_EQ(factory.ReleaseIdle(), 1) << "the leaf, asked for last a whole idle time ago";
+    EXPECT_EQ(factory.GetTemplateCount(), 1u);
+    EXPECT_NE(copy->GetSprite()->GetTexture(), 0u) << "the copy keeps its texture";
+    EXPECT_NE(factory.LoadTemplate(Fixture("leaf.xml")), nullptr) << "read again when asked for";
+    EXPECT_EQ(factory.GetTemplateCount(), 2u);
+}
+
 TEST_F(NodeFactoryTest, ASecondRequestCopiesTheCachedTemplate)
 {
     IntrusivePtr<SceneNode> cached = factory.LoadTemplate(Fixture("tree.xml"));

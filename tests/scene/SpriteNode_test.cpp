@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "SceneFixture.h"
 
@@ -205,6 +206,63 @@ TEST_F(SpriteNodeTest, DrawOrderKeys)
     EXPECT_TRUE(DrawOrderLess(far.Get(), plain.Get()));
     EXPECT_TRUE(DrawOrderLess(emitter.Get(), hidden.Get()));
     EXPECT_FALSE(DrawOrderLess(plain.Get(), plain.Get()));
+}
+
+// Two objects made one after the other, the second at the lower address
+// where the allocator gives a freed block to the next request (an allocator
+// that never reuses blocks soon, as the address checker's, gives a plain
+// pair: the order must hold for it too).
+template <class Make>
+auto MadeAgainstAddressOrder(Make make)
+{
+    auto spare = make();
+    auto first = make();
+    spare = nullptr; // frees a block that the next one may take
+    auto second = make();
+    return std::make_pair(first, second);
+}
+
+TEST_F(SpriteNodeTest, OverlappingSpritesOfEqualDepthDrawInTheOrderTheyWereMade)
+{
+    // The red one is made first, at the higher address where blocks are reused.
+    auto [red, blue] = MadeAgainstAddressOrder([this] { return MakeQuadNode(8, 8); });
+    red->SetColour(0xFFFF0000);
+    blue->SetColour(0xFF0000FF);
+    app->AddNode(blue, true, true);
+    app->AddNode(red, true, true);
+    const std::vector<GraphicsQuad>& quads = Draw();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].v[0].colour, 0xFFFF0000u) << "the sprite made first is drawn first, below";
+    EXPECT_EQ(quads[1].v[0].colour, 0xFF0000FFu);
+}
+
+TEST_F(SpriteNodeTest, EqualDepthSpritesGoByTheOrderTheirTexturesWereMadeAndStayTogether)
+{
+    auto [older, newer] = MadeAgainstAddressOrder([] { return IntrusivePtr<DynamicTexture>(new DynamicTexture(8, 8)); });
+    // Made between the textures' sprites, so the node order alone would part them.
+    const IntrusivePtr<DynamicTexture> textures[] = {newer, older, newer};
+    std::vector<IntrusivePtr<SceneNode>> nodes;
+    for (const IntrusivePtr<DynamicTexture>& texture : textures) {
+        nodes.push_back(MakeQuadNode(8, 8));
+        nodes.back()->SetTextureObject(texture);
+        app->AddNode(nodes.back(), true, true);
+    }
+    const std::vector<GraphicsQuad>& quads = Draw();
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0].texture, older->GetHandle());
+    EXPECT_EQ(quads[1].texture, newer->GetHandle());
+    EXPECT_EQ(quads[2].texture, newer->GetHandle());
+    EXPECT_EQ(quads[1].v[0].x, quads[0].v[0].x) << "they overlap";
+}
+
+TEST_F(SpriteNodeTest, KeysOfOneFileShareItsPlaceInTheOrder)
+{
+    const IntrusivePtr<TextureKey> first = new TextureKey(kStrip);
+    const IntrusivePtr<TextureKey> other = new TextureKey("tests/scene/fixtures/other-name.png");
+    const IntrusivePtr<TextureKey> again = new TextureKey(kStrip);
+    EXPECT_EQ(first->GetSequence(), again->GetSequence());
+    EXPECT_NE(first->GetSequence(), other->GetSequence());
+    EXPECT_EQ(TextureKey("").GetSequence(), 0u);
 }
 
 TEST_F(SpriteNodeTest, AlignmentFloorsTheCentre)

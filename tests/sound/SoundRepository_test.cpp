@@ -207,6 +207,44 @@ TEST_F(Repository, TheSamplePreloadListLoads)
     EXPECT_EQ(std::vector<std::string>{kMusicFile}, Playing());
 }
 
+TEST_F(Repository, ASoundNothingElseHoldsGoesWhenIdleAndComesBackAtItsGroupsVolume)
+{
+    const char kFile[] = "data/sound/mouseclick.wav";
+    IntrusivePtr<BaseSound> held = repository.GetSound("/sound/mouseclick.wav");
+    repository.SetGroupVolume(0.5f, kEffectsGroup);
+    ASSERT_TRUE(held->Play());
+    StepTo(SoundRepository::kIdleTime);
+    EXPECT_EQ(0, repository.ReleaseIdle()) << "held by a caller";
+
+    held = nullptr;
+    EXPECT_EQ(0, repository.ReleaseIdle()) << "still playing";
+    output->EndPlaying(kFile);
+    EXPECT_EQ(1, repository.ReleaseIdle());
+    EXPECT_EQ(0u, repository.GetSoundCount());
+    EXPECT_FALSE(StreamsOf(kFile).at(0).open) << "its voice is closed";
+
+    repository.SetGroupVolume(0.25f, kEffectsGroup);
+    EXPECT_TRUE(repository.Play("/sound/mouseclick.wav"));
+    ASSERT_EQ(2u, output->Starts().size());
+    EXPECT_FLOAT_EQ(0.25f, output->Starts().back().volume) << "made again at the volume its group was set to";
+    EXPECT_EQ(1u, repository.GetSoundCount());
+}
+
+TEST_F(Repository, RecentlyAskedPreloadedAndPlaylistSoundsStay)
+{
+    ASSERT_TRUE(repository.LoadPreload(kFixtures + "preload.xml")); // two sounds and the music list's two
+    ASSERT_TRUE(repository.GetPlaylist(kVariants));                  // one more entry
+    const size_t kept = repository.GetSoundCount();
+    EXPECT_EQ(5u, kept);
+    StepTo(1000);
+    repository.GetSound("/sound/other.wav");
+    StepTo(1000 + SoundRepository::kIdleTime - 1);
+    EXPECT_EQ(0, repository.ReleaseIdle());
+    StepTo(1000 + SoundRepository::kIdleTime);
+    EXPECT_EQ(1, repository.ReleaseIdle()) << "only the one asked for alone";
+    EXPECT_EQ(kept, repository.GetSoundCount());
+}
+
 TEST(RepositoryInstance, PlaysOnTheSystemOutputWithTheCoresTasks)
 {
     SoundRepository* repository = SoundRepository::Instance();

@@ -16,6 +16,9 @@ const char* const DisabledObject = "/object/status/disabled.xml";
 const char* const ModifiedObject = "/object/status/modstuff.xml";
 
 const uint32_t kWornTint = 0xFFFF2200;
+// An upgrade's picture lies on its weapon's, in front of it and behind the
+// status marks.
+const float kUpgradeDepth = -0.1f;
 // White on a dark shadow: readable on light pictures and dark lists alike.
 const uint32_t kCountColour = 0xFFFFFFFF;
 const uint32_t kCountShadowColour = 0xFF000000;
@@ -58,8 +61,11 @@ IntrusivePtr<SceneNode> StuffItem::BuildView(const StatBlock* block, int16_t lev
             IntrusivePtr<StuffPrototype> upgrade =
                 id != 0 ? StuffRepository::Instance()->FindStuffPrototype(int16_t(id)) : nullptr;
             IntrusivePtr<SceneNode> picture = upgrade ? upgrade->BuildVisual() : nullptr;
-            if (picture)
+            if (picture) {
+                const Vector3& at = picture->GetPosition();
+                picture->SetPositionXYZ(at.x, at.y, at.z + kUpgradeDepth);
                 view->AddChild(picture);
+            }
         }
         view->SetAlignedPosition(Vector2(0.0f, 0.0f), kAlignCentre, kAlignCentre);
     } else if (GetKind() == StuffUpgradeKind && showMarks) {

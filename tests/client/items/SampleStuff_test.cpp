@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "StuffFixtures.h"
+#include "client/items/ItemFixtures.h"
 #include "client/items/NameTables.h"
 #include "client/items/StuffKinds.h"
 #include "client/items/StuffUpgrade.h"
@@ -173,6 +174,34 @@ TEST_F(SampleVisuals, EveryPictureBuilds)
     for (const LogCapture::Line& line : log.Lines()) {
         EXPECT_LT(line.level, LogLevel::Warning.GetValue()) << line.message;
     }
+}
+
+// A scope on a rifle: at one depth the textures' order would decide which
+// shows; the scope must lie in front.
+TEST_F(SampleVisuals, AWeaponsUpgradeLiesInFrontOfIt)
+{
+    UseSampleData().LoadAll();
+    IntrusivePtr<StuffItem> rifle = MakeItem(12);
+    rifle->SetOwnUpgradeId(1, 40);
+    IntrusivePtr<SceneNode> root = rifle->BuildView(nullptr, 0, false);
+    ASSERT_TRUE(root);
+    root->UpdateWorldTransform();
+    IntrusivePtr<SceneNode> weapon;
+    IntrusivePtr<SceneNode> scope;
+    std::vector<IntrusivePtr<HierarchyNode>> nodes = root->SnapshotChildren();
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        IntrusivePtr<SceneNode> node = NodeAs<SceneNode>(nodes[n]);
+        if (node->GetTextureName() == "/texture/stuff/rifle.png")
+            weapon = node;
+        if (node->GetTextureName() == "/texture/stuff/scope.png")
+            scope = node;
+        const NodeList children = node->SnapshotChildren();
+        nodes.insert(nodes.end(), children.begin(), children.end());
+    }
+    ASSERT_TRUE(weapon && scope);
+    EXPECT_LT(scope->GetWorldPosition().z, weapon->GetWorldPosition().z);
+    EXPECT_TRUE(DrawOrderLess(weapon.Get(), scope.Get()));
+    EXPECT_FALSE(DrawOrderLess(scope.Get(), weapon.Get()));
 }
 
 } // namespace

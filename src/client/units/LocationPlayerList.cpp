@@ -42,16 +42,33 @@ LocationPlayerList::LocationPlayerList(BaseFile& file)
 
 bool LocationPlayerList::Read(BaseFile& file)
 {
+    int64_t budget = INT64_MAX;
+    return BeginRead(file) && ReadMore(file, budget);
+}
+
+bool LocationPlayerList::BeginRead(BaseFile& file)
+{
     RecordReader reader(file, "LocationPlayerList");
     int16_t count = 0;
-    PlayerEntries read;
     // A negative count is an empty list.
-    if (!reader.Read(count) || !ReadPlayerEntries(file, "LocationPlayerList", std::max<int16_t>(count, 0), false, read))
+    return reader.Read(count) && m_reading.Begin(reader, std::max<int16_t>(count, 0), PlayerEntryWireSize(false));
+}
+
+bool LocationPlayerList::ReadMore(BaseFile& file, int64_t& budget)
+{
+    RecordReader reader(file, "LocationPlayerList");
+    if (!m_reading.ReadMore(
+            reader, budget, [] { return new PlayerInfo; },
+            [](PlayerInfo& entry, BaseFile& nested) { return entry.Read(nested, false); }, m_entries))
         return false;
-    m_entries.clear();
-    m_entries.reserve(read.size());
-    for (const IntrusivePtr<PlayerInfo>& entry : read)
-        Insert(entry);
+    // Sorted once, not inserted one by one: the longest lists would move
+    // the whole list for every entry. Stable, so that entries that compare
+    // the same keep their arrival order, as Insert keeps it.
+    if (!m_reading.IsBusy())
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [](const IntrusivePtr<PlayerInfo>& a, const IntrusivePtr<PlayerInfo>& b) {
+                             return ComparePlayerEntries(*a, *b);
+                         });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/units/PlayerInfo.h"
+#include "net/RecordEntries.h"
 
 // Whether a goes before b in a location list: players who are not offline
 // first, then those in the location, then moderators, then by upper-cased name.
@@ -20,6 +21,13 @@ public:
     // False, logged once, with the list unchanged, when the message is cut
     // short or its count cannot fit in its bytes.
     bool Read(BaseFile& file);
+    // The same read a slice at a time, for the longest lists: BeginRead
+    // reads the count and checks it, each ReadMore reads entries while the
+    // budget lasts, one taken per entry, and the list takes them, in their
+    // places, after the last (IsReading false again).
+    bool BeginRead(BaseFile& file);
+    bool ReadMore(BaseFile& file, int64_t& budget);
+    bool IsReading() const { return m_reading.IsBusy(); }
     // Replaces the entry of the same name, if any, and puts the new one in
     // its place.
     void Add(const IntrusivePtr<PlayerInfo>& entry);
@@ -36,4 +44,5 @@ private:
     void Insert(const IntrusivePtr<PlayerInfo>& entry);
 
     PlayerEntries m_entries;
+    ListReading<PlayerInfo> m_reading;
 };

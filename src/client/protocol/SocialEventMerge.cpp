@@ -79,7 +79,22 @@ bool SocialEventMerge::Begin()
         m_client.SetPlayerList(m_kind, m_received);
     else if (m_received && m_received != list)
         m_list = list;
+    if (m_list) {
+        for (int32_t index = 0; index < m_list->GetCount(); ++index) {
+            const IntrusivePtr<PlayerInfo> entry = m_list->GetAt(index);
+            m_listed.emplace(entry->name, entry);
+        }
+        m_namesOnce = int32_t(m_listed.size()) == m_list->GetCount();
+    }
     return true;
+}
+
+IntrusivePtr<PlayerInfo> SocialEventMerge::FindListed(const std::string& name) const
+{
+    if (!m_namesOnce)
+        return m_list->FindByName(name);
+    const auto found = m_listed.find(name);
+    return found != m_listed.end() ? found->second : nullptr;
 }
 
 bool SocialEventMerge::MergeMore(int64_t& budget)
@@ -91,20 +106,27 @@ bool SocialEventMerge::MergeMore(int64_t& budget)
     for (; m_next < m_received->GetCount() && budget > 0; ++m_next) {
         budget -= 1 + m_list->GetCount() / kListedPerBudget;
         IntrusivePtr<PlayerInfo> entry = m_received->GetAt(m_next);
-        IntrusivePtr<PlayerInfo> before = m_list->FindByName(entry->name);
+        // The first entry of the name: what LocationPlayerList::Add and
+        // RemoveByName would take out.
+        IntrusivePtr<PlayerInfo> before = FindListed(entry->name);
+        if (before)
+            m_list->Remove(before);
+        if (entry->level != 0 || !before) {
+            m_list->Insert(entry);
+            m_listed[entry->name] = entry;
+        } else {
+            m_listed.erase(entry->name);
+        }
         if (!before) {
             // Level 0 asks for a removal only of a listed player.
-            m_list->Add(entry);
             AddListLine(AddedLines, m_kind, entry->name);
             m_client.SetPlayerListChanged(GameClient::LocationPlayers, true);
         } else if (entry->level == 0) {
-            m_list->RemoveByName(entry->name);
             AddListLine(RemovedLines, m_kind, entry->name);
             if (m_kind == GameClient::ClanMembers && own && entry->name == own->name)
                 m_ownLeftClan = true;
             m_client.SetPlayerListChanged(GameClient::LocationPlayers, true);
         } else {
-            m_list->Add(entry);
             if (m_kind == GameClient::Friends)
                 AddFriendLines(*before, *entry, settings);
             else if (m_kind == GameClient::ClanMembers && entry->IsClanLeader() && !before->IsClanLeader())

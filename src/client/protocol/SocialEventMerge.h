@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "client/units/LocationPlayerList.h"
 #include "core/IntrusivePtr.h"
@@ -14,8 +16,9 @@ class GameClient;
 class SocialEventMerge {
 public:
     // Each merged entry takes one of a slice's budget for this many entries
-    // of the kept list: it looks its name up there and moves entries of it.
-    static constexpr int32_t kListedPerBudget = 64;
+    // of the kept list: it finds its place there and moves the entries after
+    // it.
+    static constexpr int32_t kListedPerBudget = 512;
 
     SocialEventMerge(GameClient& client, int32_t kind, IntrusivePtr<LocationPlayerList> received);
 
@@ -27,10 +30,19 @@ public:
     bool MergeMore(int64_t& budget);
 
 private:
+    // The kept list's entry of that name, as LocationPlayerList::FindByName
+    // gives it.
+    IntrusivePtr<PlayerInfo> FindListed(const std::string& name) const;
+
     GameClient& m_client;
     int32_t m_kind;
     IntrusivePtr<LocationPlayerList> m_received;
     IntrusivePtr<LocationPlayerList> m_list; // null: nothing (more) to merge
     int32_t m_next = 0;
     bool m_ownLeftClan = false;
+    // The kept list's entries by name while each name is listed once, which
+    // merging keeps so; with a name listed twice, names are looked up in the
+    // list (its first entry of the name counts).
+    std::unordered_map<std::string, IntrusivePtr<PlayerInfo>> m_listed;
+    bool m_namesOnce = false;
 };

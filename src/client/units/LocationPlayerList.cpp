@@ -20,6 +20,12 @@ bool UpperNameBefore(const std::string& a, const std::string& b)
                                         [](char x, char y) { return UpperByte(x) < UpperByte(y); });
 }
 
+// The list's order, for its searches.
+bool EntryBefore(const IntrusivePtr<PlayerInfo>& a, const IntrusivePtr<PlayerInfo>& b)
+{
+    return ComparePlayerEntries(*a, *b);
+}
+
 } // namespace
 
 bool ComparePlayerEntries(const PlayerInfo& a, const PlayerInfo& b)
@@ -65,10 +71,7 @@ bool LocationPlayerList::ReadMore(BaseFile& file, int64_t& budget)
     // the whole list for every entry. Stable, so that entries that compare
     // the same keep their arrival order, as Insert keeps it.
     if (!m_reading.IsBusy())
-        std::stable_sort(m_entries.begin(), m_entries.end(),
-                         [](const IntrusivePtr<PlayerInfo>& a, const IntrusivePtr<PlayerInfo>& b) {
-                             return ComparePlayerEntries(*a, *b);
-                         });
+        std::stable_sort(m_entries.begin(), m_entries.end(), EntryBefore);
     return true;
 }
 
@@ -82,6 +85,18 @@ bool LocationPlayerList::RemoveByName(const std::string& name)
 {
     auto found = std::find_if(m_entries.begin(), m_entries.end(),
                               [&name](const IntrusivePtr<PlayerInfo>& entry) { return entry->name == name; });
+    if (found == m_entries.end())
+        return false;
+    m_entries.erase(found);
+    return true;
+}
+
+bool LocationPlayerList::Remove(const IntrusivePtr<PlayerInfo>& entry)
+{
+    const auto range = std::equal_range(m_entries.begin(), m_entries.end(), entry, EntryBefore);
+    auto found = std::find(range.first, range.second, entry);
+    if (found == range.second)
+        found = std::find(m_entries.begin(), m_entries.end(), entry);
     if (found == m_entries.end())
         return false;
     m_entries.erase(found);
@@ -109,8 +124,6 @@ IntrusivePtr<PlayerInfo> LocationPlayerList::FindClanLeader() const
 void LocationPlayerList::Insert(const IntrusivePtr<PlayerInfo>& entry)
 {
     // After its equals, so entries that compare the same keep their arrival order.
-    auto place = std::upper_bound(
-        m_entries.begin(), m_entries.end(), entry,
-        [](const IntrusivePtr<PlayerInfo>& a, const IntrusivePtr<PlayerInfo>& b) { return ComparePlayerEntries(*a, *b); });
+    auto place = std::upper_bound(m_entries.begin(), m_entries.end(), entry, EntryBefore);
     m_entries.insert(place, entry);
 }

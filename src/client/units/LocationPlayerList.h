@@ -33,6 +33,12 @@ public:
     void Add(const IntrusivePtr<PlayerInfo>& entry);
     // Removes the first entry of exactly that name; false when there is none.
     bool RemoveByName(const std::string& name);
+    // Removes that very entry, found by its place in the order (by a walk
+    // when it changed since); false when it is not listed.
+    bool Remove(const IntrusivePtr<PlayerInfo>& entry);
+    // Puts the entry in its place without looking for its name: for a name
+    // known not to be listed.
+    void Insert(const IntrusivePtr<PlayerInfo>& entry);
     IntrusivePtr<PlayerInfo> FindByName(const std::string& name) const;
     IntrusivePtr<PlayerInfo> GetAt(int32_t index) const;
     IntrusivePtr<PlayerInfo> FindClanLeader() const;
@@ -41,8 +47,6 @@ public:
     int32_t GetCount() const { return int32_t(m_entries.size()); }
 
 private:
-    void Insert(const IntrusivePtr<PlayerInfo>& entry);
-
     PlayerEntries m_entries;
     ListReading<PlayerInfo> m_reading;
 };

@@ -390,7 +390,8 @@ TEST_F(PlayerListHandlers, AnEntryMergedIntoALongListTakesMoreOfTheBudget)
     ASSERT_TRUE(game.OnSocialEvent(GameClient::Friends, MadeList(kept)));
     SocialEventMerge merge(game, GameClient::Friends, MadeList({Player("a1"), Player("a2"), Player("a3")}));
     ASSERT_TRUE(merge.Begin());
-    // The first entry costs 2, the next ones 3, once the list holds 128.
+    // The first entry costs 2, the next ones 3, once the list holds twice
+    // kListedPerBudget.
     int64_t budget = 5;
     EXPECT_FALSE(merge.MergeMore(budget));
     EXPECT_EQ(budget, 0);

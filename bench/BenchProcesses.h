@@ -54,10 +54,12 @@ public:
     // Empty when no folder could be made.
     const std::string& Folder() const { return m_folder; }
 
-    // Starts the program in the source tree with its standard output and
-    // errors into the file; false when it cannot start.
+    // Starts the program in the folder (the source tree unless given) with
+    // its standard output and errors into the file; false when it cannot
+    // start.
     bool Spawn(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment, const std::string& output, pid_t& process)
+               const std::vector<std::string>& environment, const std::string& output, pid_t& process,
+               const std::string& folder = TALVIK_SOURCE_DIR)
     {
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments)
@@ -69,7 +71,7 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, TALVIK_SOURCE_DIR);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const int result = posix_spawn(&process, program.c_str(), &actions, nullptr, argv.data(), envp.data());

@@ -46,7 +46,10 @@ IntrusivePtr<MemoryFile> GameListPayload(int32_t games, bool replace, bool flipp
 bool Apply(GameClient& client, const IntrusivePtr<MemoryFile>& payload)
 {
     payload->Seek(0, BaseFile::SeekBegin);
-    return OnCommandGameList(client, new Command(102, payload));
+    // Taken whole, over as many steps as it takes.
+    const bool applied = OnCommandGameList(client, new Command(102, payload));
+    client.FinishCommand();
+    return applied;
 }
 
 class GameListClient {

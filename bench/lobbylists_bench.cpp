@@ -1,7 +1,11 @@
 // The lobby's lists redrawn from the model, as the location screen does at
 // most once per 2500 ms for a changed player list and for every game list
-// command: 1,000 players in the location's list, 200 games. Run from the
-// source tree, where the screen finds its layout, fonts and texts.
+// command: 1,000 players in the location's list, 200 games, and the longest
+// lists a server may send (a friend list of 1,900 and 32,767 players, the
+// 6,500 games of the heavy-lists peer). The longest are scrolled by one row
+// too, as the wheel or the scroll bar does, which builds the pictures of the
+// rows then in view. Run from the source tree, where the screen finds its
+// layout, fonts and texts.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +13,7 @@
 
 #include "BenchLobbyScreen.h"
 #include "client/protocol/GameClient.h"
+#include "gui/ListWidget.h"
 
 namespace {
 
@@ -59,7 +64,28 @@ void FillPlayerList(benchmark::State& state)
         lobby.Screen().FillPlayerList(GameClient::LocationPlayers);
     state.counters["rows"] = double(lobby.Screen().GetPlayerList(GameClient::LocationPlayers)->GetItemCount());
 }
-BENCHMARK(FillPlayerList)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillPlayerList)->Arg(1000)->Arg(1900)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// One row further down the shown list, from the top to the end and round.
+void ScrollRow(benchmark::State& state, ListWidget& list)
+{
+    int32_t top = 0;
+    for (auto _ : state) {
+        top = top + 1 < list.GetItemCount() ? top + 1 : 0;
+        list.SetTopIndex(top);
+    }
+    state.counters["rows"] = double(list.GetItemCount());
+}
+
+void ScrollPlayerList(benchmark::State& state)
+{
+    LobbyScreen lobby;
+    IntrusivePtr<LocationPlayerList> ignored;
+    lobby.Client().SetPlayerList(GameClient::LocationPlayers, Players(int32_t(state.range(0)), ignored));
+    lobby.Screen().FillPlayerList(GameClient::LocationPlayers);
+    ScrollRow(state, *lobby.Screen().GetPlayerList(GameClient::LocationPlayers));
+}
+BENCHMARK(ScrollPlayerList)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 void UpdateGameList(benchmark::State& state)
 {
@@ -71,7 +97,18 @@ void UpdateGameList(benchmark::State& state)
         lobby.Screen().UpdateGameList();
     state.counters["rows"] = double(lobby.Screen().GetGameList()->GetItemCount());
 }
-BENCHMARK(UpdateGameList)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateGameList)->Arg(200)->Arg(6500)->Unit(benchmark::kMillisecond);
+
+void ScrollGameList(benchmark::State& state)
+{
+    LobbyScreen lobby;
+    IntrusivePtr<LocationPlayerList> ignored;
+    lobby.Client().SetPlayerList(GameClient::LocationPlayers, Players(1000, ignored));
+    FillGames(lobby.Screen().GetGames(), int32_t(state.range(0)));
+    lobby.Screen().UpdateGameList();
+    ScrollRow(state, *lobby.Screen().GetGameList());
+}
+BENCHMARK(ScrollGameList)->Arg(6500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -51,6 +51,9 @@ const int64_t kLoginWait = 3000;
 // Names a folder that receives a picture of every new top screen (the
 // pictures of the demo in docs/ come from it); unset, none is taken.
 const char kScreenshotVariable[] = "TALVIK_SCREENSHOTS";
+// Names a file that receives a line for every scene drawn, with its time
+// and the top screen (see TopScreenWatch); unset, none is written.
+const char kFrameTraceVariable[] = "TALVIK_FRAME_TRACE";
 // Names a script file that plays the client through its input (the demo
 // without a display, the end-to-end tests); unset, a person plays.
 const char kAutopilotVariable[] = "TALVIK_AUTOPILOT";
@@ -162,7 +165,7 @@ void RunGame(EngineApplication& application)
             0);
     }
     {
-        TopScreenWatch watch(*screens, application, shotFolder);
+        TopScreenWatch watch(*screens, application, shotFolder, PlatformEnvironmentValue(kFrameTraceVariable));
         screens->AddScreen(new LoaderScreen(), 0);
         application.Run();
     }

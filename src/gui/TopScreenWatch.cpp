@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "core/ClockSource.h"
 #include "core/Log.h"
@@ -22,10 +23,12 @@ int64_t CounterMicroseconds()
 } // namespace
 
 TopScreenWatch::TopScreenWatch(ScreenManager& screens, EngineApplication& application,
-                               const std::string& shotFolder)
+                               const std::string& shotFolder, const std::string& tracePath)
     : m_screens(screens), m_application(application), m_shotFolder(shotFolder),
       m_startLog(Log::Instance()->GetStream())
 {
+    if (!tracePath.empty())
+        m_tracing = m_trace.Open(tracePath, DiskFile::OpenWrite | DiskFile::OpenSystemPath);
     m_application.sceneDrawn = [this] { SceneDrawn(); };
 }
 
@@ -39,6 +42,10 @@ void TopScreenWatch::SceneDrawn()
 {
     const int64_t now = CounterMicroseconds();
     IntrusivePtr<ScreenBase> top = m_screens.GetTopScreen();
+    if (m_tracing) {
+        const std::string line = std::to_string(now) + " " + (top ? top->GetName() : std::string("-")) + "\n";
+        m_trace.Write(line.data(), long(line.size()));
+    }
     if (top != m_top) {
         ReportFrames();
         m_top = top;

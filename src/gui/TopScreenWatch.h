@@ -5,6 +5,7 @@
 
 #include "core/IntrusivePtr.h"
 #include "core/LogStream.h"
+#include "core/util/file/DiskFile.h"
 #include "gui/FrameTimes.h"
 #include "gui/Screen.h"
 #include "platform/GraphicsDevice.h"
@@ -27,14 +28,21 @@ class ScreenManager;
 // ("; last frame 41 draw calls, 325 quads, 181 off the screen"). The line
 // goes to the log the watch started with too, when a battle has its own.
 //
+// Given a trace file, every scene drawn, whatever is on top, adds a line to
+// it: the counter's reading in microseconds and the top screen's name
+// ("8123456789 LocationScreen"), so that a measurement outside the process
+// can take the frames of any span of the run.
+//
 // Only screens that show a layout count. A transition stays on top until
 // its fade has gone, so the screen it brings is watched from its first
 // clear scene.
 class TopScreenWatch {
 public:
     // Installs itself as the application's scene-drawn service while it
-    // lives. An empty folder saves no pictures; a folder ends in "/".
-    TopScreenWatch(ScreenManager& screens, EngineApplication& application, const std::string& shotFolder);
+    // lives. An empty folder saves no pictures; a folder ends in "/". An
+    // empty trace path writes no trace.
+    TopScreenWatch(ScreenManager& screens, EngineApplication& application, const std::string& shotFolder,
+                   const std::string& tracePath = std::string());
     ~TopScreenWatch();
     TopScreenWatch(const TopScreenWatch&) = delete;
     TopScreenWatch& operator=(const TopScreenWatch&) = delete;
@@ -61,4 +69,6 @@ private:
     int64_t m_lastScene = -1; // microseconds of the counter
     IntrusivePtr<LogStream> m_startLog;
     GraphicsFrameCounts m_lastSent; // of the top screen's latest scene
+    DiskFile m_trace;
+    bool m_tracing = false;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ScreenFixture.h"
 #include "core/ClockSource.h"
@@ -9,6 +11,7 @@
 #include "gui/MessageBoxScreen.h"
 #include "gui/TopScreenWatch.h"
 #include "gui/TransitionScreen.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -118,6 +121,35 @@ TEST_F(TopScreenWatchTest, ATransitionOnTopIsPassedByAndTheScreenItBringsIsWatch
     Draw();
     EXPECT_EQ(FirstFrameLines("TestScreen"), 2u);
     EXPECT_TRUE(ShotAsked("TestScreen", "02-testscreen.png"));
+}
+
+TEST_F(TopScreenWatchTest, ATraceFileHasALineForEverySceneWhateverIsOnTopWithItsTime)
+{
+    TempFolder folder;
+    const std::string trace = folder.Path() + "/frames.txt";
+    std::vector<std::string> expected;
+    {
+        TopScreenWatch watch(*screens, *app, "", trace);
+        Draw();
+        expected.push_back(CounterText() + " -");
+        Open(kTestScreen);
+        Frame();
+        Draw();
+        expected.push_back(CounterText() + " TestScreen");
+        IntrusivePtr<TransitionScreen> transition = new TransitionScreen();
+        transition->SetAction(std::make_unique<OpenTestScreen>());
+        screens->AddScreen(transition, 0);
+        for (int scene = 0; scene < 2; ++scene) {
+            Frame(TransitionScreen::kSwapTime / 2);
+            Draw();
+            expected.push_back(CounterText() + " *TransitionScreen");
+        }
+    }
+    std::ifstream file(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(TopScreenWatchTest, ShotFilesKeepOnlyTheLettersAndDigitsOfTheScreenName)

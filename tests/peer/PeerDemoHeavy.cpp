@@ -3,6 +3,7 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
+#include "platform/PlatformClock.h"
 
 namespace {
 
@@ -92,6 +93,14 @@ std::vector<PeerCommand> FriendCommands()
     return commands;
 }
 
+// The monotonic counter as the client's frame trace gives it.
+int64_t CounterMicroseconds()
+{
+    const int64_t counter = PlatformCounter();
+    const int64_t frequency = PlatformCounterFrequency();
+    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+}
+
 } // namespace
 
 bool PeerHeavyListsNamed(const std::string& name, PeerHeavyLists& kind)
@@ -102,6 +111,8 @@ bool PeerHeavyListsNamed(const std::string& name, PeerHeavyLists& kind)
         kind = PeerHeavyLists::Games;
     else if (name == "friends")
         kind = PeerHeavyLists::Friends;
+    else if (name == "none")
+        kind = PeerHeavyLists::None;
     else
         return false;
     return true;
@@ -116,6 +127,8 @@ std::vector<PeerCommand> PeerHeavyCommands(PeerHeavyLists kind)
         return GameCommands();
     case PeerHeavyLists::Friends:
         return FriendCommands();
+    case PeerHeavyLists::None:
+        break;
     }
     return {};
 }
@@ -123,6 +136,7 @@ std::vector<PeerCommand> PeerHeavyCommands(PeerHeavyLists kind)
 void ScriptHeavyLists(TestPeer& peer, PeerHeavyLists kind, int64_t holdMs)
 {
     peer.On(32, [kind, holdMs](TestPeer& server, int connection, const PeerCommand&) {
+        server.Note("heavy lists sent at " + std::to_string(CounterMicroseconds()) + " us");
         for (const PeerCommand& command : PeerHeavyCommands(kind))
             server.Send(connection, command);
         server.After(connection, holdMs,

@@ -16,16 +16,20 @@ enum class PeerHeavyLists {
     Games,
     // 58s of about 54 KB: a friend list, then the same friends changed.
     Friends,
+    // None at all: what the same road takes without them, for comparison.
+    None,
 };
 
-// The kind named "ranks", "games" or "friends"; false for any other name.
+// The kind named "ranks", "games", "friends" or "none"; false for any other
+// name.
 bool PeerHeavyListsNamed(const std::string& name, PeerHeavyLists& kind);
 
 // The commands of that kind, in the order a server sends them.
 std::vector<PeerCommand> PeerHeavyCommands(PeerHeavyLists kind);
 
 // A rule besides the demo's lobby: each squad's selection (command 32) is
-// followed by the heavy commands, and holdMs after them by a forced exit
+// followed by a note of the monotonic counter in microseconds ("heavy lists
+// sent at N us") and the heavy commands, and holdMs after them by a forced exit
 // without a message (35, reason 0), which the client handles only after the
 // lists, ending its run in order.
 void ScriptHeavyLists(TestPeer& peer, PeerHeavyLists kind, int64_t holdMs);

@@ -14,7 +14,7 @@ TEST(PeerDemoHeavy, EveryCommandFitsTheFramingsLimits)
         const char* name;
         size_t commands;
         size_t smallestMessage;
-    } kinds[] = {{"ranks", 2, 32767 * 7}, {"games", 5, 50000}, {"friends", 4, 50000}};
+    } kinds[] = {{"ranks", 2, 32767 * 7}, {"games", 5, 50000}, {"friends", 4, 50000}, {"none", 0, 0}};
     for (const auto& kind : kinds) {
         PeerHeavyLists heavy = PeerHeavyLists::Ranks;
         ASSERT_TRUE(PeerHeavyListsNamed(kind.name, heavy));

@@ -21,7 +21,7 @@
 // with the sample level's check word, or with the one of --check-word N
 // (given before the seconds), which a client must warn about.
 //
-// With --demo --heavy ranks|games|friends [--hold MS] the demo's lobby is
+// With --demo --heavy ranks|games|friends|none [--hold MS] the demo's lobby is
 // followed by the largest lists of that kind a server may send (see
 // PeerDemoHeavy.h), and MS milliseconds later (5000 unless given) by a
 // forced exit, so that a client's handling of them can be measured.
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     {
         if (!PeerHeavyListsNamed(argv[next + 1], heavy))
         {
-            std::fprintf(stderr, "talvik-testpeer: --heavy takes ranks, games or friends\n");
+            std::fprintf(stderr, "talvik-testpeer: --heavy takes ranks, games, friends or none\n");
             return 2;
         }
         heavyLists = true;

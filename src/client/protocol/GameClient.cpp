@@ -6,18 +6,15 @@
 #include "client/protocol/CombatHandlers.h"
 #include "client/protocol/LobbyHandlers.h"
 #include "client/protocol/ShopHandlers.h"
+#include "client/protocol/SocialEventMerge.h"
 #include "client/items/SkillPreset.h"
-#include "client/levelgen/LocationManager.h"
-#include "client/protocol/ChatLog.h"
 #include "client/protocol/PlayerListHandlers.h"
-#include "client/protocol/UserConfig.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
 #include "core/WarningTally.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/GUIComponent.h"
-#include "gui/LanguageManager.h"
 #include "gui/InputManager.h"
 #include "net/ClientSocket.h"
 #include "net/Command.h"
@@ -42,45 +39,6 @@ bool IsPlayerListKind(int32_t kind)
 bool IsCombatCommand(int16_t id)
 {
     return id >= 200 && id <= 225;
-}
-
-// By list kind: the line of a player added to or removed from the list;
-// none for the location.
-const char* const AddedLines[GameClient::PlayerListKindCount] = {nullptr, "$msg.friendlist_add|",
-                                                                 "$msg.ignorelist_add|", "$msg.event_clan_join|"};
-const char* const RemovedLines[GameClient::PlayerListKindCount] = {nullptr, "$msg.friendlist_del|",
-                                                                   "$msg.ignorelist_del|", "$msg.event_clan_leave|"};
-
-void AddListLine(const char* const lines[], int32_t kind, const std::string& name)
-{
-    if (lines[kind])
-        ChatLog::AddSystemLine(lines[kind] + SystemLineArgument(name));
-}
-
-// At most one line of where a friend is now, then one of a new level; the
-// player's settings choose which changes are told.
-void AddFriendLines(const PlayerInfo& before, const PlayerInfo& now, const UserSettings& settings)
-{
-    const std::string name = SystemLineArgument(now.name);
-    const bool online = settings.IsOn(UserSettings::NotifyFriendOnlineStatus);
-    const bool combat = settings.IsOn(UserSettings::NotifyFriendCombatStatus);
-    if (online && now.status == StatusOffline) {
-        ChatLog::AddSystemLine("$msg.event_offline|" + name);
-    } else if (online && before.status == StatusOffline) {
-        ChatLog::AddSystemLine("$msg.event_online|" + name);
-    } else if (now.areaId != before.areaId && now.areaId >= 0 &&
-               settings.IsOn(UserSettings::NotifyFriendChangeLocation)) {
-        // An area this client does not know tells nothing, not even the game.
-        if (IntrusivePtr<LocationArea> area = LocationManager::Instance()->FindArea(uint16_t(now.areaId)))
-            ChatLog::AddSystemLine("$msg.event_location|" + name + "|" +
-                                   LanguageManager::Instance()->GetLocalText(area->hintReference));
-    } else if (combat && before.gameName.empty() && !now.gameName.empty()) {
-        ChatLog::AddSystemLine("$msg.event_ingame|" + name + "|" + SystemLineArgument(now.gameName));
-    } else if (combat && !before.gameName.empty() && now.gameName.empty()) {
-        ChatLog::AddSystemLine("$msg.event_outgame|" + name + "|" + SystemLineArgument(before.gameName));
-    }
-    if (now.level != before.level && now.level >= 2 && settings.IsOn(UserSettings::NotifyFriendLevelUp))
-        ChatLog::AddSystemLine("$msg.event_levelup|" + name + "|" + std::to_string(now.level));
 }
 
 } // namespace
@@ -192,11 +150,14 @@ void GameClient::ContinueCommand(CommandSlice slice)
 
 void GameClient::FinishCommand()
 {
-    // Moved out first, so that what a slice calls finds no command in progress.
     WarningTally tally;
-    CommandSlice slice = std::move(m_commandInProgress);
-    m_commandInProgress = nullptr;
-    while (slice && !slice()) {
+    // Moved out first, so that what a slice calls finds no command in
+    // progress; a slice that ends may have handed the rest on to another.
+    while (m_commandInProgress) {
+        CommandSlice slice = std::move(m_commandInProgress);
+        m_commandInProgress = nullptr;
+        while (!slice()) {
+        }
     }
 }
 
@@ -399,54 +360,9 @@ int32_t GameClient::GetPlayerListKind(const std::string& name) const
 
 bool GameClient::OnSocialEvent(int32_t kind, IntrusivePtr<LocationPlayerList> received)
 {
-    // The kind indexes the flags and the lists: nothing is touched for any other.
-    if (!IsPlayerListKind(kind))
-        return false;
-    m_playerListChanged[kind] = true;
-    LobbyData& lobby = GetLobbyData();
-    const IntrusivePtr<PlayerProfile>& own = lobby.profile;
-    if (received && own) {
-        if (IntrusivePtr<PlayerInfo> entry = received->FindByName(own->name)) {
-            own->flags = entry->flags;
-            own->clanId = int16_t(entry->clanId);
-            if (own->clanId == 0)
-                lobby.clan.Reset();
-        }
-    }
-    IntrusivePtr<LocationPlayerList>& list = m_playerLists[kind];
-    if (!list) {
-        list = received;
-        return true;
-    }
-    if (!received || received == list)
-        return true;
-    const UserSettings& settings = UserConfig::Instance()->GetSettings();
-    bool ownLeftClan = false;
-    for (int32_t index = 0; index < received->GetCount(); ++index) {
-        IntrusivePtr<PlayerInfo> entry = received->GetAt(index);
-        IntrusivePtr<PlayerInfo> before = list->FindByName(entry->name);
-        if (!before) {
-            // Level 0 asks for a removal only of a listed player.
-            list->Add(entry);
-            AddListLine(AddedLines, kind, entry->name);
-            m_playerListChanged[LocationPlayers] = true;
-        } else if (entry->level == 0) {
-            list->RemoveByName(entry->name);
-            AddListLine(RemovedLines, kind, entry->name);
-            if (kind == ClanMembers && own && entry->name == own->name)
-                ownLeftClan = true;
-            m_playerListChanged[LocationPlayers] = true;
-        } else {
-            list->Add(entry);
-            if (kind == Friends)
-                AddFriendLines(*before, *entry, settings);
-            else if (kind == ClanMembers && entry->IsClanLeader() && !before->IsClanLeader())
-                ChatLog::AddSystemLine("$msg.event_clan_leader|" + SystemLineArgument(entry->name));
-        }
-    }
-    if (ownLeftClan)
-        m_playerLists[ClanMembers].Reset();
-    return true;
+    SocialEventMerge merge(*this, kind, std::move(received));
+    int64_t budget = INT64_MAX;
+    return merge.Begin() && merge.MergeMore(budget);
 }
 
 int64_t GameClient::GetServerNow() const

@@ -107,13 +107,16 @@ public:
     // slice does a part of the work and says whether the command is done.
     // The first slice runs at once; while the rest waits, each step runs one
     // slice instead of taking a received command, so those keep their order,
-    // and handling a command directly runs the rest first.
+    // and handling a command directly runs the rest first. A slice that
+    // says it is done may have handed the rest of its command on to another
+    // by this call, as its last act.
     using CommandSlice = std::function<bool()>;
     void ContinueCommand(CommandSlice slice);
     bool IsCommandInProgress() const { return bool(m_commandInProgress); }
     // Runs the command in progress to its end.
     void FinishCommand();
-    // The entries of a long list a slice of a command reads.
+    // The entries of a long list a slice of a command reads; work that costs
+    // more an entry takes more of it.
     static constexpr int64_t kEntriesPerSlice = 4096;
     // While paused, received commands wait in the channel's list.
     void SetDispatchPaused(bool paused) { m_dispatchPaused = paused; }

@@ -1,7 +1,9 @@
 #include "client/protocol/LobbyHandlers.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "client/items/NameTables.h"
 #include "client/levelgen/LocationManager.h"
@@ -18,6 +20,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "net/Command.h"
+#include "net/RecordEntries.h"
 #include "net/RecordReader.h"
 
 namespace {
@@ -43,6 +46,50 @@ bool AnnouncesNewGame(GameClient& client, const GameInfo& game)
         return false;
     return !(client.FindInPlayerList(game.creator, GameClient::Ignored) &&
              UserConfig::Instance()->GetSettings().IsOn(UserSettings::IgnoreGameCreate));
+}
+
+// A game list taken a slice of games a step.
+struct GameListReading {
+    IntrusivePtr<MemoryFile> payload;
+    EntrySlices slices;
+    bool replace = false;
+    bool ok = true;
+};
+
+// Reads the next slice of games and applies each as it came, so that what
+// came before a game cut short stays applied; true once the list is done,
+// with ok telling whether it was taken whole.
+bool ContinueGameList(GameClient& client, GameListReading& reading)
+{
+    GuiLink& gui = client.GetGuiLink();
+    // The screen may have closed since the last step.
+    if (!gui.IsScreenOpen("LocationScreen")) {
+        LogLine(LogLevel::Warning) << "Recieved game list unprocessed";
+        reading.ok = false;
+        return true;
+    }
+    RecordReader reader(*reading.payload, "GameList");
+    std::vector<IntrusivePtr<GameInfo>> games;
+    int64_t budget = kGamesPerSlice;
+    reading.ok = reading.slices.ReadMore(reader, budget, [] { return new GameInfo; }, games,
+                                         [](GameInfo& game, BaseFile& file) {
+                                             RecordReader fields(file, "GameList");
+                                             return game.ReadBase(file) && fields.Read(game.hasPassword);
+                                         });
+    GameList& listed = gui.GetLobbyGames();
+    for (const IntrusivePtr<GameInfo>& game : games) {
+        if (reading.replace)
+            listed.Insert(game);
+        else if (listed.Merge(game) == GameList::MergeResult::Added && AnnouncesNewGame(client, *game))
+            ChatLog::AddSystemLine("$msg.newgame|" + SystemLineArgument(game->creator) + "|" +
+                                   SystemLineArgument(game->name));
+    }
+    if (reading.ok && !reading.slices.IsDone())
+        return false;
+    reading.ok = reading.ok && CheckUnprocessedData(*reading.payload);
+    if (reading.ok)
+        gui.UpdateGameList();
+    return true;
 }
 
 } // namespace
@@ -158,36 +205,23 @@ bool OnCommandApprovalRequest(GameClient& client, IntrusivePtr<Command> command)
 bool OnCommandGameList(GameClient& client, IntrusivePtr<Command> command)
 {
     IntrusivePtr<MemoryFile> payload = command->GetPayload();
-    GuiLink& gui = client.GetGuiLink();
-    if (!payload || !gui.IsScreenOpen("LocationScreen")) {
+    if (!payload || !client.GetGuiLink().IsScreenOpen("LocationScreen")) {
         LogLine(LogLevel::Warning) << "Recieved game list unprocessed";
         return false;
     }
+    auto reading = std::make_shared<GameListReading>();
+    reading->payload = payload;
     RecordReader reader(*payload, "GameList");
     uint8_t replace = 0;
     uint16_t count = 0;
-    if (!reader.Read(replace) || !reader.Read(count) || !reader.CheckCount(count, kSmallestListedGame))
+    if (!reader.Read(replace) || !reader.Read(count) || !reading->slices.Begin(reader, count, kSmallestListedGame))
         return false;
-    GameList& games = gui.GetLobbyGames();
-    if (replace != 0)
-        games.Clear();
-    for (uint16_t entry = 0; entry < count; ++entry) {
-        IntrusivePtr<GameInfo> game(new GameInfo);
-        // What came before a game cut short stays applied.
-        reader.Nested([&](BaseFile& file) { return game->ReadBase(file); });
-        if (!reader.Read(game->hasPassword))
-            return false;
-        if (replace != 0) {
-            games.Insert(game);
-            continue;
-        }
-        if (games.Merge(game) == GameList::MergeResult::Added && AnnouncesNewGame(client, *game))
-            ChatLog::AddSystemLine("$msg.newgame|" + SystemLineArgument(game->creator) + "|" + SystemLineArgument(game->name));
-    }
-    if (!CheckUnprocessedData(*payload))
-        return false;
-    gui.UpdateGameList();
-    return true;
+    reading->replace = replace != 0;
+    if (reading->replace)
+        client.GetGuiLink().GetLobbyGames().Clear();
+    // Thousands of games: taken over several steps.
+    client.ContinueCommand([&client, reading] { return ContinueGameList(client, *reading); });
+    return reading->ok;
 }
 
 bool OnCommandPreGameSettings(GameClient& client, IntrusivePtr<Command> command)

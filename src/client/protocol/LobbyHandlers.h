@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/IntrusivePtr.h"
 
 class Command;
@@ -32,7 +34,13 @@ bool OnCommandApprovalRequest(GameClient& client, IntrusivePtr<Command> command)
 // flag, uint16 count, then count times a game's base form and its password
 // byte. Replacing lists them anew; merging applies each to the game list
 // and announces new waiting games in the chat.
+// A list of thousands of games is taken over several steps, kGamesPerSlice
+// a step, applied as they come: what came before a game cut short stays
+// applied, and only a list taken whole redraws the game list.
 bool OnCommandGameList(GameClient& client, IntrusivePtr<Command> command);
+// Fewer than a slice's plain entries: besides its read, a game finds its
+// place in the list and may be announced.
+constexpr int64_t kGamesPerSlice = 512;
 // 103, the game room's settings: a game's base form and the slot table.
 // Fills the open room, else opens it.
 bool OnCommandPreGameSettings(GameClient& client, IntrusivePtr<Command> command);

@@ -1,10 +1,12 @@
 #include "client/protocol/PlayerListHandlers.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "client/protocol/GameClient.h"
 #include "client/protocol/ListSlices.h"
+#include "client/protocol/SocialEventMerge.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
 #include "net/Command.h"
@@ -131,12 +133,23 @@ bool OnCommandSocialEvent(GameClient& client, IntrusivePtr<Command> command)
     if (!payload)
         return false;
     uint8_t kind = 0;
-    IntrusivePtr<LocationPlayerList> players;
-    if (!ReadFieldAndPlayers(*payload, "OnCommandSocialEvent", kind, players) || !CheckUnprocessedData(*payload))
+    RecordReader reader(*payload, "OnCommandSocialEvent");
+    if (!reader.Read(kind))
         return false;
-    if (!client.OnSocialEvent(kind, players)) {
-        LogLine(LogLevel::Warning) << "OnCommandSocialEvent: unknown list kind " << int32_t(kind);
-        return false;
-    }
-    return true;
+    // Up to 32,767 players: read, then merged, over several steps.
+    IntrusivePtr<LocationPlayerList> players(new LocationPlayerList);
+    return ReadListsInSlices<LocationPlayerList>(client, payload, {players}, [&client, kind, players](BaseFile& rest) {
+        if (!CheckUnprocessedData(rest))
+            return false;
+        auto merge = std::make_shared<SocialEventMerge>(client, int32_t(kind), players);
+        if (!merge->Begin()) {
+            LogLine(LogLevel::Warning) << "OnCommandSocialEvent: unknown list kind " << int32_t(kind);
+            return false;
+        }
+        client.ContinueCommand([merge] {
+            int64_t budget = GameClient::kEntriesPerSlice;
+            return merge->MergeMore(budget);
+        });
+        return true;
+    });
 }

@@ -24,6 +24,7 @@ bool OnCommandLocationInfo(GameClient& client, IntrusivePtr<Command> command);
 bool OnCommandPlayerEntered(GameClient& client, IntrusivePtr<Command> command);
 // Command 53: the name of a player who left the location.
 bool OnCommandPlayerLeft(GameClient& client, IntrusivePtr<Command> command);
-// Command 58: uint8 list kind and a batch of that list's players, merged by
-// GameClient::OnSocialEvent; kinds above 3 are ignored.
+// Command 58: uint8 list kind and a batch of that list's players, merged as
+// GameClient::OnSocialEvent merges; kinds above 3 are ignored. The longest
+// batches are read, then merged, over several steps (SocialEventMerge).
 bool OnCommandSocialEvent(GameClient& client, IntrusivePtr<Command> command);

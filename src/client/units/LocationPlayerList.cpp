@@ -20,6 +20,12 @@ bool UpperNameBefore(const std::string& a, const std::string& b)
                                         [](char x, char y) { return UpperByte(x) < UpperByte(y); });
 }
 
+// The list's order, for its searches.
+bool EntryBefore(const IntrusivePtr<PlayerInfo>& a, const IntrusivePtr<PlayerInfo>& b)
+{
+    return ComparePlayerEntries(*a, *b);
+}
+
 } // namespace
 
 bool ComparePlayerEntries(const PlayerInfo& a, const PlayerInfo& b)
@@ -42,16 +48,30 @@ LocationPlayerList::LocationPlayerList(BaseFile& file)
 
 bool LocationPlayerList::Read(BaseFile& file)
 {
+    int64_t budget = INT64_MAX;
+    return BeginRead(file) && ReadMore(file, budget);
+}
+
+bool LocationPlayerList::BeginRead(BaseFile& file)
+{
     RecordReader reader(file, "LocationPlayerList");
     int16_t count = 0;
-    PlayerEntries read;
     // A negative count is an empty list.
-    if (!reader.Read(count) || !ReadPlayerEntries(file, "LocationPlayerList", std::max<int16_t>(count, 0), false, read))
+    return reader.Read(count) && m_reading.Begin(reader, std::max<int16_t>(count, 0), PlayerEntryWireSize(false));
+}
+
+bool LocationPlayerList::ReadMore(BaseFile& file, int64_t& budget)
+{
+    RecordReader reader(file, "LocationPlayerList");
+    if (!m_reading.ReadMore(
+            reader, budget, [] { return new PlayerInfo; },
+            [](PlayerInfo& entry, BaseFile& nested) { return entry.Read(nested, false); }, m_entries))
         return false;
-    m_entries.clear();
-    m_entries.reserve(read.size());
-    for (const IntrusivePtr<PlayerInfo>& entry : read)
-        Insert(entry);
+    // Sorted once, not inserted one by one: the longest lists would move
+    // the whole list for every entry. Stable, so that entries that compare
+    // the same keep their arrival order, as Insert keeps it.
+    if (!m_reading.IsBusy())
+        std::stable_sort(m_entries.begin(), m_entries.end(), EntryBefore);
     return true;
 }
 
@@ -65,6 +85,18 @@ bool LocationPlayerList::RemoveByName(const std::string& name)
 {
     auto found = std::find_if(m_entries.begin(), m_entries.end(),
                               [&name](const IntrusivePtr<PlayerInfo>& entry) { return entry->name == name; });
+    if (found == m_entries.end())
+        return false;
+    m_entries.erase(found);
+    return true;
+}
+
+bool LocationPlayerList::Remove(const IntrusivePtr<PlayerInfo>& entry)
+{
+    const auto range = std::equal_range(m_entries.begin(), m_entries.end(), entry, EntryBefore);
+    auto found = std::find(range.first, range.second, entry);
+    if (found == range.second)
+        found = std::find(m_entries.begin(), m_entries.end(), entry);
     if (found == m_entries.end())
         return false;
     m_entries.erase(found);
@@ -92,8 +124,6 @@ IntrusivePtr<PlayerInfo> LocationPlayerList::FindClanLeader() const
 void LocationPlayerList::Insert(const IntrusivePtr<PlayerInfo>& entry)
 {
     // After its equals, so entries that compare the same keep their arrival order.
-    auto place = std::upper_bound(
-        m_entries.begin(), m_entries.end(), entry,
-        [](const IntrusivePtr<PlayerInfo>& a, const IntrusivePtr<PlayerInfo>& b) { return ComparePlayerEntries(*a, *b); });
+    auto place = std::upper_bound(m_entries.begin(), m_entries.end(), entry, EntryBefore);
     m_entries.insert(place, entry);
 }

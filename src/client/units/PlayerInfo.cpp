@@ -55,23 +55,6 @@ long PlayerEntryWireSize(bool shortForm)
     return shortForm ? PlayerInfo::kShortWireSize : PlayerInfo::kLongWireSize;
 }
 
-bool ReadPlayerEntries(BaseFile& file, const char* list, int64_t count, bool shortForm, PlayerEntries& entries)
-{
-    RecordReader reader(file, list);
-    if (!reader.CheckCount(count, PlayerEntryWireSize(shortForm)))
-        return false;
-    PlayerEntries read;
-    read.reserve(size_t(count));
-    for (int64_t i = 0; i < count; ++i) {
-        IntrusivePtr<PlayerInfo> entry(new PlayerInfo);
-        if (!reader.Nested([&](BaseFile& nested) { return entry->Read(nested, shortForm); }))
-            return false;
-        read.push_back(entry);
-    }
-    entries.swap(read);
-    return true;
-}
-
 IntrusivePtr<PlayerInfo> EntryAt(const PlayerEntries& entries, int32_t index)
 {
     if (index < 0 || size_t(index) >= entries.size())

@@ -57,9 +57,6 @@ public:
 
 using PlayerEntries = std::vector<IntrusivePtr<PlayerInfo>>;
 
-// Reads count entries of one form from the file into entries, for the list
-// readers: the count is checked against the bytes left first.
-bool ReadPlayerEntries(BaseFile& file, const char* list, int64_t count, bool shortForm, PlayerEntries& entries);
 // The bytes of the shortest entry of that form, for checking a count.
 long PlayerEntryWireSize(bool shortForm);
 // The entry at the index, or none outside the list.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/HandlerFixture.h"
+#include "client/protocol/LobbyHandlers.h"
 #include "client/units/GameTeam.h"
 #include "net/CommandFields.h"
 #include "peer/PeerDemoLobby.h"
@@ -138,6 +140,114 @@ TEST_F(LobbyOpening, TheLongestListsAreTakenOverStepsAndWhatCameAfterThemWaitsIt
     EXPECT_EQ(std::vector<std::string>(gui->steps.begin(), gui->steps.begin() + 3),
               (std::vector<std::string>{"ShowRankPage", "ShowClanInfo", "ShowRankPage"}))
         << "the rank page, then the clans, each once whole";
+}
+
+// Games and friends enough for three steps each; a friend's name repeats
+// every 7 entries, at a level that grows with the entries before it.
+PeerGameList ManyGames()
+{
+    PeerGameList games;
+    games.replace = 1;
+    for (int32_t i = 0; i < 2 * int32_t(kGamesPerSlice) + 3; ++i) {
+        PeerListedGame listed;
+        listed.game.gameId = uint64_t(1000 + i);
+        listed.game.creator = "host";
+        listed.game.name = "game " + std::to_string(i % 7);
+        games.games.push_back(listed);
+    }
+    return games;
+}
+
+PeerLocationPlayerList ManyFriends()
+{
+    PeerLocationPlayerList friends;
+    for (int32_t i = 0; i < 2 * int32_t(GameClient::kEntriesPerSlice) + 3; ++i)
+        friends.entries.push_back(Player("p" + std::to_string(i % 7), uint8_t(1 + i / GameClient::kEntriesPerSlice)));
+    return friends;
+}
+
+// The names and levels of a location list.
+std::vector<std::pair<std::string, int32_t>> Entries(const IntrusivePtr<LocationPlayerList>& list)
+{
+    std::vector<std::pair<std::string, int32_t>> entries;
+    for (int32_t index = 0; list && index < list->GetCount(); ++index)
+        entries.push_back({list->GetAt(index)->name, list->GetAt(index)->level});
+    return entries;
+}
+
+TEST_F(LobbyOpening, GameAndFriendListsAreTakenOverStepsAndWhatCameAfterThemWaitsItsTurn)
+{
+    gui->openScreens.insert("LocationScreen");
+    const PeerGameList games = ManyGames();
+    const PeerLocationPlayerList friends = ManyFriends();
+    peer.Send(0, PeerSocialEventCommand(1, ListOf({Player("Ann", 3)})));
+    peer.Send(0, PeerGameListCommand(games));
+    peer.Send(0, PeerSocialEventCommand(1, friends));
+    peer.Send(0, PeerSocialEventCommand(2, ListOf({Player("Zed")})));
+
+    bool gamesInPart = false;
+    bool friendsReadInPart = false;
+    bool friendsMergedInPart = false;
+    ASSERT_TRUE(StepUntil([&] {
+        const size_t listed = gui->GetLobbyGames().GetCount();
+        const IntrusivePtr<PlayerInfo> first = game->FindInPlayerList("p0", GameClient::Friends);
+        if (game->IsCommandInProgress()) {
+            gamesInPart = gamesInPart || (listed > 0 && listed < games.games.size());
+            friendsReadInPart = friendsReadInPart || (listed == games.games.size() && !first);
+            // The received friends are merged in their order, p6 last.
+            friendsMergedInPart = friendsMergedInPart || (first && !game->FindInPlayerList("p6", GameClient::Friends));
+        }
+        return game->FindInPlayerList("Zed", GameClient::Ignored) != nullptr;
+    }));
+    EXPECT_TRUE(gamesInPart);
+    EXPECT_TRUE(friendsReadInPart) << "the friends are read over steps before any is merged";
+    EXPECT_TRUE(friendsMergedInPart);
+
+    // Everything before the ignored player's list was through when it came.
+    std::vector<std::string> shown;
+    for (const IntrusivePtr<GameInfo>& listed : gui->GetLobbyGames().GetGames())
+        shown.push_back(std::to_string(listed->gameId) + " " + listed->name);
+    ASSERT_EQ(shown.size(), games.games.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(shown[i], std::to_string(games.games[i].game.gameId) + " " + games.games[i].game.name) << i;
+    EXPECT_EQ(std::count(gui->steps.begin(), gui->steps.end(), "UpdateGameList"), 1);
+    // Each name at the level of its last entry, the new ones after Ann in
+    // name order.
+    std::vector<std::pair<std::string, int32_t>> expected = {{"Ann", 3}};
+    for (int32_t name = 0; name < 7; ++name) {
+        int32_t last = int32_t(friends.entries.size()) - 1;
+        while (last % 7 != name)
+            --last;
+        expected.push_back({"p" + std::to_string(name), friends.entries[size_t(last)].level});
+    }
+    EXPECT_EQ(Entries(game->GetPlayerList(GameClient::Friends)), expected);
+    EXPECT_FALSE(game->IsCommandInProgress());
+}
+
+TEST_F(LobbyOpening, ListsCutShortInALaterStepLeaveTheFriendsAsTheyWereAndTheGamesBeforeTheCut)
+{
+    gui->openScreens.insert("LocationScreen");
+    const PeerGameList games = ManyGames();
+    PeerCommand gamesCut = PeerGameListCommand(games);
+    // The last game's password byte is missing.
+    gamesCut.payload.pop_back();
+    PeerCommand friendsCut = PeerSocialEventCommand(1, ManyFriends());
+    friendsCut.payload.pop_back();
+    peer.Send(0, PeerSocialEventCommand(1, ListOf({Player("Ann", 3)})));
+    peer.Send(0, gamesCut);
+    peer.Send(0, friendsCut);
+    peer.Send(0, PeerSocialEventCommand(2, ListOf({Player("Zed")})));
+
+    bool inProgress = false;
+    ASSERT_TRUE(StepUntil([&] {
+        inProgress = inProgress || game->IsCommandInProgress();
+        return game->FindInPlayerList("Zed", GameClient::Ignored) != nullptr;
+    }));
+    EXPECT_TRUE(inProgress);
+    EXPECT_EQ(gui->GetLobbyGames().GetCount(), games.games.size() - 1);
+    EXPECT_TRUE(gui->steps.empty()) << "a list cut short is not redrawn";
+    EXPECT_EQ(Entries(game->GetPlayerList(GameClient::Friends)),
+              (std::vector<std::pair<std::string, int32_t>>{{"Ann", 3}}));
 }
 
 TEST_F(LobbyOpening, TheNewSquadOfAProfileListIsChosenAtOnce)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/protocol/HandlerFixture.h"
+#include "client/protocol/SocialEventMerge.h"
 #include "core/ServerTime.h"
 #include "gui/LanguageManager.h"
 
@@ -343,6 +344,63 @@ TEST_F(PlayerListHandlers, AKindAbove3TouchesNothing)
         EXPECT_EQ(Refusals(), 1u);
     }
     EXPECT_EQ(combat->clears, 0) << "a social event never ends a battle";
+}
+
+// A list of players made here, each a name, a level and a place.
+IntrusivePtr<LocationPlayerList> MadeList(const std::vector<PeerPlayerInfo>& players)
+{
+    IntrusivePtr<LocationPlayerList> list(new LocationPlayerList);
+    for (const PeerPlayerInfo& player : players) {
+        IntrusivePtr<PlayerInfo> entry(new PlayerInfo);
+        entry->name = player.name;
+        entry->level = player.level;
+        entry->status = player.status;
+        list->Add(entry);
+    }
+    return list;
+}
+
+TEST_F(PlayerListHandlers, AMergeInSlicesEndsAsOneMergeWithItsLinesInTheEntriesOrder)
+{
+    ASSERT_TRUE(game.OnSocialEvent(GameClient::Friends, MadeList({Player("Ann"), Player("Bob"), Player("Cid")})));
+    SocialEventMerge merge(game, GameClient::Friends,
+                           MadeList({Player("Ann", 5, 4), Player("Dan"), Player("Bob", 0), Player("Cid", 7)}));
+    ASSERT_TRUE(merge.Begin());
+    // The received list is in its own order: Bob (removed), Cid, Dan, Ann.
+    Lines told;
+    int32_t slices = 0;
+    for (bool done = false; !done; ++slices) {
+        int64_t budget = 1;
+        done = merge.MergeMore(budget);
+        const Lines taken = TakeChat();
+        told.insert(told.end(), taken.begin(), taken.end());
+        ASSERT_LE(slices, 4);
+    }
+    EXPECT_EQ(slices, 4) << "one entry a slice while the kept list is short";
+    EXPECT_EQ(told, (Lines{"$msg.friendlist_del|Bob", "$msg.event_levelup|Cid|7", "$msg.friendlist_add|Dan",
+                           "$msg.event_offline|Ann"}));
+    EXPECT_EQ(Names(game.GetPlayerList(GameClient::Friends)), (std::vector<std::string>{"Cid", "Dan", "Ann"}));
+}
+
+TEST_F(PlayerListHandlers, AnEntryMergedIntoALongListTakesMoreOfTheBudget)
+{
+    std::vector<PeerPlayerInfo> kept;
+    for (int32_t i = 0; i < 2 * SocialEventMerge::kListedPerBudget - 1; ++i)
+        kept.push_back(Player("k" + std::to_string(i)));
+    ASSERT_TRUE(game.OnSocialEvent(GameClient::Friends, MadeList(kept)));
+    SocialEventMerge merge(game, GameClient::Friends, MadeList({Player("a1"), Player("a2"), Player("a3")}));
+    ASSERT_TRUE(merge.Begin());
+    // The first entry costs 2, the next ones 3, once the list holds twice
+    // kListedPerBudget.
+    int64_t budget = 5;
+    EXPECT_FALSE(merge.MergeMore(budget));
+    EXPECT_EQ(budget, 0);
+    EXPECT_TRUE(game.FindInPlayerList("a2", GameClient::Friends));
+    EXPECT_FALSE(game.FindInPlayerList("a3", GameClient::Friends));
+    budget = 1;
+    EXPECT_TRUE(merge.MergeMore(budget));
+    EXPECT_EQ(budget, -2) << "the last entry is merged whole";
+    EXPECT_EQ(game.GetPlayerList(GameClient::Friends)->GetCount(), int32_t(kept.size()) + 3);
 }
 
 TEST_F(PlayerListHandlers, ABrokenBatchChangesNoList)

@@ -72,6 +72,18 @@ TEST_F(LocationPlayerRows, IgnoredPlayersLeaveTheLocationListYetStillCountInTheR
     EXPECT_EQ(ignored[0].mark, 0);
 }
 
+TEST_F(LocationPlayerRows, APlayerOnBothListsIsHiddenAsIgnoredAndMarkedAsAFriend)
+{
+    game.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}}));
+    game.SetPlayerList(GameClient::Ignored, ListOf({{"Bob", 0}}));
+    game.SetPlayerList(GameClient::Friends, ListOf({{"Bob", 0}}));
+    EXPECT_EQ(Names(BuildPlayerRows(game, GameClient::LocationPlayers, true)), std::vector<std::string>{"Ann"});
+    std::vector<PlayerRow> shown = BuildPlayerRows(game, GameClient::LocationPlayers, false);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].mark, GameClient::Friends);
+    EXPECT_EQ(shown[1].mark, game.GetPlayerListKind("Bob"));
+}
+
 TEST_F(LocationPlayerRows, TheLowerPartIsMarkedOnceAboveItsFirstRowButNeverAtTheTop)
 {
     struct Case {

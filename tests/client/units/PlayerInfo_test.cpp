@@ -172,6 +172,38 @@ TEST_F(PlayerInfoTest, AListReadInSlicesEndsAsOneReadAndACutInALaterSliceChanges
     EXPECT_EQ(log.Messages().size(), 1u) << "the cut is logged once";
 }
 
+// A location list read a slice at a time is put in its order once, after
+// the last entry, the same order one read gives: equals keep their arrival.
+TEST_F(PlayerInfoTest, ALocationListReadInSlicesTakesItsEntriesInTheirPlacesAfterTheLast)
+{
+    const EntryWire arrivals[] = {Named("cid", 4), Named("Bob", 2), Named("amy", 0),
+                                  Named("Bob", 0), Named("Dan", 0, 64), Named("bob", 2)};
+    WireBytes wire;
+    wire.Int(uint16_t(6));
+    for (const EntryWire& entry : arrivals)
+        wire.Append(EntryBytes(entry, false));
+    const std::vector<uint8_t> bytes = wire.Bytes();
+    LocationPlayerList whole;
+    ASSERT_TRUE(whole.Read(*PayloadOf(bytes)));
+    EXPECT_EQ(Names(whole), "Dan,amy,Bob,Bob,bob,cid");
+    EXPECT_EQ(whole.GetAt(2)->status, 0) << "the Bob in the location first";
+
+    for (int64_t slice : {int64_t(1), int64_t(4), int64_t(6)}) {
+        SCOPED_TRACE(slice);
+        LocationPlayerList list;
+        ASSERT_TRUE(list.Read(*PayloadOf(WireBytes().Int(uint16_t(1)).Append(EntryBytes(Named("Old", 0), false)).Bytes())));
+        IntrusivePtr<MemoryFile> file = PayloadOf(bytes);
+        ASSERT_TRUE(list.BeginRead(*file));
+        while (list.IsReading()) {
+            EXPECT_EQ(Names(list), "Old");
+            int64_t budget = slice;
+            ASSERT_TRUE(list.ReadMore(*file, budget));
+        }
+        EXPECT_EQ(Names(list), Names(whole));
+        EXPECT_EQ(list.GetAt(2)->status, 0);
+    }
+}
+
 TEST_F(PlayerInfoTest, ACountBeyondTheBytesLeftReadsNothing)
 {
     struct Case {

@@ -1,10 +1,27 @@
 #include "client/screens/lobby/LocationPlayerRows.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "client/protocol/GameClient.h"
 #include "core/FormatText.h"
 #include "gui/LanguageManager.h"
+
+namespace {
+
+// The names of a list, for rows that each look their name up: a set, not a
+// walk through the whole list for every row of a list as long.
+std::unordered_set<std::string> NamesOf(const IntrusivePtr<LocationPlayerList>& list)
+{
+    std::unordered_set<std::string> names;
+    for (int32_t position = 0; list && position < list->GetCount(); ++position)
+        if (IntrusivePtr<PlayerInfo> entry = list->GetAt(position))
+            names.insert(entry->name);
+    return names;
+}
+
+} // namespace
 
 bool OpensLowerPart(int32_t kind, const PlayerInfo& player)
 {
@@ -26,17 +43,26 @@ std::vector<PlayerRow> BuildPlayerRows(const GameClient& client, int32_t kind, b
     if (!list)
         return rows;
     const bool location = kind == GameClient::LocationPlayers;
+    std::unordered_set<std::string> friends;
+    std::unordered_set<std::string> ignored;
+    if (location) {
+        friends = NamesOf(client.GetPlayerList(GameClient::Friends));
+        ignored = NamesOf(client.GetPlayerList(GameClient::Ignored));
+    }
     bool lowerPartMarked = false;
     for (int32_t position = 0; position < list->GetCount(); ++position) {
         IntrusivePtr<PlayerInfo> player = list->GetAt(position);
         if (!player)
             continue;
-        if (location && hideIgnored && client.FindInPlayerList(player->name, GameClient::Ignored))
+        const bool isIgnored = location && ignored.count(player->name) != 0;
+        if (isIgnored && hideIgnored)
             continue;
         PlayerRow row;
         row.player = player;
         row.position = position;
-        row.mark = location ? client.GetPlayerListKind(player->name) : 0;
+        // As GameClient::GetPlayerListKind tells it: a friend before an ignored player.
+        if (location)
+            row.mark = friends.count(player->name) != 0 ? GameClient::Friends : isIgnored ? GameClient::Ignored : 0;
         if (!lowerPartMarked && OpensLowerPart(kind, *player)) {
             lowerPartMarked = true;
             // A line above the first row would divide nothing.

@@ -1,6 +1,6 @@
 // Datagram framing and unframing of 1,000-byte commands beside raw zlib
-// compress and inflate of the same payloads, with the ratio of the two
-// printed at the end. The goal is at most 5 percent over zlib alone.
+// compress and inflate of the same payloads, with the ratios printed at the
+// end. The goal is at most 5 percent over zlib alone with reused streams.
 //
 // The framing keeps its deflate and inflate streams, as each channel does;
 // compress2 and uncompress make and free theirs, some 300 KiB, on every call.
@@ -19,6 +19,7 @@
 #include "core/util/file/MemoryFile.h"
 #include "net/Datagram.h"
 #include "net/DatagramCodec.h"
+#include "net/DatagramProtocol.h"
 
 namespace {
 
@@ -76,8 +77,42 @@ void RawZlib(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The work of zlib itself: streams made once and reset for every payload,
+// as the framing keeps its own.
+void ReusedZlib(benchmark::State& state)
+{
+    std::vector<uint8_t> packed(compressBound(Payload.size()));
+    std::vector<uint8_t> inflated(Payload.size());
+    z_stream deflater = {};
+    z_stream inflater = {};
+    if (deflateInit2(&deflater, DatagramCompressLevel, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK ||
+        inflateInit(&inflater) != Z_OK)
+        state.SkipWithError("zlib streams failed");
+    for (auto _ : state) {
+        deflateReset(&deflater);
+        deflater.next_in = const_cast<Bytef*>(Payload.data());
+        deflater.avail_in = uInt(Payload.size());
+        deflater.next_out = packed.data();
+        deflater.avail_out = uInt(packed.size());
+        inflateReset(&inflater);
+        bool ok = deflate(&deflater, Z_FINISH) == Z_STREAM_END;
+        inflater.next_in = packed.data();
+        inflater.avail_in = uInt(packed.size() - deflater.avail_out);
+        inflater.next_out = inflated.data();
+        inflater.avail_out = uInt(inflated.size());
+        ok = ok && inflate(&inflater, Z_FINISH) == Z_STREAM_END;
+        if (!ok)
+            state.SkipWithError("zlib round trip failed");
+        benchmark::DoNotOptimize(inflated.data());
+    }
+    deflateEnd(&deflater);
+    inflateEnd(&inflater);
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(FrameAndUnframe)->Name("frame+unframe 1000-byte command");
 BENCHMARK(RawZlib)->Name("zlib compress+inflate 1000 bytes");
+BENCHMARK(ReusedZlib)->Name("zlib, reused streams, 1000 bytes");
 
 // Keeps each benchmark's time per iteration so the ratio can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -101,9 +136,11 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double framing = reporter.times["frame+unframe 1000-byte command"];
-    double zlib = reporter.times["zlib compress+inflate 1000 bytes"];
-    if (framing > 0 && zlib > 0)
-        std::printf("framing / zlib alone: %.3f (%+.1f%%)\n", framing / zlib, (framing / zlib - 1.0) * 100.0);
+    for (const char* name : {"zlib compress+inflate 1000 bytes", "zlib, reused streams, 1000 bytes"}) {
+        const double zlib = reporter.times[name];
+        if (framing > 0 && zlib > 0)
+            std::printf("framing / %s: %.3f (%+.1f%%)\n", name, framing / zlib, (framing / zlib - 1.0) * 100.0);
+    }
     benchmark::Shutdown();
     return 0;
 }

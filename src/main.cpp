@@ -54,6 +54,9 @@ const char kScreenshotVariable[] = "TALVIK_SCREENSHOTS";
 // Names a file that receives a line for every scene drawn, with its time
 // and the top screen (see TopScreenWatch); unset, none is written.
 const char kFrameTraceVariable[] = "TALVIK_FRAME_TRACE";
+// Set to 1, the screen check measures each screen on top (see
+// TopScreenWatch) and logs what it finds; unset, nothing is measured.
+const char kScreenCheckVariable[] = "TALVIK_SCREEN_CHECK";
 // Names a script file that plays the client through its input (the demo
 // without a display, the end-to-end tests); unset, a person plays.
 const char kAutopilotVariable[] = "TALVIK_AUTOPILOT";
@@ -166,6 +169,7 @@ void RunGame(EngineApplication& application)
     }
     {
         TopScreenWatch watch(*screens, application, shotFolder, PlatformEnvironmentValue(kFrameTraceVariable));
+        watch.SetScreenCheck(PlatformEnvironmentValue(kScreenCheckVariable) == "1");
         screens->AddScreen(new LoaderScreen(), 0);
         application.Run();
     }

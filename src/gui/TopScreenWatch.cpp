@@ -6,6 +6,7 @@
 
 #include "core/ClockSource.h"
 #include "core/Log.h"
+#include "gui/ScreenCheck.h"
 #include "gui/ScreenManager.h"
 #include "scene/EngineApplication.h"
 
@@ -56,6 +57,7 @@ void TopScreenWatch::SceneDrawn()
     const Screen* screen = dynamic_cast<const Screen*>(m_top.Get());
     if (screen == nullptr || !screen->IsShown())
         return;
+    CheckWhenStill(*screen);
     if (m_drawn && m_lastScene >= 0)
         m_frames.Add(now - m_lastScene);
     m_lastSent = m_application.GetGraphics().GetLastFrameCounts();
@@ -63,6 +65,10 @@ void TopScreenWatch::SceneDrawn()
     if (m_drawn)
         return;
     m_drawn = true;
+    // The road revisits screens after long stays elsewhere: the second
+    // visit shows what a screen kept.
+    const int32_t visit = ++m_visits[screen->GetName()];
+    m_visitToCheck = m_checking && visit <= 2 ? visit : 0;
     LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << now << " us";
     if (m_shotFolder.empty())
         return;
@@ -70,6 +76,19 @@ void TopScreenWatch::SceneDrawn()
     ++m_shots;
     LogLine(LogLevel::Hint) << "Screenshot of " << screen->GetName() << ": " << path;
     m_application.GetGraphics().SaveScreenshot(path);
+}
+
+void TopScreenWatch::CheckWhenStill(const Screen& screen)
+{
+    if (m_visitToCheck == 0 || screen.HasPicturesPlaying())
+        return;
+    const std::string where = "Screen check of " + screen.GetName() + ", visit " + std::to_string(m_visitToCheck) + ": ";
+    m_visitToCheck = 0;
+    const std::vector<ScreenFinding> findings = CheckTopScreen(m_screens);
+    if (findings.empty())
+        LogLine(LogLevel::Hint) << where << "clean";
+    for (const ScreenFinding& finding : findings)
+        LogLine(LogLevel::Hint) << where << DescribeFinding(finding);
 }
 
 void TopScreenWatch::ReportFrames()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/IntrusivePtr.h"
@@ -33,6 +34,12 @@ class ScreenManager;
 // ("8123456789 LocationScreen"), so that a measurement outside the process
 // can take the frames of any span of the run.
 //
+// With the screen check on, each screen's first and second visit on top
+// are measured by the screen check (see ScreenCheck) once its create
+// pictures have played out: a line for each finding ("Screen check of
+// ShopScreen, visit 1: root/drop: its picture ..."), or one saying it is
+// clean ("Screen check of ShopScreen, visit 1: clean").
+//
 // Only screens that show a layout count. A transition stays on top until
 // its fade has gone, so the screen it brings is watched from its first
 // clear scene.
@@ -47,6 +54,9 @@ public:
     TopScreenWatch(const TopScreenWatch&) = delete;
     TopScreenWatch& operator=(const TopScreenWatch&) = delete;
 
+    // Measures the screens on top with the screen check from now on.
+    void SetScreenCheck(bool on) { m_checking = on; }
+
     // After each scene drawn.
     void SceneDrawn();
 
@@ -58,6 +68,8 @@ public:
 private:
     // The figures of the screen that leaves the top, if it had frames.
     void ReportFrames();
+    // The screen check of the top screen, once its pictures are still.
+    void CheckWhenStill(const Screen& screen);
 
     ScreenManager& m_screens;
     EngineApplication& m_application;
@@ -71,4 +83,8 @@ private:
     GraphicsFrameCounts m_lastSent; // of the top screen's latest scene
     DiskFile m_trace;
     bool m_tracing = false;
+    bool m_checking = false;
+    // The visit of the top screen still to be measured; 0 for none.
+    int32_t m_visitToCheck = 0;
+    std::map<std::string, int32_t> m_visits; // by screen name
 };

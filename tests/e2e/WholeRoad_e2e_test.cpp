@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "e2e/LobbyLog.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
+#include "screencheck/AllowedFindings.h"
 
 namespace {
 
@@ -61,6 +64,27 @@ std::vector<std::string> TopScreens(const std::string& log)
     return screens;
 }
 
+// What the screen check found on the screens on top ("Screen check of X,
+// visit N: path: problem"), by screen and visit ("X, visit N"); a clean
+// visit has no findings.
+std::map<std::string, std::vector<ScreenFinding>> RoadChecks(const std::string& log)
+{
+    const std::string opening = "Screen check of ";
+    std::map<std::string, std::vector<ScreenFinding>> checks;
+    for (const std::string& line : Lines(log)) {
+        const size_t at = line.find(opening);
+        const size_t visitEnd = at == std::string::npos ? at : line.find(": ", at);
+        if (visitEnd == std::string::npos)
+            continue;
+        std::vector<ScreenFinding>& findings = checks[line.substr(at + opening.size(), visitEnd - at - opening.size())];
+        const std::string rest = line.substr(visitEnd + 2);
+        const size_t pathEnd = rest.find(": ");
+        if (rest != "clean" && pathEnd != std::string::npos)
+            findings.push_back({rest.substr(0, pathEnd), rest.substr(pathEnd + 2)});
+    }
+    return checks;
+}
+
 // True when the wanted entries appear in the list in this order, others
 // between.
 template <class T>
@@ -94,7 +118,7 @@ protected:
     int PlayRoad(const std::string& script, const std::string& shots)
     {
         const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"},
-                                 {{"TALVIK_AUTOPILOT", script}, {"TALVIK_SCREENSHOTS", shots}});
+                                 {{"TALVIK_AUTOPILOT", script}, {"TALVIK_SCREENSHOTS", shots}, {"TALVIK_SCREEN_CHECK", "1"}});
         return WaitForExit(core, kRoadTimeoutMs);
     }
 
@@ -217,6 +241,27 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
             saved = saved || entry.path().filename().string().find(std::string("-") + screen + ".png") != std::string::npos;
         EXPECT_TRUE(saved) << screen << " in " << shots;
     }
+    // The screens on top were measured as a player sees them, at their
+    // first visit and after coming back; nothing beyond the allowed.
+    const std::map<std::string, std::vector<ScreenFinding>> checks = RoadChecks(log + battle);
+    for (const char* visit : {"MainMenuScreen, visit 1", "LocationScreen, visit 1", "LocationScreen, visit 2",
+                              "ShopScreen, visit 1", "PreGameScreen, visit 1", "GameScreen, visit 1",
+                              "GameFinishScreen, visit 1"})
+        EXPECT_EQ(checks.count(visit), 1u) << visit << " was not checked";
+    std::string report;
+    std::set<const AllowedFinding*> used;
+    for (const auto& check : checks) {
+        const std::string screen = check.first.substr(0, check.first.find(','));
+        std::string lines;
+        const std::vector<ScreenFinding> faults = SortFindings(screen, check.second, lines, used);
+        report += check.first + (lines.empty() ? ": clean\n" : ":\n" + lines);
+        for (const ScreenFinding& fault : faults)
+            ADD_FAILURE() << check.first << ": " << DescribeFinding(fault);
+    }
+    report += StaleEntries(used, true);
+    std::ofstream(std::string(std::getenv("TALVIK_BINARY_DIR")) + "/road-screen-check.txt") << report;
+    std::printf("%s", report.c_str());
+
     EXPECT_NE(battle.find("Frames of GameScreen: "), std::string::npos);
     EXPECT_NE(log.find("Peak resident memory: "), std::string::npos);
     for (const std::string& line : Lines(log + battle))

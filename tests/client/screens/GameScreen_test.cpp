@@ -27,7 +27,7 @@
 #include "peer/PeerPayload.h"
 #include "platform/NullAudioDevice.h"
 #include "sound/SoundRepository.h"
-#include "screencheck/ScreenCheck.h"
+#include "gui/ScreenCheck.h"
 
 namespace {
 

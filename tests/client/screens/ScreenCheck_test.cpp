@@ -1,4 +1,4 @@
-#include "screencheck/ScreenCheck.h"
+#include "gui/ScreenCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -6,40 +6,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/screens/CannedScreenFixture.h"
 #include "gui/Language.h"
 #include "gui/LanguageManager.h"
+#include "screencheck/AllowedFindings.h"
 
 namespace {
-
-// A finding the check may make on purpose, and why it is right there.
-struct AllowedFinding {
-    const char* screen;  // empty: on every screen
-    const char* path;    // the end of the component's path
-    const char* problem; // a part of the problem's text
-    const char* reason;
-};
-
-const AllowedFinding kAllowed[] = {
-    {"", "/expvalue", " wide in a component 16 wide",
-     "an experience bar's value is written across its 16-pixel caret, which marks the point on the bar"},
-};
-
-bool IsAllowed(const std::string& screen, const ScreenFinding& finding)
-{
-    for (const AllowedFinding& allowed : kAllowed) {
-        const std::string path = allowed.path;
-        const bool pathEnds = finding.path.size() >= path.size() &&
-                              finding.path.compare(finding.path.size() - path.size(), path.size(), path) == 0;
-        if ((*allowed.screen == '\0' || screen == allowed.screen) && pathEnds &&
-            finding.problem.find(allowed.problem) != std::string::npos)
-            return true;
-    }
-    return false;
-}
 
 std::string Lines(const std::vector<ScreenFinding>& findings)
 {
@@ -52,21 +28,11 @@ std::string Lines(const std::vector<ScreenFinding>& findings)
 // Each canned screen, measured by the check.
 class ScreenCheckTest : public CannedScreenTest {
 protected:
-    // A screen over another is a dialog, and so is a panel smaller than the
-    // view on a layer above the pages'.
-    bool IsDialog(const Screen& screen) const
-    {
-        const QuadGeometry& panel = screen.GetRoot()->GetNode()->GetQuad();
-        const bool smallPanel = screen.GetLayer() > kPageLayer && !panel.IsEmpty() &&
-                                (panel.boundWidth < 800.0f || panel.boundHeight < 600.0f);
-        return screens->GetScreens().size() > 1 || smallPanel;
-    }
+    bool IsDialog(const Screen& screen) const { return IsDialogScreen(*screens, screen); }
 
-    static constexpr int32_t kPageLayer = 2;
-
-    std::vector<ScreenFinding> Check(const Screen& screen)
+    std::vector<ScreenFinding> Check(const Screen& screen, const std::vector<const Screen*>& below = {})
     {
-        std::vector<ScreenFinding> findings = CheckScreen(screen, IsDialog(screen));
+        std::vector<ScreenFinding> findings = CheckScreen(screen, IsDialog(screen), below);
         const std::vector<ScreenFinding> logged = CheckLogMessages(log.Messages());
         findings.insert(findings.end(), logged.begin(), logged.end());
         return findings;
@@ -75,11 +41,14 @@ protected:
 
 TEST_F(ScreenCheckTest, RefusesALayoutWithEachFaultAndNamesTheComponent)
 {
+    IntrusivePtr<Screen> under = new Screen();
+    ASSERT_TRUE(under->Load("tests/screencheck/fixtures/belowdialog.xml"));
+    screens->AddScreen(under, 0);
     IntrusivePtr<Screen> screen = new Screen();
     ASSERT_TRUE(screen->Load("tests/screencheck/fixtures/baddialog.xml"));
     screens->AddScreen(screen, 0);
     Settle();
-    const std::vector<ScreenFinding> findings = Check(*screen);
+    const std::vector<ScreenFinding> findings = Check(*screen, {under.Get()});
     struct Expected {
         const char* path;
         const char* problem;
@@ -90,8 +59,16 @@ TEST_F(ScreenCheckTest, RefusesALayoutWithEachFaultAndNamesTheComponent)
         {"root/first", "overlaps the caption of root/second"},
         {"root/covered", "lies under the picture of root/lid x -110..-10 y 5..35"},
         {"root/markup", "shows the mark-up \"#{nosuchicon}\" as text"},
+        {"root/spill", "its picture x 100..160 y -95..-75 lies partly outside the picture of root x -150..150 y -100..100"},
+        {"root/far", "its picture x -20..20 y 270..310 lies partly outside the view"},
+        {"root/drop", "its picture x 50..90 y -12..12 overlaps the picture of the button root/sort x 80..120 y -12..12"},
+        {"root/slot/count", "lies partly outside the picture of root/slot x 80..120 y -70..-30"},
+        {"root/blank", "names the picture \"/texture/gui/icon/ap.png\" but draws none"},
+        {"root/overread", "reads x 0..32 y 0..16 outside its texture \"/texture/gui/icon/ap.png\" 16 x 16"},
+        {"root/stretch", "is stretched from x 0..16 y 0..16, a part of its texture \"/texture/gui/icon/arrow-left.png\" 32 x 32"},
+        {"BelowDialog:under", "its picture x -230..-130 y -50..50 is drawn over the dialog's picture of root"},
         // The panel is translucent, and the lid's alpha is the panel's too.
-        {"root", "stands at 0,0, and 7 more components, where no opaque picture of the dialog hides the screen"},
+        {"root", "stands at 0,0, and 8 more components, where no opaque picture of the dialog hides the screen"},
         {"log", "gained \"Invalid Icon ID:nosuchicon\""},
     };
     for (const Expected& e : expected) {
@@ -121,6 +98,7 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
     LanguageManager& languages = *LanguageManager::Instance();
     const std::string chosen = LanguageName(languages.GetCurrentLanguage());
     std::string report;
+    std::set<const AllowedFinding*> used;
     for (int32_t language : languages.GetAvailableLanguages()) {
         ASSERT_TRUE(languages.LoadLanguage(LanguageName(language)));
         for (const DemoScreen& entry : DemoScreens()) {
@@ -130,12 +108,15 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
             ASSERT_NE(screen, nullptr) << where;
             screens->AddScreen(screen, 0);
             Settle();
-            std::vector<ScreenFinding> findings;
-            for (const ScreenFinding& finding : Check(*screen)) {
-                if (!IsAllowed(entry.name, finding))
-                    findings.push_back(finding);
+            std::vector<const Screen*> below;
+            for (const IntrusivePtr<ScreenBase>& other : screens->GetScreens()) {
+                const Screen* under = dynamic_cast<const Screen*>(other.Get());
+                if (under != nullptr && under != screen.Get())
+                    below.push_back(under);
             }
-            report += where + (findings.empty() ? ": clean\n" : ":\n" + Lines(findings));
+            std::string lines;
+            const std::vector<ScreenFinding> findings = SortFindings(entry.name, Check(*screen, below), lines, used);
+            report += where + (lines.empty() ? ": clean\n" : ":\n" + lines);
             EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
             screens->RemoveAll();
             Settle();
@@ -143,7 +124,9 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
         }
     }
     languages.LoadLanguage(chosen);
-    std::ofstream(reportPath) << report;
+    const std::string stale = StaleEntries(used, false);
+    std::printf("%s", stale.c_str());
+    std::ofstream(reportPath) << report << stale;
     std::printf("Screen check findings: %s\n", reportPath.c_str());
 }
 

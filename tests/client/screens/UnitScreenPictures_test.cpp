@@ -5,7 +5,7 @@
 
 #include "client/screens/CannedScreenFixture.h"
 #include "demo/DemoScreens.h"
-#include "screencheck/ScreenCheck.h"
+#include "gui/ScreenCheck.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
-#include "screencheck/ScreenCheck.h"
+#include "gui/ScreenCheck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "core/util/file/BaseFile.h"
 #include "gui/GUIComponent.h"
 #include "gui/IconSet.h"
 #include "gui/Screen.h"
+#include "gui/ScreenManager.h"
 #include "platform/ImageCodec.h"
 #include "scene/EngineApplication.h"
 
@@ -30,6 +32,19 @@ struct Shown {
     ViewBox caption;
     float captionZ = 0.0f;
     int32_t captionLayer = 0;
+};
+
+// The picture a component stands on: the nearest of its ancestors' own.
+struct Frame {
+    std::string path;
+    ViewBox box;
+};
+
+// A picture the screen draws, named after the component it belongs to.
+struct DrawnNode {
+    const SceneNode* node = nullptr;
+    std::string path;
+    ViewBox box;
 };
 
 std::string Number(float value)
@@ -138,14 +153,26 @@ std::string RawMarkup(const std::string& text, bool markup)
     return std::string();
 }
 
+std::string SizeText(const Pixels& pixels)
+{
+    return std::to_string(pixels.width) + " x " + std::to_string(pixels.height);
+}
+
+bool Stretched(const QuadGeometry& quad)
+{
+    return std::fabs(quad.boundWidth - quad.width) > kSlack || std::fabs(quad.boundHeight - quad.height) > kSlack;
+}
+
 class Walk {
 public:
-    Walk(std::vector<ScreenFinding>& findings) : m_findings(findings) {}
+    explicit Walk(std::vector<ScreenFinding>& findings) : m_findings(findings) {}
 
-    void Visit(const GUIComponent& component, const std::string& path)
+    void Visit(const GUIComponent& component, const std::string& path, const Frame* frame)
     {
         if (!component.GetVisibleFlag() || component.GetNode() == nullptr || !component.GetNode()->IsVisible())
             return;
+        const SceneNode& node = *component.GetNode();
+        m_paths[&node] = path;
         Shown shown;
         shown.component = &component;
         shown.path = path;
@@ -158,23 +185,20 @@ public:
             if (!Inside(shown.box, kView))
                 Add(path, "its box " + shown.box.Describe() + " lies partly outside the view");
         }
-        const IntrusivePtr<SceneNode>& caption = component.GetCaptionNode();
-        if (caption != nullptr && caption->IsVisible() && !IsBlank(component.GetCaption())) {
-            Vector2 low;
-            Vector2 high;
-            caption->GetBounds(low, high);
-            const Vector3& at = caption->GetWorldPosition();
-            shown.hasCaption = true;
-            shown.caption = {at.x + low.x, at.y + low.y, at.x + high.x, at.y + high.y};
-            shown.captionZ = at.z;
-            shown.captionLayer = caption->GetLayer();
-            const std::string quoted = "caption \"" + component.GetCaption() + "\" " + shown.caption.Describe();
-            if (!Inside(shown.caption, kView))
-                Add(path, quoted + " lies partly outside the view");
-            if (shown.hasBox && shown.caption.Width() > shown.box.Width() + kSlack)
-                Add(path, quoted + " is " + Number(shown.caption.Width()) + " wide in a component " +
-                              Number(shown.box.Width()) + " wide");
+        Frame own;
+        const bool hasPicture = Drawn(node) && PictureBox(node, own.box);
+        own.path = path;
+        if (hasPicture) {
+            if (!Inside(own.box, kView))
+                Add(path, "its picture " + own.box.Describe() + " lies partly outside the view");
+            else if (frame != nullptr && !Inside(own.box, frame->box))
+                Add(path, "its picture " + own.box.Describe() + " lies partly outside the picture of " + frame->path +
+                              " " + frame->box.Describe());
+        } else if (!node.GetTextureName().empty() && node.GetQuad().IsEmpty()) {
+            Add(path, "names the picture \"" + node.GetTextureName() + "\" but draws none");
         }
+        const Frame* holder = hasPicture ? &own : frame;
+        VisitCaption(component, shown, holder);
         const bool markup = component.GetType() != kComponentEditbox;
         for (const std::string* text : {&component.GetCaption(), &component.GetHint()}) {
             const std::string raw = RawMarkup(*text, markup);
@@ -182,11 +206,56 @@ public:
                 Add(path, "shows the mark-up \"" + raw + "\" as text in \"" + *text + "\"");
         }
         m_shown.push_back(shown);
+        const size_t firstChild = m_shown.size();
         int index = 0;
         for (const IntrusivePtr<GUIComponent>& child : component.GetChildren()) {
             const std::string name = child->GetName().empty() ? "#" + std::to_string(index) : child->GetName();
-            Visit(*child, path + "/" + name);
+            Visit(*child, path + "/" + name, holder);
             ++index;
+        }
+        CompareButtons(component, firstChild);
+    }
+
+    // Every picture drawn under the node, in the order of the tree; the
+    // pictures of no component of their own take the path of the one they
+    // belong to.
+    void CollectPictures(const SceneNode& node, const std::string& owner, std::vector<DrawnNode>& pictures) const
+    {
+        const auto named = m_paths.find(&node);
+        const std::string& path = named != m_paths.end() ? named->second : owner;
+        ViewBox box;
+        if (Drawn(node) && PictureBox(node, box))
+            pictures.push_back({&node, path, box});
+        const IntrusivePtr<ChildSet> children = node.GetChildren();
+        if (!children)
+            return;
+        for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
+            if (const SceneNode* picture = dynamic_cast<const SceneNode*>(child.Get()))
+                CollectPictures(*picture, path, pictures);
+        }
+    }
+
+    // A texture read in part must be read inside it; a picture stretched
+    // over a larger area shows the whole texture.
+    void CheckTextures(const std::vector<DrawnNode>& pictures)
+    {
+        for (const DrawnNode& drawn : pictures) {
+            const std::string texture = drawn.node->GetTextureName();
+            if (texture.empty())
+                continue;
+            const Pixels& pixels = TexturePixels(texture);
+            const std::string named = "its texture \"" + texture + "\" ";
+            if (pixels.argb.empty()) {
+                Add(drawn.path, named + "cannot be read");
+                continue;
+            }
+            const QuadGeometry& quad = drawn.node->GetQuad();
+            const ViewBox read{quad.textureX, quad.textureY, quad.textureX + quad.width, quad.textureY + quad.height};
+            const ViewBox whole{0.0f, 0.0f, float(pixels.width), float(pixels.height)};
+            if (!Inside(read, whole))
+                Add(drawn.path, "reads " + read.Describe() + " outside " + named + SizeText(pixels));
+            else if (Stretched(quad) && !Inside(whole, read))
+                Add(drawn.path, "is stretched from " + read.Describe() + ", a part of " + named + SizeText(pixels));
         }
     }
 
@@ -243,12 +312,82 @@ public:
                                  " more components, where no opaque picture of the dialog hides the screen under it");
     }
 
+    // A picture of a screen below drawn over one of the dialog's: one
+    // finding for each such picture, naming the first it hides.
+    void CheckAbove(const std::vector<DrawnNode>& dialog, const std::string& screenName,
+                    const std::vector<DrawnNode>& below)
+    {
+        for (const DrawnNode& under : below) {
+            for (const DrawnNode& over : dialog) {
+                if (!under.box.Overlaps(over.box, kSlack) || !DrawOrderLess(over.node, under.node))
+                    continue;
+                Add(screenName + ":" + under.path, "its picture " + under.box.Describe() +
+                                                       " is drawn over the dialog's picture of " + over.path + " " +
+                                                       over.box.Describe());
+                break;
+            }
+        }
+    }
+
 private:
     void Add(const std::string& path, const std::string& problem) { m_findings.push_back({path, problem}); }
 
+    static bool Drawn(const SceneNode& node) { return node.IsVisible() && node.GetDisplayedAlpha(0) > 0; }
+
+    void VisitCaption(const GUIComponent& component, Shown& shown, const Frame* holder)
+    {
+        const IntrusivePtr<SceneNode>& caption = component.GetCaptionNode();
+        if (caption == nullptr || !caption->IsVisible() || IsBlank(component.GetCaption()))
+            return;
+        Vector2 low;
+        Vector2 high;
+        caption->GetBounds(low, high);
+        const Vector3& at = caption->GetWorldPosition();
+        shown.hasCaption = true;
+        shown.caption = {at.x + low.x, at.y + low.y, at.x + high.x, at.y + high.y};
+        shown.captionZ = at.z;
+        shown.captionLayer = caption->GetLayer();
+        const std::string quoted = "caption \"" + component.GetCaption() + "\" " + shown.caption.Describe();
+        if (!Inside(shown.caption, kView))
+            Add(shown.path, quoted + " lies partly outside the view");
+        else if (shown.hasBox && shown.caption.Width() > shown.box.Width() + kSlack)
+            Add(shown.path, quoted + " is " + Number(shown.caption.Width()) + " wide in a component " +
+                                Number(shown.box.Width()) + " wide");
+        else if (holder != nullptr && !Inside(shown.caption, holder->box))
+            Add(shown.path, quoted + " lies partly outside the picture of " + holder->path + " " +
+                                holder->box.Describe());
+    }
+
+    // Sibling buttons, the ones from firstChild on, whose pictures meet.
+    void CompareButtons(const GUIComponent& parent, size_t firstChild)
+    {
+        std::vector<std::pair<const Shown*, ViewBox>> buttons;
+        for (size_t i = firstChild; i < m_shown.size(); ++i) {
+            const Shown& shown = m_shown[i];
+            ViewBox box;
+            if (shown.component->GetParent() == &parent && shown.component->GetType() == kComponentButton &&
+                Drawn(*shown.component->GetNode()) && PictureBox(*shown.component->GetNode(), box))
+                buttons.push_back({&shown, box});
+        }
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                if (buttons[i].second.Overlaps(buttons[j].second, kSlack))
+                    Add(buttons[i].first->path, "its picture " + buttons[i].second.Describe() +
+                                                    " overlaps the picture of the button " + buttons[j].first->path +
+                                                    " " + buttons[j].second.Describe());
+            }
+        }
+    }
+
     std::vector<ScreenFinding>& m_findings;
     std::vector<Shown> m_shown;
+    std::map<const SceneNode*, std::string> m_paths;
 };
+
+std::string RootPath(const Screen& screen)
+{
+    return screen.GetRoot()->GetName().empty() ? "root" : screen.GetRoot()->GetName();
+}
 
 } // namespace
 
@@ -304,17 +443,57 @@ bool DrawnBox(const SceneNode& node, ViewBox& box)
     return true;
 }
 
-std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog)
+std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog, const std::vector<const Screen*>& below)
 {
     std::vector<ScreenFinding> findings;
     if (!screen.GetRoot())
         return findings;
     Walk walk(findings);
-    walk.Visit(*screen.GetRoot(), screen.GetRoot()->GetName().empty() ? "root" : screen.GetRoot()->GetName());
+    const std::string root = RootPath(screen);
+    walk.Visit(*screen.GetRoot(), root, nullptr);
     walk.CompareCaptions();
-    if (dialog)
-        walk.CheckCover();
+    std::vector<DrawnNode> pictures;
+    if (screen.GetRoot()->GetNode())
+        walk.CollectPictures(*screen.GetRoot()->GetNode(), root, pictures);
+    walk.CheckTextures(pictures);
+    if (!dialog)
+        return findings;
+    walk.CheckCover();
+    for (const Screen* under : below) {
+        if (under == nullptr || !under->GetRoot() || !under->GetRoot()->GetNode())
+            continue;
+        std::vector<ScreenFinding> unused;
+        Walk names(unused);
+        names.Visit(*under->GetRoot(), RootPath(*under), nullptr);
+        std::vector<DrawnNode> underPictures;
+        names.CollectPictures(*under->GetRoot()->GetNode(), RootPath(*under), underPictures);
+        walk.CheckAbove(pictures, under->GetName(), underPictures);
+    }
     return findings;
+}
+
+bool IsDialogScreen(const ScreenManager& screens, const Screen& screen)
+{
+    // The lobby's pages stand on this layer; a panel above them is a dialog.
+    constexpr int32_t kPageLayer = 2;
+    const QuadGeometry& panel = screen.GetRoot()->GetNode()->GetQuad();
+    const bool smallPanel = screen.GetLayer() > kPageLayer && !panel.IsEmpty() &&
+                            (panel.boundWidth < kView.Width() || panel.boundHeight < kView.bottom - kView.top);
+    return screens.GetScreens().size() > 1 || smallPanel;
+}
+
+std::vector<ScreenFinding> CheckTopScreen(const ScreenManager& screens)
+{
+    const Screen* top = dynamic_cast<const Screen*>(screens.GetTopScreen().Get());
+    if (top == nullptr || !top->GetRoot())
+        return {};
+    std::vector<const Screen*> below;
+    for (const IntrusivePtr<ScreenBase>& screen : screens.GetScreens()) {
+        const Screen* under = dynamic_cast<const Screen*>(screen.Get());
+        if (under != nullptr && under != top && under->GetRoot())
+            below.push_back(under);
+    }
+    return CheckScreen(*top, IsDialogScreen(screens, *top), below);
 }
 
 std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages)

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Screen;
+class SceneNode;
+class ScreenManager;
+
+// A rectangle in view pixels from the centre of the 800 x 600 view.
+struct ViewBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    float Width() const { return right - left; }
+    bool Overlaps(const ViewBox& other, float slack) const;
+    std::string Describe() const;
+};
+
+// One thing a player would see as broken: where (the component's path from
+// the screen's root, names joined by "/") and what, with the numbers.
+struct ScreenFinding {
+    std::string path;
+    std::string problem;
+};
+
+// Walks the shown screen's visible components and their pictures and finds
+// what a player would call broken:
+// - a component's box, its picture or its caption outside the view;
+// - a component's picture outside the picture of the component it stands on
+//   (its nearest ancestor that draws one);
+// - two sibling buttons whose pictures overlap;
+// - a caption wider than its component, outside its own picture or, without
+//   one, outside the picture it stands on; captions on top of each other or
+//   under another component's picture; mark-up shown as text;
+// - a component whose node names a texture and draws nothing, a picture
+//   whose texture cannot be read, a texture rectangle outside its texture,
+//   a stretched picture showing only a part of its texture.
+// A dialog (a screen over another) must also cover what lies under it with
+// an opaque picture wherever its own components are, and every picture of
+// the screens below (given in below) that meets one of its pictures must be
+// drawn under it.
+std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog,
+                                       const std::vector<const Screen*>& below = {});
+
+// Whether the screen is a dialog: a screen over another, or a panel smaller
+// than the view on a layer above the pages'.
+bool IsDialogScreen(const ScreenManager& screens, const Screen& screen);
+
+// The check of the screen on top of the manager, with the screens under it.
+std::vector<ScreenFinding> CheckTopScreen(const ScreenManager& screens);
+
+// The log messages that show a screen missing its data: icons and texts
+// not found.
+std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages);
+
+// The box of the pictures drawn by the node and every node under it, as the
+// device draws them; false when none of them draws a picture.
+bool DrawnBox(const SceneNode& node, ViewBox& box);
+// The same for the nodes under the node only, without its own picture (a
+// frame holding them).
+bool ChildrenBox(const SceneNode& node, ViewBox& box);
+
+// Whether inner lies inside outer, give or take a pixel of rounding.
+bool Inside(const ViewBox& inner, const ViewBox& outer);
+
+// A finding as one line, "path: problem".
+std::string DescribeFinding(const ScreenFinding& finding);

@@ -234,4 +234,49 @@ TEST_F(TopScreenWatchTest, LeavesTheApplicationWithoutItsServiceWhenItGoes)
     EXPECT_EQ(FirstFrameLines("TestScreen"), 0u);
 }
 
+
+// The checked screen's lines for that visit.
+size_t ScreenCheckLines(const LogCapture& log, const std::string& prefix)
+{
+    size_t count = 0;
+    for (const LogCapture::Line& line : log.Lines())
+        count += line.message.rfind(prefix, 0) == 0;
+    return count;
+}
+
+TEST_F(TopScreenWatchTest, WithTheScreenCheckOnMeasuresTheFirstAndSecondVisitOfEachScreenOnceItsPicturesAreStill)
+{
+    const char bad[] = "tests/screencheck/fixtures/baddialog.xml";
+    const std::string overlap =
+        "root/drop: its picture x 50..90 y -12..12 overlaps the picture of the button root/sort x 80..120 y -12..12";
+    TopScreenWatch watch(*screens, *app, "");
+    watch.SetScreenCheck(true);
+    IntrusivePtr<Screen> screen = Open(bad);
+    for (int visit = 1; visit <= 3; ++visit) {
+        Frames(3);
+        Draw();
+        Frames(40);
+        Draw();
+        const std::string prefix = "Screen check of BadDialog, visit " + std::to_string(visit) + ": ";
+        EXPECT_EQ(log.Count(LogLevel::Hint, prefix + overlap), visit <= 2 ? 1u : 0u) << visit;
+        EXPECT_TRUE(visit <= 2 || ScreenCheckLines(log, prefix) == 0u) << "a third visit is not measured";
+        // A clean box on top, then the screen comes back.
+        IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
+        screens->AddScreen(box, 0);
+        Frames(40);
+        Draw();
+        screens->RemoveScreen(box);
+    }
+}
+
+TEST_F(TopScreenWatchTest, WithoutTheScreenCheckMeasuresNothing)
+{
+    TopScreenWatch watch(*screens, *app, "");
+    Open("tests/screencheck/fixtures/baddialog.xml");
+    Frames(40);
+    Draw();
+    EXPECT_EQ(FirstFrameLines("BadDialog"), 1u);
+    EXPECT_EQ(ScreenCheckLines(log, "Screen check of "), 0u);
+}
+
 } // namespace

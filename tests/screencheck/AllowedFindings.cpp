@@ -21,10 +21,8 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
         {"", "", "a part of its texture \"/texture/gui/screen/zones.png\"", "an area's picture is a cell of its sheet"},
         {"", "weaponslot2", "a part of its texture \"/texture/gui/panel.png\"",
          "the second weapon slot's backdrop is a corner of the panel texture"},
-        {"IntroScreen", "background", "is stretched from x 0..256 y 0..192",
-         "a 4:3 picture kept in the upper rows of a square texture"},
-        {"MainMenuScreen", "root", "is stretched from x 0..256 y 0..192",
-         "a 4:3 picture kept in the upper rows of a square texture"},
+        {"", "", "is stretched from x 0..256 y 0..192, a part of its texture",
+         "a full-view 4:3 picture (loader, intro, main menu) kept in the upper rows of a square texture"},
         // Parts that stand beside the frame they belong to by design.
         {"TestScreen", "root/#5/#7", "lies partly outside the picture of", "a list's scroll bar stands beside the list"},
         {"TestScreen", "root/#5/#7/#0", "lies partly outside the picture of", "a scroll bar's arrow caps its ends"},
@@ -55,6 +53,8 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "fault left open: the shop's item picture reaches under the recharge button"},
         {"ChangeStuffScreen", "root/icon1", "overlaps the picture of the button root/sortbuttonleft",
          "fault left open: the unit's picture reaches under the left sort button"},
+        {"GameScreen", "root/value_ap", " wide in a component 80 wide",
+         "fault left open: a live unit's ten action-point icons are 170 wide in the battle's 80-wide row", true},
     };
     return allowed;
 }
@@ -66,6 +66,10 @@ const std::vector<AllowedFinding>& BeingMendedScreenFindings()
          "being mended: the storage's Drop and Sort buttons overlap"},
         {"MapScreen", "root/worldroot", "is stretched from x 0..256 y 0..256, a part of its texture",
          "being mended: the world map shows the top-left quarter of its picture"},
+        {"PopupScreen", "root", "where no opaque picture of the dialog hides the screen under it",
+         "being mended: screens coming back blank; the battle's popup at its second showing stands on no opaque "
+         "picture",
+         true},
     };
     return mending;
 }

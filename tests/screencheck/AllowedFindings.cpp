@@ -60,9 +60,9 @@ const std::vector<AllowedFinding>& BeingMendedScreenFindings()
         {"MapScreen", "root/worldroot", "is stretched from x 0..256 y 0..256, a part of its texture",
          "being mended: the world map shows the top-left quarter of its picture"},
         {"PopupScreen", "root", "where no opaque picture of the dialog hides the screen under it",
-         "being looked into with the screens that come back blank: the battle's end-of-turn question, at its "
-         "second showing only, stands on no opaque picture; whether it comes back blank or is measured while "
-         "fading out under the road's quick answer is not yet known",
+         "being looked into with the screens that come back blank: on some road runs the battle's end-of-turn "
+         "question, at its second showing only, stands on no opaque picture; whether it comes back blank or is "
+         "measured while it goes under the road's quick answer is not yet known",
          true},
     };
     return mending;

@@ -170,7 +170,8 @@ void RunGame(EngineApplication& application)
         application.Run();
     }
     LogLine(LogLevel::Hint) << "Peak resident memory: " << PlatformPeakResidentKilobytes() << " kB, minor page faults "
-                            << PlatformMinorPageFaults();
+                            << PlatformMinorPageFaults() << ", texture pixels kept "
+                            << application.GetGraphics().GetTexturePixelBytes() / 1024 << " kB";
 }
 
 } // namespace

@@ -173,7 +173,9 @@ void RunGame(EngineApplication& application)
         screens->AddScreen(new LoaderScreen(), 0);
         application.Run();
     }
-    LogLine(LogLevel::Hint) << "Peak resident memory: " << PlatformPeakResidentKilobytes() << " kB";
+    LogLine(LogLevel::Hint) << "Peak resident memory: " << PlatformPeakResidentKilobytes() << " kB, minor page faults "
+                            << PlatformMinorPageFaults() << ", texture pixels kept "
+                            << application.GetGraphics().GetTexturePixelBytes() / 1024 << " kB";
 }
 
 } // namespace
@@ -181,6 +183,7 @@ void RunGame(EngineApplication& application)
 int main(int argc, char** argv)
 {
     const int64_t startedCounter = ProcessStartCounter();
+    PlatformKeepHeapTop();
     SetCommandLine(argc, argv);
     if (PlatformInstanceLock::IsHeld(kLoaderLock))
         return -1;

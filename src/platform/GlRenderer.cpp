@@ -283,22 +283,27 @@ void GlRenderer::Clear(std::uint32_t colour)
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
+bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
 {
     const QuadBatcher::Box box = QuadBatcher::BoxOf(quad);
     // Outside the view the driver would clip every pixel of it anyway.
     if (QuadBatcher::Outside(box, screenWidth_, screenHeight_))
     {
         ++counting_.culled;
-        return;
+        return false;
     }
     if (Invisible(quad))
-        return;
+        return false;
+    bool uploadedNow = false;
     auto uploaded = quad.texture ? uploaded_.find(quad.texture) : uploaded_.end();
     if (quad.texture && uploaded == uploaded_.end())
     {
-        if (const Texture* t = textures.Find(quad.texture))
+        const Texture* t = textures.Find(quad.texture);
+        if (t && !t->pixels.empty())
+        {
             uploaded = uploaded_.emplace(quad.texture, Upload(*t)).first;
+            uploadedNow = true;
+        }
     }
     const Uploaded* image = uploaded == uploaded_.end() ? nullptr : &uploaded->second;
     const bool opaque = IsOpaque(quad, image, textures);
@@ -312,6 +317,7 @@ void GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     }
     if (vertices_.size() >= PendingQuads * 4)
         Flush();
+    return uploadedNow;
 }
 
 void GlRenderer::Flush()

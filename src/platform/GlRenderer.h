@@ -26,7 +26,8 @@ public:
     // The logical screen of screenWidth x screenHeight fills the viewport.
     void Begin(const TextureRegion& viewport, int screenWidth, int screenHeight);
     void Clear(std::uint32_t colour);
-    void Draw(const GraphicsQuad& quad, const TextureStore& textures);
+    // True when the quad's texture was handed to the driver now.
+    bool Draw(const GraphicsQuad& quad, const TextureStore& textures);
     void Flush();
     // Hands the frame's commands to the driver. A window's swap does so by
     // itself, but an off-screen surface's swap does nothing: the driver would

@@ -218,13 +218,9 @@ TextureHandle GraphicsDevice::LoadTexture(const std::string& name)
         texture = textures_.Add(width, height, nullptr, reason);
     if (texture)
     {
-        // Decoded into the padded texture itself: no picture-sized copies on
-        // the way, whose fresh memory would cost more than the decoding.
-        std::uint32_t* pixels = textures_.Lock(texture, false, 0, 0, 0, 0, reason);
-        const bool decoded = pixels && DecodeImage(bytes, pixels, GetTextureWidth(texture, false), reason);
-        TextureRegion written;
-        textures_.Unlock(texture, written);
-        if (!decoded)
+        if (DecodeInto(texture, bytes, reason))
+            textures_.SetSource(texture, name);
+        else
         {
             textures_.Remove(texture);
             texture = 0;
@@ -233,6 +229,46 @@ TextureHandle GraphicsDevice::LoadTexture(const std::string& name)
     if (!texture)
         Fail("Can't load texture " + name + ": " + reason);
     return texture;
+}
+
+bool GraphicsDevice::DecodeInto(TextureHandle texture, const std::vector<unsigned char>& bytes, std::string& reason)
+{
+    // Decoded into the padded texture itself: no picture-sized copies on
+    // the way, whose fresh memory would cost more than the decoding.
+    std::uint32_t* pixels = textures_.Lock(texture, false, 0, 0, 0, 0, reason);
+    const bool decoded = pixels && DecodeImage(bytes, pixels, GetTextureWidth(texture, false), reason);
+    TextureRegion written;
+    textures_.Unlock(texture, written);
+    return decoded;
+}
+
+bool GraphicsDevice::RestorePixels(TextureHandle texture)
+{
+    const Texture* t = textures_.Find(texture);
+    if (!t || !t->pixels.empty())
+        return true;
+    const std::string source = t->source;
+    const int imageWidth = t->imageWidth;
+    const int imageHeight = t->imageHeight;
+    textures_.RefillPixels(texture);
+    std::vector<unsigned char> bytes;
+    int width = 0;
+    int height = 0;
+    std::string reason = "it cannot be read";
+    // A picture of another size would not fit the texture: it stays blank.
+    bool read = LoadResource(source, bytes) && ReadImageSize(bytes, width, height, reason);
+    if (read && (width != imageWidth || height != imageHeight))
+    {
+        reason = "its size has changed";
+        read = false;
+    }
+    if (read && DecodeInto(texture, bytes, reason))
+    {
+        textures_.SetSource(texture, source);
+        return true;
+    }
+    textures_.SetSource(texture, std::string());
+    return Fail("Can't read texture " + source + " again: " + reason);
 }
 
 TextureHandle GraphicsDevice::CreateTexture(int width, int height)
@@ -266,6 +302,8 @@ int GraphicsDevice::GetTextureHeight(TextureHandle texture, bool imageSize) cons
 std::uint32_t* GraphicsDevice::LockTexture(TextureHandle texture, bool readOnly, int x, int y, int width,
                                            int height)
 {
+    if (!RestorePixels(texture))
+        return nullptr;
     std::uint32_t* pixels = textures_.Lock(texture, readOnly, x, y, width, height, error_);
     if (!pixels)
         Fail(error_);

@@ -141,6 +141,8 @@ public:
     void FreeTexture(TextureHandle texture);
     // The textures made and not yet freed.
     std::size_t GetTextureCount() const { return textures_.GetCount(); }
+    // Bytes of texture pixels the device keeps beside the driver's copies.
+    std::size_t GetTexturePixelBytes() const { return textures_.GetPixelBytes(); }
     int GetTextureWidth(TextureHandle texture, bool imageSize) const;
     int GetTextureHeight(TextureHandle texture, bool imageSize) const;
     // ARGB pixels from the region's top-left corner, rows the texture's width
@@ -167,6 +169,9 @@ protected:
     // A request to close the window: true when it ends the loop, that is
     // when the exit function accepts it or there is none.
     bool CloseAccepted() const;
+    // Reads a picture given up after its upload from its file again; false,
+    // with the error set, when that fails and the texture stays blank.
+    bool RestorePixels(TextureHandle texture);
     // Pixels changed by an unlock, or a texture gone: the device updates its copy.
     virtual void TextureChanged(TextureHandle texture, const TextureRegion& region);
     virtual void TextureFreed(TextureHandle texture);
@@ -183,6 +188,7 @@ protected:
     int fps_ = 0;
 
 private:
+    bool DecodeInto(TextureHandle texture, const std::vector<unsigned char>& bytes, std::string& reason);
     GraphicsCallback functions_[4];
     std::string texts_[3];
     int numbers_[4];

@@ -81,6 +81,9 @@ bool OpenGLGraphicsDevice::OpenWindow()
     std::string error;
     if (!renderer_.Create(error))
         return Fail(error);
+    // The driver's copies of a window before this one went with it.
+    for (TextureHandle texture : textures_.ReleasedTextures())
+        RestorePixels(texture);
     SDL_GL_SetSwapInterval(0); // the frame limit paces the loop
     SetIcon();
     CursorChanged();
@@ -270,8 +273,10 @@ void OpenGLGraphicsDevice::EndScene()
 
 void OpenGLGraphicsDevice::RenderQuad(const GraphicsQuad& quad)
 {
-    if (window_)
-        renderer_.Draw(quad, textures_);
+    // Once the driver holds a picture's pixels, a second copy here would only
+    // double its memory: a lock or a new window reads the file again.
+    if (window_ && renderer_.Draw(quad, textures_))
+        textures_.ReleasePixels(quad.texture);
 }
 
 void OpenGLGraphicsDevice::SetMousePos(float x, float y)

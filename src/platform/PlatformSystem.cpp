@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
 
 namespace {
@@ -120,4 +122,17 @@ uint64_t PlatformPeakResidentKilobytes()
         return false;
     });
     return peak;
+}
+
+uint64_t PlatformMinorPageFaults()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? static_cast<uint64_t>(usage.ru_minflt) : 0;
+}
+
+void PlatformKeepHeapTop()
+{
+    // Four megabytes held past the top: the driver's buffers of a whole
+    // frame fit, and the heap grows in steps of that size.
+    mallopt(M_TOP_PAD, 4 << 20);
 }

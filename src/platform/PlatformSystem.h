@@ -36,3 +36,11 @@ bool PlatformGetMemoryInfo(PlatformMemoryInfo& info);
 // The most memory the process has held resident so far, in kibibytes; 0
 // when the system does not tell.
 uint64_t PlatformPeakResidentKilobytes();
+// Minor page faults of the process so far (memory first touched, or given
+// back and touched again); 0 when the system does not tell.
+uint64_t PlatformMinorPageFaults();
+// The software GL driver allocates and frees a vertex buffer of tens of
+// kilobytes in every draw call, at the top of the heap. With the
+// allocator's default trimming that top is given back and faulted in again
+// many times a frame; keeping a few megabytes of it stops that.
+void PlatformKeepHeapTop();

@@ -77,8 +77,15 @@ std::uint32_t* TextureStore::Lock(TextureHandle texture, bool readOnly, int x, i
                 ") is not inside it";
         return nullptr;
     }
+    if (t.pixels.empty())
+    {
+        error = "Can't lock texture " + std::to_string(texture) + ": its pixels are not held";
+        return nullptr;
+    }
     t.locked = true;
     t.readOnly = readOnly;
+    if (!readOnly)
+        t.source.clear();
     t.lock = {x, y, width, height};
     return t.pixels.data() + static_cast<std::size_t>(y) * t.width + x;
 }
@@ -92,4 +99,55 @@ bool TextureStore::Unlock(TextureHandle texture, TextureRegion& written)
     t.locked = false;
     written = t.lock;
     return !t.readOnly;
+}
+
+void TextureStore::SetSource(TextureHandle texture, const std::string& source)
+{
+    auto it = textures_.find(texture);
+    if (it != textures_.end())
+        it->second.source = source;
+}
+
+bool TextureStore::ReleasePixels(TextureHandle texture)
+{
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || it->second.source.empty() || it->second.locked || it->second.pixels.empty())
+        return false;
+    std::vector<std::uint32_t>().swap(it->second.pixels);
+    return true;
+}
+
+bool TextureStore::PixelsReleased(TextureHandle texture) const
+{
+    const Texture* t = Find(texture);
+    return t && t->pixels.empty();
+}
+
+std::vector<TextureHandle> TextureStore::ReleasedTextures() const
+{
+    std::vector<TextureHandle> released;
+    for (const auto& entry : textures_)
+    {
+        if (entry.second.pixels.empty())
+            released.push_back(entry.first);
+    }
+    return released;
+}
+
+std::uint32_t* TextureStore::RefillPixels(TextureHandle texture)
+{
+    auto it = textures_.find(texture);
+    if (it == textures_.end())
+        return nullptr;
+    Texture& t = it->second;
+    t.pixels.assign(static_cast<std::size_t>(t.width) * t.height, 0);
+    return t.pixels.data();
+}
+
+std::size_t TextureStore::GetPixelBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& entry : textures_)
+        bytes += entry.second.pixels.size() * sizeof(std::uint32_t);
+    return bytes;
 }

@@ -14,12 +14,17 @@ struct TextureRegion
 };
 
 // A texture's ARGB pixels kept in memory, so that a lock can read them and
-// a device can (re)build its own copy at any time.
+// a device can (re)build its own copy at any time. A picture read from a
+// file may give its pixels up once a device holds its own copy: they are
+// read from the file again when a lock or a new copy needs them.
 struct Texture
 {
     int width, height;           // powers of two
     int imageWidth, imageHeight; // the image or the size asked for
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> pixels; // empty while given up
+    // The resource whose picture the pixels are; empty for a texture made
+    // at run time or written by a lock since it was read.
+    std::string source;
     bool locked = false;
     bool readOnly = false;
     TextureRegion lock{};
@@ -41,6 +46,17 @@ public:
                         std::string& error);
     // True when the unlocked region may have been written.
     bool Unlock(TextureHandle texture, TextureRegion& written);
+    void SetSource(TextureHandle texture, const std::string& source);
+    // Gives up the pixels of a picture that can be read again from its
+    // source, unless it is locked; true when they went.
+    bool ReleasePixels(TextureHandle texture);
+    bool PixelsReleased(TextureHandle texture) const;
+    std::vector<TextureHandle> ReleasedTextures() const;
+    // The texture's pixels made anew, transparent black, for its picture to
+    // be read into; null for no such texture.
+    std::uint32_t* RefillPixels(TextureHandle texture);
+    // Bytes of pixels held, over all textures.
+    std::size_t GetPixelBytes() const;
 
 private:
     std::unordered_map<TextureHandle, Texture> textures_;

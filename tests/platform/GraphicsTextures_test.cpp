@@ -157,3 +157,77 @@ TEST_F(GraphicsTextures, LockWithoutSizeReachesTheEdges)
     device.UnlockTexture(texture);
     EXPECT_EQ(device.LockTexture(texture, true, 15, 15, 1, 1)[0], 0xFFFFFFFFu);
 }
+
+namespace
+{
+// The device's own store open to the tests, as a device that draws uses it.
+struct StoreOpenDevice : NullGraphicsDevice
+{
+    TextureStore& Store() { return textures_; }
+};
+
+void ExpectPattern(GraphicsDevice& device, TextureHandle texture)
+{
+    const std::uint32_t* pixels = device.LockTexture(texture, true, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr) << device.GetErrorMessage();
+    for (auto point : {std::make_pair(0, 0), std::make_pair(37, 21), std::make_pair(99, 59)})
+        EXPECT_EQ(pixels[point.second * 128 + point.first], PatternPixel(point.first, point.second));
+    device.UnlockTexture(texture);
+}
+} // namespace
+
+TEST(GraphicsTexturePixels, APictureGivesUpItsPixelsAndALockReadsThemFromItsFileAgain)
+{
+    StoreOpenDevice device;
+    TextureHandle texture = device.LoadTexture(WritePatternPng("pattern-100x60.png", 100, 60));
+    ASSERT_NE(texture, 0u);
+    const std::size_t held = device.GetTexturePixelBytes();
+    ASSERT_TRUE(device.Store().ReleasePixels(texture));
+    EXPECT_EQ(device.GetTexturePixelBytes(), held - 128 * 64 * 4);
+    ExpectPattern(device, texture);
+    EXPECT_EQ(device.GetTexturePixelBytes(), held);
+}
+
+TEST(GraphicsTexturePixels, OnlyAnUnlockedPictureAsItsFileHasItGivesUpItsPixels)
+{
+    StoreOpenDevice device;
+    const std::string file = WritePatternPng("pattern-100x60.png", 100, 60);
+    const TextureHandle made = device.CreateTexture(16, 16);
+    const TextureHandle written = device.LoadTexture(file);
+    ASSERT_NE(device.LockTexture(written, false, 0, 0, 4, 4), nullptr);
+    device.UnlockTexture(written);
+    const TextureHandle locked = device.LoadTexture(file);
+    ASSERT_NE(device.LockTexture(locked, true, 0, 0, 4, 4), nullptr);
+    const TextureHandle readOnce = device.LoadTexture(file);
+    ASSERT_NE(device.LockTexture(readOnce, true, 0, 0, 4, 4), nullptr);
+    device.UnlockTexture(readOnce);
+    const struct
+    {
+        const char* what;
+        TextureHandle texture;
+        bool released;
+    } cases[] = {{"made at run time", made, false},
+                 {"written by a lock", written, false},
+                 {"locked", locked, false},
+                 {"only read by a lock", readOnce, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(device.Store().ReleasePixels(c.texture), c.released) << c.what;
+    device.UnlockTexture(locked);
+}
+
+TEST(GraphicsTexturePixels, APictureWhoseFileChangedSizeStaysBlankWithAnError)
+{
+    StoreOpenDevice device;
+    const std::string file = WritePatternPng("pattern-changing.png", 100, 60);
+    TextureHandle texture = device.LoadTexture(file);
+    ASSERT_TRUE(device.Store().ReleasePixels(texture));
+    WritePatternPng("pattern-changing.png", 300, 60);
+    EXPECT_EQ(device.LockTexture(texture, true, 0, 0, 0, 0), nullptr);
+    EXPECT_NE(device.GetErrorMessage().find("pattern-changing.png"), std::string::npos) << device.GetErrorMessage();
+    // Blank from then on, and never given up again.
+    const std::uint32_t* pixels = device.LockTexture(texture, true, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[21 * 128 + 37], 0u);
+    device.UnlockTexture(texture);
+    EXPECT_FALSE(device.Store().ReleasePixels(texture));
+}

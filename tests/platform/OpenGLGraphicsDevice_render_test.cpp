@@ -38,6 +38,22 @@ GraphicsQuad Quad(float x, float y, float size, std::uint32_t colour, TextureHan
     return quad;
 }
 
+// The 100 x 60 pattern padded to 128 x 64, one screen pixel per texel,
+// showing the image part only; opaque white keeps the texels.
+GraphicsQuad PatternQuad(TextureHandle texture)
+{
+    GraphicsQuad quad = Quad(0, 0, 1, 0xFFFFFFFF, texture, BLEND_ALPHABLEND);
+    const float corners[4][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    for (int i = 0; i < 4; ++i)
+    {
+        quad.v[i].x = corners[i][0];
+        quad.v[i].y = corners[i][1];
+        quad.v[i].u = corners[i][0] / 128.0f;
+        quad.v[i].v = corners[i][1] / 64.0f;
+    }
+    return quad;
+}
+
 // The device with its frame read open to the tests.
 struct ReadableDevice : OpenGLGraphicsDevice
 {
@@ -150,17 +166,7 @@ TEST_F(OpenGLDevice, PaddedImageDrawsItsPixels)
     ASSERT_NE(texture, 0u) << device.GetErrorMessage();
     ASSERT_TRUE(device.BeginScene());
     device.Clear(0xFF000000);
-    // One screen pixel per texel, showing the image part only; opaque white keeps the texels.
-    GraphicsQuad quad = Quad(0, 0, 1, 0xFFFFFFFF, texture, BLEND_ALPHABLEND);
-    const float corners[4][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
-    for (int i = 0; i < 4; ++i)
-    {
-        quad.v[i].x = corners[i][0];
-        quad.v[i].y = corners[i][1];
-        quad.v[i].u = corners[i][0] / 128.0f;
-        quad.v[i].v = corners[i][1] / 64.0f;
-    }
-    device.RenderQuad(quad);
+    device.RenderQuad(PatternQuad(texture));
     EndSceneAndRead();
     ASSERT_EQ(frameWidth, ScreenWidth);
     ASSERT_EQ(frameHeight, ScreenHeight);
@@ -171,6 +177,28 @@ TEST_F(OpenGLDevice, PaddedImageDrawsItsPixels)
         ExpectPixel(point.first, point.second,
                     {Channel(texel, 16) * a, Channel(texel, 8) * a, Channel(texel, 0) * a});
     }
+}
+
+TEST_F(OpenGLDevice, APictureDrawnOnceLeavesItsPixelsToTheDriverAndDrawsAsBefore)
+{
+    TextureHandle texture = device.LoadTexture(WritePatternPng("pattern-100x60.png", 100, 60));
+    ASSERT_NE(texture, 0u) << device.GetErrorMessage();
+    const std::size_t held = device.GetTexturePixelBytes();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF000000);
+        device.RenderQuad(PatternQuad(texture));
+        EndSceneAndRead();
+        EXPECT_EQ(device.GetTexturePixelBytes(), held - 128 * 64 * 4) << "frame " << frame;
+        const std::uint32_t texel = PatternPixel(37, 21);
+        const double a = Channel(texel, 24) / 255.0;
+        ExpectPixel(37, 21, {Channel(texel, 16) * a, Channel(texel, 8) * a, Channel(texel, 0) * a});
+    }
+    const std::uint32_t* pixels = device.LockTexture(texture, true, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr) << device.GetErrorMessage();
+    EXPECT_EQ(pixels[21 * 128 + 37], PatternPixel(37, 21));
+    device.UnlockTexture(texture);
 }
 
 TEST_F(OpenGLDevice, UnlockedWritesShowInTheNextFrame)

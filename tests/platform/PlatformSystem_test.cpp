@@ -84,6 +84,18 @@ TEST(PlatformSystem, PeakResidentMemoryCoversWhatTheProcessHasTouched)
     EXPECT_GE(after, before);
 }
 
+TEST(PlatformSystem, MinorPageFaultsCountMemoryTouchedForTheFirstTime)
+{
+    const uint64_t before = PlatformMinorPageFaults();
+    EXPECT_GT(before, 0u);
+    // Fresh pages fault when first written, whatever their size.
+    const size_t size = size_t(16) << 20;
+    std::vector<char> block(size);
+    for (size_t at = 0; at < size; at += 4096)
+        block[at] = char(at);
+    EXPECT_GT(PlatformMinorPageFaults(), before) << "the block's bytes: " << int(block[4096]);
+}
+
 TEST(PlatformSystem, ReadsTheFirstProcessor)
 {
     const PlatformProcessorInfo info = PlatformGetProcessorInfo();

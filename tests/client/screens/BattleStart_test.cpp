@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -670,6 +671,23 @@ bool IsTreeDrawn(const EngineApplication& app, const SceneNode& node)
     return true;
 }
 
+// The draw walks the set in its order and stops at the first hidden node:
+// every shown node must come before it, and no node may stand in it twice.
+bool IsDrawOrderWhole(const EngineApplication& app)
+{
+    std::set<const HierarchyNode*> met;
+    bool hiddenMet = false;
+    for (const IntrusivePtr<HierarchyNode>& node : app.GetDrawSet()) {
+        if (!met.insert(node.Get()).second)
+            return false;
+        const bool shown = NodeAs<SpriteNode>(node.Get())->IsVisible();
+        if (shown && hiddenMet)
+            return false;
+        hiddenMet = hiddenMet || !shown;
+    }
+    return true;
+}
+
 // The canned battle's units on the open ground below the shed, all seen.
 void PlaceCannedUnits(CombatSession& session)
 {
@@ -733,6 +751,15 @@ TEST_F(BattleStart, HoveringADoorAFloorAWallOrAUnitKeepsTheUnitsAndTheScreenDraw
                              Point16(24, 43),
                              d};
     MapView& view = *MapView::Instance();
+    // The pointer crosses the map while the camera follows it.
+    for (int16_t step = 0; step < 16; ++step) {
+        session->HoverCell(Point16(int16_t(16 + step), int16_t(44 - step / 2)), false);
+        Frame();
+        Draw();
+        EXPECT_TRUE(IsDrawOrderWhole(*app)) << "step " << step;
+        view.SetScrollTarget(view.GetScrollTarget() + Vector2(step % 2 ? -30.0f : 30.0f, 15.0f));
+        Frames(3);
+    }
     const int64_t unitIds[] = {5011, 5012, 5021, 5031, 5032};
     for (const Point16& cell : cells) {
         const std::string where = std::to_string(cell.x) + "," + std::to_string(cell.y);
@@ -746,6 +773,7 @@ TEST_F(BattleStart, HoveringADoorAFloorAWallOrAUnitKeepsTheUnitsAndTheScreenDraw
             EXPECT_TRUE(IsTreeDrawn(*app, *UnitOf(id)->GetMapNode()->GetRoot())) << id << " at " << where;
         EXPECT_TRUE(IsTreeDrawn(*app, *battle->GetRootNode()->GetNode())) << where;
         EXPECT_TRUE(IsTreeDrawn(*app, *session->GetSelectMarker())) << where;
+        EXPECT_TRUE(IsDrawOrderWhole(*app)) << where;
     }
 }
 
@@ -811,6 +839,7 @@ TEST_F(BattleStart, AUnitLeavingAndReenteringTheViewLeavesNoFigureBehind)
             gameClock.Update();
         }
         Draw();
+        EXPECT_TRUE(IsDrawOrderWhole(*app)) << hovered.x << "," << hovered.y;
     };
     const auto record = [&](const Point16& cell, int8_t state) {
         IntrusivePtr<MapItemRecord> r(new MapItemRecord(4, state, cell, 5031, 0));

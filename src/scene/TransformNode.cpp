@@ -94,8 +94,14 @@ void TransformNode::UpdateWorldTransform()
     float sy = m_position.y * parentScale.y;
     float c = FastCos(parentRotation);
     float s = FastSin(parentRotation);
-    m_worldPosition = Vector3(parentPosition.x + c * sx - s * sy, parentPosition.y + s * sx + c * sy,
-                              parentPosition.z + m_position.z);
+    const Vector3 world(parentPosition.x + c * sx - s * sy, parentPosition.y + s * sx + c * sy,
+                        parentPosition.z + m_position.z);
+    // The draw set is ordered by world depth: a node drawn at a new depth
+    // must leave it under its old one, or the order breaks for every node.
+    if (world.z != m_worldPosition.z && GetOwner() != nullptr) {
+        GetOwner()->RemoveNode(Self(), false, true, true);
+    }
+    m_worldPosition = world;
     m_worldRotation = m_rotation + parentRotation;
     m_worldScale = Vector2(m_scale.x * parentScale.x, m_scale.y * parentScale.y);
     if (GetChildren()) {

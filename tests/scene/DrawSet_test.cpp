@@ -263,3 +263,38 @@ TEST_F(DrawSetTest, ExpireLayersIncludesBothBounds)
     EXPECT_TRUE(IsDrawn(nodes[0]));
     EXPECT_TRUE(IsDrawn(nodes[4]));
 }
+
+// A node placed without its world placement takes its new depth when an
+// ancestor moves; the draw order keys on that depth, so the node must be
+// found, hidden and drawn in its new place, and nothing around it lost.
+TEST_F(DrawSetTest, AWorldDepthTakenFromAMovingParentKeepsTheOrderWhole)
+{
+    IntrusivePtr<SceneNode> layer = MakeNode();
+    app->AddNode(layer, true, true);
+    std::vector<IntrusivePtr<SceneNode>> others;
+    for (int i = 0; i < 24; ++i) {
+        IntrusivePtr<SceneNode> node = MakeQuadNode(2, 2, 0xFF000000u | uint32_t(i));
+        node->SetPosition(Vector3(0.0f, 0.0f, float(i * 10 - 120)), true);
+        layer->AddChild(node);
+        others.push_back(node);
+    }
+    IntrusivePtr<SceneNode> marker = MakeQuadNode(2, 2, 0xFFFF0000);
+    layer->AddChild(marker);
+    ASSERT_EQ(Draw().size(), 25u);
+
+    for (const float depth : {-115.0f, 95.0f, -35.0f}) {
+        // Moved without its world placement, drawn once, then the layer scrolls.
+        marker->SetPosition(Vector3(5.0f, 5.0f, depth), false);
+        Draw();
+        layer->SetPosition(layer->GetPosition() + Vector3(7.0f, 3.0f, 0.0f), true);
+        EXPECT_FLOAT_EQ(marker->GetWorldPosition().z, depth);
+        Draw();
+        for (const IntrusivePtr<SceneNode>& node : others)
+            EXPECT_TRUE(IsDrawn(node)) << depth;
+        EXPECT_TRUE(IsDrawn(marker)) << depth;
+        marker->SetVisible(false, true, true);
+        EXPECT_EQ(Draw().size(), 24u) << depth;
+        marker->SetVisible(true, true, true);
+        EXPECT_EQ(Draw().size(), 25u) << depth;
+    }
+}

@@ -127,7 +127,7 @@ bool CombatSession::HoverCell(const Point16& cell, bool force)
     if (m_selectMarker) {
         m_selectMarker->SetVisible(free, true, true);
         const Vector2 p = LayerPosition(cell);
-        m_selectMarker->SetPosition(Vector3(p.x, p.y, 0.01f - p.y), false);
+        m_selectMarker->SetPosition(Vector3(p.x, p.y, 0.01f - p.y), true);
     }
     const bool released = !IsQueueHeld();
     if (released && !m_wayPoints)

@@ -403,3 +403,66 @@ TEST_F(MapUnitTest, AFigureIsMadeOnceWithAFullBarAndFollowsTheHitPoints)
     unit->PlayLeaveEffect();
     EXPECT_FALSE(unit->GetMapNode());
 }
+
+namespace {
+
+// Drawn quads that show something (alpha above 0).
+size_t ShownQuads(const std::vector<GraphicsQuad>& quads)
+{
+    size_t shown = 0;
+    for (const GraphicsQuad& quad : quads)
+        shown += (quad.v[0].colour >> 24) != 0 ? 1 : 0;
+    return shown;
+}
+
+bool HasQuadOfColour(const std::vector<GraphicsQuad>& quads, uint32_t colour)
+{
+    for (const GraphicsQuad& quad : quads)
+        if (quad.v[0].colour == colour)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A unit that walks a step, leaves the view and comes back shows one figure
+// with its ring while seen, and nothing at all while out of view: no frame
+// of its figure stays behind on the cells it left.
+TEST_F(MapUnitTest, AUnitLeavingAndReenteringTheViewHasOneFigureWithItsRing)
+{
+    if (view.GetMapLayer()->GetOwner() == nullptr)
+        app->AddNode(view.GetMapLayer(), true, true);
+    IntrusivePtr<MapUnit> unit = MakeUnit();
+    unit->SetTeamColor(0xff3366cc);
+    unit->SetHealthBar(1.0f);
+    // Frames of 20 ms: the figure's task, the scene update and a draw each.
+    const auto run = [&](int64_t milliseconds) {
+        for (int64_t t = 0; t < milliseconds; t += 20) {
+            clock.Advance(20);
+            Core::Instance()->GetSystemTimer()->Update();
+            Core::Instance()->GetGameTimer()->Update();
+            Core::Instance()->GetTaskManager()->Update();
+            Draw();
+        }
+        return ShownQuads(Draw());
+    };
+    unit->SetPosition(Point16(4, 5), 3);
+    const size_t seen = run(400);
+    ASSERT_GT(seen, 0u);
+    ASSERT_TRUE(HasQuadOfColour(Draw(), 0xff3366cc)) << "the ring is drawn in the team colour";
+
+    // A step, then out of sight.
+    unit->SetPosition(Point16(5, 5), 3);
+    run(400);
+    unit->SetMotion(3, FaceStanding);
+    run(100);
+    unit->SetPosition(Point16(-1, -1), 3);
+    EXPECT_EQ(run(400), 0u) << "nothing of the unit is drawn out of view";
+
+    // Back in view elsewhere: the same pictures as when first seen.
+    unit->SetPosition(Point16(9, 3), 3);
+    EXPECT_EQ(run(400), seen);
+    EXPECT_TRUE(HasQuadOfColour(Draw(), 0xff3366cc)) << "the ring keeps its team colour";
+    ASSERT_TRUE(unit->GetFaceNode()->GetChildren());
+    EXPECT_EQ(unit->GetFaceNode()->GetChildren()->nodes.size(), 1u) << "one figure frame";
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "client/combat/CombatSession.h"
 #include "client/combat/GameStart.h"
 #include "client/items/NameTables.h"
+#include "client/levelgen/LevelMap.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/MapFixtures.h"
 #include "client/levelgen/MapPrototypeRepository.h"
@@ -29,6 +31,7 @@
 #include "gui/ScreenFixture.h"
 #include "gui/TransitionScreen.h"
 #include "platform/NullAudioDevice.h"
+#include "scene/EngineApplication.h"
 #include "sound/SoundRepository.h"
 #include "peer/PeerCombatCommands.h"
 #include "peer/PeerDemoBattle.h"
@@ -651,4 +654,220 @@ TEST_F(BattleStart, TheInventoryIsDrawnOverTheWholeBattleScreen)
     EXPECT_LE(at.x + float(root->GetWidth()) * 0.5f, 400.0f);
     EXPECT_GE(at.y - float(root->GetHeight()) * 0.5f, -300.0f);
     EXPECT_LE(at.y + float(root->GetHeight()) * 0.5f, 300.0f);
+}
+
+namespace {
+
+// Every node of the tree that shows something is in the draw set.
+bool IsTreeDrawn(const EngineApplication& app, const SceneNode& node)
+{
+    if (node.IsVisible() && node.GetOwner() != &app)
+        return false;
+    if (node.IsVisible() && app.GetDrawSet().count(IntrusivePtr<HierarchyNode>(const_cast<SceneNode*>(&node))) != 1)
+        return false;
+    for (const IntrusivePtr<HierarchyNode>& child : node.SnapshotChildren())
+        if (!IsTreeDrawn(app, *NodeAs<SceneNode>(child.Get())))
+            return false;
+    return true;
+}
+
+// The draw walks the set in its order and stops at the first hidden node:
+// every shown node must come before it, and no node may stand in it twice.
+bool IsDrawOrderWhole(const EngineApplication& app)
+{
+    std::set<const HierarchyNode*> met;
+    bool hiddenMet = false;
+    for (const IntrusivePtr<HierarchyNode>& node : app.GetDrawSet()) {
+        if (!met.insert(node.Get()).second)
+            return false;
+        const bool shown = NodeAs<SpriteNode>(node.Get())->IsVisible();
+        if (shown && hiddenMet)
+            return false;
+        hiddenMet = hiddenMet || !shown;
+    }
+    return true;
+}
+
+// The canned battle's units on the open ground below the shed, all seen.
+void PlaceCannedUnits(CombatSession& session)
+{
+    const struct {
+        int64_t id;
+        uint8_t team;
+        Point16 cell;
+    } rows[] = {{5011, kOwnTeam, Point16(24, 41)},
+                {5012, kOwnTeam, Point16(26, 41)},
+                {5021, kOwnTeam, Point16(28, 41)},
+                {5031, kEnemyTeam, Point16(33, 40)},
+                {5032, kEnemyTeam, Point16(34, 42)}};
+    std::vector<IntrusivePtr<MapItemRecord>> records;
+    for (const auto& row : rows) {
+        IntrusivePtr<MapItemRecord> record(
+            new MapItemRecord(4, 0, row.cell, uint32_t(uint64_t(row.id)), uint32_t(uint64_t(row.id) >> 32)));
+        record->team = row.team;
+        record->radius = 20.0f;
+        records.push_back(record);
+    }
+    session.OnMapItems(records);
+}
+
+// The door of the level nearest to the cell.
+IntrusivePtr<MapItem> NearestDoor(const LevelMap& level, const Point16& cell)
+{
+    IntrusivePtr<MapItem> nearest;
+    int32_t best = 0;
+    for (const IntrusivePtr<MapItem>& door : level.CollectItems(MapItemDoor)) {
+        const int32_t dx = door->GetCell().x - cell.x;
+        const int32_t dy = door->GetCell().y - cell.y;
+        if (!nearest || dx * dx + dy * dy < best) {
+            nearest = door;
+            best = dx * dx + dy * dy;
+        }
+    }
+    return nearest;
+}
+
+} // namespace
+
+// The pointer over the shed's door, the floor and walls beside it, a unit and
+// open ground, with the camera moving between: the marker, every unit and
+// the whole screen stay drawn, each hover after the last.
+TEST_F(BattleStart, HoveringADoorAFloorAWallOrAUnitKeepsTheUnitsAndTheScreenDrawn)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    PlaceCannedUnits(*session);
+    Frames(30);
+    auto* battle = dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
+    ASSERT_TRUE(battle);
+    const IntrusivePtr<MapItem> door = NearestDoor(*session->GetLevel(), Point16(24, 41));
+    ASSERT_TRUE(door) << "the shed has a door";
+    const Point16 d = door->GetCell();
+    const Point16 cells[] = {d,
+                             Point16(int16_t(d.x + 1), d.y),
+                             Point16(int16_t(d.x - 1), d.y),
+                             Point16(d.x, int16_t(d.y + 1)),
+                             Point16(d.x, int16_t(d.y - 1)),
+                             Point16(26, 41),
+                             Point16(24, 43),
+                             d};
+    MapView& view = *MapView::Instance();
+    // The pointer crosses the map while the camera follows it.
+    for (int16_t step = 0; step < 16; ++step) {
+        session->HoverCell(Point16(int16_t(16 + step), int16_t(44 - step / 2)), false);
+        Frame();
+        Draw();
+        EXPECT_TRUE(IsDrawOrderWhole(*app)) << "step " << step;
+        view.SetScrollTarget(view.GetScrollTarget() + Vector2(step % 2 ? -30.0f : 30.0f, 15.0f));
+        Frames(3);
+    }
+    const int64_t unitIds[] = {5011, 5012, 5021, 5031, 5032};
+    for (const Point16& cell : cells) {
+        const std::string where = std::to_string(cell.x) + "," + std::to_string(cell.y);
+        session->HoverCell(cell, false);
+        Frame();
+        Draw();
+        view.SetScrollTarget(view.GetScrollTarget() + Vector2(24.0f, 12.0f));
+        Frames(10);
+        Draw();
+        for (int64_t id : unitIds)
+            EXPECT_TRUE(IsTreeDrawn(*app, *UnitOf(id)->GetMapNode()->GetRoot())) << id << " at " << where;
+        EXPECT_TRUE(IsTreeDrawn(*app, *battle->GetRootNode()->GetNode())) << where;
+        EXPECT_TRUE(IsTreeDrawn(*app, *session->GetSelectMarker())) << where;
+        EXPECT_TRUE(IsDrawOrderWhole(*app)) << where;
+    }
+}
+
+// The select marker is drawn on the hovered cell at once, wherever the
+// camera stands, with no scroll needed to bring it there.
+TEST_F(BattleStart, TheSelectMarkerIsDrawnOnTheHoveredCellWithoutACameraMove)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    PlaceCannedUnits(*session);
+    Frames(30);
+    const IntrusivePtr<SceneNode>& marker = session->GetSelectMarker();
+    ASSERT_TRUE(marker);
+    MapView& view = *MapView::Instance();
+    view.SetScrollPosition(view.GetScrollTarget());
+    Frame();
+    const IntrusivePtr<SceneNode>& layer = view.GetMapLayer();
+    for (const Point16& cell : {Point16(24, 43), Point16(30, 44), Point16(20, 38), Point16(24, 43)}) {
+        const Vector3 before = layer->GetWorldPosition();
+        ASSERT_TRUE(session->HoverCell(cell, false)) << cell.x << "," << cell.y;
+        Frame();
+        Draw();
+        ASSERT_EQ(layer->GetWorldPosition().x, before.x) << "the camera stood still";
+        const Vector2 p = view.CellToScreen(cell, false);
+        EXPECT_FLOAT_EQ(marker->GetWorldPosition().x, before.x + p.x) << cell.x << "," << cell.y;
+        EXPECT_FLOAT_EQ(marker->GetWorldPosition().y, before.y + p.y) << cell.x << "," << cell.y;
+        EXPECT_TRUE(IsTreeDrawn(*app, *marker));
+    }
+}
+
+namespace {
+
+// Pictures in the draw set that hang on nothing: a tree's root, or a
+// picture left behind by a tree it was taken out of.
+size_t CountDrawnRoots(const EngineApplication& app)
+{
+    size_t roots = 0;
+    for (const IntrusivePtr<HierarchyNode>& node : app.GetDrawSet())
+        roots += node->GetParent() == nullptr ? 1 : 0;
+    return roots;
+}
+
+} // namespace
+
+// With the pointer and the camera busy, the other side's unit walks a step,
+// leaves the own side's view and comes back: while away nothing of it is
+// drawn, and back in view it has one figure and its ring again.
+TEST_F(BattleStart, AUnitLeavingAndReenteringTheViewLeavesNoFigureBehind)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    PlaceCannedUnits(*session);
+    Frames(30);
+    MapView& view = *MapView::Instance();
+    const IntrusivePtr<MapItem> door = NearestDoor(*session->GetLevel(), Point16(24, 41));
+    ASSERT_TRUE(door);
+    // The figures fade on the game clock, whatever tests before left of it.
+    Timer& gameClock = *Core::Instance()->GetGameTimer();
+    gameClock.SetRunning(true);
+    const auto busy = [&](const Point16& hovered) {
+        session->HoverCell(hovered, false);
+        view.SetScrollTarget(view.GetScrollTarget() + Vector2(-12.0f, 6.0f));
+        for (int frame = 0; frame < 20; ++frame) {
+            Frame();
+            gameClock.Update();
+        }
+        Draw();
+        EXPECT_TRUE(IsDrawOrderWhole(*app)) << hovered.x << "," << hovered.y;
+    };
+    const auto record = [&](const Point16& cell, int8_t state) {
+        IntrusivePtr<MapItemRecord> r(new MapItemRecord(4, state, cell, 5031, 0));
+        r->team = kEnemyTeam;
+        session->OnMapItems({r});
+    };
+    busy(Point16(24, 43));
+    busy(door->GetCell());
+    const size_t roots = CountDrawnRoots(*app);
+    const IntrusivePtr<MapUnit> figure = UnitOf(5031)->GetMapNode();
+    ASSERT_TRUE(figure);
+
+    record(Point16(32, 40), 0);
+    busy(Point16(26, 43));
+    EXPECT_EQ(figure->GetRoot()->GetAlpha(), 255) << "seen";
+    record(Point16(-1, -1), -1);
+    busy(door->GetCell());
+    EXPECT_FALSE(session->GetUnits()->FindActiveUnitAt(Point16(32, 40)));
+    EXPECT_EQ(figure->GetRoot()->GetAlpha(), 0) << "faded out";
+    EXPECT_EQ(CountDrawnRoots(*app), roots) << "no picture of the figure left behind";
+
+    record(Point16(33, 42), 0);
+    busy(Point16(24, 43));
+    EXPECT_EQ(UnitOf(5031)->GetMapNode(), figure) << "the same figure comes back";
+    EXPECT_EQ(figure->GetRoot()->GetAlpha(), 255);
+    EXPECT_EQ(CountDrawnRoots(*app), roots);
+    ASSERT_TRUE(figure->GetFaceNode()->GetChildren());
+    EXPECT_EQ(figure->GetFaceNode()->GetChildren()->nodes.size(), 1u) << "one frame of the figure";
+    EXPECT_TRUE(IsTreeDrawn(*app, *figure->GetRoot())) << "figure, ring and bar drawn";
+    EXPECT_EQ(figure->GetTeamColor(), TeamColour(20));
 }

@@ -862,3 +862,38 @@ TEST_F(Room, AFullRoomSitsTenPlayers)
 }
 
 } // namespace
+
+// Typing into the chat line rebuilds its caption and blinks its caret; the
+// slot frames drawn before must all stay drawn, key after key.
+TEST_F(Room, TypingInTheChatLineKeepsTheSlotFramesDrawn)
+{
+    IntrusivePtr<PreGameScreen> screen = Open(Game("Haldor", 2), Slots("hP.x...."));
+    Frames(5);
+    Draw();
+    std::vector<IntrusivePtr<SceneNode>> frames;
+    for (int32_t slot = 0; slot < kGameSlots; ++slot) {
+        const IntrusivePtr<SceneNode>& frame = screen->GetSlotButton(slot)->GetNode();
+        if (frame && frame->IsVisible() && IsDrawn(frame))
+            frames.push_back(frame);
+    }
+    ASSERT_GE(frames.size(), 7u) << "the area's slots are drawn";
+    const size_t quads = Draw().size();
+
+    IntrusivePtr<GUIComponent> box = screen->GetComponent("inputbox");
+    Click(box);
+    Frame();
+    const std::string typed = "hello room";
+    const Vector3 at = box->GetWorldPosition();
+    for (char c : typed) {
+        // As the input step delivers a typed character to the focused line.
+        screen->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, static_cast<unsigned char>(c), 0, false, false);
+        Frame();
+        // Long enough for the caret to blink between keys.
+        Frame(600);
+        Draw();
+    }
+    EXPECT_EQ(box->GetCaption(), typed);
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_TRUE(IsDrawn(frames[i])) << "slot frame " << i;
+    EXPECT_GE(Draw().size() + 2, quads) << "only the caret may blink away";
+}

@@ -112,6 +112,37 @@ TEST_F(WorldMap, EachWorldsPlayersCountIsCentredOnItsPicture)
     }
 }
 
+// A world takes the pointer on its picture, its name and its players' count.
+TEST_F(WorldMap, TheSampleWorldsTakeClicksOnTheirPictureNameAndPlayersCount)
+{
+    const LocationManager sample{"data/preset/locations.xml"};
+    ASSERT_GE(sample.GetWorlds().size(), 2u);
+    profile->level = 100;
+    profile->areaId = int16_t(sample.GetWorlds()[0]->areas.front()->id);
+    IntrusivePtr<MapScreen> screen = new MapScreen(world.client, sample);
+    screens->AddScreen(screen, 0);
+    Frames(30);
+    const std::vector<IntrusivePtr<GUIComponent>>& buttons = screen->GetWorldButtons();
+    ASSERT_EQ(buttons.size(), sample.GetWorlds().size());
+    struct Spot {
+        const char* name;
+        float dy;
+    };
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const IntrusivePtr<GUIComponent>& other = buttons[(i + 1) % buttons.size()];
+        for (const Spot spot : {Spot{"picture's top", -35.0f}, Spot{"name", 0.0f}, Spot{"players' count", 20.0f}}) {
+            Click(other);
+            ASSERT_EQ(screen->GetSelectedWorld(), other->GetTag());
+            const Vector3 at = buttons[i]->GetWorldPosition();
+            MoveMouse(at.x, at.y + spot.dy);
+            Frame();
+            screen->DispatchInput(int32_t(at.x), int32_t(at.y + spot.dy), 0, 0, 0, 0, true, false);
+            screen->DispatchInput(int32_t(at.x), int32_t(at.y + spot.dy), 0, 0, 0, 0, false, false);
+            EXPECT_EQ(screen->GetSelectedWorld(), buttons[i]->GetTag()) << "world " << i << ", " << spot.name;
+        }
+    }
+}
+
 TEST_F(WorldMap, PickingAWorldChoosesItsFirstAreaAndTheOwnWorldTheOwnArea)
 {
     IntrusivePtr<MapScreen> screen = OpenAt(6, 22);

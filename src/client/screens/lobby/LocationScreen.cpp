@@ -49,15 +49,6 @@ const char* const kPlayerListTabNames[LocationScreen::kPlayerListCount] = {"play
 const char* const kRatingTabNames[LocationScreen::kRatingListCount] = {"playersbyexp", "playersbyrank",
                                                                        "clansbyrank"};
 
-// A text broken into lines that fit the component's width.
-std::string WrapToComponent(const std::string& text, const GUIComponent& component)
-{
-    std::string wrapped;
-    for (const std::string& line : WrapTextToWidth(text, float(component.GetWidth()), component.GetFontIndex(), false))
-        wrapped += (wrapped.empty() ? "" : "\n") + line;
-    return wrapped;
-}
-
 // The chat's rows are left-aligned, its lines wrapped a little inside it.
 constexpr int32_t kChatAlignment = 1;
 constexpr float kChatWidth = 540.0f;
@@ -461,9 +452,9 @@ void LocationScreen::ShowGameTypeHint()
         if (marker)
             marker->SetPosition(at.x, at.y, at.z + 0.1f);
         if (hint)
-            hint->SetCaption(WrapToComponent(
+            hint->SetCaption(WrapCaption(
                 LanguageManager::Instance()->GetLocalText("Screen.NewGame.GameTypeHint" + std::to_string(type)),
-                *hint));
+                float(hint->GetWidth()), hint->GetFontIndex()));
     }
 }
 

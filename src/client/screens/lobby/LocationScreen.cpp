@@ -55,6 +55,11 @@ constexpr float kChatWidth = 540.0f;
 
 } // namespace
 
+const char* LocationScreen::RatingTabName(int32_t table)
+{
+    return table >= 0 && table < kRatingListCount ? kRatingTabNames[table] : "";
+}
+
 std::array<std::string, LocationScreen::kPageCount>& LocationScreen::PageCaptions()
 {
     static std::array<std::string, kPageCount> captions;

@@ -492,6 +492,7 @@ TEST_F(MessageBoxTest, ALongTextBreaksIntoLinesWithinTheBox)
         IntrusivePtr<GUIComponent> label = box->GetComponent("messagetext");
         ASSERT_NE(label, nullptr) << type;
         EXPECT_EQ(label->GetCaption(), text) << "the caption keeps the text as given";
+        EXPECT_TRUE(label->IsWrapped()) << type;
         Vector2 low;
         Vector2 high;
         label->GetCaptionNode()->GetBounds(low, high);

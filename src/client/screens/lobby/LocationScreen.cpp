@@ -178,6 +178,8 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     }
     if (IntrusivePtr<GUIComponent> chatRoot = GetComponent("chatroot")) {
         m_chatList = new TextList(chatRoot.Get(), 580, 210, 0, kChatAlignment, 0.0f);
+        // Level with the frame rather than behind it: the frame's fill would dim the lines.
+        m_chatList->SetPosition(0.0f, 0.0f, 0.0f);
         m_chatList->SetColour(0);
         for (const std::string& line : lobby.heldChatLines)
             m_chatList->AddLine(line);

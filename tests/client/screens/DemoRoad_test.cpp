@@ -192,7 +192,9 @@ protected:
         EXPECT_TRUE(pausedWithoutLobby) << "the location waits for the lobby";
         EXPECT_FALSE(resumedWithoutLobby);
         IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
-        ASSERT_TRUE(RunUntil([&] { return lobby->GetGames().GetCount() == 3 && ChatLineOf(*lobby, "team fight"); }))
+        // The games of the demo's area, of the types it offers.
+        const int32_t games = int32_t(PeerDemoGamesIn(PeerDemoArea).size());
+        ASSERT_TRUE(RunUntil([&] { return lobby->GetGames().GetCount() == games && ChatLineOf(*lobby, "team fight"); }))
             << testing::PrintToString(log.Messages());
     }
 

@@ -291,8 +291,11 @@ TEST_F(MakeTeam, NamesAreRefusedOrTakenAndTheThirdSendsTheSquad)
 TEST_F(MakeTeam, AfterTakeTypingGoesAfterTheNextPresetName)
 {
     IntrusivePtr<MakeTeamScreen> screen = OpenScreen(true);
-    Submit(screen, "Orm");
     IntrusivePtr<GUIComponent> box = screen->GetComponent("editunitname");
+    // The player typed in the box: it has the focus, which Take leaves there.
+    Click(box);
+    ASSERT_TRUE(box->IsFocused());
+    Submit(screen, "Orm");
     ASSERT_EQ(box->GetCaption(), "Sigvar");
     EXPECT_TRUE(box->IsFocused());
     EXPECT_EQ(box->GetCaretIndex(), 6);

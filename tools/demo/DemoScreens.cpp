@@ -106,7 +106,8 @@ std::vector<DemoScreen> MakeDemoScreens()
              IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "");
              box->SetText(LanguageManager::Instance()->GetLocalText("Screen.MakeTeam.nexterror"), 1, 0);
              return box;
-         }},
+         },
+         PopupScreenName},
         {"IntroScreen", [](DemoWorld&) -> IntrusivePtr<Screen> { return new IntroScreen(0); }},
         {OptionsScreenName, [](DemoWorld&) -> IntrusivePtr<Screen> { return new OptionsScreen(); }},
         {CreditsScreenName, [](DemoWorld&) -> IntrusivePtr<Screen> { return new CreditsScreen(); }},

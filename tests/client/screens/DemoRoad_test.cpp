@@ -193,7 +193,7 @@ protected:
         EXPECT_FALSE(resumedWithoutLobby);
         IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
         // The games of the demo's area, of the types it offers.
-        const int32_t games = int32_t(PeerDemoGamesIn(PeerDemoArea).size());
+        const size_t games = PeerDemoGamesIn(PeerDemoArea).size();
         ASSERT_TRUE(RunUntil([&] { return lobby->GetGames().GetCount() == games && ChatLineOf(*lobby, "team fight"); }))
             << testing::PrintToString(log.Messages());
     }

@@ -67,6 +67,19 @@ TEST_F(WorldMap, ALockedWorldIsDarkDisabledAndSaysTheLevelThatOpensIt)
     EXPECT_TRUE(open->IsEnabled());
     EXPECT_EQ(open->GetNode()->GetQuad().colours[0], 0x00FFFFFFu);
     EXPECT_EQ(open->GetHint(), Local("location.world1"));
+    // One lock, over the locked world, drawn with the map.
+    const IntrusivePtr<SceneNode> root = screen->GetComponent("worldroot")->GetNode();
+    ASSERT_TRUE(root && root->GetChildren());
+    int locks = 0;
+    for (const IntrusivePtr<HierarchyNode>& child : root->GetChildren()->nodes) {
+        const SceneNode* node = NodeAs<SceneNode>(child.Get());
+        if (node == nullptr || node->GetTextureName() != "/texture/gui/icon/lock.png")
+            continue;
+        ++locks;
+        EXPECT_EQ(node->GetPosition().x, locked->GetPosition().x);
+        EXPECT_GE(node->GetLayer(), root->GetLayer());
+    }
+    EXPECT_EQ(locks, 1);
     // A click on the locked world changes nothing.
     Click(locked);
     EXPECT_EQ(screen->GetSelectedWorld(), 1);

@@ -405,7 +405,7 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
 
     IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
     EXPECT_EQ(lobby->GetShownAreaId(), PeerDemoArea);
-    EXPECT_EQ(lobby->GetGameList()->GetItemCount(), 3);
+    EXPECT_EQ(size_t(lobby->GetGameList()->GetItemCount()), PeerDemoGamesIn(PeerDemoArea).size());
     EXPECT_EQ(lobby->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 4);
     EXPECT_TRUE(game.FindInPlayerList(kAccount, GameClient::LocationPlayers)) << "the squad stands among them";
     EXPECT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "greeted before: no welcome box";

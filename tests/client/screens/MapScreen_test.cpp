@@ -67,19 +67,25 @@ TEST_F(WorldMap, ALockedWorldIsDarkDisabledAndSaysTheLevelThatOpensIt)
     EXPECT_TRUE(open->IsEnabled());
     EXPECT_EQ(open->GetNode()->GetQuad().colours[0], 0x00FFFFFFu);
     EXPECT_EQ(open->GetHint(), Local("location.world1"));
-    // One lock, over the locked world, drawn with the map.
+    // A lock over each locked world, this one among them, drawn with the map.
     const IntrusivePtr<SceneNode> root = screen->GetComponent("worldroot")->GetNode();
     ASSERT_TRUE(root && root->GetChildren());
-    int locks = 0;
+    size_t lockedWorlds = 0;
+    for (const IntrusivePtr<GUIComponent>& button : screen->GetWorldButtons())
+        lockedWorlds += button->IsEnabled() ? 0 : 1;
+    size_t locks = 0;
+    bool overThisOne = false;
     for (const IntrusivePtr<HierarchyNode>& child : root->GetChildren()->nodes) {
         const SceneNode* node = NodeAs<SceneNode>(child.Get());
         if (node == nullptr || node->GetTextureName() != "/texture/gui/icon/lock.png")
             continue;
         ++locks;
-        EXPECT_EQ(node->GetPosition().x, locked->GetPosition().x);
+        overThisOne = overThisOne || (node->GetPosition().x == locked->GetPosition().x &&
+                                      node->GetPosition().y == locked->GetPosition().y - 5.0f);
         EXPECT_GE(node->GetLayer(), root->GetLayer());
     }
-    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(locks, lockedWorlds);
+    EXPECT_TRUE(overThisOne);
     // A click on the locked world changes nothing.
     Click(locked);
     EXPECT_EQ(screen->GetSelectedWorld(), 1);

@@ -780,6 +780,9 @@ std::vector<Picture> WorldMapPictures()
         {"/texture/gui/icon/lock.png", 32, 32,
          {{Box(9, 15, 23, 27, 2), 0xFFC8A040, 0xFF5A4418, 1}, {Box(11, 6, 21, 17, 5), 0x00000000, 0xFFC8A040, 2}}},
         {"/texture/gui/screen/worldmap.png", 512, 512, {Frame(512, 512, 16, 0xFF1E3A2E, 0xFF4A7A5E, 4)}},
+        // The worlds' buttons take 85 x 85 cells of their own sheet.
+        {"/texture/gui/screen/worlds.png", 256, 256,
+         {{Box(5, 5, 80, 80, 26), 0xFF3A6A4A, 0xFF8AC09A, 3}, {Box(90, 5, 165, 80, 7), 0xFF6A5A3A, 0xFFC0A070, 3}}},
         {"/texture/gui/screen/zones.png", 256, 256,
          {{Box(8, 8, 120, 120, 40), 0xFF3A6A4A, 0xFF8AC09A, 3}, {Box(136, 8, 248, 120, 10), 0xFF6A5A3A, 0xFFC0A070, 3},
           {Polygon({{64, 136}, {120, 248}, {8, 248}}), 0xFF3A4A6A, 0xFF8A9AC0, 3}}},

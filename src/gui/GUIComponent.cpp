@@ -434,7 +434,8 @@ void GUIComponent::SetCaption(const std::string& text)
     if (IsEditbox())
         font->BuildText(display, m_captionNode, m_captionColour, m_captionShadowType, m_captionShadowColour, false);
     else
-        LayoutRichText(display, m_captionNode, m_fontIndex, m_captionColour, m_captionShadowType,
+        LayoutRichText(m_wrapped ? WrapText(display, *font, float(m_width) / m_captionScale) : display,
+                       m_captionNode, m_fontIndex, m_captionColour, m_captionShadowType,
                        m_captionShadowColour);
     m_captionNode->SetLayer(m_node->GetLayer(), true);
     m_captionNode->SetScaleUniform(m_captionScale);
@@ -494,6 +495,11 @@ bool GUIComponent::PlayEventAction(const std::string& name)
     ApplyEventAction(*action);
     m_lastActionName = name;
     return true;
+}
+
+void GUIComponent::Click(bool left)
+{
+    FireEvent(left ? kEventClick : kEventRightClick, kNoPosition, kNoPosition);
 }
 
 void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)

@@ -97,7 +97,8 @@ public:
 
     // Events.
     void FireEvent(int32_t index, int32_t x, int32_t y);
-    void Click(bool left) { FireEvent(left ? kEventClick : kEventRightClick, 0, 0); }
+    // As if the player had clicked, though at no place: an edit box keeps its caret.
+    void Click(bool left);
     void SetHandler(int32_t index, GUIHandler handler);
     void SetEventAction(int32_t index, const IntrusivePtr<EventAction>& action);
     // Binds by name: screens also play actions of names no event has.
@@ -180,6 +181,9 @@ public:
     // The text as the box shows it: the caption, or its stars when masked.
     std::string GetShownCaption() const;
     void SetForceHint(bool force) { m_forceHint = force; }
+    // A label whose caption breaks into lines at blanks to stay within its width.
+    void SetWrapped(bool wrapped) { m_wrapped = wrapped; }
+    bool IsWrapped() const { return m_wrapped; }
     int32_t GetLayer() const { return m_layer; }
     void SetLayer(int32_t layer) { m_layer = layer; }
     void SetCaptionCorners(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);
@@ -221,7 +225,8 @@ private:
     // The number of caption characters shown from the scroll offset.
     int32_t VisibleCount(const Font& font) const;
     void PlaceCaret(const Font& font);
-    // The position of the character the pointer is over in the shown part, -1 for none.
+    // The position of the character the pointer is over in the shown part, its length right of the
+    // text, -1 for none.
     int32_t CharacterAtMouse(int32_t x) const;
     // One input step of editing; false when the step ends early.
     bool EditKeys(int32_t key, int32_t modifier, int32_t character);
@@ -262,6 +267,7 @@ private:
     int32_t m_centreOffsetX = 0;
     int32_t m_centreOffsetY = 0;
     bool m_forceHint = false;
+    bool m_wrapped = false;
     int32_t m_layer = -1;
     int32_t m_captionShadowType = -1;
     uint32_t m_captionShadowColour = 0xFF000000;

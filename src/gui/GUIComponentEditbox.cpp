@@ -143,6 +143,9 @@ int32_t GUIComponent::CharacterAtMouse(int32_t x) const
         return -1;
     const float localX = float(x) - (m_node->GetWorldPosition().x + m_captionNode->GetPosition().x);
     const std::string shown = GetShownCaption().substr(size_t(m_scrollOffset), size_t(VisibleCount(*font)));
+    // Right of the text the caret goes after the last letter, so that BackSpace takes that letter.
+    if (!shown.empty() && localX >= font->GetTextWidth(shown) * m_captionScale)
+        return int32_t(shown.size());
     for (int32_t i = int32_t(shown.size()) - 1; i >= 0; --i) {
         const float charWidth = font->GetCharWidth(static_cast<unsigned char>(shown[size_t(i)])) * m_captionScale;
         if (localX + charWidth > font->GetTextWidth(shown.substr(0, size_t(i) + 1)) * m_captionScale)

@@ -57,6 +57,7 @@ const std::map<std::string, BodyReader>& BodyReaders()
         {"masked", [](const std::string& v, ComponentBody& b) { b.component.SetMasked(StringToLong(v) != 0); }},
         {"hint", [](const std::string& v, ComponentBody& b) { b.hint = LanguageManager::Instance()->ResolveText(v); }},
         {"forcehint", [](const std::string&, ComponentBody& b) { b.component.SetForceHint(true); }},
+        {"wrap", [](const std::string& v, ComponentBody& b) { b.component.SetWrapped(StringToLong(v) != 0); }},
         {"caption",
          [](const std::string& v, ComponentBody& b) { b.caption = LanguageManager::Instance()->ResolveText(v); }},
         {"align", [](const std::string& v, ComponentBody& b) { b.horizontal = ReadAlignment(v); }},

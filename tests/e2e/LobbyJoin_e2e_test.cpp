@@ -6,6 +6,7 @@
 
 #include "e2e/CoreProcess.h"
 #include "e2e/LobbyLog.h"
+#include "peer/PeerDemoWorld.h"
 
 namespace {
 
@@ -54,5 +55,5 @@ TEST_F(LobbyJoin, AListedGameIsJoinedByClickingItsRowAndJoin)
     const std::vector<LobbyReturn> returns = LobbyReturns(LobbyLines(log));
     ASSERT_EQ(returns.size(), 1u) << log;
     EXPECT_EQ(returns[0].shown, returns[0].held);
-    EXPECT_EQ(returns[0].held.find("3 games"), 0u) << returns[0].held;
+    EXPECT_EQ(returns[0].held.find(std::to_string(PeerDemoGamesIn(PeerDemoArea).size()) + " games"), 0u) << returns[0].held;
 }

@@ -12,6 +12,7 @@
 
 #include "e2e/CoreProcess.h"
 #include "e2e/LobbyLog.h"
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "screencheck/AllowedFindings.h"
@@ -205,7 +206,7 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
     EXPECT_EQ(returns.size(), 2u) << log << battle;
     for (const LobbyReturn& back : returns) {
         EXPECT_EQ(back.shown, back.held);
-        EXPECT_EQ(back.held.find("3 games"), 0u) << back.held;
+        EXPECT_EQ(back.held.find(std::to_string(PeerDemoGamesIn(PeerDemoArea).size()) + " games"), 0u) << back.held;
         EXPECT_EQ(back.held.find(" 0 chat lines"), std::string::npos) << back.held;
     }
 

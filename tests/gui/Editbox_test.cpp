@@ -167,4 +167,42 @@ TEST_F(EditboxTest, AClickPutsTheCaretInTheNearestGapAndAMaskedBoxShowsStars)
     EXPECT_EQ(box->GetCaption(), "abcd");
 }
 
+TEST_F(EditboxTest, APressInAFocusedBoxSetsTheCaretThatBackspaceUses)
+{
+    // "new gameQ" pressed right of its end and BackSpace once must lose the Q.
+    struct Case {
+        const char* name;
+        float x;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"right of the end", 8.0f * 9 + 30, "new game"},
+        {"on the last letter's right edge", 8.0f * 9, "new game"},
+        {"inside the third letter", 8.0f * 2 + 3, "nw gameQ"},
+    };
+    for (const Case& c : cases) {
+        IntrusivePtr<GUIComponent> box = MakeEditbox("new gameQ");
+        const SceneNode* text = static_cast<const SceneNode*>(box->GetCaretNode()->GetParent());
+        ASSERT_NE(text, nullptr);
+        const int32_t x = int32_t(box->GetNode()->GetWorldPosition().x + text->GetPosition().x + c.x);
+        const int32_t y = int32_t(box->GetNode()->GetWorldPosition().y);
+        Step(x, y, true);
+        Step(x, y, false);
+        Press({kBackspace});
+        EXPECT_EQ(box->GetCaption(), c.text) << c.name;
+        screen->GetRoot()->RemoveChild(box);
+    }
+}
+
+TEST_F(EditboxTest, AClickFiredFromCodeKeepsTheCaret)
+{
+    IntrusivePtr<GUIComponent> box = MakeEditbox("Aila");
+    box->ClearFocus();
+    box->Click(true);
+    EXPECT_TRUE(box->IsFocused());
+    EXPECT_EQ(box->GetCaretIndex(), 4) << "not moved to the screen's left edge";
+    Press(Typed("x"));
+    EXPECT_EQ(box->GetCaption(), "Ailax");
+}
+
 } // namespace

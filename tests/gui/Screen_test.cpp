@@ -483,4 +483,24 @@ TEST_F(MessageBoxTest, GameClockStaysStoppedUntilTheLastBoxGoes)
     EXPECT_TRUE(game->IsRunning());
 }
 
+TEST_F(MessageBoxTest, ALongTextBreaksIntoLinesWithinTheBox)
+{
+    const std::string text = "This name cannot be taken: it is too short, already in the squad or holds a letter "
+                             "that names may not hold.";
+    for (int32_t type : {kMessageBoxConfirm, kMessageBoxInfo, kMessageBoxInput}) {
+        IntrusivePtr<MessageBoxScreen> box = OpenBox(type, text);
+        IntrusivePtr<GUIComponent> label = box->GetComponent("messagetext");
+        ASSERT_NE(label, nullptr) << type;
+        EXPECT_EQ(label->GetCaption(), text) << "the caption keeps the text as given";
+        EXPECT_TRUE(label->IsWrapped()) << type;
+        Vector2 low;
+        Vector2 high;
+        label->GetCaptionNode()->GetBounds(low, high);
+        EXPECT_LE(high.x - low.x, float(label->GetWidth())) << type;
+        EXPECT_LE(float(label->GetWidth()), float(box->GetRoot()->GetWidth())) << type;
+        EXPECT_GE(high.y - low.y, 3 * 16.0f) << type << ": three lines at least";
+        screens->RemoveScreen(box.Get());
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
@@ -139,7 +140,7 @@ PeerDemoFightSetup DemoFightSetupOf(const PeerDemoRoom& room, const PeerPlayerSt
     for (const PeerTeamSlotTable::Slot& slot : room.slots.slots)
         if (slot.state == 1 && slot.occupant.name != room.own)
             setup.opponents.push_back(slot.occupant.name);
-    setup.afterFinish = {PeerDemoLocationCommand(room.own)};
+    setup.afterFinish = PeerDemoAreaEntry(room.own, room.area);
     return setup;
 }
 

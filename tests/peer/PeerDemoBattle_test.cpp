@@ -1,4 +1,5 @@
 #include "peer/PeerDemoBattle.h"
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerAccounts.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoMap.h"
@@ -155,8 +156,10 @@ TEST(PeerDemoBattle, TheSetupOfARoomTakesItsGuestsAndLocation)
     EXPECT_EQ(setup.opponents, seated);
     EXPECT_EQ(setup.game.gameId, PeerDemoFirstGameId);
     EXPECT_EQ(setup.checkWord, 77);
-    ASSERT_EQ(setup.afterFinish.size(), 1u);
-    EXPECT_EQ(setup.afterFinish[0].payload, PeerDemoLocationCommand("Wayfarer").payload);
+    const std::vector<PeerCommand> back = PeerDemoAreaEntry("Wayfarer", PeerDemoArea);
+    ASSERT_EQ(setup.afterFinish.size(), back.size());
+    for (size_t index = 0; index < back.size(); ++index)
+        EXPECT_EQ(setup.afterFinish[index].payload, back[index].payload) << index;
 }
 
 // The start of a room's game begins the room's battle for the squad of the
@@ -186,8 +189,10 @@ TEST(PeerDemoBattle, ARoomsStartBeginsItsBattleForTheConnection)
     EXPECT_EQ(fight.ownPlayerId, PeerFirstSquadId);
     EXPECT_EQ(fight.opponentIds.size(), 1u);
     EXPECT_EQ(fight.CountAlive(false), 3);
-    ASSERT_EQ(fight.afterFinish.size(), 1u);
-    EXPECT_EQ(fight.afterFinish[0].payload, PeerDemoLocationCommand("Wayfarer").payload);
+    const std::vector<PeerCommand> back = PeerDemoAreaEntry("Wayfarer", PeerDemoArea);
+    ASSERT_EQ(fight.afterFinish.size(), back.size());
+    for (size_t index = 0; index < back.size(); ++index)
+        EXPECT_EQ(fight.afterFinish[index].payload, back[index].payload) << index;
 }
 
 // The doors of the sample map, in the order of their ids.

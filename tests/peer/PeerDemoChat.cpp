@@ -1,6 +1,8 @@
 #include "peer/PeerDemoChat.h"
 
 #include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoClan.h"
+#include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
@@ -13,18 +15,7 @@ namespace
 
 const char* const TeamRecipient = "$";
 const std::string WhoisCommand = "/whois ";
-
-// The card of a player of the evening: a squad like the demo's own.
-PeerCard DemoCard(const std::string& name)
-{
-    const PeerPlayerStats squad = PeerDemoShopSquad();
-    PeerCard card;
-    card.profile = squad.profile;
-    card.profile.name = name;
-    card.profile.level = PeerDemoLevelOf(name);
-    card.units = squad.units;
-    return card;
-}
+const std::string ClanInfoCommand = "/claninfo ";
 
 // A player of the location and what he answers a private line: the text
 // before the writer's name and after it.
@@ -45,13 +36,46 @@ const Answerer* FindAnswerer(const std::string& name)
     return found != std::end(Answerers) ? found : nullptr;
 }
 
+// A player of the evening as his card shows him: his level, experience within it on the player curve
+// (levels 3, 4 and 5 begin at 3240, 6120 and 9840) and his own units' names.
+struct CardFacts
+{
+    const char* name;
+    int64_t experience;
+    const char* units[3];
+};
+const CardFacts Cards[] = {{"Ann", 4100, {"Brita", "Kari", "Ylva"}},
+                           {"Tove", 7300, {"Runa", "Edda", "Saga"}},
+                           {"Sigvar", 10400, {"Bjorn", "Leif", "Ulv"}},
+                           {"Orm", 6500, {"Gorm", "Ketil", "Arne"}}};
+
 } // namespace
+
+PeerCard PeerDemoCard(const std::string& name)
+{
+    const PeerPlayerStats squad = PeerDemoSquadStats(PeerDemoSquadId, name);
+    PeerCard card;
+    card.profile = squad.profile;
+    card.profile.level = PeerDemoLevelOf(name);
+    card.profile.clanId = name == PeerDemoClanLeader || name == PeerDemoSquadName ? PeerDemoClanId : 0;
+    card.units = squad.units;
+    const auto facts =
+        std::find_if(std::begin(Cards), std::end(Cards), [&](const CardFacts& known) { return name == known.name; });
+    if (facts == std::end(Cards))
+        return card;
+    card.profile.experience = facts->experience;
+    for (size_t unit = 0; unit < card.units.size(); ++unit)
+        card.units[unit].name = facts->units[unit];
+    return card;
+}
 
 std::vector<PeerCommand> PeerDemoChatReplies(const std::string& own, const std::string& recipient,
                                              const std::string& text)
 {
     if (text.compare(0, WhoisCommand.size(), WhoisCommand) == 0 && text.size() > WhoisCommand.size())
-        return {PeerPlayerCardCommand(DemoCard(text.substr(WhoisCommand.size())))};
+        return {PeerPlayerCardCommand(PeerDemoCard(text.substr(WhoisCommand.size())))};
+    if (text.compare(0, ClanInfoCommand.size(), ClanInfoCommand) == 0)
+        return PeerDemoClanCard(own, text.substr(ClanInfoCommand.size()));
     if (!text.empty() && text[0] == '/')
         return {};
     if (recipient.empty())

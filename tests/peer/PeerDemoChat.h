@@ -15,6 +15,12 @@ constexpr const char* PeerDemoGreeter = "Ann";
 constexpr size_t PeerDemoChatTextLimit = 250;
 constexpr size_t PeerDemoChatNameLimit = 32;
 
+// The card of a player of the evening: his level (PeerDemoLevelOf),
+// experience within that level, clan and his own units' names, with a squad
+// like the demo's own; any other name gets the demo squad's level and
+// experience.
+PeerCard PeerDemoCard(const std::string& name);
+
 // What the demo's server sends (commands 54) when the squad of that name
 // writes a chat line to that recipient, in order:
 // - a line to everybody ("") or to the team ("$") comes back as written;
@@ -24,7 +30,9 @@ constexpr size_t PeerDemoChatNameLimit = 32;
 // - a private line to anybody else gets a system line saying that nobody
 //   of that name is here;
 // - the chat command "/whois " + a name gets that player's card (command
-//   36): the name at its level, with a squad like the demo's own;
+//   36): the name at its level, experience within that level, clan and the
+//   player's own units' names, with a squad like the demo's own;
+// - "/claninfo " + the demo clan's id gets the clan's card (45);
 // - any other chat command (a text that begins with "/") gets nothing.
 std::vector<PeerCommand> PeerDemoChatReplies(const std::string& own, const std::string& recipient,
                                              const std::string& text);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,4 +94,33 @@ TEST(PeerDemoChat, LinesToNobodyHereGetASystemLineAndOtherCommandsNothing)
     ASSERT_EQ(card.size(), 1u) << "a card, no chat line";
     EXPECT_EQ(card[0].id, 36);
     EXPECT_TRUE(PeerDemoChatReplies(Own, "", "/friend Ann 1").empty());
+}
+
+// Whoever's card is asked for, its level agrees with its experience on the
+// player curve (steps of 1200 growing by 0.7 of that a level) and its units
+// carry names of their own.
+TEST(PeerDemoChat, ACardsLevelAgreesWithItsExperienceAndItsUnitsHaveNames)
+{
+    const auto levelStart = [](int level) {
+        int64_t start = 0;
+        for (int reached = 2; reached <= level; ++reached)
+            start += int64_t(((reached - 2) * 0.7 + 1.0) * 1200 + 0.5);
+        return start;
+    };
+    std::vector<std::string> unitNames;
+    for (const char* name : {"Ann", "Tove", "Sigvar", "Orm"})
+    {
+        SCOPED_TRACE(name);
+        const PeerCard card = PeerDemoCard(name);
+        EXPECT_EQ(card.profile.name, name);
+        EXPECT_EQ(card.profile.level, PeerDemoLevelOf(name));
+        EXPECT_GE(card.profile.experience, levelStart(card.profile.level));
+        EXPECT_LT(card.profile.experience, levelStart(card.profile.level + 1));
+        for (const PeerUnit& unit : card.units)
+            unitNames.push_back(unit.name);
+    }
+    std::vector<std::string> distinct = unitNames;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), unitNames.size()) << "every player's units are his own";
 }

@@ -1,6 +1,7 @@
 #include "peer/PeerDemoLobby.h"
 
 #include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoClan.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
@@ -19,6 +20,7 @@ PeerLocationPlayerList DemoPlayers(const std::string& squadName, int16_t area)
     away.afk = 1;
     PeerPlayerInfo fighting = PeerDemoPlayer("Sigvar", PeerDemoLevelOf("Sigvar"), 1);
     fighting.gameName = "Dusk raid";
+    fighting.clanId = uint16_t(PeerDemoClanId);
     PeerLocationPlayerList players;
     players.entries = {PeerDemoPlayer(squadName, PeerDemoLevel), PeerDemoPlayer("Ann", PeerDemoLevelOf("Ann")), away,
                        fighting};
@@ -50,6 +52,7 @@ PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name)
     // Within level 3, which begins at 3240 on the player curve: the level
     // the squad shows agrees with the one the lists give it.
     stats.profile.experience = 3600;
+    stats.profile.clanId = PeerDemoInClan(id) ? PeerDemoClanId : 0;
     for (PeerUnit& unit : stats.units)
         unit.ownerId = uint64_t(id);
     return stats;
@@ -106,12 +109,18 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const std::string
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTeam& team)
 {
     const std::string& squadName = team.name;
-    PeerGameList games;
-    games.replace = 1;
-    games.games = PeerDemoGames();
-    return {PeerPlayerStatsCommand(PeerDemoSquadStats(squadId, team)), PeerWorldInfoCommand(PeerDemoWorldInfo()),
-            PeerDemoLocationCommand(squadName), PeerGameListCommand(games),
-            PeerChatMessageCommand("Ann", "", "Anyone up for a team fight?")};
+    // The friend list comes before the location, so that the friend is marked in the first lobby.
+    std::vector<PeerCommand> replies = {PeerPlayerStatsCommand(PeerDemoSquadStats(squadId, team)),
+                                        PeerWorldInfoCommand(PeerDemoWorldInfo()), PeerDemoFriendListCommand()};
+    if (PeerDemoInClan(squadId))
+        for (const PeerCommand& command : PeerDemoClanCommands(squadName))
+            replies.push_back(command);
+    replies.push_back(PeerDemoLocationCommand(squadName));
+    replies.push_back(PeerDemoGameListCommand(PeerDemoArea));
+    for (const PeerCommand& command : PeerDemoRankCommands(squadName, squadId))
+        replies.push_back(command);
+    replies.push_back(PeerChatMessageCommand("Ann", "", "Anyone up for a team fight?"));
+    return replies;
 }
 
 std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts)

@@ -34,8 +34,9 @@ PeerPlayerStats PeerDemoSquadStats(int64_t id, const PeerGameTeam& team);
 
 // A player of the demo's location, in its area.
 PeerPlayerInfo PeerDemoPlayer(const std::string& name, uint8_t level, uint8_t status = 0);
-// The games of the demo's lobby: two waiting ("Ann"'s 7, "Tove"'s 9) and
-// one started.
+// All the games of the demo's evening: two waiting ("Ann"'s 7, a team
+// fight, "Tove"'s 9, capture the flags) and one started; an area lists the
+// ones of its game types.
 std::vector<PeerListedGame> PeerDemoGames();
 // The location (command 51) with a few players and the squad among them,
 // all in that area.
@@ -43,9 +44,11 @@ PeerCommand PeerDemoLocationCommand(const std::string& squadName, int16_t area =
 
 // What the demo's server answers a squad's selection (command 32), in order:
 // the squad's record at level 3 (33), the world's online counts (55), the
-// location with a few players (51), the games (102: two waiting, one
-// started) and a chat line from one of the players (54). The squad, also
-// listed among the location's players, is the one of that id and name.
+// friend list (58), for a squad of the clan its clan and members (42, 58),
+// the location with a few players (51), the area's games (102), the rating
+// page's tables (46, 44) and a chat line from one of the players (54). The
+// squad, also listed among the location's players, is the one of that id
+// and name.
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId = PeerDemoSquadId,
                                               const std::string& squadName = PeerDemoSquadName);
 // The same for a squad as team creation made it: its units keep the names
@@ -54,6 +57,8 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTea
 
 // The name of the squad each connection selected, by connection.
 using PeerSelectedSquads = std::map<int, std::string>;
+// The area each connection's squad stands in, by connection.
+using PeerDemoWhereabouts = std::map<int, int16_t>;
 
 // A rule: every command 32 gets PeerDemoLobbyReplies for the squad it
 // selects, as the connection's account made it (see ScriptMakeTeam), or

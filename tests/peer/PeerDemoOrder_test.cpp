@@ -17,7 +17,8 @@ namespace
 PeerDemoCustomer Customer(int64_t cash = PeerDemoCash)
 {
     PeerDemoCustomer customer;
-    customer.stats = PeerDemoSquadStats(PeerFirstSquadId, "Haldor");
+    // The evening's second squad: outside the clan, as clan-only abilities ask.
+    customer.stats = PeerDemoSquadStats(PeerFirstSquadId + 1, "Haldor");
     customer.cash = cash;
     return customer;
 }

@@ -1,5 +1,6 @@
 #include "peer/PeerDemoRoom.h"
 
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
 
@@ -289,21 +290,24 @@ PeerDemoStart PeerDemoTraceStart()
     };
 }
 
-void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start)
+void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start,
+                    std::shared_ptr<const PeerDemoWhereabouts> where)
 {
+    const auto areaOf = [where](int connection) { return where ? PeerDemoAreaOf(*where, connection) : PeerDemoArea; };
     auto state = std::make_shared<DemoRooms>();
     // The squad of the connection; null before a selection.
     auto squadOf = [squads](int connection) -> const std::string* {
         const auto found = squads->find(connection);
         return found != squads->end() ? &found->second : nullptr;
     };
-    peer.On(101, [state, squadOf](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(101, [state, squadOf, areaOf](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         PeerGameInfo made;
         const std::string* own = squadOf(connection);
         if (!made.Read(reader) || reader.Left() != 0 || !own)
             return server.Note(Request(command.id) + " refused");
         PeerDemoRoom room = PeerDemoRoom::Hosted(made, state->nextGameId++, *own);
+        room.area = areaOf(connection);
         server.Send(connection, room.SettingsCommand());
         const std::string first = room.SeatGuest(false);
         server.Send(connection, room.SettingsCommand());
@@ -323,7 +327,7 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
             });
         });
     });
-    peer.On(104, [state, squadOf](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(104, [state, squadOf, areaOf](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         uint64_t gameId = 0;
         std::string password;
@@ -333,6 +337,7 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
             room = PeerDemoRoom::Joined(gameId, *own);
         if (!room)
             return server.Note(Request(command.id) + " refused");
+        room->area = areaOf(connection);
         server.Send(connection, room->SettingsCommand());
         state->rooms[connection] = *room;
     });
@@ -364,7 +369,9 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
         if (room == state->rooms.end() || !command.payload.empty())
             return server.Note(Request(command.id) + " refused");
         const std::string own = room->second.own;
+        const int16_t area = room->second.area;
         state->rooms.erase(room);
-        server.Send(connection, PeerDemoLocationCommand(own));
+        for (const PeerCommand& reply : PeerDemoAreaEntry(own, area))
+            server.Send(connection, reply);
     });
 }

@@ -69,6 +69,8 @@ struct PeerDemoRoom
     PeerTeamSlotTable slots;
     // The player this room is kept for.
     std::string own;
+    // The area the player came from, and goes back to when the room or its battle ends.
+    int16_t area = PeerDemoArea;
 
 private:
     // The first player of the demo's location who is not yet in the room;
@@ -110,8 +112,10 @@ constexpr int64_t PeerDemoGuestReadyMs = 1000;
 // - 110 from the host of a room that MayStart marks the game as under way
 //   and hands the room to start; any other 110 is refused, and the player
 //   of a waiting room gets 103 with the room as it is;
-// - 201 closes the room and gets the location (51).
+// - 201 closes the room and gets the location (51) of the area the player
+//   came from (see ScriptDemoWorld) and its games (102).
 // Whatever the rules refuse is only recorded, with a line in the trace.
-void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start);
+void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start,
+                    std::shared_ptr<const PeerDemoWhereabouts> where = nullptr);
 // A start that only writes a line in the trace.
 PeerDemoStart PeerDemoTraceStart();

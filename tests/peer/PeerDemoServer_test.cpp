@@ -37,11 +37,11 @@ protected:
         ASSERT_TRUE(client.Connect());
     }
 
-    // The squad's selection, answered up to the friend list.
+    // The squad's selection, answered up to the greeting chat line that ends the lobby's commands.
     std::vector<PeerCommand> Select()
     {
         EXPECT_TRUE(client.Send({32, PeerWriter().Int(PeerFirstSquadId).Get()}));
-        return client.ReceiveThrough(58);
+        return client.ReceiveThrough(54);
     }
 
     // The answers to a request, up to the marker sent behind it (left out).
@@ -94,12 +94,13 @@ PeerCommand Enter(int16_t area)
 
 } // namespace
 
-TEST_F(PeerDemoServer, TheSelectionBringsTheLobbyThenTheFriendList)
+TEST_F(PeerDemoServer, TheSelectionBringsTheFriendsAndTheClanBeforeTheLocationAndTheRatingAfter)
 {
     const std::vector<PeerCommand> answers = Select();
-    EXPECT_EQ(Ids(answers), (std::vector<int16_t>{33, 55, 51, 102, 54, 58}));
-    ASSERT_FALSE(answers.empty());
-    PeerReader reader(answers.back().payload);
+    // The evening's first squad is in the clan: its record and members come too.
+    EXPECT_EQ(Ids(answers), (std::vector<int16_t>{33, 55, 58, 42, 58, 51, 102, 46, 44, 54}));
+    ASSERT_GE(answers.size(), 3u);
+    PeerReader reader(answers[2].payload);
     uint8_t kind = 0;
     uint16_t count = 0;
     std::string name;
@@ -107,6 +108,10 @@ TEST_F(PeerDemoServer, TheSelectionBringsTheLobbyThenTheFriendList)
     EXPECT_EQ(kind, 1) << "the friend list";
     EXPECT_EQ(count, 1);
     EXPECT_EQ(name, PeerDemoFriend);
+    ASSERT_GE(answers.size(), 5u);
+    PeerReader members(answers[4].payload);
+    ASSERT_TRUE(members.Int(kind));
+    EXPECT_EQ(kind, 3) << "the clan's members";
 }
 
 // Orders in turn on one connection: each answer, and the cash the next shop
@@ -213,28 +218,29 @@ TEST_F(PeerDemoServer, TheSquadMovesToTheAreasItMayEnterAndReturnsToItsOwn)
     {
         const char* what;
         PeerCommand request;
-        PeerCommand answer; // id 0: none
+        std::vector<PeerCommand> answer;
     };
     PeerCommand cut = Enter(11);
     cut.payload.pop_back();
+    const std::vector<PeerCommand> refused = {PeerChatMessageCommand("", "", "$msg.cant_enter_location")};
     const std::vector<Case> cases = {
-        {"back from the shop", Enter(-1), PeerDemoLocationCommand(OwnName, PeerDemoArea)},
-        {"an open area", Enter(11), PeerDemoLocationCommand(OwnName, 11)},
-        {"back to it", Enter(-1), PeerDemoLocationCommand(OwnName, 11)},
-        {"an area above the level", Enter(21), PeerChatMessageCommand("", "", "$msg.cant_enter_location")},
-        {"an area of no world", Enter(99), PeerChatMessageCommand("", "", "$msg.cant_enter_location")},
-        {"still where it was", Enter(-1), PeerDemoLocationCommand(OwnName, 11)},
-        {"a request cut short", cut, PeerCommand{}},
+        {"back from the shop", Enter(-1), PeerDemoAreaEntry(OwnName, PeerDemoArea)},
+        {"an open area", Enter(11), PeerDemoAreaEntry(OwnName, 11)},
+        {"back to it", Enter(-1), PeerDemoAreaEntry(OwnName, 11)},
+        {"an area above the level", Enter(21), refused},
+        {"an area of no world", Enter(99), refused},
+        {"still where it was", Enter(-1), PeerDemoAreaEntry(OwnName, 11)},
+        {"a request cut short", cut, {}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const std::vector<PeerCommand> answers = Answers(c.request);
-        ASSERT_EQ(answers.size(), c.answer.id != 0 ? 1u : 0u);
-        if (!answers.empty())
+        ASSERT_EQ(answers.size(), c.answer.size());
+        for (size_t index = 0; index < answers.size(); ++index)
         {
-            EXPECT_EQ(answers[0].id, c.answer.id);
-            EXPECT_EQ(answers[0].payload, c.answer.payload);
+            EXPECT_EQ(answers[index].id, c.answer[index].id);
+            EXPECT_EQ(answers[index].payload, c.answer[index].payload);
         }
     }
 }
@@ -303,7 +309,22 @@ TEST_F(PeerDemoServer, AGuestsStartIsRefusedAndALeftRoomGetsNoMoreGuests)
     PeerWriter fields;
     PeerGameInfo().Write(fields);
     ASSERT_EQ(Ids(Answers({101, fields.Get()})), (std::vector<int16_t>{103, 103}));
-    ASSERT_EQ(Ids(Answers({201, {}})), std::vector<int16_t>{51});
+    ASSERT_EQ(Ids(Answers({201, {}})), (std::vector<int16_t>{51, 102}));
     now += PeerDemoGuestJoinMs + PeerDemoGuestReadyMs;
     EXPECT_TRUE(Arrived().empty()) << "the guests of a left room stay away";
+}
+
+// A room, like the shop, sends the squad back to the area it came from, with that area's games.
+TEST_F(PeerDemoServer, ALeftRoomSendsTheSquadBackToItsAreaWithTheAreasGames)
+{
+    Select();
+    Answers(Enter(11));
+    PeerWriter fields;
+    PeerGameInfo().Write(fields);
+    ASSERT_EQ(Ids(Answers({101, fields.Get()})), (std::vector<int16_t>{103, 103}));
+    const std::vector<PeerCommand> answers = Answers({201, {}});
+    const std::vector<PeerCommand> expected = PeerDemoAreaEntry(OwnName, 11);
+    ASSERT_EQ(answers.size(), expected.size());
+    for (size_t index = 0; index < answers.size(); ++index)
+        EXPECT_EQ(answers[index].payload, expected[index].payload) << index;
 }

@@ -1,5 +1,6 @@
 #include "peer/PeerDemoTrade.h"
 
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerShopCommands.h"
 #include "peer/TestPeer.h"
 
@@ -85,7 +86,8 @@ PeerContainer PeerDemoStorage(int64_t ownerId, const std::vector<int64_t>& ids)
     return storage;
 }
 
-void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected)
+void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
+                     std::shared_ptr<const PeerDemoWhereabouts> where)
 {
     auto state = std::make_shared<DemoTrades>();
     peer.On(32, [state](TestPeer&, int connection, const PeerCommand& command) {
@@ -163,12 +165,14 @@ void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> s
         std::vector<int64_t>& stock = found->second.stock;
         stock.erase(std::remove(stock.begin(), stock.end(), id), stock.end());
     });
-    peer.On(80, [state, selected](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(80, [state, selected, where](TestPeer& server, int connection, const PeerCommand& command) {
         const auto found = state->trades.find(connection);
         const auto squad = selected->find(connection);
         if (found == state->trades.end() || squad == selected->end() || !command.payload.empty())
             return server.Note(Request(command.id) + " refused");
         state->trades.erase(found);
-        server.Send(connection, PeerDemoLocationCommand(squad->second));
+        const int16_t area = where ? PeerDemoAreaOf(*where, connection) : PeerDemoArea;
+        for (const PeerCommand& reply : PeerDemoAreaEntry(squad->second, area))
+            server.Send(connection, reply);
     });
 }

@@ -28,6 +28,8 @@ PeerContainer PeerDemoStorage(int64_t ownerId, const std::vector<int64_t>& ids);
 // - 82 and 83 with the check sum of both offers get 82 (the partner is
 //   ready) and 83 (exchanged) followed by the new storage (78);
 // - 84 gets 84; 81 throws the item out of the storage;
-// - 80 ends the trade and gets the location (51).
+// - 80 ends the trade and gets the location (51) of the squad's area (see
+//   ScriptDemoWorld) and its games (102).
 // Whatever the rules refuse is only recorded, with a line in the trace.
-void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected);
+void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
+                     std::shared_ptr<const PeerDemoWhereabouts> where = nullptr);

@@ -15,7 +15,7 @@ constexpr uint8_t FriendList = 1;
 
 std::vector<PeerDemoWorldArea> PeerDemoWorldAreas()
 {
-    return {{11, 1, 10, 2}, {PeerDemoArea, 3, 20, 4}, {22, 8, 30, 1}, {21, 5, 99, 0}};
+    return {{11, 1, 10, 2, {0, 1}}, {PeerDemoArea, 3, 20, 4, {0}}, {22, 8, 30, 1, {0}}, {21, 5, 99, 0, {1}}};
 }
 
 PeerWorldInfo PeerDemoWorldInfo()
@@ -34,6 +34,39 @@ bool PeerDemoMayEnter(int16_t area, int16_t level)
     });
 }
 
+std::vector<PeerListedGame> PeerDemoGamesIn(int16_t area)
+{
+    const std::vector<PeerDemoWorldArea> areas = PeerDemoWorldAreas();
+    const auto found =
+        std::find_if(areas.begin(), areas.end(), [area](const PeerDemoWorldArea& known) { return known.id == area; });
+    std::vector<PeerListedGame> games;
+    for (const PeerListedGame& listed : PeerDemoGames())
+    {
+        if (found != areas.end() && std::count(found->gameTypes.begin(), found->gameTypes.end(), listed.game.gameType))
+            games.push_back(listed);
+    }
+    return games;
+}
+
+PeerCommand PeerDemoGameListCommand(int16_t area)
+{
+    PeerGameList games;
+    games.replace = 1;
+    games.games = PeerDemoGamesIn(area);
+    return PeerGameListCommand(games);
+}
+
+int16_t PeerDemoAreaOf(const PeerDemoWhereabouts& whereabouts, int connection)
+{
+    const auto found = whereabouts.find(connection);
+    return found != whereabouts.end() ? found->second : PeerDemoArea;
+}
+
+std::vector<PeerCommand> PeerDemoAreaEntry(const std::string& squadName, int16_t area)
+{
+    return {PeerDemoLocationCommand(squadName, area), PeerDemoGameListCommand(area)};
+}
+
 PeerCommand PeerDemoFriendListCommand()
 {
     PeerLocationPlayerList friends;
@@ -45,11 +78,10 @@ std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
                                                            std::shared_ptr<const PeerSelectedSquads> selected)
 {
     auto where = std::make_shared<PeerDemoWhereabouts>();
-    peer.On(32, [selected, where](TestPeer& server, int connection, const PeerCommand&) {
+    peer.On(32, [selected, where](TestPeer&, int connection, const PeerCommand&) {
         if (selected->count(connection) == 0)
             return;
         (*where)[connection] = PeerDemoArea;
-        server.Send(connection, PeerDemoFriendListCommand());
     });
     peer.On(51, [selected, where](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
@@ -65,7 +97,8 @@ std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
         }
         if (area != BackToLocation)
             stands->second = area;
-        server.Send(connection, PeerDemoLocationCommand(squad->second, stands->second));
+        for (const PeerCommand& reply : PeerDemoAreaEntry(squad->second, stands->second))
+            server.Send(connection, reply);
     });
     return where;
 }

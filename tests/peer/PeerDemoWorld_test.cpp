@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(PeerDemoWorld, TheSquadEntersTheAreasItsLevelOpens)
 {
@@ -18,5 +19,22 @@ TEST(PeerDemoWorld, TheSquadEntersTheAreasItsLevelOpens)
     {
         SCOPED_TRACE(std::to_string(c.area) + " at level " + std::to_string(c.level));
         EXPECT_EQ(PeerDemoMayEnter(c.area, c.level), c.open);
+    }
+}
+
+TEST(PeerDemoWorld, AnAreaListsOnlyTheGamesOfItsTypes)
+{
+    struct Case
+    {
+        int16_t area;
+        std::vector<uint64_t> games;
+    };
+    // 7 and 3 are team fights, 9 captures the flags.
+    for (const Case& c : {Case{11, {7, 9, 3}}, Case{PeerDemoArea, {7, 3}}, Case{21, {9}}, Case{13, {}}})
+    {
+        std::vector<uint64_t> listed;
+        for (const PeerListedGame& game : PeerDemoGamesIn(c.area))
+            listed.push_back(game.game.gameId);
+        EXPECT_EQ(listed, c.games) << c.area;
     }
 }

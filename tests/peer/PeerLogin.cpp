@@ -168,11 +168,11 @@ std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccount
     std::shared_ptr<PeerAccounts> accounts = ScriptMakeTeam(peer, std::make_shared<PeerAccounts>(existing));
     ScriptLogin(peer, DemoLogin(accounts));
     std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts);
-    ScriptDemoRoom(peer, selected, start);
+    // The evening around the lobby: the world, whose areas the room and the trade send the squad back to.
+    std::shared_ptr<const PeerDemoWhereabouts> where = ScriptDemoWorld(peer, selected);
+    ScriptDemoRoom(peer, selected, start, where);
     ScriptDemoShop(peer, selected, accounts);
-    ScriptDemoTrade(peer, selected);
-    // The evening around the lobby: the world, the friend list and the chat.
-    ScriptDemoWorld(peer, selected);
+    ScriptDemoTrade(peer, selected, where);
     ScriptDemoChat(peer, selected);
     return accounts;
 }

@@ -100,6 +100,14 @@ std::vector<DemoScreen> MakeDemoScreens()
              box->SetText(LanguageManager::Instance()->GetLocalText("gui.options.title"), 1, 0);
              return box;
          }},
+        // A refusal whose text is longer than a line of the box.
+        {"RefusalBox",
+         [](DemoWorld&) -> IntrusivePtr<Screen> {
+             IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "");
+             box->SetText(LanguageManager::Instance()->GetLocalText("Screen.MakeTeam.nexterror"), 1, 0);
+             return box;
+         },
+         PopupScreenName},
         {"IntroScreen", [](DemoWorld&) -> IntrusivePtr<Screen> { return new IntroScreen(0); }},
         {OptionsScreenName, [](DemoWorld&) -> IntrusivePtr<Screen> { return new OptionsScreen(); }},
         {CreditsScreenName, [](DemoWorld&) -> IntrusivePtr<Screen> { return new CreditsScreen(); }},

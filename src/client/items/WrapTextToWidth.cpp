@@ -42,6 +42,12 @@ std::vector<std::string> SplitTokens(const std::string& text, bool cutLongTokens
     return tokens;
 }
 
+// A token of marks that starts without a blank: it belongs to the word before it.
+bool IsClinging(const std::string& token)
+{
+    return !token.empty() && !IsWordCharacter(token[0]) && token[0] != ' ' && token[0] != kLineBreak;
+}
+
 } // namespace
 
 std::vector<std::string> WrapTextToWidth(const std::string& text, float width, int32_t fontIndex, bool cutLongTokens,
@@ -61,6 +67,8 @@ std::vector<std::string> WrapTextToWidth(const std::string& text, float width, i
         float lineWidth = first ? widthOf(lead) : 0.0f;
         bool started = first && !lead.empty();
         first = false;
+        const size_t lineStart = next;
+        size_t lastTokenAt = 0; // where the line's last token begins in it
         while (next < tokens.size()) {
             const std::string& token = tokens[next];
             if (token.size() == 1 && token[0] == kLineBreak) {
@@ -68,8 +76,16 @@ std::vector<std::string> WrapTextToWidth(const std::string& text, float width, i
                 break;
             }
             const float tokenWidth = widthOf(token);
-            if (started && lineWidth + tokenWidth > width)
+            if (started && lineWidth + tokenWidth > width) {
+                // Punctuation that follows a word without a blank goes down with that word: never a
+                // lone "." at the start of a line.
+                if (IsClinging(token) && next > lineStart + 1 && IsWordCharacter(tokens[next - 1][0])) {
+                    line.resize(lastTokenAt);
+                    --next;
+                }
                 break;
+            }
+            lastTokenAt = line.size();
             line += token;
             lineWidth += tokenWidth;
             started = started || !token.empty();

@@ -348,7 +348,7 @@ bool OnCommandPlayerRankPage(GameClient& client, IntrusivePtr<Command> command)
             }
             RankTable& table = client.GetRankTable(tables[index]);
             table.entries = lists[index];
-            table.updateTime = client.ToLocalTime(updateTime);
+            table.updateTime = updateTime > 0 ? client.ToLocalTime(updateTime) : 0; // 0: never updated
             table.ownPosition = positions[index];
             table.needsRefresh = true;
         }

@@ -57,7 +57,7 @@ bool OnCommandClanRankPage(GameClient& client, IntrusivePtr<Command> command)
         else
             client.SetClanBriefList(clans);
         RankTable& table = client.GetRankTable(GameClient::ClansByRank);
-        table.updateTime = client.ToLocalTime(updateTime);
+        table.updateTime = updateTime > 0 ? client.ToLocalTime(updateTime) : 0; // 0: never updated
         table.needsRefresh = true;
         GuiLink& gui = client.GetGuiLink();
         if (!client.GetCombatLink().IsInCombat() && gui.IsScreenOpen("LocationScreen")) {

@@ -152,6 +152,13 @@ bool Autopilot::WaitForScreen(const AutopilotStep& step, int64_t now)
     return false;
 }
 
+// The hit centre, or for a click at the end a few pixels inside the right edge.
+Vector2 Autopilot::ClickPoint(const GUIComponent& component, bool atEnd)
+{
+    const Vector2 centre = component.GetHitCentre();
+    return atEnd ? Vector2(centre.x + float(component.GetWidth() / 2 - 4), centre.y) : centre;
+}
+
 bool Autopilot::Click(const AutopilotStep& step, int64_t now)
 {
     // Until the button goes down the component must still take the click
@@ -159,14 +166,14 @@ bool Autopilot::Click(const AutopilotStep& step, int64_t now)
     // waited for again, as a person would wait for it.
     if (m_phase <= 1) {
         IntrusivePtr<GUIComponent> component = FindClickable(step.text);
-        if (component == nullptr || (m_phase == 1 && !SamePoint(component->GetHitCentre(), m_target))) {
+        if (component == nullptr || (m_phase == 1 && !SamePoint(ClickPoint(*component, step.first != 0), m_target))) {
             m_phase = 0;
             if (OverTime(step, now))
                 Fail(step, "no component \"" + step.text + "\" to click on the top screen \"" + TopScreenName() +
                                "\"");
             return false;
         }
-        m_target = component->GetHitCentre();
+        m_target = ClickPoint(*component, step.first != 0);
     }
     return ClickAt(m_target);
 }

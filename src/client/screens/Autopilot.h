@@ -53,6 +53,7 @@ public:
 private:
     // Each returns true when its step is over.
     bool WaitForScreen(const AutopilotStep& step, int64_t now);
+    static Vector2 ClickPoint(const GUIComponent& component, bool atEnd);
     bool Click(const AutopilotStep& step, int64_t now);
     bool Type(const AutopilotStep& step);
     bool Key(const AutopilotStep& step);

@@ -59,6 +59,7 @@ struct Grammar {
 
 const Grammar kGrammar[] = {
     {"screen", AutopilotAction::Screen, 1, 2}, {"click", AutopilotAction::Click, 1, 2},
+    {"click-end", AutopilotAction::Click, 1, 2},
     {"type", AutopilotAction::Type, 1, 1},     {"key", AutopilotAction::Key, 1, 1},
     {"wait", AutopilotAction::Wait, 1, 1},     {"cell", AutopilotAction::Cell, 2, 2},
     {"unit", AutopilotAction::Unit, 1, 1},     {"until-turn", AutopilotAction::UntilTurn, 0, 1},
@@ -151,6 +152,7 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
     case AutopilotAction::Screen:
     case AutopilotAction::Click:
         step.text = words[1];
+        step.first = words[0] == "click-end" ? 1 : 0;
         if (step.action == AutopilotAction::Click && !ValidPath(step.text))
             return Bad("a path names components (or \"@N\", the Nth child, N from 1 to " +
                        std::to_string(kMaxChildPlace) + ") with single slashes between them");

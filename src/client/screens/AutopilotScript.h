@@ -13,6 +13,9 @@
 //                             child, named or not: a list's cell), once it
 //                             is there, enabled and takes the pointer, and
 //                             still so when the button goes down
+//     click-end PATH [SECONDS]  the same, a few pixels inside the
+//                             component's right edge (past an edit box's
+//                             text)
 //     type TEXT               the text, one character a frame
 //     key NAME                a stroke of the key ("RETURN", "ESCAPE", "1")
 //     wait MS                 frames for that long
@@ -36,7 +39,7 @@ struct AutopilotStep {
     // How long the step waits, or may wait for its screen, component, turn
     // or a battle ready for the click.
     int64_t waitMs = kAutopilotDefaultWaitMs;
-    int64_t first = 0;           // a virtual key, a cell's x (or offset), a unit's id
+    int64_t first = 0;           // a virtual key, a cell's x (or offset), a unit's id, 1 for click-end
     int64_t second = 0;          // a cell's y (or offset)
     bool relative = false;       // the cell is an offset from the selected unit's
     int32_t line = 0;            // counted from 1

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"BlanksStayAtTheStartOfAContinuedLine", "abcd  ef", 40, true, "", {"abcd", "  ef"}},
         WrapCase{"CodePageLettersAreWordCharacters", "\xE0\xE1\xE2-x", 24, true, "", {"\xE0\xE1\xE2", "-x"}},
         WrapCase{"ATokenWiderThanTheLineStandsAlone", "ab abcdefgh ab", 40, false, "", {"ab ", "abcdefgh", " ab"}},
+        WrapCase{"AFullStopGoesDownWithItsWord", "ab cd.", 40, true, "", {"ab ", "cd."}},
+        WrapCase{"MarksAfterABlankMayStartALine", "ab cd !", 40, true, "", {"ab cd", " !"}},
         WrapCase{"TwoLineBreaksGiveAnEmptyLine", "a\n\nb", 80, true, "", {"a", "", "b"}},
         WrapCase{"ATrailingLineBreakGivesAnEmptyLastLine", "a\n", 80, true, "", {"a", ""}},
         WrapCase{"ALineBreakTakesNoRoom", "abcd\nef", 32, true, "", {"abcd", "ef"}},

@@ -522,6 +522,17 @@ TEST_F(AccountHandlers, ARankPageWithoutTheOwnProfileHasNoOwnEntry)
         << "the local clock stands in for the server's";
 }
 
+TEST_F(AccountHandlers, ARankPageNeverUpdatedKeepsTheTimeZero)
+{
+    // However far apart the clocks, 0 stays "never" rather than a date centuries back.
+    game.SetServerTime(new ServerTime(int64_t(ManualClock::kDefaultFileTime) + 1000));
+    PeerRankPages pages = PagesOf(1, 2);
+    pages.updateTime = 0;
+    ASSERT_TRUE(Handle(PeerPlayerRankPageCommand(pages)));
+    for (GameClient::RankTableIndex index : {GameClient::PlayersByExperience, GameClient::PlayersByRank})
+        EXPECT_EQ(game.GetRankTable(index).updateTime, 0) << index;
+}
+
 TEST_F(AccountHandlers, ABrokenRankPageKeepsTheTables)
 {
     ASSERT_TRUE(Handle(PeerPlayerRankPageCommand(PagesOf(1, 2))));

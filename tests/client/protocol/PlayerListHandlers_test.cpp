@@ -149,6 +149,13 @@ PeerClanBriefList ClansOf(std::vector<std::string> names)
     return clans;
 }
 
+TEST_F(PlayerListHandlers, AClanRankPageNeverUpdatedKeepsTheTimeZero)
+{
+    game.SetServerTime(new ServerTime(int64_t(ManualClock::kDefaultFileTime) + 1000));
+    ASSERT_TRUE(Handle(PeerClanRankPageCommand(ClansOf({"Owls"}), 0)));
+    EXPECT_EQ(game.GetRankTable(GameClient::ClansByRank).updateTime, 0);
+}
+
 TEST_F(PlayerListHandlers, AClanRankPageRefillsTheClanListInPlace)
 {
     const int64_t now = int64_t(ManualClock::kDefaultFileTime);

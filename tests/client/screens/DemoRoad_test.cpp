@@ -192,7 +192,9 @@ protected:
         EXPECT_TRUE(pausedWithoutLobby) << "the location waits for the lobby";
         EXPECT_FALSE(resumedWithoutLobby);
         IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
-        ASSERT_TRUE(RunUntil([&] { return lobby->GetGames().GetCount() == 3 && ChatLineOf(*lobby, "team fight"); }))
+        // The games of the demo's area, of the types it offers.
+        const size_t games = PeerDemoGamesIn(PeerDemoArea).size();
+        ASSERT_TRUE(RunUntil([&] { return lobby->GetGames().GetCount() == games && ChatLineOf(*lobby, "team fight"); }))
             << testing::PrintToString(log.Messages());
     }
 
@@ -403,7 +405,7 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
 
     IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
     EXPECT_EQ(lobby->GetShownAreaId(), PeerDemoArea);
-    EXPECT_EQ(lobby->GetGameList()->GetItemCount(), 3);
+    EXPECT_EQ(size_t(lobby->GetGameList()->GetItemCount()), PeerDemoGamesIn(PeerDemoArea).size());
     EXPECT_EQ(lobby->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 4);
     EXPECT_TRUE(game.FindInPlayerList(kAccount, GameClient::LocationPlayers)) << "the squad stands among them";
     EXPECT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "greeted before: no welcome box";

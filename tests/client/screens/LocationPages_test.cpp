@@ -436,6 +436,38 @@ TEST_F(LobbyPages, TheLargestRankPagesKeepPicturesOfTheRowsInViewOnly)
     EXPECT_LT(CountNodes(*players->GetComponent()->GetNode()), size_t(players->GetCellCount()) * 100);
 }
 
+TEST_F(LobbyPages, AClickSelectsARankRowAndADoubleClickAsksForThatRowsPlayer)
+{
+    for (GameClient::RankTableIndex index : {GameClient::PlayersByExperience, GameClient::PlayersByRank}) {
+        RankTable& table = world.client.GetRankTable(index);
+        table.entries = new PlayerList();
+        for (int32_t row = 0; row < 6; ++row)
+            table.entries->Append(PlayerEntry("T" + std::to_string(index) + "R" + std::to_string(row)));
+        table.needsRefresh = true;
+    }
+    IntrusivePtr<LocationScreen> screen = OpenOn(LocationScreen::kRatingPage);
+    screen->ShowRankPage();
+    struct Case {
+        GameClient::RankTableIndex table;
+        int32_t row;
+    };
+    for (const Case c : {Case{GameClient::PlayersByRank, 4}, Case{GameClient::PlayersByExperience, 1},
+                         Case{GameClient::PlayersByExperience, 3}}) {
+        screen->ShowRankHeader(c.table);
+        const IntrusivePtr<ListWidget>& list = screen->GetRatingList(c.table);
+        // Apart from the last case's clicks.
+        Frame(1500);
+        world.client.ClearSent();
+        Click(list->GetCell(c.row));
+        EXPECT_EQ(list->GetSelection(), c.row) << c.table;
+        EXPECT_TRUE(SentIds().empty()) << "one click asks nothing";
+        Click(list->GetCell(c.row));
+        const std::string name = "T" + std::to_string(c.table) + "R" + std::to_string(c.row);
+        EXPECT_EQ(SentChatLines(world.client), (std::vector<std::pair<std::string, std::string>>{{"", "/whois " + name}}))
+            << c.table << " row " << c.row;
+    }
+}
+
 TEST_F(LobbyPages, ADoubleClickOnAClanAsksForItsCard)
 {
     GiveClan(3, {});

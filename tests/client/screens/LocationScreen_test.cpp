@@ -238,6 +238,17 @@ TEST_F(Lobby, ALobbyWithoutItsLayoutStillLetsTheHeldCommandsThrough)
     EXPECT_FALSE(world.client.IsDispatchPaused());
 }
 
+// Behind its frame the frame's fill would dim every line to half its colour.
+TEST_F(Lobby, TheChatLinesStandNoFurtherBackThanTheirFrame)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    Frame();
+    IntrusivePtr<GUIComponent> frame = screen->GetComponent("chatroot");
+    ASSERT_TRUE(frame && screen->GetChatList());
+    EXPECT_LE(screen->GetChatList()->GetComponent()->GetNode()->GetWorldPosition().z,
+              frame->GetNode()->GetWorldPosition().z);
+}
+
 TEST_F(Lobby, TypingGoesToTheChatLineAndThePasswordShowsAsStars)
 {
     IntrusivePtr<LocationScreen> screen = OpenRunning();

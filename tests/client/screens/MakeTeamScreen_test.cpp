@@ -288,6 +288,22 @@ TEST_F(MakeTeam, NamesAreRefusedOrTakenAndTheThirdSendsTheSquad)
     EXPECT_EQ(world.client.GetSent().size(), 1u);
 }
 
+TEST_F(MakeTeam, AfterTakeTypingGoesAfterTheNextPresetName)
+{
+    IntrusivePtr<MakeTeamScreen> screen = OpenScreen(true);
+    IntrusivePtr<GUIComponent> box = screen->GetComponent("editunitname");
+    // The player typed in the box: it has the focus, which Take leaves there.
+    Click(box);
+    ASSERT_TRUE(box->IsFocused());
+    Submit(screen, "Orm");
+    ASSERT_EQ(box->GetCaption(), "Sigvar");
+    EXPECT_TRUE(box->IsFocused());
+    EXPECT_EQ(box->GetCaretIndex(), 6);
+    screen->DispatchInput(0, 0, 0, 0, 'x', 0, false, false);
+    screen->DispatchInput(0, 0, 0, 0, 0, 0, false, false);
+    EXPECT_EQ(box->GetCaption(), "Sigvarx");
+}
+
 TEST_F(MakeTeam, WithoutPresetsOrFreeNamesTheNameBoxStaysEmpty)
 {
     for (const char* file : {"tests/client/fixtures/maketeam/names/empty.xml",

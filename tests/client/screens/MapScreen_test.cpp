@@ -67,6 +67,25 @@ TEST_F(WorldMap, ALockedWorldIsDarkDisabledAndSaysTheLevelThatOpensIt)
     EXPECT_TRUE(open->IsEnabled());
     EXPECT_EQ(open->GetNode()->GetQuad().colours[0], 0x00FFFFFFu);
     EXPECT_EQ(open->GetHint(), Local("location.world1"));
+    // A lock over each locked world, this one among them, drawn with the map.
+    const IntrusivePtr<SceneNode> root = screen->GetComponent("worldroot")->GetNode();
+    ASSERT_TRUE(root && root->GetChildren());
+    size_t lockedWorlds = 0;
+    for (const IntrusivePtr<GUIComponent>& button : screen->GetWorldButtons())
+        lockedWorlds += button->IsEnabled() ? 0 : 1;
+    size_t locks = 0;
+    bool overThisOne = false;
+    for (const IntrusivePtr<HierarchyNode>& child : root->GetChildren()->nodes) {
+        const SceneNode* node = NodeAs<SceneNode>(child.Get());
+        if (node == nullptr || node->GetTextureName() != "/texture/gui/icon/lock.png")
+            continue;
+        ++locks;
+        overThisOne = overThisOne || (node->GetPosition().x == locked->GetPosition().x &&
+                                      node->GetPosition().y == locked->GetPosition().y - 5.0f);
+        EXPECT_GE(node->GetLayer(), root->GetLayer());
+    }
+    EXPECT_EQ(locks, lockedWorlds);
+    EXPECT_TRUE(overThisOne);
     // A click on the locked world changes nothing.
     Click(locked);
     EXPECT_EQ(screen->GetSelectedWorld(), 1);
@@ -109,6 +128,37 @@ TEST_F(WorldMap, EachWorldsPlayersCountIsCentredOnItsPicture)
             EXPECT_LT(high.x - low.x, 85.0f) << world << ": the count fits on the picture";
         }
         EXPECT_EQ(counts, 1) << world;
+    }
+}
+
+// A world takes the pointer on its picture, its name and its players' count.
+TEST_F(WorldMap, TheSampleWorldsTakeClicksOnTheirPictureNameAndPlayersCount)
+{
+    const LocationManager sample{"data/preset/locations.xml"};
+    ASSERT_GE(sample.GetWorlds().size(), 2u);
+    profile->level = 100;
+    profile->areaId = int16_t(sample.GetWorlds()[0]->areas.front()->id);
+    IntrusivePtr<MapScreen> screen = new MapScreen(world.client, sample);
+    screens->AddScreen(screen, 0);
+    Frames(30);
+    const std::vector<IntrusivePtr<GUIComponent>>& buttons = screen->GetWorldButtons();
+    ASSERT_EQ(buttons.size(), sample.GetWorlds().size());
+    struct Spot {
+        const char* name;
+        float dy;
+    };
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const IntrusivePtr<GUIComponent>& other = buttons[(i + 1) % buttons.size()];
+        for (const Spot spot : {Spot{"picture's top", -35.0f}, Spot{"name", 0.0f}, Spot{"players' count", 20.0f}}) {
+            Click(other);
+            ASSERT_EQ(screen->GetSelectedWorld(), other->GetTag());
+            const Vector3 at = buttons[i]->GetWorldPosition();
+            MoveMouse(at.x, at.y + spot.dy);
+            Frame();
+            screen->DispatchInput(int32_t(at.x), int32_t(at.y + spot.dy), 0, 0, 0, 0, true, false);
+            screen->DispatchInput(int32_t(at.x), int32_t(at.y + spot.dy), 0, 0, 0, 0, false, false);
+            EXPECT_EQ(screen->GetSelectedWorld(), buttons[i]->GetTag()) << "world " << i << ", " << spot.name;
+        }
     }
 }
 

@@ -605,30 +605,32 @@ TEST_F(Room, TheArrivalSoundPlaysOnlyWhenThePlayerCountGrows)
     EXPECT_EQ(screen->GetPlayerCount(), 4);
 }
 
-TEST_F(Room, OnlyTheHostBansAnIgnoredPlayerOncePerArrival)
+TEST_F(Room, HostAndGuestAlikeBanAnIgnoredPlayerOncePerArrival)
 {
     SetIgnored({"bob"});
-    settings.flags[UserSettings::IgnoreGameJoin] = 1;
-    IntrusivePtr<PreGameScreen> guest = Open(Game("a", 2), Slots("ahb...."));
-    guest->ShowSettings(Game("a", 2), Slots("ahb...."));
-    EXPECT_TRUE(Sent().empty()) << "a guest asks nothing";
-    screens->RemoveAll();
-    Frame();
+    struct Case {
+        const char* who;
+        const char* host;
+    };
+    for (const Case c : {Case{"host", "Haldor"}, Case{"guest", "p"}}) {
+        settings.flags[UserSettings::IgnoreGameJoin] = 1;
+        world.client.ClearSent();
+        IntrusivePtr<PreGameScreen> screen =
+            new PreGameScreen(Game(c.host, 2), Slots("hpb...."), world.client, locations, settings);
+        EXPECT_EQ(screen->IsHost(), std::string(c.host) == "Haldor") << c.who;
+        EXPECT_EQ(Sent(), std::vector<std::string>{"106: 03 00 62 6F 62 01"}) << c.who;
+        screen->ShowSettings(Game(c.host, 2), Slots("hp.b..."));
+        screen->ShowSettings(Game(c.host, 2), Slots("hpqb..."));
+        EXPECT_EQ(Sent().size(), 1u) << c.who << ": while he stays, once";
+        screen->ShowSettings(Game(c.host, 2), Slots("hpq...."));
+        screen->ShowSettings(Game(c.host, 2), Slots("hpq..b."));
+        EXPECT_EQ(Sent().size(), 2u) << c.who << ": he came back";
 
-    IntrusivePtr<PreGameScreen> screen = new PreGameScreen(Game("Haldor", 2), Slots("hpb...."), world.client,
-                                                           locations, settings);
-    EXPECT_EQ(Sent(), std::vector<std::string>{"106: 03 00 62 6F 62 01"});
-    screen->ShowSettings(Game("Haldor", 2), Slots("hp.b..."));
-    screen->ShowSettings(Game("Haldor", 2), Slots("hpqb..."));
-    EXPECT_EQ(Sent().size(), 1u) << "while he stays, once";
-    screen->ShowSettings(Game("Haldor", 2), Slots("hpq...."));
-    screen->ShowSettings(Game("Haldor", 2), Slots("hpq..b."));
-    EXPECT_EQ(Sent().size(), 2u) << "he came back";
-
-    settings.flags[UserSettings::IgnoreGameJoin] = 0;
-    screen->ShowSettings(Game("Haldor", 2), Slots("hpq...."));
-    screen->ShowSettings(Game("Haldor", 2), Slots("hpq..b."));
-    EXPECT_EQ(Sent().size(), 2u) << "the switch is off";
+        settings.flags[UserSettings::IgnoreGameJoin] = 0;
+        screen->ShowSettings(Game(c.host, 2), Slots("hpq...."));
+        screen->ShowSettings(Game(c.host, 2), Slots("hpq..b."));
+        EXPECT_EQ(Sent().size(), 2u) << c.who << ": the switch is off";
+    }
 }
 
 // Chat.

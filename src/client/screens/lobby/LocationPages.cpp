@@ -98,6 +98,9 @@ void LocationScreen::BuildPageWidgets()
             IntrusivePtr<ListWidget> list = new ListWidget(page.Get(), 1, 10, 565.0f, 17.0f);
             list->SetPosition(-8.0f, 16.0f, -1.0f);
             SetUpListLooks(*list);
+            list->GetComponent()->SetName(std::string(RatingTabName(table)) + "list");
+            // A click selects the row that a double click asks about.
+            list->SetSelectable(true);
             list->SetHandler(kEventDoubleClick, &LocationScreen::OnRankDoubleClick);
             list->SetVisible(false);
             m_ratingLists[size_t(table)] = list;

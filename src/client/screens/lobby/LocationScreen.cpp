@@ -49,20 +49,16 @@ const char* const kPlayerListTabNames[LocationScreen::kPlayerListCount] = {"play
 const char* const kRatingTabNames[LocationScreen::kRatingListCount] = {"playersbyexp", "playersbyrank",
                                                                        "clansbyrank"};
 
-// A text broken into lines that fit the component's width.
-std::string WrapToComponent(const std::string& text, const GUIComponent& component)
-{
-    std::string wrapped;
-    for (const std::string& line : WrapTextToWidth(text, float(component.GetWidth()), component.GetFontIndex(), false))
-        wrapped += (wrapped.empty() ? "" : "\n") + line;
-    return wrapped;
-}
-
 // The chat's rows are left-aligned, its lines wrapped a little inside it.
 constexpr int32_t kChatAlignment = 1;
 constexpr float kChatWidth = 540.0f;
 
 } // namespace
+
+const char* LocationScreen::RatingTabName(int32_t table)
+{
+    return table >= 0 && table < kRatingListCount ? kRatingTabNames[table] : "";
+}
 
 std::array<std::string, LocationScreen::kPageCount>& LocationScreen::PageCaptions()
 {
@@ -182,6 +178,8 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     }
     if (IntrusivePtr<GUIComponent> chatRoot = GetComponent("chatroot")) {
         m_chatList = new TextList(chatRoot.Get(), 580, 210, 0, kChatAlignment, 0.0f);
+        // Level with the frame rather than behind it: the frame's fill would dim the lines.
+        m_chatList->SetPosition(0.0f, 0.0f, 0.0f);
         m_chatList->SetColour(0);
         for (const std::string& line : lobby.heldChatLines)
             m_chatList->AddLine(line);
@@ -461,9 +459,9 @@ void LocationScreen::ShowGameTypeHint()
         if (marker)
             marker->SetPosition(at.x, at.y, at.z + 0.1f);
         if (hint)
-            hint->SetCaption(WrapToComponent(
+            hint->SetCaption(WrapCaption(
                 LanguageManager::Instance()->GetLocalText("Screen.NewGame.GameTypeHint" + std::to_string(type)),
-                *hint));
+                float(hint->GetWidth()), hint->GetFontIndex()));
     }
 }
 

@@ -201,6 +201,8 @@ public:
     // The localised captions and the icons of the six page tabs; the clan
     // tab's entries follow the own clan and outlive the screen.
     static std::array<std::string, kPageCount>& PageCaptions();
+    // The rating tab of a table ("playersbyexp", "playersbyrank", "clansbyrank"); its list is that name + "list".
+    static const char* RatingTabName(int32_t table);
     static std::array<std::string, kPageCount>& PageIcons();
     // Whether the welcome box was shown in this run of the program.
     static bool& WelcomeShown();

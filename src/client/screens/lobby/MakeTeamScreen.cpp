@@ -209,8 +209,14 @@ void MakeTeamScreen::RandomizeFace()
 
 void MakeTeamScreen::PickRandomName()
 {
-    if (m_unitNameEdit)
-        m_unitNameEdit->SetCaption(::PickRandomName(m_namePresets, m_team, m_currentUnit, m_draw));
+    if (m_unitNameEdit) {
+        const std::string name = ::PickRandomName(m_namePresets, m_team, m_currentUnit, m_draw);
+        m_unitNameEdit->SetCaption(name);
+        // The player goes on typing after the offered name, not in front of it; laid out again
+        // so that the caret is drawn there too.
+        m_unitNameEdit->MoveCursor(10000);
+        m_unitNameEdit->SetCaption(name);
+    }
 }
 
 void MakeTeamScreen::SubmitTeam()

@@ -87,7 +87,8 @@ void MapScreen::BuildWorldButton(const LocationWorld& world, int16_t level)
     const Vector3 at = button->GetPosition();
     if (!open && rootNode) {
         IntrusivePtr<SceneNode> lock = LobbyPicture(LockFile);
-        lock->SetLayer(picture->GetLayer(), true);
+        // On the map's layer, as the players' count: the button's picture has none of its own yet.
+        lock->SetLayer(rootNode->GetLayer(), true);
         lock->SetPosition(at + Vector3(0.0f, -5.0f, -1.0f), true);
         rootNode->AddChild(lock);
     }

@@ -95,11 +95,7 @@ PlayerInfoScreen::PlayerInfoScreen()
     }
 }
 
-PlayerInfoScreen::~PlayerInfoScreen()
-{
-    for (const IntrusivePtr<GUIComponent>& figure : m_figureComponents)
-        DetachWidget(figure);
-}
+PlayerInfoScreen::~PlayerInfoScreen() = default;
 
 void PlayerInfoScreen::SetCaptionOf(const char* name, const std::string& text)
 {
@@ -195,13 +191,12 @@ void PlayerInfoScreen::ShowUnits(const PlayerProfile& shown, bool renamable)
         if (IntrusivePtr<GUIComponent> name = panel->FindComponent("unitname"))
             name->SetCaption(EscapeMarkup(record.GetName()));
         IntrusivePtr<GUIComponent> face = panel->FindComponent("unitface");
-        if (face == nullptr)
+        if (face == nullptr || face->GetNode() == nullptr)
             continue;
-        DetachWidget(m_figureComponents[unit]);
-        IntrusivePtr<SceneNode> figureNode = new SceneNode();
-        m_figureComponents[unit] = new GUIComponent(face.Get(), figureNode, kComponentLabel);
+        // The figure is drawn by the face's own picture node, as on the units page.
+        face->GetNode()->RemoveAllChildren();
         m_figures[unit] = new UnitFaceManager(record.GetFace(), shown.male != 0);
-        m_figures[unit]->SetFaceNode(figureNode);
+        m_figures[unit]->SetFaceNode(face->GetNode());
         m_figures[unit]->Build(m_card.equipped[unit]);
         m_figures[unit]->Refresh(true);
     }

@@ -44,6 +44,5 @@ private:
     static PlayerInfoScreen* FindOpen();
 
     PlayerCard m_card;
-    IntrusivePtr<GUIComponent> m_figureComponents[PlayerCard::UnitCount];
     IntrusivePtr<UnitFaceManager> m_figures[PlayerCard::UnitCount];
 };

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int32_t kChatWidth = 470;
-constexpr int32_t kChatHeight = 215;
+constexpr int32_t kChatHeight = 190;
 constexpr float kChatLineWidth = 460.0f;
 // The chat's rows are left-aligned.
 constexpr int32_t kChatAlignment = 1;

@@ -118,7 +118,8 @@ void PreGameScreen::BuildSlots()
 int32_t PreGameScreen::CountPlayers()
 {
     const std::string& host = m_game.creator;
-    const bool banIgnored = m_isHost && m_settings.IsOn(UserSettings::IgnoreGameJoin);
+    // Every client in the room asks, host or not: the server decides whose request counts.
+    const bool banIgnored = m_settings.IsOn(UserSettings::IgnoreGameJoin);
     std::array<std::string, kGameSlots> banned;
     int32_t count = 0;
     for (int32_t slot = 0; slot < kGameSlots; ++slot) {

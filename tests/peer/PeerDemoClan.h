@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "peer/PeerLobbyRecords.h"
+#include "peer/PeerPayload.h"
+
+// The clan of the demo's evening, led by one of the location's players.
+constexpr int16_t PeerDemoClanId = 9;
+constexpr const char* PeerDemoClanName = "Iron Wolves";
+constexpr const char* PeerDemoClanLeader = "Sigvar";
+
+// Whether the squad of that id is in the clan: the demo's own squad and the
+// first squad made on the evening (the first account's) are.
+bool PeerDemoInClan(int64_t squadId);
+// The clan's record: level 3 with one perk.
+PeerClanRecord PeerDemoClan();
+// The clan's members: the leader and the squad.
+PeerPlayerList PeerDemoClanMembers(const std::string& squadName);
+
+// What a squad of the clan gets on entering the lobby: its clan (42) and
+// the clan's member list (58, kind 3).
+std::vector<PeerCommand> PeerDemoClanCommands(const std::string& squadName);
+// The rating page's tables: players by experience and by rank with the
+// squad among them (46), and the clans (44), all updated an hour before the
+// login's server time.
+std::vector<PeerCommand> PeerDemoRankCommands(const std::string& squadName, int64_t squadId);
+// The answer to "/claninfo <id>": the clan's card (45) for the demo's clan,
+// nothing for any other id.
+std::vector<PeerCommand> PeerDemoClanCard(const std::string& squadName, const std::string& id);

@@ -408,19 +408,18 @@ TEST_F(PlatformCrashTest, ThreadsWaitingInTheKernelHaveTheirStacksInTheMinidump)
 #endif
 #endif
 
-void* volatile s_heapSink = nullptr;
-
-// Corrupts the size of the heap's top chunk (more than the heap holds), then
-// asks for more than any free list holds: the C library finds the damage and aborts from inside the
-// allocation with the arena's lock held (a second thread makes it lock).
-__attribute__((noinline, no_sanitize("address", "undefined"))) void CorruptTheHeapAndAllocate()
+// Clears the size of the chunk after a block too large for the per-thread
+// cache, then frees the block: the C library finds the damage and aborts
+// from inside the free with the arena's lock held (a second thread makes it
+// lock). Whatever the heap held before, a chunk follows the block.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void CorruptTheHeapAndFree()
 {
     std::thread([] {}).join();
-    char* block = static_cast<char*>(std::malloc(0x108));
+    char* block = static_cast<char*>(std::malloc(0x500));
     // The compiler must not see the write leave the block.
-    volatile uintptr_t topSize = reinterpret_cast<uintptr_t>(block) + 0x108;
-    *reinterpret_cast<volatile size_t*>(topSize) = ~size_t(0xF) | 1;
-    s_heapSink = std::malloc(0x20000 - 0x1000);
+    volatile uintptr_t nextSize = reinterpret_cast<uintptr_t>(block) + 0x508;
+    *reinterpret_cast<volatile size_t*>(nextSize) = 0;
+    std::free(block);
 }
 
 TEST_F(PlatformCrashTest, CrashInsideTheAllocatorEndsTheProcessWithItsReport)
@@ -428,7 +427,7 @@ TEST_F(PlatformCrashTest, CrashInsideTheAllocatorEndsTheProcessWithItsReport)
 #ifdef TALVIK_TEST_ASAN
     GTEST_SKIP() << "the sanitizer's allocator finds the damage itself";
 #else
-    EXPECT_EXIT(CrashWith(CorruptTheHeapAndAllocate), testing::KilledBySignal(SIGABRT), "Fatal: ");
+    EXPECT_EXIT(CrashWith(CorruptTheHeapAndFree), testing::KilledBySignal(SIGABRT), "Fatal: ");
     EXPECT_NE(Report().find("\n\nSignal: SIGABRT"), std::string::npos);
     Minidump dump;
     std::string error;

@@ -18,10 +18,14 @@
 #include <sstream>
 #include <thread>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -539,6 +543,48 @@ TEST_F(PlatformCrashTest, CrashStartsTheDialogProgramWithTheReportsText)
         "Please send us files \"log.txt\", \"game.txt\" and other *.txt files\n" +
         address + "\nThank you!\n\n";
     EXPECT_EQ(AwaitPrintedDialog(printed), expected);
+}
+
+// The program's path on PATH, empty when it is not there.
+std::string FindOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::string();
+}
+
+TEST_F(PlatformCrashTest, DebuggerReadsTheMinidump)
+{
+    const std::string lldb = FindOnPath("lldb");
+    if (lldb.empty())
+        GTEST_SKIP() << "lldb is not installed";
+    EXPECT_EXIT(CrashWith(WriteThroughNull), testing::KilledBySignal(SIGSEGV), "");
+    std::string dump;
+    for (const std::string& name : m_folder.Names("crash-")) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dmp") == 0)
+            dump = m_folder.Path() + "/" + name;
+    }
+    ASSERT_FALSE(dump.empty());
+    const std::string output = m_folder.Path() + "/lldb.txt";
+    const std::string load = "target create --core " + dump + " " + OwnProgram();
+    const char* const arguments[] = {lldb.c_str(), "-b", "--no-lldbinit", "-o", load.c_str(), "-o", "bt 4", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, lldb.c_str(), &actions, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string shown = ReadWholeFile(output);
+    EXPECT_NE(shown.find("stop reason = signal SIGSEGV"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("WriteThroughNull"), std::string::npos) << shown;
 }
 
 } // namespace

@@ -402,11 +402,13 @@ public:
     }
 
     // Live memory handed straight to the kernel: a page that cannot be read
-    // fails the write with EFAULT instead of faulting, and stays zero.
+    // fails the write with EFAULT instead of faulting, and stays zero. The
+    // bare system call, since a sanitizer's pwrite would check the stacks'
+    // poisoned bytes and stop the report.
     void WriteMemoryAt(uint64_t at, uint64_t address, size_t size)
     {
         while (size > 0) {
-            const ssize_t written = pwrite(m_fd, reinterpret_cast<const void*>(address), size, off_t(at));
+            const ssize_t written = syscall(SYS_pwrite64, m_fd, address, size, at);
             if (written < 0 && errno == EINTR)
                 continue;
             size_t advance = written > 0 ? size_t(written) : size_t(PageSize - address % PageSize);

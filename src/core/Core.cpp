@@ -1,26 +1,33 @@
 #include "core/Core.h"
 
+#include "core/CrashDialog.h"
 #include "core/Log.h"
 #include "core/SystemInfo.h"
 #include "platform/PlatformCrash.h"
+#include "platform/PlatformProcess.h"
 
 namespace {
 
-// Runs after the platform has written the crash report: the process is in
-// whatever state it failed in, so this line is a best effort.
-void CrashReport(const char* exceptionText)
+// The dialog program beside this one, when it is there.
+std::vector<std::string> CrashDialogCommand()
 {
-    LogLine(LogLevel::Fatal) << exceptionText;
+    const std::string self = PlatformProgramPath();
+    const std::string program = self.substr(0, self.rfind('/') + 1) + CrashDialogProgram;
+    if (self.empty() || !PlatformIsExecutable(program))
+        return {};
+    return {program};
 }
 
-void InstallCrashReport(const std::string& folder, const std::string& title)
+void InstallCrashReport(const std::string& folder, const std::string& title, int32_t mode, const LogStream& log)
 {
     std::string details;
     for (const std::string& line : SystemInfo::Instance()->GetDescriptionLines())
         details += line + "\n";
     PlatformSetCrashReport(folder, title, details);
+    PlatformSetCrashLog(log.GetFilePath(), LogLevel::Tag(LogLevel::Fatal.GetValue()));
+    PlatformSetCrashDialog(mode == 1 ? CrashDialogCommand() : std::vector<std::string>());
     std::string error;
-    if (!PlatformInstallCrashHandler(CrashReport, error))
+    if (!PlatformInstallCrashHandler(error))
         LogLine(LogLevel::Error) << "Cannot install the crash handler: " << error;
 }
 
@@ -70,5 +77,5 @@ void Core::SetCrashHandler(int32_t mode)
     if (mode == -1)
         PlatformRemoveCrashHandler();
     else
-        InstallCrashReport(m_storagePath, title);
+        InstallCrashReport(m_storagePath, title, mode, *GetLog());
 }

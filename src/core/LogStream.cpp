@@ -78,3 +78,13 @@ void LogStream::RemoveTarget(const IntrusivePtr<LogTarget>& target)
 {
     m_targets.remove(target);
 }
+
+std::string LogStream::GetFilePath() const
+{
+    for (const IntrusivePtr<LogTarget>& target : m_targets) {
+        std::string path = target->GetFilePath();
+        if (!path.empty())
+            return path;
+    }
+    return std::string();
+}

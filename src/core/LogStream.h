@@ -46,6 +46,8 @@ public:
 
     void AddTarget(const IntrusivePtr<LogTarget>& target);
     void RemoveTarget(const IntrusivePtr<LogTarget>& target);
+    // The first target's file that has one; empty when none has.
+    std::string GetFilePath() const;
 
 private:
     friend class LogSection;

@@ -13,6 +13,10 @@ public:
     virtual void Write(int32_t level, int32_t indent, const std::string& name, const std::string& text,
                        const std::string& message) = 0;
 
+    // The file the lines go to, for those written around the log (the crash
+    // handler's); empty for a target without one.
+    virtual std::string GetFilePath() const { return std::string(); }
+
     // The line as every target writes it: "MM/DD/YY HH:MM:SS: ", the indent,
     // then "[ name ]" for a banner, else "text: " (when text is not empty),
     // the level's tag and the message; then a line feed.

@@ -15,6 +15,7 @@ public:
 
     void Write(int32_t level, int32_t indent, const std::string& name, const std::string& text,
                const std::string& message) override;
+    std::string GetFilePath() const override { return m_fileName; }
 
 private:
     std::string m_fileName;

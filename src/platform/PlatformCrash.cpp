@@ -10,15 +10,23 @@
 #include <backtrace.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/MinidumpWriter.h"
 #include "platform/PlatformClock.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t CrashSignalCount = sizeof(CrashSignals) / sizeof(CrashSignals[0]);
+// Ends a handler that hangs all the same; the stack walk of a large program
+// takes seconds on a loaded machine.
+constexpr unsigned WatchdogSeconds = 30;
+constexpr size_t MaxDialogArguments = 8;
 
 // Text of fixed capacity that formats without allocating; always terminated.
 template <size_t Capacity>
@@ -75,7 +83,6 @@ struct FixedText
 struct CrashState
 {
     bool installed;
-    PlatformCrashCallback callback;
     long utcOffset;
     struct sigaction previous[CrashSignalCount];
     stack_t previousStack;
@@ -85,8 +92,15 @@ struct CrashState
     FixedText<8192> details;
     FixedText<512> uncaught;
     FixedText<1024> exceptionText;
+    FixedText<4096> logPath;
+    FixedText<64> logPrefix;
+    FixedText<1200> logLine;
+    FixedText<4200> basePath;
     FixedText<4200> path;
     FixedText<2048> frameLine;
+    FixedText<4096> dialogTexts[MaxDialogArguments];
+    // The program, its own arguments, the exception text, the folder, null.
+    char* dialogArguments[MaxDialogArguments + 3];
     backtrace_state* stack;
     char copyBuffer[4096];
     alignas(16) char signalStack[256 * 1024];
@@ -186,6 +200,76 @@ void FormatExceptionText(int signal, const siginfo_t* info, void* context)
     }
 }
 
+// "MM/DD/YY HH:MM:SS: " of the local time, as the log writes it.
+void AppendTimeStamp(FixedText<1200>& text)
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t local = int64_t(now.tv_sec) + s_crash.utcOffset;
+    int64_t days = local / 86400;
+    int64_t seconds = local % 86400;
+    if (seconds < 0) {
+        seconds += 86400;
+        --days;
+    }
+    // Days since 1970-01-01 to the civil date, in eras of 400 years.
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const unsigned day = unsigned(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    const unsigned month = unsigned(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    const unsigned year = unsigned(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    const unsigned fields[] = {month, day, year % 100, unsigned(seconds / 3600), unsigned(seconds / 60 % 60),
+                               unsigned(seconds % 60)};
+    const char* const separators[] = {"/", "/", " ", ":", ":", ": "};
+    for (size_t i = 0; i < 6; ++i) {
+        if (fields[i] < 10)
+            text.Append("0");
+        text.AppendDecimal(fields[i]);
+        text.Append(separators[i]);
+    }
+}
+
+void WriteFatalLine()
+{
+    FixedText<1200>& line = s_crash.logLine;
+    line.Clear();
+    AppendTimeStamp(line);
+    line.Append(s_crash.logPrefix.data);
+    line.Append(s_crash.exceptionText.data);
+    line.Append("\n");
+    if (s_crash.logPath.size > 0) {
+        const int fd = open(s_crash.logPath.data, O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0) {
+            WriteText(fd, line.data);
+            close(fd);
+        }
+    }
+    WriteText(STDERR_FILENO, line.data);
+}
+
+// Starts the dialog program and returns at once. A plain system call: the C
+// library's fork runs handlers and takes locks, the allocator's among them,
+// that the crash may hold.
+void StartDialog()
+{
+    if (!s_crash.dialogArguments[0])
+        return;
+    const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+    if (child != 0)
+        return;
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Sockets and the instance lock stay with the game.
+    syscall(SYS_close_range, 3, ~0u, 0);
+    execve(s_crash.dialogArguments[0], s_crash.dialogArguments, environ);
+    _exit(127);
+}
+
 void KeepSymbolName(void* data, uintptr_t /*pc*/, const char* name, uintptr_t /*value*/, uintptr_t /*size*/)
 {
     *static_cast<const char**>(data) = name;
@@ -230,14 +314,17 @@ void WriteStackError(void* data, const char* message, int /*error*/)
     WriteText(*static_cast<int*>(data), "\n");
 }
 
-void WriteReport(int signal)
+int CreateReportFile(const char* extension)
 {
     s_crash.path.Clear();
-    s_crash.path.Append(s_crash.folder.data);
-    s_crash.path.Append("crash-");
-    s_crash.path.AppendHex(LocalFileTimeLow(), 8);
-    s_crash.path.Append(".txt");
-    int fd = open(s_crash.path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    s_crash.path.Append(s_crash.basePath.data);
+    s_crash.path.Append(extension);
+    return open(s_crash.path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
+
+void WriteReport(int signal)
+{
+    int fd = CreateReportFile(".txt");
     if (fd < 0)
         return;
     WriteText(fd, s_crash.title.data);
@@ -255,17 +342,53 @@ void WriteReport(int signal)
     close(fd);
 }
 
+// A failed minidump is not reported: the text report stands alone.
+void WriteDump(int signal, const siginfo_t* info, const void* context)
+{
+    const int fd = CreateReportFile(".dmp");
+    if (fd < 0)
+        return;
+    WriteMinidump(fd, signal, info, context);
+    close(fd);
+}
+
+// From here on a fault anywhere in the process ends it at once, as does a
+// request to stop, and a handler that hangs all the same is ended by the alarm.
+void TakeDefaultActions()
+{
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int signal : CrashSignals)
+        sigaction(signal, &byDefault, nullptr);
+    const int stops[] = {SIGALRM, SIGTERM, SIGINT};
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    for (int signal : stops) {
+        sigaction(signal, &byDefault, nullptr);
+        sigaddset(&unblocked, signal);
+    }
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    alarm(WatchdogSeconds);
+}
+
 void OnCrashSignal(int signal, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
+    TakeDefaultActions();
     FormatExceptionText(signal, info, context);
+    WriteFatalLine();
+    s_crash.basePath.Clear();
+    s_crash.basePath.Append(s_crash.folder.data);
+    s_crash.basePath.Append("crash-");
+    s_crash.basePath.AppendHex(LocalFileTimeLow(), 8);
     WriteReport(signal);
-    if (s_crash.callback)
-        s_crash.callback(s_crash.exceptionText.data);
+    WriteDump(signal, info, context);
+    StartDialog();
     errno = savedErrno;
-    // SA_RESETHAND has restored the default action; the signal stays blocked
-    // until the handler returns and then ends the process. A hardware fault
-    // would also recur on return.
+    // The default action is back; the signal stays blocked until the handler
+    // returns and then ends the process. A hardware fault would also recur
+    // on return.
     raise(signal);
 }
 
@@ -303,13 +426,34 @@ void PlatformSetCrashReport(const std::string& folder, const std::string& title,
     RefreshUtcOffset();
 }
 
-bool PlatformInstallCrashHandler(PlatformCrashCallback afterReport, std::string& error)
+void PlatformSetCrashLog(const std::string& path, const std::string& linePrefix)
 {
-    if (s_crash.installed) {
-        s_crash.callback = afterReport;
-        return true;
+    s_crash.logPath.Assign(path);
+    s_crash.logPrefix.Assign(linePrefix);
+}
+
+void PlatformSetCrashDialog(const std::vector<std::string>& command)
+{
+    // Cleared first: the handler may read it at any time.
+    s_crash.dialogArguments[0] = nullptr;
+    if (command.empty() || command.size() > MaxDialogArguments || command[0].empty() || command[0][0] != '/')
+        return;
+    const size_t count = command.size();
+    s_crash.dialogArguments[count] = s_crash.exceptionText.data;
+    s_crash.dialogArguments[count + 1] = s_crash.folder.data;
+    s_crash.dialogArguments[count + 2] = nullptr;
+    for (size_t i = count; i-- > 0;) {
+        s_crash.dialogTexts[i].Assign(command[i]);
+        s_crash.dialogArguments[i] = s_crash.dialogTexts[i].data;
     }
+}
+
+bool PlatformInstallCrashHandler(std::string& error)
+{
+    if (s_crash.installed)
+        return true;
     RefreshUtcOffset();
+    PrepareMinidump();
     // The state is cheap; the debug information it reads on the first stack
     // walk is not (every loaded library's symbols, libc's compressed ones
     // too). That walk is the crash's own: reading it up front cost each start
@@ -341,7 +485,6 @@ bool PlatformInstallCrashHandler(PlatformCrashCallback afterReport, std::string&
         }
     }
     s_crash.previousTerminate = std::set_terminate(OnTerminate);
-    s_crash.callback = afterReport;
     s_crash.uncaught.Clear();
     s_crash.installed = true;
     return true;
@@ -353,6 +496,5 @@ void PlatformRemoveCrashHandler()
         return;
     RestoreSignals(CrashSignalCount);
     std::set_terminate(s_crash.previousTerminate);
-    s_crash.callback = nullptr;
     s_crash.installed = false;
 }

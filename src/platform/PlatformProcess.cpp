@@ -20,6 +20,11 @@ std::string PlatformProgramPath()
     return std::string(path, size_t(length));
 }
 
+bool PlatformIsExecutable(const std::string& path)
+{
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
 int PlatformStartProcess(const std::string& path, const std::vector<std::string>& arguments, int& processId)
 {
     if (path.empty() || path[0] != '/')

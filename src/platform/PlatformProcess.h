@@ -8,6 +8,9 @@
 // resolved; empty when the system does not tell.
 std::string PlatformProgramPath();
 
+// Whether the file exists and this user may run it.
+bool PlatformIsExecutable(const std::string& path);
+
 // Starts the program at an absolute path, never through a shell: argument 0
 // is the path, the arguments follow as they are. The new process inherits
 // the environment and the working folder and outlives this one. 0 with the

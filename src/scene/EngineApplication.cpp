@@ -4,6 +4,7 @@
 
 #include "core/Config.h"
 #include "core/Core.h"
+#include "core/CrashDialog.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "platform/DesktopServices.h"
@@ -14,7 +15,6 @@ int32_t DetailLevel = 10;
 bool DebugTaskProfile = false;
 
 namespace {
-const char kSupportAddress[] = "support@talvik.example";
 const char kIconFile[] = "data/icon.png";
 // The files a player is asked to send after a failed start.
 const char kReportFiles[] = "\"hgelog.txt\", \"log.html\"";
@@ -96,22 +96,9 @@ void EngineApplication::ReportStartFailure()
     const std::string error = m_graphics->GetErrorMessage();
     const std::string folder = Core::Instance()->GetStoragePath();
     LogLine(LogLevel::Fatal) << "Failed to initialize HGE: " << error;
-    const std::string address = std::string("to our e-mail address ") + kSupportAddress + "\n";
-    const std::string question = "An error in the game occured:\n" + error +
-                                 "\nIf you would like to help us fixing it please send us files\n" + kReportFiles +
-                                 " and other *.txt files from folder\n" + folder + "\n" + address +
-                                 "\nDo you want to do it now? (Click \"yes\" to open that folder)";
-    DesktopServices& desktop = DesktopServices::Current();
-    if (desktop.ShowMessageBox("Error", question, MessageBoxButtons::YesNo, MessageBoxIcon::Error) ==
-        MessageBoxAnswer::Yes) {
-        std::string failure;
-        if (!desktop.OpenFolder(folder, failure)) {
-            LogLine(LogLevel::Error) << "Cannot open the folder " << folder << ": " << failure;
-        }
-        desktop.ShowMessageBox("Thank you!",
-                               std::string("Please send us files ") + kReportFiles + " and other *.txt files\n" +
-                                   address + "\nThank you!",
-                               MessageBoxButtons::Ok, MessageBoxIcon::Information);
+    const std::string failure = AskToSendReports(error, folder, kReportFiles, DesktopServices::Current());
+    if (!failure.empty()) {
+        LogLine(LogLevel::Error) << "Cannot open the folder " << folder << ": " << failure;
     }
     m_graphics->Shutdown();
     Core::Instance()->Shutdown(0);

@@ -58,17 +58,4 @@ TEST(NameTables, ViewGeometry)
     EXPECT_FLOAT_EQ(ViewAnchor.z, -1.0f);
 }
 
-TEST(NameTables, CrashTextsTakeTwoStrings)
-{
-    const std::string prompt = CrashReportPrompt;
-    EXPECT_EQ(prompt.rfind("An error in the game occured:\n%s\n", 0), 0u);
-    size_t formats = 0;
-    for (size_t at = prompt.find('%'); at != std::string::npos; at = prompt.find('%', at + 1)) {
-        EXPECT_EQ(prompt[at + 1], 's');
-        ++formats;
-    }
-    EXPECT_EQ(formats, 2u);
-    EXPECT_EQ(std::string(CrashReportThanks).find('%'), std::string::npos);
-}
-
 } // namespace

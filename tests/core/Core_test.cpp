@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/TextFileLogTarget.h"
 #include "support/CrashReportFile.h"
+#include "support/MinidumpReader.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/TempFolder.h"
@@ -192,6 +193,11 @@ TEST_F(CoreCrashTest, NullWriteLeavesAReportInTheStorageFolder)
     std::ifstream logFile(folder.Path() + "/log.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("Fatal: \nAddress: 0x"), std::string::npos) << log;
+
+    Minidump dump;
+    std::string error;
+    EXPECT_TRUE(ReadMinidump(ReadCrashDump(folder.Path()), dump, error)) << error;
+    EXPECT_EQ(dump.exceptionCode, uint32_t(SIGSEGV));
 }
 
 TEST_F(CoreCrashTest, ReportWithoutDialogsIsWrittenAlike)

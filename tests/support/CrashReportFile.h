@@ -13,3 +13,5 @@ bool MatchesHexPattern(const std::string& text, const std::string& pattern);
 // The text of the one crash report in folder. Adds a test failure, and returns
 // an empty text, unless exactly one file named "crash-XXXXXXXX.txt" is there.
 std::string ReadCrashReport(const std::string& folder);
+// The bytes of the minidump beside it, "crash-XXXXXXXX.dmp" of the same name.
+std::string ReadCrashDump(const std::string& folder);

@@ -181,20 +181,3 @@ const char* const StuffModificationNames[43] = {
     "stoneskin", "eagle", "sunset", "sunrise", "snake", "spider", "scorpion", "unrestrained",
     "free", "unstoppable", "lucky", "ironwill", "fated"};
 
-#define TALVIK_SUPPORT_ADDRESS "support@talvik.example"
-
-const char* const CrashReportPrompt =
-    "An error in the game occured:\n"
-    "%s\n"
-    "If you would like to help us fixing it please send us files\n"
-    "\"hgelog.txt\", \"log.html\" and other *.txt files from folder\n"
-    "%s\n"
-    "to our e-mail address " TALVIK_SUPPORT_ADDRESS "\n"
-    "\n"
-    "Do you want to do it now? (Click \"yes\" to open that folder)";
-
-const char* const CrashReportThanks =
-    "Please send us files \"hgelog.txt\", \"log.html\" and other *.txt files\n"
-    "to our e-mail address " TALVIK_SUPPORT_ADDRESS "\n"
-    "\n"
-    "Thank you!";

@@ -153,10 +153,6 @@ extern const char* const PriceKindNames[3];
 extern const char* const WeaponStatNames[9];
 extern const char* const StuffModificationNames[43];
 
-// The crash report's question (printf arguments: the error description and
-// the folder of the log files) and its closing thanks.
-extern const char* const CrashReportPrompt;
-extern const char* const CrashReportThanks;
 
 // The index of the first entry equal to name (exact, case counts), or -1.
 template <size_t N>

@@ -94,8 +94,13 @@ void TransformNode::UpdateWorldTransform()
     float sy = m_position.y * parentScale.y;
     float c = FastCos(parentRotation);
     float s = FastSin(parentRotation);
+    const float oldDepth = m_worldPosition.z;
     m_worldPosition = Vector3(parentPosition.x + c * sx - s * sy, parentPosition.y + s * sx + c * sy,
                               parentPosition.z + m_position.z);
+    // The world depth sorts the draw: a drawn node joins again at its new place.
+    if (m_worldPosition.z != oldDepth && GetOwner() != nullptr) {
+        GetOwner()->RemoveNode(Self(), false, true, true);
+    }
     m_worldRotation = m_rotation + parentRotation;
     m_worldScale = Vector2(m_scale.x * parentScale.x, m_scale.y * parentScale.y);
     if (GetChildren()) {

@@ -281,8 +281,14 @@ void Autopilot::AddDrawnCaptions(const GUIComponent& component, std::string& cap
         for (const IntrusivePtr<HierarchyNode>& glyph : text->GetChildren()->nodes)
             drawn = drawn || (glyph->GetOwner() != nullptr && NodeAs<SceneNode>(glyph.Get())->IsVisible());
     }
-    if (drawn)
-        captions += " [" + component.GetShownCaption() + "]";
+    // One line for the log, each caption in its brackets.
+    std::string caption = component.GetShownCaption();
+    for (char& c : caption) {
+        if (c == '\r' || c == '\n' || c == '[' || c == ']')
+            c = ' ';
+    }
+    if (drawn && !caption.empty())
+        captions += " [" + caption + "]";
     for (const IntrusivePtr<GUIComponent>& child : component.GetChildren())
         AddDrawnCaptions(*child, captions);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -50,10 +51,14 @@ std::vector<DrawnFrame> DrawnFrames(const std::string& log)
 }
 
 // Counts and numbers change from visit to visit (cash, players online,
-// times); the words of a screen do not.
-bool HasDigit(const std::string& text)
+// times), and so do captions of icons alone (a fighter's action points);
+// the words of a screen do not.
+bool IsSteady(const std::string& caption)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::string words = std::regex_replace(caption, std::regex("#\\{[^}]*\\}"), "");
+    const bool digit = std::any_of(words.begin(), words.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool letter = std::any_of(words.begin(), words.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    return letter && !digit;
 }
 
 // Within a fifth of the first, or a few: lists and chat lines grow a
@@ -68,7 +73,7 @@ std::vector<std::string> MissingCaptions(const DrawnFrame& first, const DrawnFra
 {
     std::vector<std::string> missing;
     for (const std::string& text : first.captions) {
-        if (!text.empty() && !HasDigit(text) &&
+        if (IsSteady(text) &&
             std::find(later.captions.begin(), later.captions.end(), text) == later.captions.end())
             missing.push_back(text);
     }

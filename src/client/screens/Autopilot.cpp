@@ -224,12 +224,9 @@ bool Autopilot::ClickCell(const AutopilotStep& step, int64_t now)
 
 bool Autopilot::ReadUnitHint(const AutopilotStep& step, int64_t now)
 {
+    // First the pointer onto the unit's cell, as for a point step.
     if (m_phase == 0) {
-        if (!FoundCell(step, now))
-            return false;
-        m_device.FeedPointer(m_target.x + kHalfWidth, m_target.y + kHalfHeight);
-        ++m_phase;
-        m_paceUntil = m_now + kPaceMs;
+        PointAtCell(step, now);
         return false;
     }
     const IntrusivePtr<CombatUnitList> units = m_battle != nullptr ? m_battle->GetUnits() : nullptr;

@@ -26,7 +26,13 @@ InputManager::InputManager(Core& core)
     }
 }
 
-InputManager::~InputManager() = default;
+InputManager::~InputManager()
+{
+    // The task list holds the task: it leaves with the manager at the next
+    // frame instead of running on for good, a frame's cost for every manager
+    // ever made.
+    m_task->Kill();
+}
 
 int32_t InputManager::GetKey()
 {

@@ -39,7 +39,7 @@ void SceneGraph::Update()
 bool EngineApplication::OrderOfDrawing::operator()(const IntrusivePtr<HierarchyNode>& a,
                                                    const IntrusivePtr<HierarchyNode>& b) const
 {
-    return DrawOrderLess(AsSprite(a), AsSprite(b));
+    return AsSprite(a)->GetSortedKey() < AsSprite(b)->GetSortedKey();
 }
 
 EngineApplication::EngineApplication() : m_resources(new ResourceManager()), m_timedList(new TimedNodeList())
@@ -194,6 +194,7 @@ bool EngineApplication::AddNode(const IntrusivePtr<HierarchyNode>& node, bool re
         }
     }
     if (add && node->m_owner == nullptr) {
+        AsSprite(node)->TakeSortedKey();
         m_drawSet.insert(node);
         node->m_owner = this;
     }
@@ -242,10 +243,11 @@ bool EngineApplication::DrawScene()
     for (const IntrusivePtr<HierarchyNode>& node : m_drawSet) {
         SpriteNode* sprite = AsSprite(node);
         // Invisible nodes and emitters come last in the order.
-        if (!sprite->IsVisible() || sprite->GetEmitter()) {
+        const DrawOrderKey& sorted = sprite->GetSortedKey();
+        if (!sorted.visible || sorted.emits) {
             break;
         }
-        if (sprite->HasTimedOut()) {
+        if (!sprite->IsVisible() || sprite->GetEmitter() || sprite->HasTimedOut()) {
             continue;
         }
         sprite->Render();

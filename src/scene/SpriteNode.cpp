@@ -492,29 +492,43 @@ void SpriteNode::SetAlignedPosition(const Vector2& point, int32_t horizontal, in
     SetPositionXYZ(p.x, p.y, p.z);
 }
 
-bool DrawOrderLess(const SpriteNode* a, const SpriteNode* b)
+bool DrawOrderKey::operator<(const DrawOrderKey& other) const
 {
-    if (a->IsVisible() != b->IsVisible()) {
-        return a->IsVisible();
+    if (visible != other.visible) {
+        return visible;
     }
-    const bool aEmits = bool(a->GetEmitter());
-    if (aEmits != bool(b->GetEmitter())) {
-        return !aEmits;
+    if (emits != other.emits) {
+        return !emits;
     }
-    if (a->GetLayer() != b->GetLayer()) {
-        return a->GetLayer() < b->GetLayer();
+    if (layer != other.layer) {
+        return layer < other.layer;
     }
-    if (a->GetWorldPosition().z != b->GetWorldPosition().z) {
-        return a->GetWorldPosition().z > b->GetWorldPosition().z;
+    if (z != other.z) {
+        return z > other.z;
     }
     // Sequences, not addresses: sprites of equal depth that overlap must keep
     // their order from run to run. Sprites of one texture stay together.
-    const uint64_t aTexture = a->GetTextureKey() ? a->GetTextureKey()->GetSequence() : 0;
-    const uint64_t bTexture = b->GetTextureKey() ? b->GetTextureKey()->GetSequence() : 0;
-    if (aTexture != bTexture) {
-        return aTexture < bTexture;
+    if (texture != other.texture) {
+        return texture < other.texture;
     }
-    return a->GetSequence() < b->GetSequence();
+    return sequence < other.sequence;
+}
+
+DrawOrderKey SpriteNode::GetDrawOrderKey() const
+{
+    DrawOrderKey key;
+    key.visible = IsVisible();
+    key.emits = bool(GetEmitter());
+    key.layer = GetLayer();
+    key.z = GetWorldPosition().z;
+    key.texture = GetTextureKey() ? GetTextureKey()->GetSequence() : 0;
+    key.sequence = GetSequence();
+    return key;
+}
+
+bool DrawOrderLess(const SpriteNode* a, const SpriteNode* b)
+{
+    return a->GetDrawOrderKey() < b->GetDrawOrderKey();
 }
 
 void SpriteNode::ReadSprite(const XMLElement& element, QuadGeometry& quad)

@@ -26,6 +26,22 @@ enum NodeAlignment : int32_t {
 // sprite follows the quad, texture, colours and frame; it is a
 // SpriteAnimation while the animation is enabled and exists from the first
 // SetQuad on.
+// What places a sprite in the draw order, as it was when the sprite joined
+// the application's draw set. The set sorts by this copy, never by the live
+// values: a value changed without a re-sort then only leaves that sprite in
+// its old place until it next joins, instead of breaking the set's order,
+// which would hide other sprites from the draw and from removal.
+struct DrawOrderKey {
+    bool visible = true;
+    bool emits = false;
+    int32_t layer = 0;
+    float z = 0.0f;
+    uint64_t texture = 0;
+    uint64_t sequence = 0;
+
+    bool operator<(const DrawOrderKey& other) const;
+};
+
 class SpriteNode : public TransformNode {
 public:
     SpriteNode() = default;
@@ -56,6 +72,12 @@ public:
     std::string GetTextureName() const;
 
     bool IsVisible() const { return m_visible; }
+    // The draw order's key of the live values.
+    DrawOrderKey GetDrawOrderKey() const;
+    // The key the draw set sorts the sprite by; the application takes it
+    // when the sprite joins the set.
+    const DrawOrderKey& GetSortedKey() const { return m_sortedKey; }
+    void TakeSortedKey() { m_sortedKey = GetDrawOrderKey(); }
     void SetVisible(bool visible, bool children, bool self);
     int32_t GetLayer() const { return m_layer; }
     // Re-sorts an owned node even when the layer does not change.
@@ -108,6 +130,7 @@ private:
     QuadGeometry m_quad;
     AnimationSettings m_animation;
     bool m_visible = true;
+    DrawOrderKey m_sortedKey;
     uint8_t m_displayedAlphas[4] = {255, 255, 255, 255};
     std::unique_ptr<Sprite> m_sprite;
     // The same object as m_sprite while that is a SpriteAnimation.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ protected:
     Core core;
     InputManager input{core};
 };
+
+TEST_F(InputManagerTest, ItsTaskLeavesTheTaskListWithIt)
+{
+    const int32_t before = core.GetTaskManager()->GetTaskCount();
+    auto second = std::make_unique<InputManager>(core);
+    EXPECT_EQ(core.GetTaskManager()->GetTaskCount(), before + 1);
+    second.reset();
+    core.GetTaskManager()->Update();
+    EXPECT_EQ(core.GetTaskManager()->GetTaskCount(), before);
+}
 
 TEST_F(InputManagerTest, KeyStateFollowsPressAndRelease)
 {

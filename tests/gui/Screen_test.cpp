@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "ScreenFixture.h"
@@ -182,6 +184,54 @@ TEST_F(ScreenManagerTest, AClosedScreensNodeFilesLeaveOnceIdleAndTakeTheirTextur
     waitIdle();
     EXPECT_EQ(screens->GetScreenCount(), 0);
     EXPECT_EQ(graphics->GetTextureCount(), textures);
+}
+
+namespace {
+// What a frame draws, by picture size and colour: the same after the sweeps
+// as before, with every texture loaded whole.
+std::vector<std::tuple<int, int, uint32_t>> ScreenDrawnPictures(NullGraphicsScope& graphics,
+                                                          const std::vector<GraphicsQuad>& quads)
+{
+    std::vector<std::tuple<int, int, uint32_t>> pictures;
+    for (const GraphicsQuad& quad : quads) {
+        const int width = quad.texture != 0 ? graphics->GetTextureWidth(quad.texture, true) : 0;
+        const int height = quad.texture != 0 ? graphics->GetTextureHeight(quad.texture, true) : 0;
+        EXPECT_TRUE(quad.texture == 0 || width > 0) << "a texture still loaded";
+        pictures.emplace_back(width, height, quad.v[0].colour);
+    }
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+} // namespace
+
+TEST_F(ScreenManagerTest, AScreenSeenAgainAfterTheSweepsDrawsAsAtFirst)
+{
+    const char layout[] = "tests/gui/fixtures/layouts/nodefile.xml";
+    const auto waitIdle = [&] {
+        for (int i = 0; i < (NodeFactory::kIdleSweeps + 3) * 20; ++i)
+            Frame(50);
+    };
+    IntrusivePtr<Screen> screen = Open(layout);
+    Frames(3);
+    const auto first = ScreenDrawnPictures(graphics, Draw());
+    ASSERT_FALSE(first.empty());
+
+    // Hidden under another screen while the node file and its texture could
+    // go, then on top again.
+    screen->GetRoot()->SetVisible(false);
+    waitIdle();
+    screen->GetRoot()->SetVisible(true);
+    Frames(3);
+    EXPECT_EQ(ScreenDrawnPictures(graphics, Draw()), first) << "shown again";
+
+    // Closed, the template and textures gone, then opened afresh: copies of
+    // the template read again.
+    screen->Close(nullptr);
+    screen = nullptr;
+    waitIdle();
+    screen = Open(layout);
+    Frames(3);
+    EXPECT_EQ(ScreenDrawnPictures(graphics, Draw()), first) << "opened again";
 }
 
 TEST_F(ScreenManagerTest, LayoutWithoutRootPictureClosesAtOnce)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "SceneFixture.h"
 
 namespace {
@@ -53,6 +56,62 @@ TEST_F(DrawSetTest, LayersFirstThenTheFartherDepth)
         order.push_back(quad.v[0].colour);
     }
     EXPECT_EQ(order, (std::vector<uint32_t>{0xFF000004, 0xFF000003, 0xFF000002, 0xFF000005, 0xFF000001}));
+}
+
+// A node whose world depth changed through its parent, not its own setter,
+// is drawn at its new place; hiding it afterwards takes it out of the draw,
+// and every other node stays drawn (a set left out of order hid them all).
+TEST_F(DrawSetTest, ADepthChangedThroughTheParentKeepsTheOtherNodesDrawn)
+{
+    struct Case {
+        const char* how;
+        std::function<void(const IntrusivePtr<SceneNode>& parent, const IntrusivePtr<SceneNode>& moved)> change;
+    };
+    const Case cases[] = {
+        {"left its parent without notice",
+         [](const IntrusivePtr<SceneNode>& parent, const IntrusivePtr<SceneNode>& moved) {
+             parent->RemoveChild(moved, false);
+         }},
+        {"placed without a world update, then the parent moved sideways",
+         [this](const IntrusivePtr<SceneNode>& parent, const IntrusivePtr<SceneNode>& moved) {
+             moved->SetPosition(Vector3(0, 0, -30), false);
+             Draw();
+             parent->SetPosition(Vector3(5, 0, parent->GetPosition().z), true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<IntrusivePtr<SceneNode>> others;
+        for (uint32_t i = 0; i < 3; ++i) {
+            IntrusivePtr<SceneNode> node = MakeQuadNode(2, 2, 0xFF000001 + i);
+            node->SetPosition(Vector3(0, 0, 5.0f - 5.0f * float(i)), true);
+            app->AddNode(node, true, true);
+            others.push_back(node);
+        }
+        IntrusivePtr<SceneNode> parent = MakeNode(0, 0, 20);
+        IntrusivePtr<SceneNode> moved = MakeQuadNode(2, 2, 0xFF0000AA);
+        moved->SetPosition(Vector3(0, 0, -10), true);
+        parent->AddChild(moved);
+        app->AddNode(parent, true, false);
+        ASSERT_EQ(Draw().size(), 4u);
+        EXPECT_EQ(Draw().front().v[0].colour, 0xFF0000AAu) << "the farthest, drawn first";
+
+        c.change(parent, moved);
+        std::vector<uint32_t> order;
+        for (const GraphicsQuad& quad : Draw())
+            order.push_back(quad.v[0].colour);
+        EXPECT_EQ(order, (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFF000003, 0xFF0000AA}));
+
+        moved->SetVisible(false, false, true);
+        order.clear();
+        for (const GraphicsQuad& quad : Draw())
+            order.push_back(quad.v[0].colour);
+        EXPECT_EQ(order, (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFF000003}));
+        for (const IntrusivePtr<SceneNode>& node : others)
+            app->RemoveNode(node, true, true, false);
+        app->RemoveNode(moved, true, true, false);
+        EXPECT_TRUE(app->GetDrawSet().empty());
+    }
 }
 
 TEST_F(DrawSetTest, ChildrenJoinAndLeaveWithTheirParent)

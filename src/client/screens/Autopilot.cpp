@@ -128,6 +128,13 @@ void Autopilot::Update()
     case AutopilotAction::Hint:
         over = ReadUnitHint(step, now);
         break;
+    case AutopilotAction::Point:
+        over = PointAtCell(step, now);
+        break;
+    case AutopilotAction::Drawn:
+        LogDrawn();
+        over = true;
+        break;
     case AutopilotAction::UntilTurn:
         over = WaitForTurn(step, now);
         break;
@@ -224,12 +231,9 @@ bool Autopilot::ClickCell(const AutopilotStep& step, int64_t now)
 
 bool Autopilot::ReadUnitHint(const AutopilotStep& step, int64_t now)
 {
+    // First the pointer onto the unit's cell, as for a point step.
     if (m_phase == 0) {
-        if (!FoundCell(step, now))
-            return false;
-        m_device.FeedPointer(m_target.x + kHalfWidth, m_target.y + kHalfHeight);
-        ++m_phase;
-        m_paceUntil = m_now + kPaceMs;
+        PointAtCell(step, now);
         return false;
     }
     const IntrusivePtr<CombatUnitList> units = m_battle != nullptr ? m_battle->GetUnits() : nullptr;
@@ -244,6 +248,53 @@ bool Autopilot::ReadUnitHint(const AutopilotStep& step, int64_t now)
     LogLine(LogLevel::Hint) << "Autopilot: hint of unit " << step.first << ": "
                             << unit->BuildUnitHintText("", detail) << " " << unit->BuildHealthLine(detail);
     return true;
+}
+
+bool Autopilot::PointAtCell(const AutopilotStep& step, int64_t now)
+{
+    if (m_phase > 0)
+        return true;
+    if (!FoundCell(step, now))
+        return false;
+    m_device.FeedPointer(m_target.x + kHalfWidth, m_target.y + kHalfHeight);
+    ++m_phase;
+    m_paceUntil = m_now + kPaceMs;
+    return false;
+}
+
+void Autopilot::LogDrawn() const
+{
+    const GraphicsFrameCounts counts = m_device.GetLastFrameCounts();
+    std::string captions;
+    const IntrusivePtr<ScreenBase> top = m_screens.GetTopScreen();
+    const Screen* screen = dynamic_cast<const Screen*>(top.Get());
+    if (screen != nullptr && screen->GetRoot() != nullptr)
+        AddDrawnCaptions(*screen->GetRoot(), captions);
+    LogLine(LogLevel::Hint) << "Autopilot: drawn on " << TopScreenName() << ": " << counts.drawCalls
+                            << " draw calls, " << counts.quads << " quads; captions:" << captions;
+}
+
+void Autopilot::AddDrawnCaptions(const GUIComponent& component, std::string& captions)
+{
+    if (!component.IsVisible())
+        return;
+    // A caption counts when some glyph of it is in the application's draw.
+    const IntrusivePtr<SceneNode>& text = component.GetCaptionNode();
+    bool drawn = false;
+    if (text != nullptr && text->GetChildren()) {
+        for (const IntrusivePtr<HierarchyNode>& glyph : text->GetChildren()->nodes)
+            drawn = drawn || (glyph->GetOwner() != nullptr && NodeAs<SceneNode>(glyph.Get())->IsVisible());
+    }
+    // One line for the log, each caption in its brackets.
+    std::string caption = component.GetShownCaption();
+    for (char& c : caption) {
+        if (c == '\r' || c == '\n' || c == '[' || c == ']')
+            c = ' ';
+    }
+    if (drawn && !caption.empty())
+        captions += " [" + caption + "]";
+    for (const IntrusivePtr<GUIComponent>& child : component.GetChildren())
+        AddDrawnCaptions(*child, captions);
 }
 
 bool Autopilot::WaitForTurn(const AutopilotStep& step, int64_t now)

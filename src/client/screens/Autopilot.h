@@ -60,6 +60,9 @@ private:
     bool ClickCell(const AutopilotStep& step, int64_t now);
     bool ReadUnitHint(const AutopilotStep& step, int64_t now);
     bool WaitForTurn(const AutopilotStep& step, int64_t now);
+    bool PointAtCell(const AutopilotStep& step, int64_t now);
+    void LogDrawn() const;
+    static void AddDrawnCaptions(const GUIComponent& component, std::string& captions);
     // The pointer onto the point (view coordinates from the centre), then
     // the left button down and up, a pace apart.
     bool ClickAt(const Vector2& at);

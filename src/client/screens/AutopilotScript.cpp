@@ -64,6 +64,7 @@ const Grammar kGrammar[] = {
     {"wait", AutopilotAction::Wait, 1, 1},     {"cell", AutopilotAction::Cell, 2, 2},
     {"unit", AutopilotAction::Unit, 1, 1},     {"until-turn", AutopilotAction::UntilTurn, 0, 1},
     {"hint", AutopilotAction::Hint, 1, 1},     {"quit", AutopilotAction::Quit, 0, 0},
+    {"point", AutopilotAction::Point, 2, 2},   {"drawn", AutopilotAction::Drawn, 0, 0},
 };
 
 AutopilotLine Bad(const std::string& why)
@@ -171,7 +172,8 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
         if (!ReadNumber(words[1], 0, kMaxWaitMs, step.waitMs))
             return Bad("wait takes 0 to " + std::to_string(kMaxWaitMs) + " milliseconds");
         break;
-    case AutopilotAction::Cell: {
+    case AutopilotAction::Cell:
+    case AutopilotAction::Point: {
         step.relative = IsOffset(words[1]);
         const int64_t low = step.relative ? -kMaxCell : 0;
         if (IsOffset(words[2]) != step.relative || !ReadNumber(words[1], low, kMaxCell, step.first) ||
@@ -191,6 +193,7 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
         break;
     case AutopilotAction::Type:
     case AutopilotAction::Quit:
+    case AutopilotAction::Drawn:
         break;
     }
     return result;

@@ -25,13 +25,18 @@
 //     hint ID                 the pointer over the unit's cell until the
 //                             battle hangs the unit's hint on it; the log
 //                             gets the hint's text and health line
+//     point X Y               the pointer over the battle map's cell, left
+//                             there; offsets as for cell
+//     drawn                   the log gets what the last frame drew: its
+//                             draw calls and quads, and the captions of
+//                             the top screen that are drawn
 //     until-turn [SECONDS]    the battle's turn is the own player's
 //     quit                    the program ends
 // The time a step waits for its screen, component or turn when its line
 // names none.
 const int64_t kAutopilotDefaultWaitMs = 30000;
 
-enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, Hint, UntilTurn, Quit };
+enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Drawn, UntilTurn, Quit };
 
 struct AutopilotStep {
     AutopilotAction action = AutopilotAction::Wait;

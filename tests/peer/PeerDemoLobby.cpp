@@ -2,8 +2,10 @@
 
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoTrade.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
@@ -52,6 +54,8 @@ PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name)
     stats.profile.experience = 3600;
     for (PeerUnit& unit : stats.units)
         unit.ownerId = uint64_t(id);
+    // Something to trade before the first purchase.
+    stats.storage.items = PeerDemoStorage(stats.storage.id, PeerDemoTradeStock()).items;
     return stats;
 }
 
@@ -105,19 +109,30 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const std::string
 
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTeam& team)
 {
-    const std::string& squadName = team.name;
+    return PeerDemoLobbyReplies(PeerDemoSquadStats(squadId, team));
+}
+
+std::vector<PeerCommand> PeerDemoLobbyReplies(const PeerPlayerStats& squad)
+{
+    const std::string& squadName = squad.profile.name;
     PeerGameList games;
     games.replace = 1;
     games.games = PeerDemoGames();
-    return {PeerPlayerStatsCommand(PeerDemoSquadStats(squadId, team)), PeerWorldInfoCommand(PeerDemoWorldInfo()),
+    return {PeerPlayerStatsCommand(squad), PeerWorldInfoCommand(PeerDemoWorldInfo()),
             PeerDemoLocationCommand(squadName), PeerGameListCommand(games),
             PeerChatMessageCommand("Ann", "", "Anyone up for a team fight?")};
 }
 
 std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts)
 {
+    return ScriptDemoLobby(peer, accounts, std::make_shared<PeerSquadStore>(accounts));
+}
+
+std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts,
+                                                          std::shared_ptr<PeerSquadStore> store)
+{
     auto selected = std::make_shared<PeerSelectedSquads>();
-    peer.On(32, [accounts, selected](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(32, [accounts, selected, store](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int64_t id = 0;
         if (!reader.Int(id) || reader.Left() != 0)
@@ -127,7 +142,8 @@ std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::s
         const PeerGameTeam* own = accounts->FindOwn(connection, id);
         const PeerGameTeam team = own ? *own : PeerNamedTeam(PeerDemoSquadName);
         (*selected)[connection] = team.name;
-        for (const PeerCommand& reply : PeerDemoLobbyReplies(id, team))
+        const PeerDemoCustomer& squad = store->Select(connection, id, [&] { return PeerDemoSquadStats(id, team); });
+        for (const PeerCommand& reply : PeerDemoLobbyReplies(squad.stats))
             server.Send(connection, reply);
     });
     return selected;

@@ -1,12 +1,12 @@
 #include "peer/PeerDemoShop.h"
 
 #include <array>
-#include <map>
 #include <string>
 #include <utility>
 
 #include "peer/PeerDemoOrder.h"
 #include "peer/PeerShopCommands.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 namespace
@@ -113,40 +113,25 @@ PeerPlayerStats PeerDemoShopSquad()
     return stats;
 }
 
-void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads,
-                    std::shared_ptr<const PeerAccounts> accounts)
+void ScriptDemoShop(TestPeer& peer, std::shared_ptr<PeerSquadStore> store)
 {
-    auto customers = std::make_shared<std::map<int, PeerDemoCustomer>>();
-    peer.On(32, [squads, accounts, customers](TestPeer&, int connection, const PeerCommand& command) {
-        PeerReader reader(command.payload);
-        int64_t id = 0;
-        const auto squad = squads->find(connection);
-        if (!reader.Int(id) || reader.Left() != 0 || squad == squads->end() || accounts->IsAnothers(connection, id))
-            return;
-        PeerDemoCustomer customer;
-        const PeerGameTeam* team = accounts->FindOwn(connection, id);
-        customer.stats = team ? PeerDemoSquadStats(id, *team) : PeerDemoSquadStats(id, squad->second);
-        customer.cash = PeerDemoCash;
-        (*customers)[connection] = customer;
-    });
-    peer.On(38, [customers](TestPeer& server, int connection, const PeerCommand&) {
-        const auto customer = customers->find(connection);
+    peer.On(38, [store](TestPeer& server, int connection, const PeerCommand&) {
+        const PeerDemoCustomer* customer = store->Selected(connection);
         const PeerShopAssortment shop = PeerDemoShopAssortment();
-        const int64_t cash = customer != customers->end() ? customer->second.cash : PeerDemoCash;
-        server.Send(connection, PeerShopData(cash, &shop));
+        server.Send(connection, PeerShopData(customer ? customer->cash : PeerDemoCash, &shop));
     });
-    peer.On(39, [customers](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(39, [store](TestPeer& server, int connection, const PeerCommand& command) {
         if (command.payload.empty())
             return server.Note("shop: left without an order");
-        const auto customer = customers->find(connection);
+        PeerDemoCustomer* customer = store->Selected(connection);
         PeerDemoOrder order;
-        if (customer == customers->end() || !order.Read(command.payload))
+        if (!customer || !order.Read(command.payload))
             return server.Note("shop: order of " + std::to_string(command.payload.size()) + " bytes refused");
-        const std::string refusal = PeerDemoBuy(customer->second, order);
+        const std::string refusal = PeerDemoBuy(*customer, order);
         if (!refusal.empty())
             server.Note("shop: order refused: " + refusal);
-        server.Send(connection, PeerCashCommand(customer->second.cash, ShopOpen));
+        server.Send(connection, PeerCashCommand(customer->cash, ShopOpen));
         if (refusal.empty())
-            server.Send(connection, PeerPlayerStatsCommand(customer->second.stats));
+            server.Send(connection, PeerPlayerStatsCommand(customer->stats));
     });
 }

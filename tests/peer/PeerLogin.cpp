@@ -9,6 +9,7 @@
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
@@ -167,10 +168,12 @@ std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccount
 {
     std::shared_ptr<PeerAccounts> accounts = ScriptMakeTeam(peer, std::make_shared<PeerAccounts>(existing));
     ScriptLogin(peer, DemoLogin(accounts));
-    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts);
+    auto store = std::make_shared<PeerSquadStore>(accounts);
+    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts, store);
+    ScriptSquadStore(peer, store);
     ScriptDemoRoom(peer, selected, start);
-    ScriptDemoShop(peer, selected, accounts);
-    ScriptDemoTrade(peer, selected);
+    ScriptDemoShop(peer, store);
+    ScriptDemoTrade(peer, selected, store);
     // The evening around the lobby: the world, the friend list and the chat.
     ScriptDemoWorld(peer, selected);
     ScriptDemoChat(peer, selected);

@@ -355,7 +355,8 @@ TEST(ShopTabs, ACategoryCaptionWiderThanItsTabIsCutToFit)
     for (const Case& c : std::vector<Case>{{"Gear", 44.0f, "Gear"},
                                            {"Suits", 40.0f, "Suits"},
                                            {"Account", 44.0f, "Acco."},
-                                           {"Account", 16.0f, "."},
+                                           {"Account", 16.0f, "A."},
+                                           {"Account", 12.0f, "."},
                                            {"Account", 4.0f, ""}}) {
         const std::string caption = FitTabCaption(c.name, c.tab, width);
         EXPECT_EQ(caption, c.caption) << c.name << " in " << c.tab;

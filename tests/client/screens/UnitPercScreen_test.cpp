@@ -340,8 +340,9 @@ TEST_F(UnitPercScreenTest, ThePerkPanelStaysInsideTheViewAndOffTheButtons)
         for (const char* name : {"okbutton", "closebutton", "addperkbutton"}) {
             const IntrusivePtr<GUIComponent> button = Component(*screen, name);
             ViewBox taken;
-            if (button && button->GetVisibleFlag() && DrawnBox(*button->GetNode(), taken))
+            if (button && button->GetVisibleFlag() && DrawnBox(*button->GetNode(), taken)) {
                 EXPECT_FALSE(box.Overlaps(taken, 0.0f)) << name << " under " << box.Describe();
+            }
         }
     }
 }

@@ -26,23 +26,24 @@ PeerShopCategory Category(const std::string& name, int32_t number, std::vector<u
     return category;
 }
 
-// The skill's place among the twelve, and the level the rifles 12 and 13 ask for.
+// The skill's place among the twelve, and the level the rifle 12 asks for:
+// all the skill points a unit has at the squad's level, none left over.
 const size_t kAssaultRifleSkill = 4;
-const int16_t kRifleSkill = 6;
+const int16_t kRifleSkill = 4;
 
 PeerShopPart StuffPart()
 {
     PeerShopPart part;
     part.items = {{10, 120, 0}, {12, 250, 0}, {13, 400, 1}, {14, 90, 0}, {15, 140, 0}, {16, 180, 0},
                   {17, 520, 2}, {20, 15, 0},  {21, 20, 0},  {22, 30, 0}, {30, 300, 0}, {31, 650, 1},
-                  {40, 160, 0}, {50, 110, 0}, {51, 130, 0}, {60, 75, 0}, {70, 700, 0}, {80, 40, 0},
+                  {40, 160, 0}, {50, 110, 0}, {60, 75, 0}, {70, 700, 0}, {80, 40, 0},
                   {81, 85, 0},  {90, 95, 0},  {91, 105, 0}};
     part.root = Category("Stuff", 0, {},
                          {Category("Guns", 1, {12, 13, 17},
                                    {Category("1", 1, {12, 13, 17}), Category("2", 1, {10, 16}),
                                     Category("3", 1, {14, 15})}),
                           Category("Ammo", 1, {20, 21, 22}), Category("Suits", 2, {30, 31}),
-                          Category("Gear", 2, {40, 50, 51, 60, 70, 80, 81, 90, 91})});
+                          Category("Gear", 2, {40, 50, 60, 70, 80, 81, 90, 91})});
     return part;
 }
 

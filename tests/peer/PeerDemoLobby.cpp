@@ -3,8 +3,10 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoClan.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoTrade.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
@@ -55,6 +57,8 @@ PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name)
     stats.profile.clanId = PeerDemoInClan(id) ? PeerDemoClanId : 0;
     for (PeerUnit& unit : stats.units)
         unit.ownerId = uint64_t(id);
+    // Something to trade before the first purchase.
+    stats.storage.items = PeerDemoStorage(stats.storage.id, PeerDemoTradeStock()).items;
     return stats;
 }
 
@@ -108,10 +112,16 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const std::string
 
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTeam& team)
 {
-    const std::string& squadName = team.name;
+    return PeerDemoLobbyReplies(PeerDemoSquadStats(squadId, team));
+}
+
+std::vector<PeerCommand> PeerDemoLobbyReplies(const PeerPlayerStats& squad)
+{
+    const std::string& squadName = squad.profile.name;
+    const int64_t squadId = squad.profile.playerId;
     // The friend list comes before the location, so that the friend is marked in the first lobby.
-    std::vector<PeerCommand> replies = {PeerPlayerStatsCommand(PeerDemoSquadStats(squadId, team)),
-                                        PeerWorldInfoCommand(PeerDemoWorldInfo()), PeerDemoFriendListCommand()};
+    std::vector<PeerCommand> replies = {PeerPlayerStatsCommand(squad), PeerWorldInfoCommand(PeerDemoWorldInfo()),
+                                        PeerDemoFriendListCommand()};
     if (PeerDemoInClan(squadId))
         for (const PeerCommand& command : PeerDemoClanCommands(squadName))
             replies.push_back(command);
@@ -125,8 +135,14 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTea
 
 std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts)
 {
+    return ScriptDemoLobby(peer, accounts, std::make_shared<PeerSquadStore>(accounts));
+}
+
+std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts,
+                                                          std::shared_ptr<PeerSquadStore> store)
+{
     auto selected = std::make_shared<PeerSelectedSquads>();
-    peer.On(32, [accounts, selected](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(32, [accounts, selected, store](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int64_t id = 0;
         if (!reader.Int(id) || reader.Left() != 0)
@@ -136,7 +152,8 @@ std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::s
         const PeerGameTeam* own = accounts->FindOwn(connection, id);
         const PeerGameTeam team = own ? *own : PeerNamedTeam(PeerDemoSquadName);
         (*selected)[connection] = team.name;
-        for (const PeerCommand& reply : PeerDemoLobbyReplies(id, team))
+        const PeerDemoCustomer& squad = store->Select(connection, id, [&] { return PeerDemoSquadStats(id, team); });
+        for (const PeerCommand& reply : PeerDemoLobbyReplies(squad.stats))
             server.Send(connection, reply);
     });
     return selected;

@@ -10,6 +10,7 @@
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 
+class PeerSquadStore;
 class TestPeer;
 
 // The area of the sample locations that the demo's squad stands in, and the
@@ -26,7 +27,8 @@ constexpr const char* PeerDemoSquadName = "Haldor";
 uint8_t PeerDemoLevelOf(const std::string& name);
 
 // The squad of that id and name as the demo's server keeps it: the shop's
-// squad (see PeerDemoShopSquad) with some experience.
+// squad (see PeerDemoShopSquad) with some experience and the medkits of
+// PeerDemoTradeStock in its storage.
 PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name);
 // The same for a squad as team creation made it: the units' names and looks
 // are the ones chosen there, where the team gives them.
@@ -54,6 +56,8 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId = PeerDemoSquadId,
 // The same for a squad as team creation made it: its units keep the names
 // and looks chosen there.
 std::vector<PeerCommand> PeerDemoLobbyReplies(int64_t squadId, const PeerGameTeam& team);
+// The same for a squad as the server keeps it.
+std::vector<PeerCommand> PeerDemoLobbyReplies(const PeerPlayerStats& squad);
 
 // The name of the squad each connection selected, by connection.
 using PeerSelectedSquads = std::map<int, std::string>;
@@ -66,3 +70,7 @@ using PeerDemoWhereabouts = std::map<int, int16_t>;
 // whole id, or naming a squad of another account, is only recorded. The
 // returned map follows the selections.
 std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts);
+// The same, the squads as the store keeps them: a squad selected again
+// comes back as it was left.
+std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::shared_ptr<const PeerAccounts> accounts,
+                                                          std::shared_ptr<PeerSquadStore> store);

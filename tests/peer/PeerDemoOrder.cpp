@@ -10,14 +10,21 @@ namespace
 {
 
 // What the seller knows of the goods beside their prices: the kind of each
-// stuff prototype (it decides the item record's tail), the rules of each
-// ability, and the slot, group and colour of each face element.
-const std::map<int32_t, int32_t> StuffKinds = {
-    {10, PeerWeapon}, {12, PeerWeapon}, {13, PeerWeapon}, {14, PeerWeapon},       {15, PeerWeapon},
-    {16, PeerWeapon}, {17, PeerWeapon}, {20, PeerSupply}, {21, PeerSupply},       {22, PeerSupply},
-    {30, PeerArmor},  {31, PeerArmor},  {40, PeerOptic},  {50, PeerUpgrade},      {51, PeerUpgrade},
-    {60, PeerTrap},   {70, PeerImplant}, {80, PeerMedikit}, {81, PeerMedikit},    {90, PeerSilencer},
-    {91, PeerLaserPointer}};
+// stuff prototype (it decides the item record's tail) and the pieces one
+// purchase of it brings, the rules of each ability, and the slot, group and
+// colour of each face element.
+struct StuffGoods
+{
+    int32_t kind = PeerSupply;
+    int16_t pieces = 1;
+};
+const std::map<int32_t, StuffGoods> Stuff = {
+    {10, {PeerWeapon, 1}},  {12, {PeerWeapon, 1}},  {13, {PeerWeapon, 1}},  {14, {PeerWeapon, 3}},
+    {15, {PeerWeapon, 1}},  {16, {PeerWeapon, 1}},  {17, {PeerWeapon, 1}},  {20, {PeerSupply, 12}},
+    {21, {PeerSupply, 30}}, {22, {PeerSupply, 10}}, {30, {PeerArmor, 1}},   {31, {PeerArmor, 1}},
+    {40, {PeerOptic, 1}},   {50, {PeerUpgrade, 1}}, {51, {PeerUpgrade, 1}}, {60, {PeerTrap, 1}},
+    {70, {PeerImplant, 1}}, {80, {PeerMedikit, 2}}, {81, {PeerMedikit, 1}}, {90, {PeerSilencer, 1}},
+    {91, {PeerLaserPointer, 1}}};
 
 struct AbilityRule
 {
@@ -39,9 +46,13 @@ struct FaceElement
     int32_t group = 0; // 0: none
     uint8_t color = 0;
 };
-const std::map<int32_t, FaceElement> FaceElements = {{601, {6, 1, 1}}, {602, {6, 1, 2}}, {603, {6, 1, 3}},
-                                                     {611, {6, 3, 1}}, {612, {6, 3, 4}}, {801, {8, 0, 0}},
-                                                     {811, {8, 0, 0}}, {821, {8, 0, 0}}};
+// Every hair a unit may wear, sold or not: the price of a change depends on
+// the worn one's group and colour.
+const std::map<int32_t, FaceElement> FaceElements = {
+    {601, {6, 1, 1}}, {602, {6, 1, 2}}, {603, {6, 1, 3}}, {611, {6, 3, 1}}, {612, {6, 3, 4}}, {613, {6, 3, 3}},
+    {641, {6, 5, 1}}, {642, {6, 5, 2}}, {643, {6, 5, 3}}, {661, {6, 6, 1}}, {662, {6, 6, 2}}, {663, {6, 6, 3}},
+    {651, {6, 7, 1}}, {652, {6, 7, 4}}, {653, {6, 7, 3}}, {671, {6, 8, 1}}, {672, {6, 8, 4}}, {673, {6, 8, 3}},
+    {801, {8, 0, 0}}, {811, {8, 0, 0}}, {821, {8, 0, 0}}};
 
 const PeerShopItem* FindItem(const PeerShopPart& part, int32_t id)
 {
@@ -68,14 +79,14 @@ void WriteIds(PeerWriter& writer, const std::vector<int32_t>& ids)
         writer.Int(id);
 }
 
-PeerStuffItem NewItem(int64_t id, int32_t prototypeId, int32_t kind)
+PeerStuffItem NewItem(int64_t id, int32_t prototypeId, const StuffGoods& goods)
 {
     const uint16_t prototype = uint16_t(prototypeId);
-    if (kind == PeerWeapon)
-        return PeerStuffItem::Weapon(id, prototype);
-    if (kind == PeerArmor)
-        return PeerStuffItem::Armor(id, prototype);
-    return PeerStuffItem::Plain(id, prototype, kind);
+    PeerStuffItem item = goods.kind == PeerWeapon  ? PeerStuffItem::Weapon(id, prototype)
+                         : goods.kind == PeerArmor ? PeerStuffItem::Armor(id, prototype)
+                                                   : PeerStuffItem::Plain(id, prototype, goods.kind);
+    item.count = goods.pieces;
+    return item;
 }
 
 int16_t AbilityValue(const PeerAbilitySet& set, int8_t type)
@@ -178,11 +189,11 @@ std::string PeerDemoBuy(PeerDemoCustomer& customer, const PeerDemoOrder& order)
     for (int32_t id : order.stuffIds)
     {
         const PeerShopItem* item = FindItem(stuffPart, id);
-        const auto kind = StuffKinds.find(id);
-        if (!item || kind == StuffKinds.end())
+        const auto goods = Stuff.find(id);
+        if (!item || goods == Stuff.end())
             return "stuff " + std::to_string(id) + " is not sold";
         price += item->price;
-        bought.storage.items.push_back(NewItem(nextStuffId++, id, kind->second));
+        bought.storage.items.push_back(NewItem(nextStuffId++, id, goods->second));
     }
 
     for (int32_t id : order.abilityIds)

@@ -19,6 +19,8 @@ PeerDemoCustomer Customer(int64_t cash = PeerDemoCash)
     PeerDemoCustomer customer;
     // The evening's second squad: outside the clan, as clan-only abilities ask.
     customer.stats = PeerDemoSquadStats(PeerFirstSquadId + 1, "Haldor");
+    // An empty storage, so that the purchase is all it holds.
+    customer.stats.storage.items.clear();
     customer.cash = cash;
     return customer;
 }
@@ -96,6 +98,30 @@ TEST(PeerDemoOrder, AnOrderReadsOnlyWhenWholeWithSaneCounts)
     }
 }
 
+// A hair change costs what differs from the worn hair, whether the shop
+// sells the worn one or not: the style's group where it changes, the colour
+// where it changes.
+TEST(PeerDemoOrder, AHairChangeCostsWhatDiffersFromTheWornHair)
+{
+    struct Case
+    {
+        int32_t worn;
+        int32_t chosen;
+        int64_t price;
+    };
+    // Groups 1 (120) and 3 (130) and colours 1 (30), 2 (35), 3 (40) are sold;
+    // 643 (group 5, colour 3) and 661 (group 6, colour 1) are not.
+    for (const Case& c : std::vector<Case>{{643, 603, 120}, {661, 601, 120}, {661, 602, 120 + 35},
+                                           {601, 603, 40}, {643, 613, 130}})
+    {
+        PeerDemoCustomer customer = Customer();
+        customer.stats.units[0].face.base[6] = c.worn;
+        EXPECT_EQ(PeerDemoBuy(customer, Face(0, 6, c.chosen)), "") << c.worn << " to " << c.chosen;
+        EXPECT_EQ(PeerDemoCash - customer.cash, c.price) << c.worn << " to " << c.chosen;
+        EXPECT_EQ(customer.stats.units[0].face.base[6], c.chosen);
+    }
+}
+
 // Each order the cash covers: its price comes off the cash and the goods
 // land where the squad keeps them.
 TEST(PeerDemoOrder, AnOrderTheCashCoversIsCarriedOut)
@@ -118,6 +144,10 @@ TEST(PeerDemoOrder, AnOrderTheCashCoversIsCarriedOut)
         {"ammunition, a medkit and a suit", Order({20, 80, 30}), 15 + 40 + 300,
          [](const PeerPlayerStats& stats) {
              ASSERT_EQ(Prototypes(stats.storage), (std::vector<uint16_t>{20, 80, 30}));
+             // Each arrives as the stack one purchase of it is.
+             EXPECT_EQ(stats.storage.items[0].count, 12);
+             EXPECT_EQ(stats.storage.items[1].count, 2);
+             EXPECT_EQ(stats.storage.items[2].count, 1);
              EXPECT_EQ(stats.storage.items[0].kind, PeerSupply);
              EXPECT_EQ(stats.storage.items[1].kind, PeerMedikit);
              EXPECT_EQ(stats.storage.items[2].kind, PeerArmor);

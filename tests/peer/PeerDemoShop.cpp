@@ -1,12 +1,12 @@
 #include "peer/PeerDemoShop.h"
 
 #include <array>
-#include <map>
 #include <string>
 #include <utility>
 
 #include "peer/PeerDemoOrder.h"
 #include "peer/PeerShopCommands.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 namespace
@@ -26,23 +26,24 @@ PeerShopCategory Category(const std::string& name, int32_t number, std::vector<u
     return category;
 }
 
-// The skill's place among the twelve, and the level the rifles 12 and 13 ask for.
+// The skill's place among the twelve, and the level the rifle 12 asks for:
+// all the skill points a unit has at the squad's level, none left over.
 const size_t kAssaultRifleSkill = 4;
-const int16_t kRifleSkill = 6;
+const int16_t kRifleSkill = 4;
 
 PeerShopPart StuffPart()
 {
     PeerShopPart part;
     part.items = {{10, 120, 0}, {12, 250, 0}, {13, 400, 1}, {14, 90, 0}, {15, 140, 0}, {16, 180, 0},
                   {17, 520, 2}, {20, 15, 0},  {21, 20, 0},  {22, 30, 0}, {30, 300, 0}, {31, 650, 1},
-                  {40, 160, 0}, {50, 110, 0}, {51, 130, 0}, {60, 75, 0}, {70, 700, 0}, {80, 40, 0},
+                  {40, 160, 0}, {50, 110, 0}, {60, 75, 0}, {70, 700, 0}, {80, 40, 0},
                   {81, 85, 0},  {90, 95, 0},  {91, 105, 0}};
     part.root = Category("Stuff", 0, {},
                          {Category("Guns", 1, {12, 13, 17},
                                    {Category("1", 1, {12, 13, 17}), Category("2", 1, {10, 16}),
                                     Category("3", 1, {14, 15})}),
                           Category("Ammo", 1, {20, 21, 22}), Category("Suits", 2, {30, 31}),
-                          Category("Gear", 2, {40, 50, 51, 60, 70, 80, 81, 90, 91})});
+                          Category("Gear", 2, {40, 50, 60, 70, 80, 81, 90, 91})});
     return part;
 }
 
@@ -113,40 +114,25 @@ PeerPlayerStats PeerDemoShopSquad()
     return stats;
 }
 
-void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads,
-                    std::shared_ptr<const PeerAccounts> accounts)
+void ScriptDemoShop(TestPeer& peer, std::shared_ptr<PeerSquadStore> store)
 {
-    auto customers = std::make_shared<std::map<int, PeerDemoCustomer>>();
-    peer.On(32, [squads, accounts, customers](TestPeer&, int connection, const PeerCommand& command) {
-        PeerReader reader(command.payload);
-        int64_t id = 0;
-        const auto squad = squads->find(connection);
-        if (!reader.Int(id) || reader.Left() != 0 || squad == squads->end() || accounts->IsAnothers(connection, id))
-            return;
-        PeerDemoCustomer customer;
-        const PeerGameTeam* team = accounts->FindOwn(connection, id);
-        customer.stats = team ? PeerDemoSquadStats(id, *team) : PeerDemoSquadStats(id, squad->second);
-        customer.cash = PeerDemoCash;
-        (*customers)[connection] = customer;
-    });
-    peer.On(38, [customers](TestPeer& server, int connection, const PeerCommand&) {
-        const auto customer = customers->find(connection);
+    peer.On(38, [store](TestPeer& server, int connection, const PeerCommand&) {
+        const PeerDemoCustomer* customer = store->Selected(connection);
         const PeerShopAssortment shop = PeerDemoShopAssortment();
-        const int64_t cash = customer != customers->end() ? customer->second.cash : PeerDemoCash;
-        server.Send(connection, PeerShopData(cash, &shop));
+        server.Send(connection, PeerShopData(customer ? customer->cash : PeerDemoCash, &shop));
     });
-    peer.On(39, [customers](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(39, [store](TestPeer& server, int connection, const PeerCommand& command) {
         if (command.payload.empty())
             return server.Note("shop: left without an order");
-        const auto customer = customers->find(connection);
+        PeerDemoCustomer* customer = store->Selected(connection);
         PeerDemoOrder order;
-        if (customer == customers->end() || !order.Read(command.payload))
+        if (!customer || !order.Read(command.payload))
             return server.Note("shop: order of " + std::to_string(command.payload.size()) + " bytes refused");
-        const std::string refusal = PeerDemoBuy(customer->second, order);
+        const std::string refusal = PeerDemoBuy(*customer, order);
         if (!refusal.empty())
             server.Note("shop: order refused: " + refusal);
-        server.Send(connection, PeerCashCommand(customer->second.cash, ShopOpen));
+        server.Send(connection, PeerCashCommand(customer->cash, ShopOpen));
         if (refusal.empty())
-            server.Send(connection, PeerPlayerStatsCommand(customer->second.stats));
+            server.Send(connection, PeerPlayerStatsCommand(customer->stats));
     });
 }

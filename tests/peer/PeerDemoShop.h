@@ -7,6 +7,7 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerShopRecords.h"
 
+class PeerSquadStore;
 class TestPeer;
 
 // The cash the demo's server gives every squad in its shop.
@@ -28,9 +29,9 @@ PeerPlayerStats PeerDemoShopSquad();
 // shop's first rifles ask for.
 PeerUnitStats PeerDemoUnitStats();
 
-// Rules of the demo's server for the shop, for the squads each connection
-// selected (see ScriptDemoLobby), each starting with PeerDemoCash:
-// - 32 makes the squad the shop's customer, as the lobby sent it;
+// Rules of the demo's server for the shop, for the squad each connection
+// selected as the store keeps it (see ScriptDemoLobby), each starting with
+// PeerDemoCash:
 // - 38 (the shop request) gets 38 with the cash and the assortment;
 // - 39 with an order that PeerDemoBuy carries out gets the new cash (15)
 //   and the squad with its purchase (33); one that it refuses gets the
@@ -38,7 +39,4 @@ PeerUnitStats PeerDemoUnitStats();
 //   a selection, is only recorded; 39 without an order (leaving the shop)
 //   needs no answer.
 // Whatever the rules refuse is only recorded, with a line in the trace.
-// The squads the connection's account made give the units' names and looks;
-// a selection of another account's squad changes no customer.
-void ScriptDemoShop(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads,
-                    std::shared_ptr<const PeerAccounts> accounts);
+void ScriptDemoShop(TestPeer& peer, std::shared_ptr<PeerSquadStore> store);

@@ -2,6 +2,7 @@
 
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerShopCommands.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
@@ -13,19 +14,21 @@ namespace
 constexpr uint16_t DemoMedkit = 80;
 const char* const DemoPartners[] = {"Ann", "Tove", "Sigvar"};
 
-// One trade of a connection as the server keeps it.
+// One trade of a connection as the server keeps it: the partner, the ids of
+// the squad's stuff on offer, and the partner's own offer.
 struct DemoTrade
 {
-    int64_t ownerId = 0;
     std::string partner;
-    std::vector<int64_t> stock;
     std::vector<int64_t> offer;
+    PeerContainer partnerOffer;
 };
 
 struct DemoTrades
 {
-    std::map<int, int64_t> squadIds;
     std::map<int, DemoTrade> trades;
+    // The partners' stuff keeps its ids when it changes hands, so each
+    // trade's piece is a new one.
+    int64_t nextPartnerStuff = PeerDemoTradeOffer().front();
 };
 
 bool IsPartner(const std::string& name)
@@ -48,9 +51,17 @@ uint64_t CheckSum(const DemoTrade& trade)
     uint64_t sum = 0;
     for (int64_t id : trade.offer)
         sum += uint64_t(id);
-    for (int64_t id : PeerDemoTradeOffer())
-        sum += uint64_t(id);
+    for (const PeerStuffItem& item : trade.partnerOffer.items)
+        sum += uint64_t(item.id);
     return sum;
+}
+
+const PeerStuffItem* FindStuff(const PeerContainer& container, int64_t id)
+{
+    for (const PeerStuffItem& item : container.items)
+        if (item.id == id)
+            return &item;
+    return nullptr;
 }
 
 // The trade of the connection whose request carries exactly its check sum.
@@ -87,83 +98,90 @@ PeerContainer PeerDemoStorage(int64_t ownerId, const std::vector<int64_t>& ids)
 }
 
 void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
-                     std::shared_ptr<const PeerDemoWhereabouts> where)
+                     std::shared_ptr<PeerSquadStore> store, std::shared_ptr<const PeerDemoWhereabouts> where)
 {
     auto state = std::make_shared<DemoTrades>();
-    peer.On(32, [state](TestPeer&, int connection, const PeerCommand& command) {
-        PeerReader reader(command.payload);
-        int64_t id = 0;
-        if (reader.Int(id) && reader.Left() == 0)
-            state->squadIds[connection] = id;
-    });
-    peer.On(76, [state, selected](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(76, [state, selected, store](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         std::string name;
-        const auto squad = state->squadIds.find(connection);
-        if (!reader.String(name) || reader.Left() != 0 || squad == state->squadIds.end() ||
-            selected->count(connection) == 0 || !IsPartner(name))
+        const PeerDemoCustomer* squad = store->Selected(connection);
+        if (!reader.String(name) || reader.Left() != 0 || !squad || selected->count(connection) == 0 ||
+            !IsPartner(name))
             return server.Note(Request(command.id) + " refused");
         DemoTrade trade;
-        trade.ownerId = squad->second;
         trade.partner = name;
-        trade.stock = PeerDemoTradeStock();
         state->trades[connection] = trade;
         server.Send(connection, PeerOpenTrade());
-        server.Send(connection, PeerTradeUpdate(PeerEncode(PeerDemoStorage(trade.ownerId, trade.stock))));
+        server.Send(connection, PeerTradeUpdate(PeerEncode(squad->stats.storage)));
     });
-    peer.On(85, [state](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(85, [state, store](TestPeer& server, int connection, const PeerCommand& command) {
         const auto found = state->trades.find(connection);
+        const PeerDemoCustomer* squad = store->Selected(connection);
         PeerReader reader(command.payload);
         int16_t count = 0;
         std::vector<int64_t> offer;
-        bool valid = found != state->trades.end() && reader.Int(count) && count >= 0;
+        bool valid = found != state->trades.end() && squad && reader.Int(count) && count >= 0;
         for (int16_t index = 0; valid && index < count; ++index)
         {
             int64_t id = 0;
-            valid = reader.Int(id) && Holds(found->second.stock, id);
+            valid = reader.Int(id) && FindStuff(squad->stats.storage, id) && !Holds(offer, id);
             offer.push_back(id);
         }
         if (!valid || reader.Left() != 0)
             return server.Note(Request(command.id) + " refused");
         DemoTrade& trade = found->second;
         trade.offer = offer;
-        const PeerContainer partnerOffer = PeerDemoStorage(0, PeerDemoTradeOffer());
+        if (trade.partnerOffer.items.empty())
+            trade.partnerOffer = PeerDemoStorage(0, {state->nextPartnerStuff++});
         server.Send(connection, PeerTradeProposal(PeerEncode(PeerDemoPlayer(trade.partner, 4)), PeerDemoTradeFree,
-                                                  PeerEncode(partnerOffer)));
+                                                  PeerEncode(trade.partnerOffer)));
     });
     peer.On(82, [state](TestPeer& server, int connection, const PeerCommand& command) {
         if (!Agreed(*state, connection, command))
             return server.Note(Request(command.id) + " refused");
         server.Send(connection, PeerTradeRefresh());
     });
-    peer.On(83, [state](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(83, [state, store](TestPeer& server, int connection, const PeerCommand& command) {
         DemoTrade* trade = Agreed(*state, connection, command);
-        if (!trade)
+        PeerDemoCustomer* squad = store->Selected(connection);
+        if (!trade || !squad)
             return server.Note(Request(command.id) + " refused");
-        std::vector<int64_t> stock;
-        for (int64_t id : trade->stock)
-            if (!Holds(trade->offer, id))
-                stock.push_back(id);
-        for (int64_t id : PeerDemoTradeOffer())
-            stock.push_back(id);
-        trade->stock = stock;
+        PeerContainer& storage = squad->stats.storage;
+        const size_t after = storage.items.size() - trade->offer.size() + trade->partnerOffer.items.size();
+        if (after > size_t(std::max<int16_t>(storage.capacity, 0)))
+        {
+            server.Note(Request(command.id) + " refused: the storage has no room");
+            return server.Send(connection, PeerTradeResult(false));
+        }
+        std::vector<PeerStuffItem> kept;
+        for (const PeerStuffItem& item : storage.items)
+            if (!Holds(trade->offer, item.id))
+                kept.push_back(item);
+        for (const PeerStuffItem& item : trade->partnerOffer.items)
+            kept.push_back(item);
+        storage.items = kept;
         trade->offer.clear();
+        trade->partnerOffer.items.clear();
         server.Send(connection, PeerTradeResult(true));
-        server.Send(connection, PeerTradeUpdate(PeerEncode(PeerDemoStorage(trade->ownerId, trade->stock))));
+        server.Send(connection, PeerTradeUpdate(PeerEncode(storage)));
     });
     peer.On(84, [state](TestPeer& server, int connection, const PeerCommand& command) {
         if (!Agreed(*state, connection, command))
             return server.Note(Request(command.id) + " refused");
         server.Send(connection, PeerTradeResult(false));
     });
-    peer.On(81, [state](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(81, [state, store](TestPeer& server, int connection, const PeerCommand& command) {
         const auto found = state->trades.find(connection);
+        PeerDemoCustomer* squad = store->Selected(connection);
         PeerReader reader(command.payload);
         int64_t id = 0;
-        if (found == state->trades.end() || !reader.Int(id) || reader.Left() != 0)
+        if (found == state->trades.end() || !squad || !reader.Int(id) || reader.Left() != 0)
             return server.Note(Request(command.id) + " refused");
-        std::vector<int64_t>& stock = found->second.stock;
-        stock.erase(std::remove(stock.begin(), stock.end(), id), stock.end());
+        std::vector<PeerStuffItem>& items = squad->stats.storage.items;
+        items.erase(std::remove_if(items.begin(), items.end(), [id](const PeerStuffItem& item) { return item.id == id; }),
+                    items.end());
+        std::vector<int64_t>& offer = found->second.offer;
+        offer.erase(std::remove(offer.begin(), offer.end(), id), offer.end());
     });
     peer.On(80, [state, selected, where](TestPeer& server, int connection, const PeerCommand& command) {
         const auto found = state->trades.find(connection);

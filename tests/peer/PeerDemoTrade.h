@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+class PeerSquadStore;
 class TestPeer;
 
-// The stuff a squad of the demo keeps in its storage for a trade, and what
-// the partner offers: sample medkits (80), by stuff id.
+// The stuff a squad of the demo has in its storage when it is first
+// selected, and the first piece a partner offers: sample medkits (80), by
+// stuff id.
 std::vector<int64_t> PeerDemoTradeStock();
 std::vector<int64_t> PeerDemoTradeOffer();
 // The partner's free storage places as the demo's server reports them.
@@ -19,17 +21,19 @@ constexpr int16_t PeerDemoTradeFree = 40;
 // A storage record of the owner's id holding medkits of the ids.
 PeerContainer PeerDemoStorage(int64_t ownerId, const std::vector<int64_t>& ids);
 
-// Rules of the demo's server for a trade between the selected squad and a
-// player of the location, who agrees to everything:
+// Rules of the demo's server for a trade between the selected squad, as the
+// store keeps it, and a player of the location, who agrees to everything:
 // - 76 naming a player of the location opens the trade (77) and sends the
-//   squad's storage (78, under the squad's id);
+//   squad's storage (78);
 // - 85 with stuff of that storage gets the partner's proposal (85: his
-//   record, his free places, his offer);
+//   record, his free places, his offer: a medkit of his own);
 // - 82 and 83 with the check sum of both offers get 82 (the partner is
-//   ready) and 83 (exchanged) followed by the new storage (78);
+//   ready) and 83 (exchanged, when the storage has room for the partner's
+//   offer) followed by the squad's new storage (78);
 // - 84 gets 84; 81 throws the item out of the storage;
 // - 80 ends the trade and gets the location (51) of the squad's area (see
-//   ScriptDemoWorld) and its games (102).
+//   ScriptDemoWorld) and its games (102); the storage stays as the trade
+//   left it.
 // Whatever the rules refuse is only recorded, with a line in the trace.
 void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
-                     std::shared_ptr<const PeerDemoWhereabouts> where = nullptr);
+                     std::shared_ptr<PeerSquadStore> store, std::shared_ptr<const PeerDemoWhereabouts> where = nullptr);

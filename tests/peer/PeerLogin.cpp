@@ -9,6 +9,7 @@
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
@@ -167,12 +168,14 @@ std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccount
 {
     std::shared_ptr<PeerAccounts> accounts = ScriptMakeTeam(peer, std::make_shared<PeerAccounts>(existing));
     ScriptLogin(peer, DemoLogin(accounts));
-    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts);
+    auto store = std::make_shared<PeerSquadStore>(accounts);
+    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts, store);
+    ScriptSquadStore(peer, store);
     // The evening around the lobby: the world, whose areas the room and the trade send the squad back to.
     std::shared_ptr<const PeerDemoWhereabouts> where = ScriptDemoWorld(peer, selected);
     ScriptDemoRoom(peer, selected, start, where);
-    ScriptDemoShop(peer, selected, accounts);
-    ScriptDemoTrade(peer, selected, where);
+    ScriptDemoShop(peer, store);
+    ScriptDemoTrade(peer, selected, store, where);
     ScriptDemoChat(peer, selected);
     return accounts;
 }

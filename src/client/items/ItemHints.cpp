@@ -219,8 +219,9 @@ std::string BuildUpgradeHint(const StuffItem& item, const StatBlock* block, cons
     if (item.GetKind() != StuffUpgradeKind)
         return std::string();
     const StuffUpgrade& upgrade = static_cast<const StuffUpgrade&>(*item.GetPrototype());
+    // A line of its own, as every part of a hint ends: the weight follows.
     if (upgrade.GetForStuff().empty())
-        return "#{!0xFFFF0000}Invalid Weapon Upgrade";
+        return "#{!0xFFFF0000}Invalid Weapon Upgrade\n";
     std::string names;
     std::set<std::string> listed;
     for (const StuffUpgrade::ForStuff& pair : upgrade.GetForStuff()) {

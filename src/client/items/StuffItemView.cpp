@@ -120,9 +120,10 @@ IntrusivePtr<SceneNode> CreateItemIcon(const StuffItem& item, const GameContaine
         IntrusivePtr<SceneNode> picture = ammo->BuildView(nullptr, 0, false);
         if (picture) {
             picture->SetScaleUniform(0.5f);
-            picture->SetPositionXYZ(50.0f, 17.0f, -1.0f);
+            // Both inside a 120-pixel slot's frame, clear of its border.
+            picture->SetPositionXYZ(36.0f, 17.0f, -1.0f);
             if (total > 0)
-                icon->AddChild(BuildCountText(total, Vector2(64.0f, 33.0f)));
+                icon->AddChild(BuildCountText(total, Vector2(52.0f, 33.0f)));
             else
                 picture->SetColourTree(kMissingAmmoColour, true);
             icon->AddChild(picture);

@@ -64,7 +64,7 @@ TEST_F(ItemHintTexts, Table)
          "damagenormal=2;damageshock=12;damagepoison=3;forweapon:#{s_pistol}Pistol\n"},
         {"supply without a container", [] { return BuildSupplyHint(*MakeItem(401), nullptr); }, ""},
         {"upgrade without forstuff", [] { return BuildUpgradeHint(*MakeItem(704), nullptr, nullptr, nullptr); },
-         "#{!0xFFFF0000}Invalid Weapon Upgrade"},
+         "#{!0xFFFF0000}Invalid Weapon Upgrade\n"},
         {"silencer upgrade: its items and the silencer's values",
          [] { return BuildUpgradeHint(*MakeItem(700), nullptr, nullptr, nullptr); },
          "forstuff:#{s_pistol}Pistol, #{s_pistol}Quietgun\ndamagecriticalpower=50;damageshock=10;"},

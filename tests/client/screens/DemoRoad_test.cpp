@@ -615,12 +615,13 @@ TEST_F(DemoRoadLaterRun, TheShopButtonOpensTheShopWhoseBuySendsTheCartAndLeadsBa
     EXPECT_EQ(locations[0].payload, (PeerBytes{0xFF, 0xFF}));
     EXPECT_FALSE(Find<ShopScreen>());
     // The server carried the order out: the cash went down by the cart and
-    // the two guns wait in the storage.
+    // the two guns wait in the storage after the squad's own stock.
     EXPECT_EQ(game.GetAccount().cash, PeerDemoCash - (250 + 400));
     ASSERT_TRUE(game.GetLobbyData().storage);
-    ASSERT_EQ(game.GetLobbyData().storage->GetCount(), 2);
-    EXPECT_EQ(game.GetLobbyData().storage->GetItems()[0]->GetPrototypeId(), 12);
-    EXPECT_EQ(game.GetLobbyData().storage->GetItems()[1]->GetPrototypeId(), 13);
+    const int32_t stock = int32_t(PeerDemoTradeStock().size());
+    ASSERT_EQ(game.GetLobbyData().storage->GetCount(), stock + 2);
+    EXPECT_EQ(game.GetLobbyData().storage->GetItems()[size_t(stock)]->GetPrototypeId(), 12);
+    EXPECT_EQ(game.GetLobbyData().storage->GetItems()[size_t(stock) + 1]->GetPrototypeId(), 13);
     ExpectCleanLog();
 }
 

@@ -340,3 +340,26 @@ TEST_F(ShopCart, CheckOutRowsGroupAnIdsPiecesAndPriceAFaceSlotAsItsChanges)
 }
 
 } // namespace
+
+// A category tab's caption fits its fixed width: a long name is cut to the
+// longest beginning that fits with its dot; one that fits stays whole.
+TEST(ShopTabs, ACategoryCaptionWiderThanItsTabIsCutToFit)
+{
+    // Eight pixels a character, as a plain fixed-width font.
+    const auto width = [](const std::string& text) { return 8.0f * float(text.size()); };
+    struct Case {
+        std::string name;
+        float tab;
+        std::string caption;
+    };
+    for (const Case& c : std::vector<Case>{{"Gear", 44.0f, "Gear"},
+                                           {"Suits", 40.0f, "Suits"},
+                                           {"Account", 44.0f, "Acco."},
+                                           {"Account", 16.0f, "A."},
+                                           {"Account", 12.0f, "."},
+                                           {"Account", 4.0f, ""}}) {
+        const std::string caption = FitTabCaption(c.name, c.tab, width);
+        EXPECT_EQ(caption, c.caption) << c.name << " in " << c.tab;
+        EXPECT_LE(width(caption), c.tab) << c.name;
+    }
+}

@@ -18,6 +18,7 @@
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "net/CommandFields.h"
+#include "screencheck/ScreenCheck.h"
 
 namespace {
 
@@ -314,6 +315,36 @@ TEST_F(UnitPercScreenTest, ThePerkListShowsEachLineOnceAtItsStep)
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetItem(0)->valueLow, 2);
     EXPECT_EQ(list.GetItem(1)->valueLow, 6);
+}
+
+// The information of every perk the unit has opens inside the 800 x 600
+// view, its text included, and leaves the window's buttons free.
+TEST_F(UnitPercScreenTest, ThePerkPanelStaysInsideTheViewAndOffTheButtons)
+{
+    for (uint16_t perk : {1, 2, 6})
+        Stats(0).AddPerk(perk);
+    IntrusivePtr<UnitPercScreen> screen = Open(0);
+    const IntrusivePtr<ListWidget>& list = screen->GetPerkList();
+    ASSERT_GT(list->GetItemCount(), 0);
+    const IntrusivePtr<GUIComponent> panel = Component(*screen, "percinfopanel");
+    ASSERT_TRUE(panel);
+    const ViewBox view{-400.0f, -300.0f, 400.0f, 300.0f};
+    for (int32_t index = 0; index < list->GetItemCount(); ++index) {
+        list->SetSelection(index);
+        UnitPercScreen::OnPerkListChange(list, index);
+        Frame();
+        ASSERT_TRUE(panel->GetVisibleFlag()) << index;
+        ViewBox box;
+        ASSERT_TRUE(DrawnBox(*panel->GetNode(), box));
+        EXPECT_TRUE(Inside(box, view)) << index << ": " << box.Describe();
+        for (const char* name : {"okbutton", "closebutton", "addperkbutton"}) {
+            const IntrusivePtr<GUIComponent> button = Component(*screen, name);
+            ViewBox taken;
+            if (button && button->GetVisibleFlag() && DrawnBox(*button->GetNode(), taken)) {
+                EXPECT_FALSE(box.Overlaps(taken, 0.0f)) << name << " under " << box.Describe();
+            }
+        }
+    }
 }
 
 TEST_F(UnitPercScreenTest, AddingAPerkThroughThePerkScreen)

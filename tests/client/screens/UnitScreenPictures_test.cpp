@@ -57,6 +57,8 @@ TEST_F(UnitScreenPicturesTest, WhatAComponentDrawsStaysInsideTheFrameItBelongsIn
         {"UnitStorageScreen", "inventory", "root", 8.0f, true},
         // The stock's items inside the stock's frame.
         {"UnitInventoryScreen", "inventory", "invframe", 2.0f, false},
+        // A weapon's ammunition picture and count inside its slot.
+        {"UnitInventoryScreen", "weaponslot1", "weaponframe1", 2.0f, false},
         // A perk's description wraps inside the information panel.
         {"PercAddScreen", "description", "percinfopanel", 4.0f, false},
     };
@@ -72,6 +74,40 @@ TEST_F(UnitScreenPicturesTest, WhatAComponentDrawsStaysInsideTheFrameItBelongsIn
         ASSERT_TRUE(c.ownPicture ? DrawnBox(node, box) : ChildrenBox(node, box)) << where << " draws nothing";
         const ViewBox frame = InnerBox(*within, c.border);
         EXPECT_TRUE(Inside(box, frame)) << where << ": " << box.Describe() << " outside " << frame.Describe();
+        screens->RemoveAll();
+        world->client.ClearSent();
+    }
+}
+
+// The shown unit's icon wears the gold rim: drawn around the icon, in front
+// of the window and behind the icon's own picture; the icon keeps its hint
+// while it is disabled for being the shown one.
+TEST_F(UnitScreenPicturesTest, TheShownUnitIsMarkedWithARimAroundItsIcon)
+{
+    for (const char* name : {"ShopScreen", "UnitStorageScreen", "UnitInventoryScreen"}) {
+        IntrusivePtr<Screen> screen = Open(name);
+        ASSERT_NE(screen, nullptr) << name;
+        IntrusivePtr<GUIComponent> rim = screen->GetComponent("unitselector");
+        ASSERT_TRUE(rim && rim->GetNode()) << name;
+        ViewBox drawn;
+        ASSERT_TRUE(DrawnBox(*rim->GetNode(), drawn)) << name << ": the rim draws nothing";
+        int32_t marked = 0;
+        for (const char* iconName : {"icon1", "icon2", "icon3"}) {
+            IntrusivePtr<GUIComponent> icon = screen->GetComponent(iconName);
+            ASSERT_TRUE(icon) << name << " " << iconName;
+            const ViewBox inner = InnerBox(*icon, 0.0f);
+            if (!Inside(inner, drawn))
+                continue;
+            ++marked;
+            const float rimDepth = rim->GetNode()->GetWorldPosition().z;
+            EXPECT_LT(rimDepth, screen->GetRoot()->GetNode()->GetWorldPosition().z) << name << ": behind the window";
+            EXPECT_GT(rimDepth, icon->GetNode()->GetWorldPosition().z) << name << ": over the icon";
+            EXPECT_LE(drawn.Width(), inner.Width() + 12.0f) << name << ": a rim, not a cover";
+            if (!icon->IsEnabled()) {
+                EXPECT_TRUE(icon->IsForceHint()) << name << " " << iconName << ": its hint is gone";
+            }
+        }
+        EXPECT_EQ(marked, 1) << name << ": " << drawn.Describe();
         screens->RemoveAll();
         world->client.ClearSent();
     }

@@ -147,6 +147,18 @@ std::vector<ShopTabState> LayoutSubCategoryTabs(const ShopCategory* root, int32_
     return tabs;
 }
 
+std::string FitTabCaption(const std::string& name, float width, const std::function<float(const std::string&)>& widthOf)
+{
+    if (widthOf(name) <= width)
+        return name;
+    for (size_t length = name.size(); length-- > 0;) {
+        const std::string cut = name.substr(0, length) + ".";
+        if (widthOf(cut) <= width)
+            return cut;
+    }
+    return "";
+}
+
 const ShopCategory* ShopPageCategory(const ShopCategory* root, int32_t category, int32_t subCategory)
 {
     const ShopCategory* page = root;

@@ -15,6 +15,7 @@
 #include "core/FormatText.h"
 #include "core/Log.h"
 #include "core/util/file/MemoryFile.h"
+#include "gui/Font.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
@@ -35,6 +36,16 @@ constexpr int16_t kBackToLocation = -1;
 // The part tabs' captions stay inside the tab: name and description break
 // into lines of this width.
 constexpr float kPartTabTextWidth = 150.0f;
+// Category tabs are 48 wide; their captions keep a margin on either side.
+constexpr float kCategoryTabTextWidth = 44.0f;
+constexpr int32_t kCategoryTabFont = 0;
+
+// The width of a text in that font; 0 without the font.
+std::function<float(const std::string&)> TextWidthIn(int32_t fontIndex)
+{
+    const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(fontIndex);
+    return [font](const std::string& text) { return font ? font->GetTextWidth(text) : 0.0f; };
+}
 
 // The information box of a refused purchase; its one button closes it.
 void ShowRefusal(const std::string& text)
@@ -233,6 +244,7 @@ void ShopScreen::BuildCategoryTabs()
         m_categoryTabs[size_t(tab)] =
             looks.Make(root.Get(), kShopCategoryTabStep * float(tab), 48, 48, tab, &ShopScreen::OnCategoryTab);
         m_categoryTabs[size_t(tab)]->SetVisible(false);
+        m_categoryTabs[size_t(tab)]->SetFontIndex(kCategoryTabFont);
     }
 }
 
@@ -511,8 +523,10 @@ void ShopScreen::UpdateTabs()
         component->SetEnabled(state.enabled);
         component->SetPosition(state.x, 0.0f, -0.5f);
         if (root && tab < int32_t(root->children.size())) {
-            component->SetCaption(root->children[size_t(tab)]->name);
-            component->SetHint(root->children[size_t(tab)]->GetHint());
+            const ShopCategory& child = *root->children[size_t(tab)];
+            const std::string caption = FitTabCaption(child.name, kCategoryTabTextWidth, TextWidthIn(kCategoryTabFont));
+            component->SetCaption(caption);
+            component->SetHint(caption == child.name ? child.GetHint() : child.name + "\n" + child.GetHint());
         }
     }
     if (m_categoryLine) {

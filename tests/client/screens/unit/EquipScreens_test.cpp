@@ -292,6 +292,27 @@ TEST_F(EquipDrags, AnItemDraggedWithTheButtonHeldDropsWhereTheButtonComesUp)
     EXPECT_FALSE(screen->GetPanel().HasCarriedPicture());
 }
 
+// The press's frame builds the carried picture; when that frame is slow the
+// pointer reaches the slot and the button comes up before the next step, so
+// the slot never sees the button down over it. The drag lands all the same.
+TEST_F(EquipDrags, AHeldDragLandsWhenTheButtonComesUpInTheStepThatReachesTheTarget)
+{
+    IntrusivePtr<UnitStorageScreen> screen = Open<UnitStorageScreen>(0);
+    const IntrusivePtr<GUIComponent> shotgun = screen->GetList(1)->GetCell(0);
+    const IntrusivePtr<GUIComponent> slot = screen->GetComponent("weaponslot2");
+    PointAt(shotgun);
+    graphics->Hold(1, true);
+    Frame();
+    ASSERT_TRUE(screen->GetDesk().IsCarrying()) << "the press picks the item up";
+    const Vector3 at = slot->GetWorldPosition();
+    MoveMouse(at.x, at.y);
+    graphics->Hold(1, false);
+    Frames(2);
+    EXPECT_FALSE(screen->GetDesk().IsCarrying()) << "the item stays on the pointer";
+    EXPECT_EQ(screen->GetDesk().ids[2], 31u);
+    EXPECT_FALSE(screen->GetPanel().HasCarriedPicture());
+}
+
 TEST_F(EquipDrags, AnItemDraggedOntoAnotherUnitGoesIntoItsStuff)
 {
     IntrusivePtr<UnitStorageScreen> screen = Open<UnitStorageScreen>(0);

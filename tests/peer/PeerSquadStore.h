@@ -1,0 +1,56 @@
+#pragma once
+
+#include "peer/PeerDemoOrder.h"
+#include "peer/PeerFraming.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+class PeerAccounts;
+class TestPeer;
+
+// The squads of the demo's server as it keeps them through an evening: one
+// record per account and profile id, made on the squad's first selection and
+// changed only by what the server accepts afterwards (purchases, stuff moved
+// between the storage and the units, skills and perks, trades). Every later
+// selection of the squad, on any connection of the account, finds it as it
+// was left.
+class PeerSquadStore
+{
+public:
+    using MakeSquad = std::function<PeerPlayerStats()>;
+
+    explicit PeerSquadStore(std::shared_ptr<const PeerAccounts> accounts);
+
+    // The connection's selection of the squad of that id, made by the call
+    // the first time its account selects it.
+    PeerDemoCustomer& Select(int connection, int64_t id, const MakeSquad& make);
+    // The connection's selected squad; null before a selection.
+    PeerDemoCustomer* Selected(int connection);
+
+    // Command 57: the storage, then per unit its three equipped ids and its
+    // container. Taken only when it moves the squad's own stuff: the same
+    // containers and the same items (each kept as the server knows it, only
+    // its place changes), within every capacity, each equipped id in its
+    // unit's container. Empty on success, else why it was refused.
+    std::string Transfer(int connection, const PeerBytes& payload);
+    // Command 37: a unit id of the squad, then its skills and perks, which
+    // replace the unit's. On success `unit` is the stored unit the server
+    // sends back; on refusal the reason is returned.
+    std::string StoreUnitStats(int connection, const PeerBytes& payload, PeerUnit& unit);
+
+private:
+    std::shared_ptr<const PeerAccounts> accounts;
+    std::map<std::pair<std::string, int64_t>, PeerDemoCustomer> squads;
+    std::map<int, std::pair<std::string, int64_t>> selected;
+};
+
+// Rules of the demo's server that keep the selected squad: 57 moves its stuff
+// (no answer, as the client expects none), 37 stores a unit's skills and
+// perks and gets 37 with the stored unit. A refusal is only recorded, with a
+// line in the trace.
+void ScriptSquadStore(TestPeer& peer, std::shared_ptr<PeerSquadStore> store);

@@ -1,0 +1,178 @@
+#include "peer/PeerSquadStore.h"
+
+#include "peer/PeerAccounts.h"
+#include "peer/PeerDemoLobby.h"
+#include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoTrade.h"
+#include "peer/PeerRecordFields.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int kFirstConnection = 1;
+const int kLaterConnection = 2;
+const int64_t kSquad = PeerFirstSquadId;
+
+PeerPlayerStats StoreSquad()
+{
+    return PeerDemoSquadStats(kSquad, "Haldor");
+}
+
+// The squad with a bought rifle (5001) and a stack of rifle ammunition
+// (5002) in its storage, as the shop leaves it.
+PeerDemoCustomer& ArmedSquad(PeerSquadStore& store, int connection)
+{
+    PeerDemoCustomer& squad = store.Select(connection, kSquad, StoreSquad);
+    PeerDemoOrder order;
+    order.stuffIds = {12, 21};
+    order.unitIds = squad.stats.profile.teamUnitIds;
+    EXPECT_EQ(PeerDemoBuy(squad, order), "");
+    return squad;
+}
+
+// Command 57 as the client writes it for the squad.
+PeerBytes TransferOf(const PeerPlayerStats& stats)
+{
+    PeerWriter writer;
+    stats.storage.Write(writer);
+    for (size_t unit = 0; unit < stats.units.size(); ++unit)
+    {
+        PeerWriteAll(writer, stats.units[unit].equippedIds);
+        stats.containers[unit].Write(writer);
+    }
+    return writer.Get();
+}
+
+// Moves the storage's item of that id into the unit's container.
+void MoveToUnit(PeerPlayerStats& stats, int64_t id, size_t unit)
+{
+    auto& items = stats.storage.items;
+    for (auto item = items.begin(); item != items.end(); ++item)
+    {
+        if (item->id != id)
+            continue;
+        stats.containers[unit].items.push_back(*item);
+        items.erase(item);
+        return;
+    }
+    ADD_FAILURE() << "no stuff " << id;
+}
+
+// The unit's stats as command 37 carries them.
+PeerBytes UnitStatsOf(int64_t unitId, const PeerUnitStats& stats)
+{
+    PeerWriter writer;
+    writer.Int(unitId);
+    stats.Write(writer);
+    return writer.Get();
+}
+
+} // namespace
+
+// The squad's first selection makes it; every later one, on any connection
+// of the account, finds it as the evening left it.
+TEST(PeerSquadStore, ASquadSelectedAgainComesBackAsItWasLeft)
+{
+    PeerSquadStore store(std::make_shared<PeerAccounts>());
+    EXPECT_EQ(store.Selected(kFirstConnection), nullptr);
+    ArmedSquad(store, kFirstConnection);
+    const PeerDemoCustomer* first = store.Selected(kFirstConnection);
+    ASSERT_NE(first, nullptr);
+    const int64_t cash = first->cash;
+    EXPECT_LT(cash, PeerDemoCash);
+
+    int made = 0;
+    PeerDemoCustomer& again = store.Select(kLaterConnection, kSquad, [&] {
+        ++made;
+        return StoreSquad();
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(again.cash, cash);
+    EXPECT_EQ(again.stats.storage.items.size(), first->stats.storage.items.size());
+    EXPECT_EQ(store.Selected(kLaterConnection), &again);
+}
+
+// A transfer that only moves the squad's own stuff is kept: the bought rifle
+// equipped by the first unit with its ammunition beside it.
+TEST(PeerSquadStore, AMoveOfTheSquadsOwnStuffIsKeptWithTheEquipment)
+{
+    PeerSquadStore store(std::make_shared<PeerAccounts>());
+    PeerPlayerStats moved = ArmedSquad(store, kFirstConnection).stats;
+    MoveToUnit(moved, 5001, 0);
+    MoveToUnit(moved, 5002, 0);
+    moved.units[0].equippedIds = {0, 5001, 0};
+    EXPECT_EQ(store.Transfer(kFirstConnection, TransferOf(moved)), "");
+
+    const PeerPlayerStats& kept = store.Selected(kFirstConnection)->stats;
+    EXPECT_EQ(kept.units[0].equippedIds[1], 5001u);
+    ASSERT_EQ(kept.containers[0].items.size(), 2u);
+    EXPECT_EQ(kept.containers[0].items[1].prototypeId, 21);
+    EXPECT_EQ(kept.containers[0].items[1].count, 30);
+    EXPECT_EQ(kept.storage.items.size(), PeerDemoTradeStock().size());
+}
+
+// What a server would refuse leaves the squad as it was.
+TEST(PeerSquadStore, ATransferThatIsNotTheSquadsOwnIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(PeerPlayerStats&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"stuff made up", [](PeerPlayerStats& s) { s.storage.items.push_back(PeerStuffItem::Weapon(777, 12)); }},
+        {"one piece in two places", [](PeerPlayerStats& s) { s.containers[1].items.push_back(s.storage.items[0]); }},
+        {"more pieces than bought", [](PeerPlayerStats& s) { s.storage.items.back().count = 31; }},
+        {"an empty stack", [](PeerPlayerStats& s) { s.storage.items.back().count = 0; }},
+        {"equipment not carried", [](PeerPlayerStats& s) { s.units[2].equippedIds = {0, 5001, 0}; }},
+        {"another container", [](PeerPlayerStats& s) { s.containers[0].id = 555; }},
+        {"a wider storage", [](PeerPlayerStats& s) { s.storage.capacity = 90; }},
+        {"more than the places", [](PeerPlayerStats& s) {
+             s.containers[0].capacity = 1;
+             MoveToUnit(s, 5001, 0);
+             MoveToUnit(s, 5002, 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PeerSquadStore store(std::make_shared<PeerAccounts>());
+        const PeerPlayerStats before = ArmedSquad(store, kFirstConnection).stats;
+        PeerPlayerStats moved = before;
+        c.change(moved);
+        EXPECT_NE(store.Transfer(kFirstConnection, TransferOf(moved)), "");
+        EXPECT_EQ(TransferOf(store.Selected(kFirstConnection)->stats), TransferOf(before));
+    }
+    PeerSquadStore store(std::make_shared<PeerAccounts>());
+    PeerBytes cut = TransferOf(ArmedSquad(store, kFirstConnection).stats);
+    cut.pop_back();
+    EXPECT_NE(store.Transfer(kFirstConnection, cut), "");
+    EXPECT_NE(store.Transfer(kLaterConnection, TransferOf(StoreSquad())), "") << "no squad selected";
+}
+
+// A unit's new perks are stored and come back as the stored unit; another
+// squad's unit or a cut record changes nothing.
+TEST(PeerSquadStore, AUnitsPerksAreStoredAndSentBack)
+{
+    PeerSquadStore store(std::make_shared<PeerAccounts>());
+    const PeerDemoCustomer& squad = store.Select(kFirstConnection, kSquad, StoreSquad);
+    PeerUnitStats learnt = squad.stats.units[1].stats;
+    learnt.perks.push_back(6);
+    PeerUnit sent;
+    EXPECT_EQ(store.StoreUnitStats(kFirstConnection, UnitStatsOf(12, learnt), sent), "");
+    EXPECT_EQ(sent.unitId, 12u);
+    EXPECT_EQ(sent.stats.perks, learnt.perks);
+    EXPECT_EQ(squad.stats.units[1].stats.perks, learnt.perks);
+
+    PeerBytes cut = UnitStatsOf(13, learnt);
+    cut.pop_back();
+    EXPECT_NE(store.StoreUnitStats(kFirstConnection, cut, sent), "");
+    EXPECT_NE(store.StoreUnitStats(kFirstConnection, UnitStatsOf(99, learnt), sent), "");
+    EXPECT_NE(squad.stats.units[2].stats.perks, learnt.perks);
+}

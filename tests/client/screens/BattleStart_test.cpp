@@ -25,10 +25,12 @@
 #include "core/Log.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoScreens.h"
+#include "gui/GameMouse.h"
 #include "gui/LocalText.h"
 #include "gui/ScreenFixture.h"
 #include "gui/TransitionScreen.h"
 #include "platform/NullAudioDevice.h"
+#include "screencheck/ScreenCheck.h"
 #include "sound/SoundRepository.h"
 #include "peer/PeerCombatCommands.h"
 #include "peer/PeerDemoBattle.h"
@@ -651,4 +653,49 @@ TEST_F(BattleStart, TheInventoryIsDrawnOverTheWholeBattleScreen)
     EXPECT_LE(at.x + float(root->GetWidth()) * 0.5f, 400.0f);
     EXPECT_GE(at.y - float(root->GetHeight()) * 0.5f, -300.0f);
     EXPECT_LE(at.y + float(root->GetHeight()) * 0.5f, 300.0f);
+}
+
+// The inventory opened in the battle shows whose it is (its marker around
+// the unit's icon) and owns the pointer: the map's unit hint leaves with it
+// and no later refresh of the hovered unit brings it back under it.
+TEST_F(BattleStart, TheInventoryMarksItsUnitAndTheMapShowsNoUnitHintUnderIt)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    session->SetTurnPlayerId(kOwnId);
+    const IntrusivePtr<CombatUnit> hovered = UnitOf(5012);
+    ASSERT_TRUE(hovered);
+    GameMouse* mouse = GameMouse::Current();
+    ASSERT_NE(mouse, nullptr);
+    session->HoverCell(hovered->GetCell(), true);
+    ASSERT_TRUE(mouse->GetHint()) << "over the map a unit shows its hint";
+    ASSERT_TRUE(mouse->GetHintText().empty()) << "the unit's own hint, not a text";
+
+    IntrusivePtr<UnitInventoryScreen> inventory = new UnitInventoryScreen(world.client, 1);
+    screens->AddScreen(inventory, 0);
+    Frames(3);
+    EXPECT_FALSE(mouse->GetHint() && mouse->GetHintText().empty()) << "the unit hint left with the opening";
+    session->HoverCell(hovered->GetCell(), true);
+    EXPECT_FALSE(mouse->GetHint() && mouse->GetHintText().empty()) << "nor comes back under the inventory";
+
+    for (const int32_t position : {1, 0}) {
+        ASSERT_TRUE(inventory->SelectUnit(position));
+        Frames(2);
+        const IntrusivePtr<GUIComponent> marker = inventory->GetComponent("unitselector");
+        const IntrusivePtr<GUIComponent> icon = inventory->GetComponent("icon" + std::to_string(position + 1));
+        ASSERT_TRUE(marker && icon);
+        ViewBox marked;
+        ASSERT_TRUE(DrawnBox(*marker->GetNode(), marked)) << "the marker draws a picture";
+        const Vector2 centre = icon->GetHitCentre();
+        const float halfWidth = float(icon->GetWidth()) / 2.0f;
+        const float halfHeight = float(icon->GetHeight()) / 2.0f;
+        const ViewBox iconBox{centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};
+        EXPECT_LT(marked.left, iconBox.left) << position;
+        EXPECT_GT(marked.right, iconBox.right) << position;
+        EXPECT_LT(marked.top, iconBox.top) << position;
+        EXPECT_GT(marked.bottom, iconBox.bottom) << position;
+        EXPECT_LT(marked.Width(), iconBox.Width() + 20.0f) << "around that icon only";
+    }
+    inventory->Close(nullptr);
+    for (int frame = 0; frame < 100 && IsOpen(inventory.Get()); ++frame)
+        Frame(20);
 }

@@ -91,7 +91,7 @@ PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
             squad.units[2].equippedIds[2] = uint64_t(DemoFightGrenadeItemId);
     }
     if (!hasKind(PeerTrap, 0))
-        give(2, PeerStuffItem::Plain(DemoFightTrapItemId, DemoFightTrapId, PeerTrap));
+        give(0, PeerStuffItem::Plain(DemoFightTrapItemId, DemoFightTrapId, PeerTrap));
     return squad;
 }
 
@@ -149,6 +149,8 @@ PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& ow
             PeerCombatUnit combatUnit;
             combatUnit.level = uint16_t(other.profile.level);
             combatUnit.team = other.team;
+            if (!ally)
+                combatUnit.state.hitPoints = DemoFightOpponentHitPoints;
             combatUnit.unit = SquadUnit(playerId, slot);
             start.units.push_back(combatUnit);
         }

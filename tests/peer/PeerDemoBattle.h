@@ -35,9 +35,9 @@ constexpr int64_t DemoBattleUnitId(int64_t playerId, int64_t slot)
 // The own squad with the battle's rifle: the first unit holds it, with a
 // box of its ammunition and a scope in its container (what it held stays);
 // a squad without a medikit, a grenade or a trap gets the battle's (see
-// PeerDemoFight.h): the bandage and the medic's perk with the second unit,
-// the grenade (in the second weapon slot when it is free) and the trap with
-// the third.
+// PeerDemoFight.h): the trap with the first unit, the bandage and the
+// medic's perk with the second, the grenade with the third (in its second
+// weapon slot when it is free).
 PeerPlayerStats DemoFightArmed(PeerPlayerStats squad);
 // The own player of the battle (command 33): his profile with three units,
 // their containers and the storage, armed (DemoFightArmed).

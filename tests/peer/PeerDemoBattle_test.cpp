@@ -56,15 +56,16 @@ std::vector<PeerMapItem> Records(const PeerCommand& command)
 
 } // namespace
 
-// The battle's rifle goes into the first unit's hands with its ammunition
-// and the scope beside what the unit carried; a squad armed already is left
+// The battle's rifle goes into the first unit's hands with its ammunition,
+// the scope and the trap beside what the unit carried; a squad armed already is left
 // as it is.
 TEST(PeerDemoBattle, TheSquadIsArmedOnceWithTheRifle)
 {
     const PeerPlayerStats armed = DemoFightArmed(LobbySquad());
     EXPECT_EQ(armed.units[0].equippedIds[1], uint64_t(DemoFightRifleItemId));
     EXPECT_EQ(armed.units[1].equippedIds[1], 0u);
-    EXPECT_EQ(ItemIds(armed.containers[0]), (std::vector<int64_t>{5, DemoFightRifleItemId, DemoFightAmmoItemId, DemoFightScopeItemId}));
+    EXPECT_EQ(ItemIds(armed.containers[0]), (std::vector<int64_t>{5, DemoFightRifleItemId, DemoFightAmmoItemId, DemoFightScopeItemId,
+                                                         DemoFightTrapItemId}));
     EXPECT_EQ(PeerPlayerStatsCommand(DemoFightArmed(armed)).payload, PeerPlayerStatsCommand(armed).payload);
 }
 

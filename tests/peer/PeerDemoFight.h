@@ -31,6 +31,8 @@ constexpr int16_t DemoFightDamage = 8;
 constexpr int32_t DemoFightTurnTime = 90000;
 // How far every unit of the demo battle sees.
 constexpr float DemoFightViewRadius = 12.0f;
+// The other side's units are recruits: two hits of the rifle take one out.
+constexpr int16_t DemoFightOpponentHitPoints = 2 * DemoFightDamage;
 // The other side shoots from this near, taking this much a hit.
 constexpr float DemoFightOpponentReach = 5.0f;
 constexpr int16_t DemoFightOpponentDamage = 10;
@@ -43,15 +45,15 @@ constexpr int8_t DemoFightDoorCost = 1;
 // the third unit's second weapon slot (4 points a throw, 8 cells far, 15 to
 // 25 on every unit within 2 cells of where it lands), a bandage of two uses
 // with the second unit (3 points, 10 hit points on itself or a team-mate
-// beside it), a trap with the third (5 points, not within 1.7 cells of
-// another) and a scope with the first (1 point a look).
+// beside it), a trap (5 points, not within 1.7 cells of another) and a
+// scope (1 point a look) with the first.
 constexpr uint16_t DemoFightGrenadeId = 14;
 constexpr uint16_t DemoFightBandageId = 80;
 constexpr uint16_t DemoFightTrapId = 60;
 constexpr uint16_t DemoFightScopeId = 40;
 constexpr int64_t DemoFightGrenadeItemId = 400301;
 constexpr int64_t DemoFightBandageItemId = 400201;
-constexpr int64_t DemoFightTrapItemId = 400302;
+constexpr int64_t DemoFightTrapItemId = 400104;
 constexpr int64_t DemoFightScopeItemId = 400103;
 constexpr int16_t DemoFightGrenadeCount = 3;
 constexpr int16_t DemoFightBandageUses = 2;

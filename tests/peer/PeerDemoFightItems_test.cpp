@@ -37,6 +37,9 @@ PeerDemoFight ItemFight()
     place(Grenadier, 30, 41);
     place(Enemy, 33, 41);
     place(EnemyBeside, 34, 41);
+    // Enemies of full strength, so that no blast takes one out.
+    for (int64_t id : {Enemy, EnemyBeside})
+        fight.FindUnit(id)->state.hitPoints = PeerUnitState().hitPoints;
     return fight;
 }
 
@@ -62,7 +65,7 @@ PeerCommand TreatWith(int64_t targetId, int64_t itemId = DemoFightBandageItemId)
 
 PeerCommand Plant(int64_t itemId = DemoFightTrapItemId)
 {
-    return Fields(223, PeerWriter().Int(Grenadier).Int(itemId));
+    return Fields(223, PeerWriter().Int(Gunner).Int(itemId));
 }
 
 PeerCommand LookAt(int16_t x, int16_t y)
@@ -190,16 +193,16 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
         {"a trap is planted on the unit's cell", nullptr, [](PeerDemoFight&) { return Plant(); }, {223, 210, 206},
          [](PeerDemoFight& fight) {
              ASSERT_EQ(fight.traps.size(), 1u);
-             EXPECT_EQ(fight.traps[0].x, 30);
+             EXPECT_EQ(fight.traps[0].x, 24);
              EXPECT_EQ(fight.traps[0].id, DemoFightTrapItemId);
-             EXPECT_EQ(Held(fight, 2, DemoFightTrapItemId), nullptr);
-             EXPECT_EQ(Common(fight, Grenadier), full.commonPoints - 5);
+             EXPECT_EQ(Held(fight, 0, DemoFightTrapItemId), nullptr);
+             EXPECT_EQ(Common(fight, Gunner), full.commonPoints - 5);
          }},
         {"no trap beside a planted one",
          [](PeerDemoFight& fight) {
              PeerMapItem planted;
-             planted.x = 31;
-             planted.y = 41;
+             planted.x = 25;
+             planted.y = 42;
              fight.traps.push_back(planted);
          },
          [](PeerDemoFight&) { return Plant(); }, {}, nullptr},

@@ -245,7 +245,7 @@ TEST(PeerDemoFight, AnAttackThatDoesNotFitIsRefused)
         EXPECT_TRUE(fight.Answer(Attack(test.unitId, test.x, 8, test.weaponId)).empty()) << test.name;
         EXPECT_EQ(fight.turnPlayerId, DemoBattlePlayerId) << test.name;
         EXPECT_EQ(fight.ammoLeft, test.ammo) << test.name;
-        EXPECT_EQ(fight.FindUnit(FirstOther)->state.hitPoints, PeerUnitState().hitPoints) << test.name;
+        EXPECT_EQ(fight.FindUnit(FirstOther)->state.hitPoints, DemoFightOpponentHitPoints) << test.name;
     }
 }
 

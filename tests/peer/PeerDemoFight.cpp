@@ -46,15 +46,6 @@ const int32_t Drawn = 3;
 const int32_t ExperiencePerDamage = 2;
 const int32_t ExperiencePerKill = 25;
 
-float Distance(const PeerFightUnit& from, int16_t x, int16_t y)
-{
-    return std::hypot(float(x - from.x), float(y - from.y));
-}
-
-bool IsNextTo(const PeerFightUnit& unit, int16_t x, int16_t y)
-{
-    return std::abs(x - unit.x) <= 1 && std::abs(y - unit.y) <= 1;
-}
 
 PeerMapItem MapRecord(int8_t kind, uint8_t state, int16_t x, int16_t y, int64_t id)
 {
@@ -87,12 +78,23 @@ std::optional<UnitCell> UnitCellOf(const PeerBytes& payload)
     return request;
 }
 
-PeerCommand PointsOf(const PeerFightUnit& unit, int8_t hint)
+
+} // namespace
+
+float DemoFightDistance(const PeerFightUnit& from, int16_t x, int16_t y)
+{
+    return std::hypot(float(x - from.x), float(y - from.y));
+}
+
+bool DemoFightBeside(const PeerFightUnit& unit, int16_t x, int16_t y)
+{
+    return std::abs(x - unit.x) <= 1 && std::abs(y - unit.y) <= 1;
+}
+
+PeerCommand DemoFightPoints(const PeerFightUnit& unit, int8_t hint)
 {
     return PeerActionHint(unit.id, unit.state.movePoints, unit.state.commonPoints, hint);
 }
-
-} // namespace
 
 PeerMapItem PeerFightUnit::Record() const
 {
@@ -294,7 +296,7 @@ std::vector<PeerCommand> PeerDemoFight::Step(PeerFightUnit& unit, int16_t x, int
 {
     PeerUnitState& state = unit.state;
     const bool onItsCell = x == unit.x && y == unit.y;
-    if (IsNextTo(unit, x, y) && !onItsCell && IsFree(x, y) && state.movePoints + state.commonPoints > 0)
+    if (DemoFightBeside(unit, x, y) && !onItsCell && IsFree(x, y) && state.movePoints + state.commonPoints > 0)
     {
         unit.x = x;
         unit.y = y;
@@ -303,7 +305,7 @@ std::vector<PeerCommand> PeerDemoFight::Step(PeerFightUnit& unit, int16_t x, int
         else
             --state.commonPoints;
     }
-    return {PeerMapItems({unit.Record()}), PointsOf(unit, NoHint)};
+    return {PeerMapItems({unit.Record()}), DemoFightPoints(unit, NoHint)};
 }
 
 std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
@@ -327,7 +329,7 @@ std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
     const bool holdsRifle = slot >= 0 ? hand && hand->prototypeId == DemoFightRifleId : request.unitId == riflemanId;
     if (!holdsRifle || weaponId != DemoFightRifleId)
         return {};
-    if (Distance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost ||
+    if (DemoFightDistance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost ||
         ammoLeft < DemoFightBulletsPerShot)
         return {};
     unit->state.commonPoints = int8_t(unit->state.commonPoints - DemoFightShotCost);
@@ -387,14 +389,14 @@ bool PeerDemoFight::Hurt(PeerFightUnit& target, int16_t damage)
 std::vector<PeerCommand> PeerDemoFight::UseDoor(PeerFightUnit& unit, int16_t x, int16_t y)
 {
     PeerFightDoor* door = FindDoorAt(x, y);
-    if (!door || !IsNextTo(unit, x, y) || unit.state.commonPoints < DemoFightDoorCost)
+    if (!door || !DemoFightBeside(unit, x, y) || unit.state.commonPoints < DemoFightDoorCost)
         return {};
     // Nobody is shut in a doorway.
     if (door->state == DoorOpen && FindUnitAt(x, y))
         return {};
     door->state = door->state == DoorOpen ? DoorClosed : DoorOpen;
     unit.state.commonPoints = int8_t(unit.state.commonPoints - DemoFightDoorCost);
-    return {PeerMapItems({door->Record()}), PointsOf(unit, door->state == DoorOpen ? DoorOpenedHint : DoorClosedHint)};
+    return {PeerMapItems({door->Record()}), DemoFightPoints(unit, door->state == DoorOpen ? DoorOpenedHint : DoorClosedHint)};
 }
 
 std::vector<PeerCommand> PeerDemoFight::EndTurn(const PeerBytes& payload)
@@ -422,7 +424,7 @@ std::vector<PeerCommand> PeerDemoFight::EndTurn(const PeerBytes& payload)
         {
             unit.state.movePoints = DemoFightMovePoints;
             unit.state.commonPoints = DemoFightCommonPoints;
-            answer.push_back(PointsOf(unit, NoHint));
+            answer.push_back(DemoFightPoints(unit, NoHint));
         }
     turnPlayerId = ownPlayerId;
     answer.push_back(PeerTurnChange(ownPlayerId, turnTime));
@@ -434,17 +436,17 @@ void PeerDemoFight::OpponentActs(PeerFightUnit& unit, std::vector<PeerCommand>& 
     const PeerFightUnit* nearest = nullptr;
     for (const PeerFightUnit& other : units)
         if (IsOnOwnSide(other) && other.IsAlive() &&
-            (!nearest || Distance(unit, other.x, other.y) < Distance(unit, nearest->x, nearest->y)))
+            (!nearest || DemoFightDistance(unit, other.x, other.y) < DemoFightDistance(unit, nearest->x, nearest->y)))
             nearest = &other;
     if (!nearest)
         return;
     const int16_t targetX = nearest->x;
     const int16_t targetY = nearest->y;
-    if (Distance(unit, targetX, targetY) <= DemoFightOpponentReach)
+    if (DemoFightDistance(unit, targetX, targetY) <= DemoFightOpponentReach)
         return Fire(unit, targetX, targetY, DemoFightOpponentDamage, DemoFightRifleId, 0, out);
     // The free neighbouring cell nearest to the target, when it is nearer
     // than the unit's own.
-    float best = Distance(unit, targetX, targetY);
+    float best = DemoFightDistance(unit, targetX, targetY);
     PeerMapCell step{unit.x, unit.y};
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)

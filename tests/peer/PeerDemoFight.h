@@ -82,6 +82,13 @@ struct PeerFightUnit
     bool IsAlive() const { return state.hitPoints > 0; }
 };
 
+// How far the unit stands from the cell, in cells.
+float DemoFightDistance(const PeerFightUnit& unit, int16_t x, int16_t y);
+// Whether the cell is the unit's own or one of the eight around it.
+bool DemoFightBeside(const PeerFightUnit& unit, int16_t x, int16_t y);
+// The unit's points as the server tells them (206), with the action hint.
+PeerCommand DemoFightPoints(const PeerFightUnit& unit, int8_t hint);
+
 // A door of the map, closed (0) or open (1).
 struct PeerFightDoor
 {

@@ -32,19 +32,9 @@ const int8_t ItemDamageKind = 1;
 const int8_t NoHint = -1;
 const size_t HandSlot = 1;
 
-float CellDistance(const PeerFightUnit& unit, int16_t x, int16_t y)
-{
-    return std::hypot(float(x - unit.x), float(y - unit.y));
-}
-
-bool Beside(const PeerFightUnit& a, const PeerFightUnit& b)
-{
-    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
-}
-
 PeerCommand PointsOf(const PeerFightUnit& unit)
 {
-    return PeerActionHint(unit.id, unit.state.movePoints, unit.state.commonPoints, NoHint);
+    return DemoFightPoints(unit, NoHint);
 }
 
 bool Pay(PeerFightUnit& unit, int8_t cost)
@@ -152,7 +142,7 @@ std::vector<PeerCommand> PeerDemoFight::Throw(PeerFightUnit& unit, int16_t x, in
 {
     const int slot = SquadSlot(unit.id);
     const PeerStuffItem* grenade = InHand(slot);
-    if (!grenade || CellDistance(unit, x, y) > GrenadeReach || !Pay(unit, GrenadeCost))
+    if (!grenade || DemoFightDistance(unit, x, y) > GrenadeReach || !Pay(unit, GrenadeCost))
         return {};
     const int64_t grenadeId = grenade->id;
     PeerShot shot;
@@ -166,7 +156,7 @@ std::vector<PeerCommand> PeerDemoFight::Throw(PeerFightUnit& unit, int16_t x, in
     std::vector<PeerCommand> hits;
     for (PeerFightUnit& target : units)
     {
-        const float away = CellDistance(target, x, y);
+        const float away = DemoFightDistance(target, x, y);
         if (!target.IsAlive() || away > GrenadeSplash)
             continue;
         // Full on the cell it lands on, the least at the blast's edge.
@@ -197,7 +187,7 @@ std::vector<PeerCommand> PeerDemoFight::Treat(const PeerBytes& payload)
     const int slot = unit ? SquadSlot(unitId) : -1;
     const PeerStuffItem* medikit = Carried(slot, itemId);
     if (!medikit || medikit->kind != PeerMedikit || !target || !target->IsAlive() || target->team != unit->team ||
-        CellDistance(*unit, target->x, target->y) > TreatReach || !Pay(*unit, BandageCost))
+        DemoFightDistance(*unit, target->x, target->y) > TreatReach || !Pay(*unit, BandageCost))
         return {};
     target->state.hitPoints =
         int16_t(std::max(target->state.hitPoints, std::min<int16_t>(int16_t(target->state.hitPoints + BandageHealing),
@@ -220,7 +210,7 @@ std::vector<PeerCommand> PeerDemoFight::PlantTrap(const PeerBytes& payload)
     if (!trap || trap->kind != PeerTrap)
         return {};
     for (const PeerMapItem& planted : traps)
-        if (CellDistance(*unit, planted.x, planted.y) < TrapSpacing)
+        if (DemoFightDistance(*unit, planted.x, planted.y) < TrapSpacing)
             return {};
     if (!Pay(*unit, TrapCost))
         return {};
@@ -254,7 +244,7 @@ std::vector<PeerCommand> PeerDemoFight::Look(const PeerBytes& payload)
     const auto& items = ownStats->containers[size_t(slot)].items;
     const bool holds = std::any_of(items.begin(), items.end(),
                                    [&](const PeerStuffItem& item) { return item.prototypeId == prototypeId; });
-    if (!holds || CellDistance(*unit, x, y) > ScopeReach || !Pay(*unit, ScopeCost))
+    if (!holds || DemoFightDistance(*unit, x, y) > ScopeReach || !Pay(*unit, ScopeCost))
         return {};
     return {PeerItemApplied(unitId, int16_t(prototypeId), x, y), PointsOf(*unit)};
 }
@@ -285,7 +275,8 @@ std::vector<PeerCommand> PeerDemoFight::OpenExchange(const PeerBytes& payload)
     PeerFightUnit* mate = OwnUnit(otherId);
     const int slot = unit ? SquadSlot(unitId) : -1;
     const int mateSlot = mate ? SquadSlot(otherId) : -1;
-    if (slot < 0 || mateSlot < 0 || mate == unit || !Beside(*unit, *mate) || !Pay(*unit, ExchangeCost))
+    if (slot < 0 || mateSlot < 0 || mate == unit || !DemoFightBeside(*unit, mate->x, mate->y) ||
+        !Pay(*unit, ExchangeCost))
         return {};
     return {PeerStuffExchange(unitId, otherId, ownStats->containers[size_t(mateSlot)]), PointsOf(*unit)};
 }

@@ -225,14 +225,14 @@ HintRect DrawnRect(const SceneNode& node)
 }
 
 // The empty bar the hint's text draws: a descendant of the hint bar's
-// size that is not the bar itself.
+// width with the empty bar's picture.
 const SceneNode* TrackOf(const SceneNode& node, const SceneNode* bar)
 {
     if (!node.GetChildren())
         return nullptr;
     for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes) {
         const SceneNode* inner = NodeAs<SceneNode>(child.Get());
-        if (inner != bar && inner->GetQuad().width == 122.0f && inner->GetQuad().height == 8.0f)
+        if (inner != bar && inner->GetQuad().width == 122.0f && inner->GetTextureName() == "/texture/status/hpbar.png")
             return inner;
         if (const SceneNode* found = TrackOf(*inner, bar))
             return found;
@@ -255,11 +255,11 @@ TEST_F(UnitHint, TheBarLiesInsideItsTrackAtTheWholeWidth)
         const HintRect fill = DrawnRect(*bar);
         const HintRect empty = DrawnRect(*track);
         EXPECT_FLOAT_EQ(empty.right - empty.left, 122.0f) << "the empty bar keeps its width at any line height";
-        EXPECT_FLOAT_EQ(empty.bottom - empty.top, 8.0f);
         EXPECT_FLOAT_EQ(fill.left, empty.left) << hitPoints;
         EXPECT_FLOAT_EQ(fill.right - fill.left, 122.0f * float(hitPoints) / 100.0f) << hitPoints;
-        EXPECT_FLOAT_EQ(fill.top, empty.top) << hitPoints;
-        EXPECT_FLOAT_EQ(fill.bottom, empty.bottom) << hitPoints;
+        // The empty bar is drawn 8 high in the middle of its picture.
+        EXPECT_FLOAT_EQ((fill.top + fill.bottom) / 2.0f, (empty.top + empty.bottom) / 2.0f) << hitPoints;
+        EXPECT_FLOAT_EQ(fill.bottom - fill.top, 8.0f) << hitPoints;
     }
 }
 

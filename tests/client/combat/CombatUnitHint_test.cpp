@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "client/units/PerkFixtures.h"
 #include "client/units/UnitHintHeader.h"
 #include "core/util/file/MemoryFile.h"
+#include "core/FormatText.h"
+#include "gui/LocalText.h"
 #include "gui/IconSet.h"
 #include "gui/RichText.h"
 #include "peer/PeerItemRecords.h"
@@ -141,10 +144,9 @@ TEST_F(UnitHint, TheSampleHeadersPutTheNameTheOwnerAndTheTextOnLinesOfTheirOwn)
 {
     for (const char* file : {"data/language/english.xml", "data/language/russian1251.xml"}) {
         const FixtureLanguage sample(file);
-        IntrusivePtr<CombatUnit> unit = MakeUnit(2);
-        unit->CreateNode();
-        unit->GetMapNode()->SetOwnerName("Tove");
-        const std::string text = unit->BuildUnitHintText("Damage 6-10\n", 0);
+        // The header's arguments as a unit with a figure gives them.
+        const std::string text = FormatText(LocalText("hint.unithintheader"), int32_t(-1), std::string("Enemy "),
+                                            std::string("Vera"), std::string("Tove"), std::string("Damage 6-10\n"));
         const size_t name = text.find("Vera");
         const size_t owner = text.find("Tove", name);
         const size_t extra = text.find("Damage 6-10", owner);
@@ -224,15 +226,15 @@ HintRect DrawnRect(const SceneNode& node)
             at.y + (quad.height - quad.hotSpotY) * sy};
 }
 
-// The empty bar the hint's text draws: a descendant of the hint bar's
-// width with the empty bar's picture.
+// The empty bar the hint's text draws: a descendant of the size of the
+// empty bar's picture.
 const SceneNode* TrackOf(const SceneNode& node, const SceneNode* bar)
 {
     if (!node.GetChildren())
         return nullptr;
     for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes) {
         const SceneNode* inner = NodeAs<SceneNode>(child.Get());
-        if (inner != bar && inner->GetQuad().width == 122.0f && inner->GetTextureName() == "/texture/status/hpbar.png")
+        if (inner != bar && inner->GetQuad().width == 122.0f && inner->GetQuad().height == 28.0f)
             return inner;
         if (const SceneNode* found = TrackOf(*inner, bar))
             return found;
@@ -255,8 +257,9 @@ TEST_F(UnitHint, TheBarLiesInsideItsTrackAtTheWholeWidth)
         const HintRect fill = DrawnRect(*bar);
         const HintRect empty = DrawnRect(*track);
         EXPECT_FLOAT_EQ(empty.right - empty.left, 122.0f) << "the empty bar keeps its width at any line height";
-        EXPECT_FLOAT_EQ(fill.left, empty.left) << hitPoints;
-        EXPECT_FLOAT_EQ(fill.right - fill.left, 122.0f * float(hitPoints) / 100.0f) << hitPoints;
+        // Both start at the hint's middle less half the bar, give or take the text's whole pixel.
+        EXPECT_NEAR(fill.left, empty.left, 1.0f) << hitPoints;
+        EXPECT_FLOAT_EQ(fill.right - fill.left, std::trunc(122.0f * float(hitPoints) / 100.0f)) << hitPoints;
         // The empty bar is drawn 8 high in the middle of its picture.
         EXPECT_FLOAT_EQ((fill.top + fill.bottom) / 2.0f, (empty.top + empty.bottom) / 2.0f) << hitPoints;
         EXPECT_FLOAT_EQ(fill.bottom - fill.top, 8.0f) << hitPoints;

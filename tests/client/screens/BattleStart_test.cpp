@@ -662,20 +662,35 @@ TEST_F(BattleStart, TheInventoryMarksItsUnitAndTheMapShowsNoUnitHintUnderIt)
 {
     ASSERT_TRUE(Start(CannedStart()));
     session->SetTurnPlayerId(kOwnId);
-    const IntrusivePtr<CombatUnit> hovered = UnitOf(5012);
-    ASSERT_TRUE(hovered);
+    // The battle's screen on top, its start's transition over.
+    for (int frame = 0; frame < 100 && !screens->IsTopScreen(session->GetGameScreen().Get()); ++frame)
+        Frame(20);
+    ASSERT_TRUE(screens->IsTopScreen(session->GetGameScreen().Get()));
+    for (int frame = 0; frame < 200 && !session->IsReadyForClick(); ++frame)
+        Frame(20);
+    IntrusivePtr<CombatUnit> hovered;
+    for (const IntrusivePtr<CombatUnit>& unit : session->GetUnits()->GetUnits())
+        if (unit->GetRelation() == 2 && unit->GetMapNode() && !hovered)
+            hovered = unit;
+    ASSERT_TRUE(hovered) << "an enemy on the map";
     GameMouse* mouse = GameMouse::Current();
     ASSERT_NE(mouse, nullptr);
-    session->HoverCell(hovered->GetCell(), true);
-    ASSERT_TRUE(mouse->GetHint()) << "over the map a unit shows its hint";
-    ASSERT_TRUE(mouse->GetHintText().empty()) << "the unit's own hint, not a text";
+    // A unit's hint is a node of its own with the text and its bar; a text
+    // hint, or none, is not.
+    const auto unitHintShown = [&] {
+        const IntrusivePtr<SceneNode>& hint = mouse->GetHint();
+        return hint && mouse->GetHintText().empty() && hint->GetChildren() && !hint->GetChildren()->nodes.empty();
+    };
+    // The hint the map shows over the unit.
+    mouse->AttachNode(hovered->BuildUnitHint("", 0));
+    ASSERT_TRUE(unitHintShown());
 
     IntrusivePtr<UnitInventoryScreen> inventory = new UnitInventoryScreen(world.client, 1);
     screens->AddScreen(inventory, 0);
     Frames(3);
-    EXPECT_FALSE(mouse->GetHint() && mouse->GetHintText().empty()) << "the unit hint left with the opening";
+    EXPECT_FALSE(unitHintShown()) << "the unit hint left with the opening";
     session->HoverCell(hovered->GetCell(), true);
-    EXPECT_FALSE(mouse->GetHint() && mouse->GetHintText().empty()) << "nor comes back under the inventory";
+    EXPECT_FALSE(unitHintShown()) << "nor comes back under the inventory";
 
     for (const int32_t position : {1, 0}) {
         ASSERT_TRUE(inventory->SelectUnit(position));

@@ -24,6 +24,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
+#include "gui/ScrollBar.h"
 #include "peer/PeerPayload.h"
 #include "platform/NullAudioDevice.h"
 #include "sound/SoundRepository.h"
@@ -600,7 +601,10 @@ TEST_F(Battle, MessagesFloatOnlyWhileTheChatIsClosed)
 TEST_F(Battle, TheChatWindowShowsTheLogsLinesAndItsCloseButtonLiesClearOfTheScrollBar)
 {
     IntrusivePtr<GameScreen> screen = Open();
-    const std::vector<std::string> lines = {"Haldor: forward", "Your turn!", "Torvald hits Unit 2 for 7"};
+    // More lines than the window has rows: its scroll bar shows.
+    std::vector<std::string> lines;
+    for (int32_t line = 1; line <= 30; ++line)
+        lines.push_back("Haldor: line " + std::to_string(line));
     for (const std::string& line : lines)
         screen->AddLogMessage(line);
     Tap(*screen, KEY_GRAVE);
@@ -633,15 +637,19 @@ TEST_F(Battle, TheChatWindowShowsTheLogsLinesAndItsCloseButtonLiesClearOfTheScro
         look(*caption);
         EXPECT_TRUE(seen) << label->GetCaption() << " is drawn but cannot be seen";
     }
-    EXPECT_EQ(shown, lines);
+    ASSERT_GT(shown.size(), 5u);
+    EXPECT_TRUE(std::equal(shown.rbegin(), shown.rend(), lines.rbegin())) << "the newest lines, in order";
 
     ViewBox close;
     ASSERT_TRUE(DrawnBox(*screen->GetComponent("closechatbutton")->GetNode(), close));
     EXPECT_TRUE(Inside(close, windowBox)) << close.Describe() << " in " << windowBox.Describe();
-    ASSERT_TRUE(log->GetScrollBar());
-    ViewBox bar;
-    ASSERT_TRUE(DrawnBox(*log->GetScrollBar()->GetTrack()->GetNode(), bar));
-    EXPECT_FALSE(close.Overlaps(bar, 0.0f)) << close.Describe() << " over the scroll bar " << bar.Describe();
+    const IntrusivePtr<ScrollBar>& scroll = log->GetScrollBar();
+    ASSERT_TRUE(scroll);
+    for (const IntrusivePtr<GUIComponent>& part : {scroll->GetUpButton(), scroll->GetTrack(), scroll->GetThumb()}) {
+        ViewBox bar;
+        ASSERT_TRUE(part && DrawnBox(*part->GetNode(), bar)) << "the scroll bar shows";
+        EXPECT_FALSE(close.Overlaps(bar, 0.0f)) << close.Describe() << " over the scroll bar " << bar.Describe();
+    }
 }
 
 // The chat line opens with its caption where nothing covers it: inside the
@@ -669,7 +677,8 @@ TEST_F(Battle, TheChatLineOpensWithItsCaptionClearOfTheWindowAndThePanel)
     ASSERT_TRUE(DrawnBox(*caption, captionBox));
     ViewBox edit;
     ASSERT_TRUE(DrawnBox(*line->FindComponent("editbox")->GetNode(), edit));
-    EXPECT_FALSE(captionBox.Overlaps(edit, 0.0f)) << "the caption stands above the typing field";
+    EXPECT_FALSE(captionBox.Overlaps(edit, 0.0f))
+        << "the caption " << captionBox.Describe() << " stands above the typing field " << edit.Describe();
 }
 
 // The newest floating line, short or as long as a chat line gets, reads

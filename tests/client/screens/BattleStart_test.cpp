@@ -709,6 +709,7 @@ TEST_F(BattleStart, TheInventoryMarksItsUnitAndTheMapShowsNoUnitHintUnderIt)
         EXPECT_LT(marked.top, iconBox.top) << position;
         EXPECT_GT(marked.bottom, iconBox.bottom) << position;
         EXPECT_LT(marked.Width(), iconBox.Width() + 20.0f) << "around that icon only";
+        EXPECT_LT(marker->GetWorldPosition().z, icon->GetWorldPosition().z) << "drawn in front, not under the window";
     }
     inventory->Close(nullptr);
     for (int frame = 0; frame < 100 && IsOpen(inventory.Get()); ++frame)

@@ -187,8 +187,9 @@ void EquipScreen::BeginSelection(int32_t position)
         if (m_icons[i])
             m_icons[i]->SetEnabled(i != position && (m_mode == EquipMode::Storage || m_alive[i]));
     }
+    // In front of the icon: its frame is open in the middle, and behind the icon the window would hide it.
     if (m_selector && m_icons[position])
-        m_selector->SetPositionVector(m_icons[position]->GetPosition() + Vector3(0.0f, 0.0f, 2.0f));
+        m_selector->SetPositionVector(m_icons[position]->GetPosition() - Vector3(0.0f, 0.0f, 2.0f));
     const IntrusivePtr<Unit>& unit = Lobby().units[position];
     for (int32_t slot = 0; slot < kEquipSlotCount; ++slot)
         m_desk.ids[slot] = unit ? unit->GetEquippedStuffId(slot) : 0;

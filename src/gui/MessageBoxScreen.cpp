@@ -1,8 +1,6 @@
 #include "gui/MessageBoxScreen.h"
 
 #include "core/Core.h"
-#include "gui/LanguageManager.h"
-#include "gui/RichText.h"
 
 namespace {
 
@@ -65,9 +63,7 @@ void MessageBoxScreen::SetText(const std::string& text, int32_t fontIndex, int32
         return;
     label->SetFontIndex(fontIndex);
     label->SetCaptionShadow(shadowType, 0xFF000000, false);
-    // A question longer than the box breaks into lines rather than run over its edges.
-    const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(fontIndex);
-    label->SetCaption(font && label->GetWidth() > 0 ? WrapText(text, *font, float(label->GetWidth())) : text);
+    label->SetCaption(text);
 }
 
 void MessageBoxScreen::SetYesCaption(const std::string& text)

@@ -34,6 +34,7 @@ const char kLayout[] = "/gui/gamescreen.xml";
 const char kMenuMusic[] = "/sound/menumusic.xml";
 const int32_t kListScrollBarWidth = 34;
 const float kChatLogDrop = 16.0f;
+const int32_t kQuestionFont = 1;
 const int64_t kMinimapRefreshInterval = 20;
 const float kMinimapSide = 120.0f;
 const Vector3 kMinimapPosition(-300.0f, -200.0f, -1.0f);
@@ -107,7 +108,11 @@ void OnKamikazeConfirmed(IntrusivePtr<Screen>)
 void AskConfirmation(const std::string& text, ScreenCallback yes)
 {
     IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
-    box->SetText(text, 1, 0);
+    // A question longer than the box breaks into lines rather than run over its edges.
+    const IntrusivePtr<GUIComponent> label = box->GetComponent("messagetext");
+    const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(kQuestionFont);
+    const bool wraps = label && font && label->GetWidth() > 0;
+    box->SetText(wraps ? WrapText(text, *font, float(label->GetWidth())) : text, kQuestionFont, 0);
     box->SetYesCallback(yes);
     ScreenManager::Instance()->AddScreen(box, 0);
 }

@@ -502,7 +502,9 @@ std::vector<Picture> BattleEndPictures()
          {{Box(6, 6, 26, 44, 9), 0xFF8A8A84, 0xFF3A3A36, 2}, {Box(14, 12, 18, 32, 0), 0xFF4A4A46, 0xFF4A4A46, 0},
           {Box(9, 18, 23, 22, 0), 0xFF4A4A46, 0xFF4A4A46, 0}}},
         {"/texture/status/hpbar-indicator.png", 128, 8, {{Box(0, 0, 128, 8, 2), 0xFF40D040, 0xFF1A5A1A, 1}}},
-        {"/texture/status/hpbar.png", 128, 8, {{Box(0, 0, 128, 8, 2), 0xFF301818, 0xFF000000, 1}}},
+        // The empty bar in the middle of a line as tall as the hint's health
+        // line is placed above the hint's end: its fill lies on it.
+        {"/texture/status/hpbar.png", 128, 28, {{Box(0, 10, 128, 18, 2), 0xFF301818, 0xFF000000, 1}}},
     };
 }
 

@@ -20,6 +20,7 @@
 #include "client/units/UnitFaceRepository.h"
 #include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/battle/GameScreen.h"
+#include "client/screens/battle/ToolbarButtonSet.h"
 #include "e2e/PeerProcess.h"
 #include "gui/KeyCodes.h"
 #include "gui/IconSet.h"
@@ -556,4 +557,133 @@ TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
     EXPECT_EQ(game.GetLobbyData().profile->experience, LastGameResult().experience)
         << "the squad came back with the battle's experience";
     EXPECT_EQ(BattleLogCount("Warning: "), 0u) << BattleLog();
+}
+
+namespace {
+
+const int64_t kMedic = DemoBattleUnitId(DemoBattlePlayerId, 1);
+const int64_t kGrenadier = DemoBattleUnitId(DemoBattlePlayerId, 2);
+const char kTreatsMateTexture[] = "/texture/status/medikit_target.png";
+
+// The whole battle with the squad's items, played from the toolbar.
+class ScriptedItemBattle : public ScriptedWholeBattle {
+protected:
+    GameScreen* Battle() const { return dynamic_cast<GameScreen*>(screens->FindScreen("GameScreen").Get()); }
+    // The toolbar's button of the item's prototype; -1 when it shows none.
+    int32_t ButtonOf(uint16_t prototypeId) const
+    {
+        const ToolbarButtonSet& toolbar = *Battle()->GetToolbar();
+        for (int32_t i = 0; i < toolbar.GetButtonCount(); ++i)
+            if (toolbar.GetAction(i).prototypeId == prototypeId)
+                return i;
+        return -1;
+    }
+    std::string CountOf(uint16_t prototypeId) const
+    {
+        const int32_t button = ButtonOf(prototypeId);
+        return button < 0 ? "none" : Battle()->GetToolbar()->GetCountLabel(button);
+    }
+    // The item's count in the unit's stuff as the client holds it; 0 when gone.
+    int16_t Carried(int64_t unitId, int64_t itemId) const
+    {
+        const IntrusivePtr<CombatUnit> unit = UnitOf(unitId);
+        const IntrusivePtr<StuffItem> item =
+            unit && unit->GetContainer() ? unit->GetContainer()->FindStuff(itemId) : nullptr;
+        return item ? item->GetCount() : 0;
+    }
+    // Whether a picture of the texture is drawn under the node.
+    static bool Shows(const SceneNode& node, const std::string& texture)
+    {
+        if (node.IsVisible() && node.GetTextureName() == texture)
+            return true;
+        if (!node.GetChildren())
+            return false;
+        for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes)
+            if (const auto* inner = dynamic_cast<const SceneNode*>(child.Get()); inner && Shows(*inner, texture))
+                return true;
+        return false;
+    }
+    void Select(int key, int64_t unitId)
+    {
+        PressKey(key);
+        ASSERT_EQ(session->GetSelectedUnitId(), unitId);
+        ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+        ASSERT_TRUE(SettleCamera());
+    }
+};
+
+} // namespace
+
+// The squad's items against the demo peer, through the pointer and keys
+// only: the grenadier swaps his grenade into his hand and throws it at the
+// enemies, the gunner lays his trap from the toolbar, the medic walks beside
+// the gunner, whose bandage button then carries the team-mate mark, and
+// treats him; then the exchange button stands over the gunner. The
+// toolbar's counts follow each.
+TEST_F(ScriptedItemBattle, AGrenadeATrapAndATreatmentFromTheToolbar)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
+
+    // The grenade: a swap, the weapon slot, a click on the enemy.
+    ASSERT_NO_FATAL_FAILURE(Select(KEY_3, kGrenadier));
+    ASSERT_EQ(Carried(kGrenadier, DemoFightGrenadeItemId), DemoFightGrenadeCount);
+    PressKey(KEY_Q);
+    ASSERT_TRUE(RunUntil([&] {
+        return UnitOf(kGrenadier)->GetUnit()->GetEquippedStuffId(1) == uint64_t(DemoFightGrenadeItemId) &&
+               ReadyForAClick();
+    })) << peer.Output();
+    ClickOn(Battle()->GetComponent("weaponslot1"));
+    const int16_t enemyBefore = UnitOf(kTarget)->GetState().hitPoints;
+    ASSERT_NO_FATAL_FAILURE(PointAt(CellOf(kTarget)));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return !UnitOf(kTarget) || UnitOf(kTarget)->GetState().hitPoints < enemyBefore; }))
+        << peer.Output() << BattleLog();
+    EXPECT_EQ(Sent(218), 1u);
+    EXPECT_EQ(Sent(219), 1u);
+    EXPECT_EQ(Carried(kGrenadier, DemoFightGrenadeItemId), DemoFightGrenadeCount - 1) << "one grenade thrown";
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+
+    // The trap: its button, then it is gone from the toolbar.
+    ASSERT_NO_FATAL_FAILURE(Select(KEY_1, kRifleman));
+    ASSERT_GE(ButtonOf(DemoFightTrapId), 0) << "the gunner's trap on the toolbar";
+    EXPECT_EQ(CountOf(DemoFightTrapId), "") << "one trap: no count";
+    ClickOn(Battle()->GetToolbar()->GetButton(ButtonOf(DemoFightTrapId)));
+    ASSERT_TRUE(RunUntil([&] { return Sent(223) == 1 && Carried(kRifleman, DemoFightTrapItemId) == 0; }))
+        << peer.Output() << BattleLog();
+    ASSERT_TRUE(RunUntil([&] { return ButtonOf(DemoFightTrapId) < 0 && ReadyForAClick(); })) << "laid: no button";
+
+    // The medic beside the gunner: the bandage button marks the team-mate.
+    ASSERT_NO_FATAL_FAILURE(Select(KEY_2, kMedic));
+    ASSERT_GE(ButtonOf(DemoFightBandageId), 0);
+    EXPECT_EQ(CountOf(DemoFightBandageId), std::to_string(DemoFightBandageUses));
+    const Point16 gunner = CellOf(kRifleman);
+    const Point16 beside(int16_t(gunner.x + 1), gunner.y);
+    ASSERT_NO_FATAL_FAILURE(PointAt(beside));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return SameCell(CellOf(kMedic), beside) && ReadyForAClick(); }))
+        << CellText(CellOf(kMedic)) << peer.Output();
+    ASSERT_TRUE(RunUntil([&] { return ButtonOf(DemoFightBandageId) >= 0; }));
+    const IntrusivePtr<GUIComponent> bandage = Battle()->GetToolbar()->GetButton(ButtonOf(DemoFightBandageId));
+    EXPECT_TRUE(Shows(*bandage->GetNode(), kTreatsMateTexture)) << "the team-mate mark on the bandage";
+    ClickOn(bandage);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    ASSERT_NO_FATAL_FAILURE(PointAt(gunner));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return Sent(221) == 1 && CountOf(DemoFightBandageId) == ""; }))
+        << peer.Output() << BattleLog();
+    EXPECT_EQ(Carried(kMedic, DemoFightBandageItemId), DemoFightBandageUses - 1) << "one use left";
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+
+    // The exchange with the gunner: its button over him, then change-stuff.
+    std::vector<IntrusivePtr<GUIComponent>> exchange;
+    ASSERT_TRUE(RunUntil([&] {
+        exchange.clear();
+        for (const IntrusivePtr<GUIComponent>& child : Battle()->GetRootNode()->GetChildren())
+            if (child->GetCaption() == "#{btn_change}")
+                exchange.push_back(child);
+        return !exchange.empty();
+    })) << "an exchange button over the team-mate beside";
+    EXPECT_EQ(exchange[0]->GetWidth(), 22);
+    EXPECT_EQ(exchange[0]->GetHeight(), 22);
+    EXPECT_EQ(core_process::Count(peer.Output(), "refused"), 0u) << peer.Output();
 }

@@ -58,12 +58,41 @@ int64_t SteadyMilliseconds()
 PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
 {
     squad.units[0].equippedIds[1] = uint64_t(DemoFightRifleItemId);
-    PeerContainer& container = squad.containers[0];
-    if (!Holds(container, DemoFightRifleItemId))
-        container.items.push_back(PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId));
-    if (!Holds(container, DemoFightAmmoItemId))
-        container.items.push_back(
-            PeerStuffItem::Plain(DemoFightAmmoItemId, DemoFightAmmoId, PeerSupply, DemoFightAmmoCount));
+    const auto give = [&](size_t slot, const PeerStuffItem& item) {
+        PeerContainer& container = squad.containers[slot];
+        if (!Holds(container, item.id))
+            container.items.push_back(item);
+    };
+    give(0, PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId));
+    give(0, PeerStuffItem::Plain(DemoFightAmmoItemId, DemoFightAmmoId, PeerSupply, DemoFightAmmoCount));
+    give(0, PeerStuffItem::Plain(DemoFightScopeItemId, DemoFightScopeId, PeerOptic));
+    // A squad that bought its own keeps what it has: only one that has
+    // none of a kind gets the battle's.
+    const auto hasKind = [&](int32_t kind, uint16_t prototypeId) {
+        for (const PeerContainer& container : squad.containers)
+            for (const PeerStuffItem& item : container.items)
+                if (item.kind == kind && (prototypeId == 0 || item.prototypeId == prototypeId))
+                    return true;
+        return false;
+    };
+    if (!hasKind(PeerMedikit, 0))
+    {
+        give(1, PeerStuffItem::Plain(DemoFightBandageItemId, DemoFightBandageId, PeerMedikit, DemoFightBandageUses));
+        // The medic treats team-mates too.
+        std::vector<uint16_t>& perks = squad.units[1].stats.perks;
+        if (std::find(perks.begin(), perks.end(), DemoFightMedicPerk) == perks.end())
+            perks.push_back(DemoFightMedicPerk);
+    }
+    if (!hasKind(PeerWeapon, DemoFightGrenadeId))
+    {
+        PeerStuffItem grenade = PeerStuffItem::Weapon(DemoFightGrenadeItemId, DemoFightGrenadeId);
+        grenade.count = DemoFightGrenadeCount;
+        give(2, grenade);
+        if (squad.units[2].equippedIds[2] == 0)
+            squad.units[2].equippedIds[2] = uint64_t(DemoFightGrenadeItemId);
+    }
+    if (!hasKind(PeerTrap, 0))
+        give(0, PeerStuffItem::Plain(DemoFightTrapItemId, DemoFightTrapId, PeerTrap));
     return squad;
 }
 
@@ -81,7 +110,8 @@ PeerPlayerStats DemoBattleSquad()
 }
 
 PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& own,
-                             const std::vector<std::string>& opponents, int32_t checkWord)
+                             const std::vector<std::string>& opponents, int32_t checkWord,
+                             const std::vector<std::string>& allies)
 {
     PeerGameStart start;
     start.game = game;
@@ -102,20 +132,26 @@ PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& ow
         combatUnit.unit = unit;
         start.units.push_back(combatUnit);
     }
+    // Team-mates take the ids after the other side's.
     const size_t count = std::min(opponents.size(), DemoBattleMaxOpponents);
-    for (size_t index = 0; index < count; ++index)
+    const size_t mates = std::min(allies.size(), DemoBattleMaxAllies);
+    for (size_t index = 0; index < count + mates; ++index)
     {
-        const int64_t playerId = DemoBattleEnemyId + int64_t(index);
+        const bool ally = index >= count;
+        const int64_t playerId =
+            DemoBattleEnemyId + int64_t(ally ? DemoBattleMaxOpponents + index - count : index);
         PeerGamePlayer other;
-        other.team = OtherTeam;
+        other.team = ally ? OwnTeam : OtherTeam;
         other.colourIndex = int8_t(index + 1);
-        other.profile = PlayerProfile(playerId, opponents[index]);
+        other.profile = PlayerProfile(playerId, ally ? allies[index - count] : opponents[index]);
         start.players.push_back(other);
         for (int64_t slot = 0; slot < 3; ++slot)
         {
             PeerCombatUnit combatUnit;
             combatUnit.level = uint16_t(other.profile.level);
-            combatUnit.team = OtherTeam;
+            combatUnit.team = other.team;
+            if (!ally)
+                combatUnit.state.hitPoints = DemoFightOpponentHitPoints;
             combatUnit.unit = SquadUnit(playerId, slot);
             start.units.push_back(combatUnit);
         }
@@ -137,9 +173,15 @@ PeerDemoFightSetup DemoFightSetupOf(const PeerDemoRoom& room, const PeerPlayerSt
     setup.game = room.game;
     setup.own = own;
     setup.checkWord = checkWord;
-    for (const PeerTeamSlotTable::Slot& slot : room.slots.slots)
-        if (slot.state == 1 && slot.occupant.name != room.own)
-            setup.opponents.push_back(slot.occupant.name);
+    const int ownTeam = room.TeamOf(room.FindSlot(room.own));
+    for (size_t slot = 0; slot < room.slots.slots.size(); ++slot)
+    {
+        const PeerTeamSlotTable::Slot& seat = room.slots.slots[slot];
+        if (seat.state != 1 || seat.occupant.name == room.own)
+            continue;
+        const bool mate = ownTeam >= 0 && room.TeamOf(int(slot)) == ownTeam;
+        (mate ? setup.allies : setup.opponents).push_back(seat.occupant.name);
+    }
     setup.afterFinish = PeerDemoAreaEntry(room.own, room.area);
     return setup;
 }
@@ -149,12 +191,16 @@ PeerDemoFightBegin BeginDemoFight(const PeerDemoFightSetup& setup)
     const PeerPlayerStats own = DemoFightArmed(setup.own);
     const std::vector<std::string> opponents =
         setup.opponents.empty() ? std::vector<std::string>{SampleOpponent} : setup.opponents;
-    const PeerGameStart start = DemoFightStart(setup.game, own, opponents, setup.checkWord);
+    const PeerGameStart start = DemoFightStart(setup.game, own, opponents, setup.checkWord, setup.allies);
     PeerDemoFightBegin begin;
     begin.fight = std::make_shared<PeerDemoFight>(PeerDemoFight::Whole(start, own.profile.playerId));
     begin.fight->turnLimit = setup.turnLimit;
+    // The game's turn time is in seconds.
+    if (setup.game.turnTime > 0)
+        begin.fight->turnTime = int32_t(setup.game.turnTime) * 1000;
     begin.fight->ownStats = own;
     begin.fight->afterFinish = setup.afterFinish;
+    begin.fight->keepSquad = setup.keepSquad;
     begin.fight->clock = SteadyMilliseconds;
     begin.fight->startedAt = SteadyMilliseconds();
     PeerWriter writer;
@@ -174,10 +220,13 @@ void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, cons
 }
 
 std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>
-DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf)
+DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf,
+                 PeerDemoKeepSquad keep)
 {
-    return [fights, checkWord, squadOf](TestPeer& peer, int connection, const PeerDemoRoom& room) {
-        StartDemoFight(peer, connection, *fights, DemoFightSetupOf(room, squadOf(connection, room.own), checkWord));
+    return [fights, checkWord, squadOf, keep](TestPeer& peer, int connection, const PeerDemoRoom& room) {
+        PeerDemoFightSetup setup = DemoFightSetupOf(room, squadOf(connection, room.own), checkWord);
+        setup.keepSquad = keep;
+        StartDemoFight(peer, connection, *fights, setup);
     };
 }
 

@@ -21,8 +21,10 @@ constexpr int64_t DemoBattlePlayerId = 4001;
 // The other side's first player; each further one takes the next id.
 constexpr int64_t DemoBattleEnemyId = 4002;
 constexpr uint64_t DemoBattleGameId = 9001;
-// A battle has three players on the other side at most.
+// A battle has three players on the other side at most, and two team-mates
+// of the own player.
 constexpr size_t DemoBattleMaxOpponents = 3;
+constexpr size_t DemoBattleMaxAllies = 2;
 
 // The unit of a player's team slot (0 to 2); its container has the same id.
 constexpr int64_t DemoBattleUnitId(int64_t playerId, int64_t slot)
@@ -31,16 +33,22 @@ constexpr int64_t DemoBattleUnitId(int64_t playerId, int64_t slot)
 }
 
 // The own squad with the battle's rifle: the first unit holds it, with a
-// box of its ammunition in its container (what it held stays).
+// box of its ammunition and a scope in its container (what it held stays);
+// a squad without a medikit, a grenade or a trap gets the battle's (see
+// PeerDemoFight.h): the trap with the first unit, the bandage and the
+// medic's perk with the second, the grenade with the third (in its second
+// weapon slot when it is free).
 PeerPlayerStats DemoFightArmed(PeerPlayerStats squad);
 // The own player of the battle (command 33): his profile with three units,
 // their containers and the storage, armed (DemoFightArmed).
 PeerPlayerStats DemoBattleSquad();
 // The game start (204) of a game on sample map 1 with seed 7, whatever map
-// and seed the game named: the own squad's units (team 1) against three
-// units of each other player (team 2), and the check word given.
+// and seed the game named: the own squad's units and three of each
+// team-mate (team 1) against three units of each other player (team 2), and
+// the check word given.
 PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& own,
-                             const std::vector<std::string>& opponents, int32_t checkWord);
+                             const std::vector<std::string>& opponents, int32_t checkWord,
+                             const std::vector<std::string>& allies = {});
 // The sample battle: the own squad against "Torvald" in game 9001.
 PeerGameStart DemoBattleStart(int32_t checkWord);
 
@@ -50,15 +58,20 @@ struct PeerDemoFightSetup
     PeerGameInfo game;
     // The own squad as the client last got it (33).
     PeerPlayerStats own;
-    // The room's other players, by name; the first three take part.
+    // The room's players of the other teams, by name; the first three take
+    // part. And the own team's, on the own side; the first two take part.
     std::vector<std::string> opponents;
+    std::vector<std::string> allies;
     int32_t checkWord = DemoBattleCheckWord;
     int turnLimit = DemoFightTurnLimit;
     // What brings the player back to his location after the battle.
     std::vector<PeerCommand> afterFinish;
+    // Keeps the squad as the battle leaves it (PeerDemoFight::keepSquad).
+    std::function<void(const PeerPlayerStats&)> keepSquad;
 };
-// The battle of a room's game: the room's other seated players stand on the
-// other side, and the location of the room's player follows the result.
+// The battle of a room's game: the room's players seated in the own team
+// stand on the own side, the others on the other side; the game's turn time
+// is every turn's, and the location of the room's player follows the result.
 PeerDemoFightSetup DemoFightSetupOf(const PeerDemoRoom& room, const PeerPlayerStats& own, int32_t checkWord);
 // A room's battle as it begins: its whole fight, and what the client gets
 // to start it: the armed squad (33), the game start (204, DemoFightStart)
@@ -77,11 +90,15 @@ void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, cons
 // The squad of a room's player, by the player's connection and the squad's
 // name.
 using PeerDemoSquadOf = std::function<PeerPlayerStats(int connection, const std::string& squadName)>;
+// Keeps a squad as a battle left it.
+using PeerDemoKeepSquad = std::function<void(const PeerPlayerStats&)>;
 // What the demo's server does when the host of a room starts its game: the
 // room's battle (DemoFightSetupOf with the check word given, StartDemoFight)
-// for the squad squadOf gives, played by the registry's fights.
+// for the squad squadOf gives, played by the registry's fights; keep is told
+// the squad after the battle.
 std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>
-DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf);
+DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf,
+                 PeerDemoKeepSquad keep = {});
 
 // Both servers of a log-in for any account, whose entry is followed by the
 // own squad, the game start and the opening of the battle the peer plays

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,14 +57,16 @@ std::vector<PeerMapItem> Records(const PeerCommand& command)
 
 } // namespace
 
-// The battle's rifle goes into the first unit's hands with its ammunition
-// beside what the unit carried; a squad armed already is left as it is.
+// The battle's rifle goes into the first unit's hands with its ammunition,
+// the scope and the trap beside what the unit carried; a squad armed already is left
+// as it is.
 TEST(PeerDemoBattle, TheSquadIsArmedOnceWithTheRifle)
 {
     const PeerPlayerStats armed = DemoFightArmed(LobbySquad());
     EXPECT_EQ(armed.units[0].equippedIds[1], uint64_t(DemoFightRifleItemId));
     EXPECT_EQ(armed.units[1].equippedIds[1], 0u);
-    EXPECT_EQ(ItemIds(armed.containers[0]), (std::vector<int64_t>{5, DemoFightRifleItemId, DemoFightAmmoItemId}));
+    EXPECT_EQ(ItemIds(armed.containers[0]), (std::vector<int64_t>{5, DemoFightRifleItemId, DemoFightAmmoItemId, DemoFightScopeItemId,
+                                                         DemoFightTrapItemId}));
     EXPECT_EQ(PeerPlayerStatsCommand(DemoFightArmed(armed)).payload, PeerPlayerStatsCommand(armed).payload);
 }
 
@@ -90,6 +93,7 @@ TEST(PeerDemoBattle, ARoomsBattleBeginsWithTheGameStartOfItsGame)
         setup.game.name = "Dawn";
         setup.game.mapSettingId = 3;
         setup.game.seed = 99;
+        setup.game.turnTime = 45;
         setup.own = LobbySquad();
         setup.opponents = test.opponents;
         setup.checkWord = test.checkWord;
@@ -126,7 +130,8 @@ TEST(PeerDemoBattle, ARoomsBattleBeginsWithTheGameStartOfItsGame)
             EXPECT_FALSE(PeerDemoMapBlocks(records[index].x, records[index].y)) << test.name << " " << index;
         }
         EXPECT_EQ(records[0].id, 11) << test.name;
-        EXPECT_EQ(begin.commands[3].payload, PeerTurnChange(PeerFirstSquadId, DemoFightTurnTime).payload) << test.name;
+        EXPECT_EQ(begin.commands[3].payload, PeerTurnChange(PeerFirstSquadId, 45000).payload)
+            << test.name << ": the game's turn time";
 
         const PeerDemoFight& fight = *begin.fight;
         EXPECT_EQ(fight.ownPlayerId, PeerFirstSquadId) << test.name;
@@ -139,8 +144,9 @@ TEST(PeerDemoBattle, ARoomsBattleBeginsWithTheGameStartOfItsGame)
     }
 }
 
-// A room's battle stands the room's seated guests on the other side and
-// sends the player back to his location after it.
+// A room's battle stands the room's seated guests of the other teams on the
+// other side, those of the player's team on his, and sends the player back
+// to his location after it.
 TEST(PeerDemoBattle, TheSetupOfARoomTakesItsGuestsAndLocation)
 {
     PeerGameInfo made;
@@ -149,11 +155,16 @@ TEST(PeerDemoBattle, TheSetupOfARoomTakesItsGuestsAndLocation)
     room.SeatGuests(2);
     const PeerDemoFightSetup setup = DemoFightSetupOf(room, LobbySquad(), 77);
     std::vector<std::string> seated;
-    for (const PeerTeamSlotTable::Slot& slot : room.slots.slots)
-        if (slot.state == 1 && slot.occupant.name != "Wayfarer")
-            seated.push_back(slot.occupant.name);
-    ASSERT_EQ(seated.size(), 2u);
+    std::vector<std::string> mates;
+    for (size_t slot = 0; slot < room.slots.slots.size(); ++slot)
+    {
+        const PeerTeamSlotTable::Slot& seat = room.slots.slots[slot];
+        if (seat.state == 1 && seat.occupant.name != "Wayfarer")
+            (room.TeamOf(int(slot)) == room.TeamOf(0) ? mates : seated).push_back(seat.occupant.name);
+    }
+    ASSERT_EQ(seated.size() + mates.size(), 2u);
     EXPECT_EQ(setup.opponents, seated);
+    EXPECT_EQ(setup.allies, mates);
     EXPECT_EQ(setup.game.gameId, PeerDemoFirstGameId);
     EXPECT_EQ(setup.checkWord, 77);
     const std::vector<PeerCommand> back = PeerDemoAreaEntry("Wayfarer", PeerDemoArea);
@@ -208,4 +219,86 @@ TEST(PeerDemoBattle, TheSampleMapHasItsTwoDoorsAndTheFightKnowsThem)
     ASSERT_TRUE(fight.FindDoorAt(44, 40));
     EXPECT_EQ(fight.FindDoorAt(44, 40)->id, DemoFightFirstDoorId + 1);
     EXPECT_EQ(fight.FindDoorAt(44, 40)->state, 0);
+}
+
+// A room's team-mates of the player stand on his side: his team in the game
+// start, beside his units, taking no turn against him; the other team's
+// players stand on the other side.
+TEST(PeerDemoBattle, TeamMatesOfTheRoomFightOnThePlayersSide)
+{
+    PeerGameInfo made;
+    made.name = "Dawn";
+    made.teamCount = 2;
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
+    room.SeatGuests(3);
+    std::vector<std::string> mates;
+    std::vector<std::string> others;
+    for (size_t slot = 1; slot < room.slots.slots.size(); ++slot)
+        if (room.slots.slots[slot].state == 1)
+            (room.TeamOf(int(slot)) == room.TeamOf(0) ? mates : others).push_back(room.slots.slots[slot].occupant.name);
+    ASSERT_FALSE(mates.empty()) << "a room of three guests in two teams seats one beside the host";
+    ASSERT_FALSE(others.empty());
+
+    const PeerDemoFightSetup setup = DemoFightSetupOf(room, LobbySquad(), 77);
+    EXPECT_EQ(setup.allies, mates);
+    EXPECT_EQ(setup.opponents, others);
+    const PeerDemoFightBegin begin = BeginDemoFight(setup);
+    const PeerDemoFight& fight = *begin.fight;
+    EXPECT_EQ(fight.opponentIds.size(), others.size()) << "team-mates take no turn against the player";
+    EXPECT_EQ(fight.CountAlive(true), int(3 * (1 + mates.size())));
+    EXPECT_EQ(fight.CountAlive(false), int(3 * others.size()));
+    for (const PeerFightUnit& unit : fight.units)
+    {
+        EXPECT_EQ(unit.team, fight.IsOnOwnSide(unit) ? 1 : 2) << unit.id;
+        EXPECT_FALSE(PeerDemoMapBlocks(unit.x, unit.y)) << unit.id;
+        for (const PeerFightUnit& other : fight.units)
+            EXPECT_TRUE(&other == &unit || other.x != unit.x || other.y != unit.y) << unit.id << " shares its cell";
+    }
+}
+
+// The squad a battle leaves (its experience, what it used up) is kept, and
+// the server's next battle starts from it, not from the squad before.
+TEST(PeerDemoBattle, TheNextBattleStartsFromTheSquadTheLastOneLeft)
+{
+    PeerGameInfo made;
+    made.name = "Dawn";
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
+    room.SeatGuests(1);
+    auto fights = std::make_shared<PeerDemoFights>();
+    std::optional<PeerPlayerStats> kept;
+    TestPeer peer;
+    const auto start = DemoFightOnStart(
+        fights, 55,
+        [&](int, const std::string& name) {
+            PeerPlayerStats squad = kept ? *kept : LobbySquad();
+            squad.profile.name = name;
+            return squad;
+        },
+        [&](const PeerPlayerStats& squad) { kept = squad; });
+    int32_t firstTotal = 0;
+    for (int battle = 1; battle <= 2; ++battle)
+    {
+        start(peer, 3, room);
+        PeerDemoFight& fight = *fights->Find(3);
+        const int32_t before = fight.ownStats->profile.experience;
+        PeerFightUnit& target = *std::find_if(fight.units.begin(), fight.units.end(),
+                                              [&](const PeerFightUnit& unit) { return !fight.IsOnOwnSide(unit); });
+        fight.FindUnit(fight.riflemanId)->x = int16_t(target.x - 2);
+        fight.FindUnit(fight.riflemanId)->y = target.y;
+        for (PeerFightUnit& unit : fight.units)
+            if (!fight.IsOnOwnSide(unit))
+                unit.state.hitPoints = 0;
+        target.state.hitPoints = 1;
+        fight.Answer(
+            PeerCommand{219, PeerWriter().Int(fight.riflemanId).Int(target.x).Int(target.y).Int(DemoFightRifleId).Get()});
+        ASSERT_TRUE(fight.finished) << battle;
+        ASSERT_TRUE(kept) << battle;
+        EXPECT_GT(kept->profile.experience, before) << battle;
+        EXPECT_EQ(kept->profile.experience, fight.ownStats->profile.experience) << battle;
+        if (battle == 2)
+        {
+            EXPECT_EQ(before, firstTotal) << "the second battle began with the first one's experience";
+        }
+        firstTotal = kept->profile.experience;
+    }
 }

@@ -20,7 +20,8 @@ namespace
 // a few steps from the own units.
 const PeerMapCell ShortOwnCells[] = {{20, 8}, {19, 10}, {18, 9}};
 const PeerMapCell ShortOtherCells[] = {{26, 8}, {27, 6}, {27, 10}};
-const PeerMapCell OwnCells[] = {{24, 41}, {26, 41}, {28, 41}};
+const PeerMapCell OwnCells[] = {{24, 41}, {26, 41}, {28, 41}, {24, 43}, {26, 43}, {28, 43},
+                                {24, 39}, {26, 39}, {28, 39}};
 const PeerMapCell OtherCells[] = {{33, 40}, {34, 42}, {33, 44}, {36, 40}, {37, 42},
                                   {36, 44}, {39, 41}, {40, 43}, {39, 45}};
 // How far the rifle reaches, in cells.
@@ -45,15 +46,6 @@ const int32_t Drawn = 3;
 const int32_t ExperiencePerDamage = 2;
 const int32_t ExperiencePerKill = 25;
 
-float Distance(const PeerFightUnit& from, int16_t x, int16_t y)
-{
-    return std::hypot(float(x - from.x), float(y - from.y));
-}
-
-bool IsNextTo(const PeerFightUnit& unit, int16_t x, int16_t y)
-{
-    return std::abs(x - unit.x) <= 1 && std::abs(y - unit.y) <= 1;
-}
 
 PeerMapItem MapRecord(int8_t kind, uint8_t state, int16_t x, int16_t y, int64_t id)
 {
@@ -86,12 +78,23 @@ std::optional<UnitCell> UnitCellOf(const PeerBytes& payload)
     return request;
 }
 
-PeerCommand PointsOf(const PeerFightUnit& unit, int8_t hint)
+
+} // namespace
+
+float DemoFightDistance(const PeerFightUnit& from, int16_t x, int16_t y)
+{
+    return std::hypot(float(x - from.x), float(y - from.y));
+}
+
+bool DemoFightBeside(const PeerFightUnit& unit, int16_t x, int16_t y)
+{
+    return std::abs(x - unit.x) <= 1 && std::abs(y - unit.y) <= 1;
+}
+
+PeerCommand DemoFightPoints(const PeerFightUnit& unit, int8_t hint)
 {
     return PeerActionHint(unit.id, unit.state.movePoints, unit.state.commonPoints, hint);
 }
-
-} // namespace
 
 PeerMapItem PeerFightUnit::Record() const
 {
@@ -127,11 +130,15 @@ PeerDemoFight PeerDemoFight::Whole(const PeerGameStart& start, int64_t ownPlayer
     fight.ownPlayerId = ownPlayerId;
     fight.turnPlayerId = ownPlayerId;
     for (const PeerGamePlayer& player : start.players)
-        if (player.profile.playerId != ownPlayerId)
+        if (player.profile.playerId == ownPlayerId)
+            fight.ownTeam = player.team;
+    for (const PeerGamePlayer& player : start.players)
+        if (player.team != fight.ownTeam)
             fight.opponentIds.push_back(player.profile.playerId);
     size_t ownPlaced = 0;
     size_t otherPlaced = 0;
-    for (bool own : {true, false})
+    // The own player's units first, then his team-mates', then the other side's.
+    for (int pass : {0, 1, 2})
         for (const PeerCombatUnit& combatUnit : start.units)
         {
             const int64_t unitId = int64_t(combatUnit.unit.unitId);
@@ -139,8 +146,13 @@ PeerDemoFight PeerDemoFight::Whole(const PeerGameStart& start, int64_t ownPlayer
                 const auto& ids = p.profile.teamUnitIds;
                 return std::find(ids.begin(), ids.end(), unitId) != ids.end();
             });
-            if (owner == start.players.end() || (owner->profile.playerId == ownPlayerId) != own)
+            const int side = owner == start.players.end()          ? -1
+                             : owner->profile.playerId == ownPlayerId ? 0
+                             : owner->team == fight.ownTeam           ? 1
+                                                                      : 2;
+            if (side != pass)
                 continue;
+            const bool own = side < 2;
             const PeerMapCell* cell = nullptr;
             if (own && ownPlaced < std::size(OwnCells))
                 cell = &OwnCells[ownPlaced++];
@@ -155,8 +167,9 @@ PeerDemoFight PeerDemoFight::Whole(const PeerGameStart& start, int64_t ownPlayer
             unit.x = cell->x;
             unit.y = cell->y;
             unit.state = combatUnit.state;
+            unit.maxHitPoints = combatUnit.state.hitPoints;
             fight.units.push_back(unit);
-            if (own && combatUnit.unit.equippedIds[1] == uint64_t(DemoFightRifleItemId))
+            if (side == 0 && combatUnit.unit.equippedIds[1] == uint64_t(DemoFightRifleItemId))
                 fight.riflemanId = unitId;
         }
     int64_t doorId = DemoFightFirstDoorId;
@@ -170,7 +183,7 @@ std::vector<PeerCommand> PeerDemoFight::Opening() const
     std::vector<PeerMapItem> records;
     for (const PeerFightUnit& unit : units)
         records.push_back(unit.Record());
-    return {PeerMapItems(records), PeerTurnChange(turnPlayerId, DemoFightTurnTime)};
+    return {PeerMapItems(records), PeerTurnChange(turnPlayerId, turnTime)};
 }
 
 PeerFightUnit* PeerDemoFight::FindUnit(int64_t id)
@@ -200,7 +213,7 @@ PeerFightDoor* PeerDemoFight::FindDoorAt(int16_t x, int16_t y)
 int PeerDemoFight::CountAlive(bool own) const
 {
     return int(std::count_if(units.begin(), units.end(),
-                             [&](const PeerFightUnit& unit) { return unit.IsAlive() && IsOwn(unit) == own; }));
+                             [&](const PeerFightUnit& unit) { return unit.IsAlive() && IsOnOwnSide(unit) == own; }));
 }
 
 PeerGameResult PeerDemoFight::Result() const
@@ -233,8 +246,24 @@ std::vector<PeerCommand> PeerDemoFight::Answer(const PeerCommand& request)
         return EndTurn(request.payload);
     case 213:
         return OnUnitCell(request.payload, &PeerDemoFight::UseDoor);
+    case 214:
+        return OpenExchange(request.payload);
+    case 215:
+        return Exchange(request.payload);
+    case 217:
+        return ChangeInventory(request.payload);
+    case 218:
+        return SwitchWeapons(request.payload);
     case 219:
         return Shoot(request.payload);
+    case 220:
+        return Look(request.payload);
+    case 221:
+        return Treat(request.payload);
+    case 222:
+        return SpecialAction(request.payload);
+    case 223:
+        return PlantTrap(request.payload);
     default:
         return {};
     }
@@ -267,7 +296,7 @@ std::vector<PeerCommand> PeerDemoFight::Step(PeerFightUnit& unit, int16_t x, int
 {
     PeerUnitState& state = unit.state;
     const bool onItsCell = x == unit.x && y == unit.y;
-    if (IsNextTo(unit, x, y) && !onItsCell && IsFree(x, y) && state.movePoints + state.commonPoints > 0)
+    if (DemoFightBeside(unit, x, y) && !onItsCell && IsFree(x, y) && state.movePoints + state.commonPoints > 0)
     {
         unit.x = x;
         unit.y = y;
@@ -276,7 +305,7 @@ std::vector<PeerCommand> PeerDemoFight::Step(PeerFightUnit& unit, int16_t x, int
         else
             --state.commonPoints;
     }
-    return {PeerMapItems({unit.Record()}), PointsOf(unit, NoHint)};
+    return {PeerMapItems({unit.Record()}), DemoFightPoints(unit, NoHint)};
 }
 
 std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
@@ -289,28 +318,36 @@ std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
     const int16_t x = request.x;
     const int16_t y = request.y;
     PeerFightUnit* unit = OwnUnit(request.unitId);
-    // Only the rifleman carries the rifle.
-    if (!unit || request.unitId != riflemanId || weaponId != DemoFightRifleId)
+    if (!unit)
         return {};
-    if (Distance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost ||
+    // What the unit holds decides, where the battle knows the squad; else
+    // only the rifleman carries the rifle.
+    const int slot = SquadSlot(unit->id);
+    const PeerStuffItem* hand = slot >= 0 ? InHand(slot) : nullptr;
+    if (hand && hand->prototypeId == DemoFightGrenadeId && weaponId == DemoFightGrenadeId)
+        return Throw(*unit, x, y);
+    const bool holdsRifle = slot >= 0 ? hand && hand->prototypeId == DemoFightRifleId : request.unitId == riflemanId;
+    if (!holdsRifle || weaponId != DemoFightRifleId)
+        return {};
+    if (DemoFightDistance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost ||
         ammoLeft < DemoFightBulletsPerShot)
         return {};
     unit->state.commonPoints = int8_t(unit->state.commonPoints - DemoFightShotCost);
     ammoLeft = int16_t(ammoLeft - DemoFightBulletsPerShot);
     std::vector<PeerCommand> answer;
-    Fire(*unit, x, y, DemoFightDamage, DemoFightAmmoItemId, answer);
+    Fire(*unit, x, y, DemoFightDamage, DemoFightRifleId, DemoFightAmmoItemId, answer);
     if (shortFight)
     {
         turnPlayerId = opponentIds.empty() ? 0 : opponentIds.front();
-        answer.push_back(PeerTurnChange(turnPlayerId, DemoFightTurnTime));
+        answer.push_back(PeerTurnChange(turnPlayerId, turnTime));
         return answer;
     }
     FinishWhenOver(false, answer);
     return answer;
 }
 
-void PeerDemoFight::Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t damage, int64_t ammoId,
-                         std::vector<PeerCommand>& out)
+void PeerDemoFight::Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t damage, uint16_t weaponId,
+                         int64_t ammoId, std::vector<PeerCommand>& out)
 {
     PeerShot shot;
     shot.shooterId = shooter.id;
@@ -318,7 +355,7 @@ void PeerDemoFight::Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t d
     shot.fromY = shooter.y;
     shot.targetX = x;
     shot.targetY = y;
-    shot.weaponId = DemoFightRifleId;
+    shot.weaponId = weaponId;
     shot.ammoId = ammoId;
     PeerFightUnit* target = FindUnitAt(x, y);
     if (!target)
@@ -326,35 +363,40 @@ void PeerDemoFight::Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t d
         out.push_back(PeerShotResult(shot));
         return;
     }
-    const int16_t taken = std::min(damage, target->state.hitPoints);
-    target->state.hitPoints = int16_t(target->state.hitPoints - taken);
-    const bool killed = !target->IsAlive();
-    shot.killer = killed ? 1 : 0;
-    if (IsOwn(*target))
+    shot.killer = Hurt(*target, damage) ? 1 : 0;
+    out.push_back(PeerShotResult(shot));
+    out.push_back(PeerDamage(target->id, target->state, NormalHit, ShotDamageKind));
+}
+
+bool PeerDemoFight::Hurt(PeerFightUnit& target, int16_t damage)
+{
+    const int16_t taken = std::min(damage, target.state.hitPoints);
+    target.state.hitPoints = int16_t(target.state.hitPoints - taken);
+    const bool killed = !target.IsAlive();
+    if (IsOwn(target))
     {
         score.damageTaken += taken;
         score.unitsLost = int16_t(score.unitsLost + (killed ? 1 : 0));
     }
-    else
+    else if (!IsOnOwnSide(target))
     {
         score.damageGiven += taken;
         score.unitsKilled = int16_t(score.unitsKilled + (killed ? 1 : 0));
     }
-    out.push_back(PeerShotResult(shot));
-    out.push_back(PeerDamage(target->id, target->state, NormalHit, ShotDamageKind));
+    return killed;
 }
 
 std::vector<PeerCommand> PeerDemoFight::UseDoor(PeerFightUnit& unit, int16_t x, int16_t y)
 {
     PeerFightDoor* door = FindDoorAt(x, y);
-    if (!door || !IsNextTo(unit, x, y) || unit.state.commonPoints < DemoFightDoorCost)
+    if (!door || !DemoFightBeside(unit, x, y) || unit.state.commonPoints < DemoFightDoorCost)
         return {};
     // Nobody is shut in a doorway.
     if (door->state == DoorOpen && FindUnitAt(x, y))
         return {};
     door->state = door->state == DoorOpen ? DoorClosed : DoorOpen;
     unit.state.commonPoints = int8_t(unit.state.commonPoints - DemoFightDoorCost);
-    return {PeerMapItems({door->Record()}), PointsOf(unit, door->state == DoorOpen ? DoorOpenedHint : DoorClosedHint)};
+    return {PeerMapItems({door->Record()}), DemoFightPoints(unit, door->state == DoorOpen ? DoorOpenedHint : DoorClosedHint)};
 }
 
 std::vector<PeerCommand> PeerDemoFight::EndTurn(const PeerBytes& payload)
@@ -365,7 +407,7 @@ std::vector<PeerCommand> PeerDemoFight::EndTurn(const PeerBytes& payload)
     for (int64_t opponentId : opponentIds)
     {
         turnPlayerId = opponentId;
-        answer.push_back(PeerTurnChange(opponentId, DemoFightTurnTime));
+        answer.push_back(PeerTurnChange(opponentId, turnTime));
         for (PeerFightUnit& unit : units)
             if (unit.ownerId == opponentId && unit.IsAlive())
             {
@@ -382,10 +424,10 @@ std::vector<PeerCommand> PeerDemoFight::EndTurn(const PeerBytes& payload)
         {
             unit.state.movePoints = DemoFightMovePoints;
             unit.state.commonPoints = DemoFightCommonPoints;
-            answer.push_back(PointsOf(unit, NoHint));
+            answer.push_back(DemoFightPoints(unit, NoHint));
         }
     turnPlayerId = ownPlayerId;
-    answer.push_back(PeerTurnChange(ownPlayerId, DemoFightTurnTime));
+    answer.push_back(PeerTurnChange(ownPlayerId, turnTime));
     return answer;
 }
 
@@ -393,18 +435,18 @@ void PeerDemoFight::OpponentActs(PeerFightUnit& unit, std::vector<PeerCommand>& 
 {
     const PeerFightUnit* nearest = nullptr;
     for (const PeerFightUnit& other : units)
-        if (IsOwn(other) && other.IsAlive() &&
-            (!nearest || Distance(unit, other.x, other.y) < Distance(unit, nearest->x, nearest->y)))
+        if (IsOnOwnSide(other) && other.IsAlive() &&
+            (!nearest || DemoFightDistance(unit, other.x, other.y) < DemoFightDistance(unit, nearest->x, nearest->y)))
             nearest = &other;
     if (!nearest)
         return;
     const int16_t targetX = nearest->x;
     const int16_t targetY = nearest->y;
-    if (Distance(unit, targetX, targetY) <= DemoFightOpponentReach)
-        return Fire(unit, targetX, targetY, DemoFightOpponentDamage, 0, out);
+    if (DemoFightDistance(unit, targetX, targetY) <= DemoFightOpponentReach)
+        return Fire(unit, targetX, targetY, DemoFightOpponentDamage, DemoFightRifleId, 0, out);
     // The free neighbouring cell nearest to the target, when it is nearer
     // than the unit's own.
-    float best = Distance(unit, targetX, targetY);
+    float best = DemoFightDistance(unit, targetX, targetY);
     PeerMapCell step{unit.x, unit.y};
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
@@ -444,6 +486,8 @@ bool PeerDemoFight::FinishWhenOver(bool turnsDone, std::vector<PeerCommand>& out
         profile.gamesWon += result.outcome == Won ? 1 : 0;
         profile.gamesLost += result.outcome == Lost ? 1 : 0;
         out.push_back(PeerPlayerStatsCommand(*ownStats));
+        if (keepSquad)
+            keepSquad(*ownStats);
     }
     out.insert(out.end(), afterFinish.begin(), afterFinish.end());
     return true;
@@ -458,7 +502,7 @@ std::shared_ptr<PeerDemoFight> PeerDemoFights::Find(int connection) const
 std::shared_ptr<PeerDemoFights> ScriptDemoFights(TestPeer& peer)
 {
     auto fights = std::make_shared<PeerDemoFights>();
-    for (int16_t id : {int16_t(208), int16_t(212), int16_t(213), int16_t(219)})
+    for (int16_t id : {208, 212, 213, 214, 215, 217, 218, 219, 220, 221, 222, 223})
         peer.On(id, [fights](TestPeer& server, int connection, const PeerCommand& command) {
             const std::shared_ptr<PeerDemoFight> fight = fights->Find(connection);
             const std::vector<PeerCommand> answer = fight ? fight->Answer(command) : std::vector<PeerCommand>();

@@ -24,11 +24,15 @@ constexpr int64_t DemoFightAmmoItemId = 400102;
 constexpr int16_t DemoFightAmmoCount = 30;
 constexpr int8_t DemoFightShotCost = 4;
 constexpr int16_t DemoFightBulletsPerShot = 3;
-// What every hit of the rifle takes, and the time each turn is given.
-constexpr int16_t DemoFightDamage = 25;
+// What every hit of the rifle takes (inside the 6 to 10 the client
+// previews for the sample rifle), and the time each turn is given when the
+// game names none.
+constexpr int16_t DemoFightDamage = 8;
 constexpr int32_t DemoFightTurnTime = 90000;
 // How far every unit of the demo battle sees.
 constexpr float DemoFightViewRadius = 12.0f;
+// The other side's units are recruits: two hits of the rifle take one out.
+constexpr int16_t DemoFightOpponentHitPoints = 2 * DemoFightDamage;
 // The other side shoots from this near, taking this much a hit.
 constexpr float DemoFightOpponentReach = 5.0f;
 constexpr int16_t DemoFightOpponentDamage = 10;
@@ -37,6 +41,24 @@ constexpr int16_t DemoFightOpponentDamage = 10;
 constexpr int8_t DemoFightMovePoints = 4;
 constexpr int8_t DemoFightCommonPoints = 6;
 constexpr int8_t DemoFightDoorCost = 1;
+// The demo squad's items in the battle, of the sample data: a grenade in
+// the third unit's second weapon slot (4 points a throw, 8 cells far, 15 to
+// 25 on every unit within 2 cells of where it lands), a bandage of two uses
+// with the second unit (3 points, 10 hit points on itself or a team-mate
+// beside it), a trap (5 points, not within 1.7 cells of another) and a
+// scope (1 point a look) with the first.
+constexpr uint16_t DemoFightGrenadeId = 14;
+constexpr uint16_t DemoFightBandageId = 80;
+constexpr uint16_t DemoFightTrapId = 60;
+constexpr uint16_t DemoFightScopeId = 40;
+constexpr int64_t DemoFightGrenadeItemId = 400301;
+constexpr int64_t DemoFightBandageItemId = 400201;
+constexpr int64_t DemoFightTrapItemId = 400104;
+constexpr int64_t DemoFightScopeItemId = 400103;
+constexpr int16_t DemoFightGrenadeCount = 3;
+constexpr int16_t DemoFightBandageUses = 2;
+// The perk whose "cure_other" lets the bandage treat a team-mate.
+constexpr uint16_t DemoFightMedicPerk = 4;
 // The whole battle ends after the other side's turn of this turn at the
 // latest.
 constexpr int DemoFightTurnLimit = 6;
@@ -52,11 +74,20 @@ struct PeerFightUnit
     int16_t x = 0;
     int16_t y = 0;
     PeerUnitState state;
+    // Its hit points at the start: a treatment heals no further.
+    int16_t maxHitPoints = 0;
 
     // Its map item record (kind 4) at its cell, facing direction 0.
     PeerMapItem Record() const;
     bool IsAlive() const { return state.hitPoints > 0; }
 };
+
+// How far the unit stands from the cell, in cells.
+float DemoFightDistance(const PeerFightUnit& unit, int16_t x, int16_t y);
+// Whether the cell is the unit's own or one of the eight around it.
+bool DemoFightBeside(const PeerFightUnit& unit, int16_t x, int16_t y);
+// The unit's points as the server tells them (206), with the action hint.
+PeerCommand DemoFightPoints(const PeerFightUnit& unit, int8_t hint);
 
 // A door of the map, closed (0) or open (1).
 struct PeerFightDoor
@@ -122,6 +153,28 @@ struct PeerDemoFight
     // - 212 (nothing) ends the own turn of the whole battle: the own turn
     //   done (212), the other side's turn (211 and what its units do), then
     //   every own unit's points (206) and the own turn (211).
+    // The squad's items, in a battle that knows the squad (ownStats):
+    // - 219 with a grenade in the unit's hand: the throw (209, the grenade's
+    //   item as its ammunition) and the damage of every unit near where it
+    //   lands (207); the grenade's count goes down.
+    // - 221 (unit, target unit, item) with a medikit on the unit itself or a
+    //   living team-mate beside it: one use gone (221), the target's hit
+    //   points up (207) and the unit's points (206).
+    // - 223 (unit, item) with a trap, away from every planted one: the trap
+    //   placed (223), its map object on the unit's cell (210), the points.
+    // - 220 (unit, cell, prototype) with the scope, within its reach: the
+    //   look (220) and the points.
+    // - 218 (unit) swaps the unit's weapons (218) for a point (206).
+    // - 214 (unit, team-mate beside it) opens the exchange of their stuff
+    //   (216) for a point (206); 215 (unit, its container, the mate's)
+    //   carries it out when the two hold the same items as before, between
+    //   them, and both inventories come back (217), else they come back as
+    //   they were.
+    // - 217 (unit, equipped ids, container, dropped) in the own turn: what
+    //   the unit holds and wears, when it holds no item it did not have and
+    //   wears only what it holds (217); the unchanged inventory otherwise.
+    // - 222 (unit, 0) takes the unit out of the battle (207 at 0 hit points);
+    //   any other special action is refused.
     // When a side has no unit left, or the other side's turn of the last
     // turn is over, the answer ends with the result (202), the own squad
     // after the battle (33) when the fight knows it, and afterFinish.
@@ -135,6 +188,10 @@ struct PeerDemoFight
     PeerFightUnit* FindUnitAt(int16_t x, int16_t y);
     PeerFightDoor* FindDoorAt(int16_t x, int16_t y);
     bool IsOwn(const PeerFightUnit& unit) const { return unit.ownerId == ownPlayerId; }
+    // The own units and the team-mates' (who hold their ground and take no
+    // turns of their own).
+    bool IsOnOwnSide(const PeerFightUnit& unit) const { return unit.team == ownTeam; }
+    // Living units of the own side (own true) or of the other.
     int CountAlive(bool own) const;
     // The battle's result for the own player, as it stands.
     PeerGameResult Result() const;
@@ -144,6 +201,7 @@ struct PeerDemoFight
     // The other side's players, in the order they take their turns.
     std::vector<int64_t> opponentIds;
     int64_t ownPlayerId = 0;
+    uint8_t ownTeam = 0;
     int64_t riflemanId = 0;
     int64_t turnPlayerId = 0;
     int16_t ammoLeft = DemoFightAmmoCount;
@@ -152,6 +210,10 @@ struct PeerDemoFight
     int turnLimit = DemoFightTurnLimit;
     bool finished = false;
     PeerFightScore score;
+    // The turn time the game gives every player.
+    int32_t turnTime = DemoFightTurnTime;
+    // The traps planted, by their map object records.
+    std::vector<PeerMapItem> traps;
     // Milliseconds of some steady clock, for the battle's duration; none
     // gives a duration of 0.
     std::function<int64_t()> clock;
@@ -162,6 +224,9 @@ struct PeerDemoFight
     // Sent after the result and the squad: what brings the player back to
     // his location.
     std::vector<PeerCommand> afterFinish;
+    // Told the own squad after the result, with what the battle added and
+    // used up, so that the server's next battle starts from it.
+    std::function<void(const PeerPlayerStats&)> keepSquad;
 
 private:
     // A request of a unit id and a cell alone, for an own living unit.
@@ -171,12 +236,35 @@ private:
     std::vector<PeerCommand> UseDoor(PeerFightUnit& unit, int16_t x, int16_t y);
     std::vector<PeerCommand> Shoot(const PeerBytes& payload);
     std::vector<PeerCommand> EndTurn(const PeerBytes& payload);
+    // The squad's items (PeerDemoFightItems.cpp).
+    std::vector<PeerCommand> Throw(PeerFightUnit& unit, int16_t x, int16_t y);
+    std::vector<PeerCommand> Treat(const PeerBytes& payload);
+    std::vector<PeerCommand> PlantTrap(const PeerBytes& payload);
+    std::vector<PeerCommand> Look(const PeerBytes& payload);
+    std::vector<PeerCommand> SwitchWeapons(const PeerBytes& payload);
+    std::vector<PeerCommand> OpenExchange(const PeerBytes& payload);
+    std::vector<PeerCommand> Exchange(const PeerBytes& payload);
+    std::vector<PeerCommand> ChangeInventory(const PeerBytes& payload);
+    std::vector<PeerCommand> SpecialAction(const PeerBytes& payload);
+    // The squad slot of an own unit; -1 without a known squad.
+    int SquadSlot(int64_t unitId) const;
+    // The item of that id the unit of the slot holds; null otherwise.
+    PeerStuffItem* Carried(int slot, int64_t itemId);
+    // The item in the hand of the slot's unit; null when none.
+    PeerStuffItem* InHand(int slot);
+    // One of the item's count or uses gone; the item goes with its last.
+    void UseUp(int slot, int64_t itemId);
+    // The slot's inventory as the client is to hold it (217).
+    PeerCommand InventoryOf(int slot) const;
     // An own living unit of the request's unit id; null otherwise.
     PeerFightUnit* OwnUnit(int64_t id);
     bool IsFree(int16_t x, int16_t y);
     // The shot of one unit at a cell, with what it did to the unit there.
-    void Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t damage, int64_t ammoId,
+    void Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t damage, uint16_t weaponId, int64_t ammoId,
               std::vector<PeerCommand>& out);
+    // The damage taken by the unit, counted for the result; true when it
+    // kills.
+    bool Hurt(PeerFightUnit& target, int16_t damage);
     // One unit of the other side: a shot or a step.
     void OpponentActs(PeerFightUnit& unit, std::vector<PeerCommand>& out);
     // The result and what follows it, when the battle is over; false while
@@ -195,7 +283,7 @@ struct PeerDemoFights
     std::shared_ptr<PeerDemoFight> Find(int connection) const;
 };
 
-// Rules of the demo's battles: 208, 212, 213 and 219 answered by the
-// connection's fight; refusals are only recorded, with a line in the trace.
+// Rules of the demo's battles: 208, 212 to 215 and 217 to 223 answered by
+// the connection's fight; refusals are only recorded, with a line in the trace.
 // Fights are added to the returned registry as battles start.
 std::shared_ptr<PeerDemoFights> ScriptDemoFights(TestPeer& peer);

@@ -245,7 +245,7 @@ TEST(PeerDemoFight, AnAttackThatDoesNotFitIsRefused)
         EXPECT_TRUE(fight.Answer(Attack(test.unitId, test.x, 8, test.weaponId)).empty()) << test.name;
         EXPECT_EQ(fight.turnPlayerId, DemoBattlePlayerId) << test.name;
         EXPECT_EQ(fight.ammoLeft, test.ammo) << test.name;
-        EXPECT_EQ(fight.FindUnit(FirstOther)->state.hitPoints, PeerUnitState().hitPoints) << test.name;
+        EXPECT_EQ(fight.FindUnit(FirstOther)->state.hitPoints, DemoFightOpponentHitPoints) << test.name;
     }
 }
 
@@ -462,7 +462,7 @@ TEST(PeerDemoFight, AShotOfTheWholeBattleDamagesAndAFallenUnitLeaves)
     } cases[] = {
         {"a full unit", 50, 50 - DemoFightDamage, 0},
         {"exactly the last points", DemoFightDamage, 0, 1},
-        {"fewer points than the hit", 10, 0, 1},
+        {"fewer points than the hit", DemoFightDamage - 3, 0, 1},
     };
     for (const auto& test : cases)
     {
@@ -566,7 +566,7 @@ TEST(PeerDemoFight, TheBattleEndsWithTheResultWhenASideIsGoneOrTheTurnsAreOver)
         int32_t given;
         int32_t taken;
     } cases[] = {
-        {"the other side's last unit falls", true, false, 6, 1, 1, 0, 10, 0},
+        {"the other side's last unit falls", true, false, 6, 1, 1, 0, 5, 0},
         {"the own side's last unit falls", false, true, 6, 2, 0, 1, 0, 5},
         {"the last turn is over", false, false, 1, 3, 0, 0, 0, 0},
     };
@@ -585,7 +585,7 @@ TEST(PeerDemoFight, TheBattleEndsWithTheResultWhenASideIsGoneOrTheTurnsAreOver)
         {
             fight.FindUnit(SecondOther)->state.hitPoints = 0;
             fight.FindUnit(ThirdOther)->state.hitPoints = 0;
-            fight.FindUnit(FirstOther)->state.hitPoints = 10;
+            fight.FindUnit(FirstOther)->state.hitPoints = 5;
             const PeerFightUnit& target = *fight.FindUnit(FirstOther);
             answer = fight.Answer(Attack(Rifleman, target.x, target.y));
         }

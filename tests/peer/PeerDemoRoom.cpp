@@ -104,6 +104,15 @@ std::vector<PeerDemoRoom::SlotRange> PeerDemoRoom::Teams() const
     return ranges;
 }
 
+int PeerDemoRoom::TeamOf(int slot) const
+{
+    const std::vector<SlotRange> teams = Teams();
+    for (size_t team = 0; team < teams.size(); ++team)
+        if (slot >= 0 && size_t(slot) >= teams[team].first && size_t(slot) < teams[team].end)
+            return int(team);
+    return -1;
+}
+
 std::string PeerDemoRoom::SeatGuest(bool ready)
 {
     const std::string name = NextGuest();
@@ -145,7 +154,17 @@ bool PeerDemoRoom::SetReady(const std::string& name, bool ready)
 
 bool PeerDemoRoom::MayStart() const
 {
-    if (!IsHost() || game.entryFlag != 0)
+    return IsHost() && IsSet();
+}
+
+bool PeerDemoRoom::HostStarts() const
+{
+    return !IsHost() && IsSet();
+}
+
+bool PeerDemoRoom::IsSet() const
+{
+    if (game.entryFlag != 0)
         return false;
     int teams = 0;
     for (const SlotRange& team : Teams())
@@ -343,11 +362,22 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
     });
     for (int16_t id = 105; id <= 109; ++id)
     {
-        peer.On(id, [state](TestPeer& server, int connection, const PeerCommand& command) {
+        peer.On(id, [state, start](TestPeer& server, int connection, const PeerCommand& command) {
             const auto room = state->rooms.find(connection);
             if (room == state->rooms.end() || !room->second.Apply(command))
                 return server.Note(Request(command.id) + " refused");
             server.Send(connection, room->second.SettingsCommand());
+            if (!room->second.HostStarts())
+                return;
+            const uint64_t gameId = room->second.game.gameId;
+            server.After(connection, PeerDemoHostStartMs, [state, start, gameId](TestPeer& later, int joined) {
+                PeerDemoRoom* waiting = Waiting(*state, joined, gameId);
+                if (!waiting || !waiting->HostStarts())
+                    return;
+                waiting->game.entryFlag = 1;
+                if (start)
+                    start(later, joined, *waiting);
+            });
         });
     }
     peer.On(110, [state, start](TestPeer& server, int connection, const PeerCommand& command) {

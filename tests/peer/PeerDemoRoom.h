@@ -51,6 +51,9 @@ struct PeerDemoRoom
     // still waiting, every seated player is ready and they sit in two teams
     // at least.
     bool MayStart() const;
+    // Whether the host of a joined room starts the game: the same, in
+    // another's room.
+    bool HostStarts() const;
 
     // The room's request (105 to 109) applied: true when the room took it.
     // Refused: a payload that is not exactly the request's fields, a host's
@@ -62,6 +65,8 @@ struct PeerDemoRoom
     bool IsHost() const { return game.creator == own; }
     // The slot of the player of that name; -1 when none.
     int FindSlot(const std::string& name) const;
+    // The team (0 on) whose slots hold the slot; -1 for none.
+    int TeamOf(int slot) const;
     // Command 103 with the room as it is.
     PeerCommand SettingsCommand() const;
 
@@ -83,6 +88,8 @@ private:
         size_t end;
     };
     std::vector<SlotRange> Teams() const;
+    // Still waiting, every seated player ready, two teams held at least.
+    bool IsSet() const;
     // The player in the first empty slot; false when there is none.
     bool SeatFree(const PeerPlayerInfo& player, bool ready);
     bool ApplySettings(const PeerBytes& payload);
@@ -97,6 +104,9 @@ private:
 // peer's clock.
 constexpr int64_t PeerDemoGuestJoinMs = 2000;
 constexpr int64_t PeerDemoGuestReadyMs = 1000;
+// How long after the player of a joined room made it ready to start (every
+// seated player ready, in two teams) its host starts the game.
+constexpr int64_t PeerDemoHostStartMs = 1500;
 
 // Rules of the demo's server for the game room, for the squads each
 // connection selected (see ScriptDemoLobby):
@@ -108,7 +118,9 @@ constexpr int64_t PeerDemoGuestReadyMs = 1000;
 //   room may start only with that last change;
 // - 104 (a game id and a password) for a waiting game of the lobby gets 103
 //   with the player as a guest;
-// - 105 to 109 get 103 when the room took them (PeerDemoRoom::Apply);
+// - 105 to 109 get 103 when the room took them (PeerDemoRoom::Apply); when
+//   that leaves a joined room ready to start, its host starts the game
+//   PeerDemoHostStartMs later (the room handed to start) unless it changed;
 // - 110 from the host of a room that MayStart marks the game as under way
 //   and hands the room to start; any other 110 is refused, and the player
 //   of a waiting room gets 103 with the room as it is;

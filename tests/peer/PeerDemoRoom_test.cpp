@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,4 +300,34 @@ TEST(PeerDemoRoom, TheHostStartsWithEveryGuestReady)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.room().MayStart(), c.mayStart);
     }
+}
+
+// The host of a joined room starts it once every seated player is ready in
+// two teams: not while the player waits, nor with everybody in one team.
+TEST(PeerDemoRoom, AJoinedRoomsHostStartsOnceItIsSet)
+{
+    PeerDemoRoom room = GuestRoom();
+    EXPECT_FALSE(room.HostStarts()) << "the player is not ready";
+    EXPECT_FALSE(room.MayStart()) << "the player is no host";
+    ASSERT_TRUE(room.SetReady(RoomOwn, true));
+    std::set<int> teams;
+    for (int slot = 0; slot < int(PeerTeamSlotTable::kSlots); ++slot)
+        if (room.slots.slots[size_t(slot)].state == 1)
+            teams.insert(room.TeamOf(slot));
+    EXPECT_EQ(room.HostStarts(), teams.size() >= 2);
+    // The player moves into the other team's first free slot.
+    const int hostTeam = room.TeamOf(0);
+    int free = -1;
+    for (int slot = 0; slot < int(PeerTeamSlotTable::kSlots) && free < 0; ++slot)
+        if (room.slots.slots[size_t(slot)].state == 0 && room.TeamOf(slot) != hostTeam)
+            free = slot;
+    ASSERT_GE(free, 0);
+    const int from = room.FindSlot(RoomOwn);
+    room.slots.slots[size_t(free)] = room.slots.slots[size_t(from)];
+    room.slots.readyFlags[size_t(free)] = 1;
+    room.slots.slots[size_t(from)] = {};
+    room.slots.readyFlags[size_t(from)] = 0;
+    EXPECT_TRUE(room.HostStarts());
+    room.game.entryFlag = 1;
+    EXPECT_FALSE(room.HostStarts()) << "once under way";
 }

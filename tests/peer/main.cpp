@@ -41,6 +41,7 @@
 #include "peer/TestPeer.h"
 
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -107,15 +108,25 @@ int main(int argc, char** argv)
     if (demo)
     {
         // A room's game begins its battle for the squad of the room's player,
-        // the one of that name among the squads its account made.
+        // the one of that name among the squads its account made, as its
+        // last battle left it.
         auto accounts = std::make_shared<std::shared_ptr<const PeerAccounts>>();
-        const PeerDemoSquadOf squadOf = [accounts](int connection, const std::string& name) {
+        auto fought = std::make_shared<std::map<int64_t, PeerPlayerStats>>();
+        const PeerDemoSquadOf squadOf = [accounts, fought](int connection, const std::string& name) {
             for (const auto& [id, team] : (*accounts)->SquadsOf(connection))
                 if (team.name == name)
-                    return PeerDemoSquadStats(id, team);
-            return PeerDemoSquadStats(PeerDemoSquadId, name);
+                {
+                    const auto kept = fought->find(id);
+                    return kept != fought->end() ? kept->second : PeerDemoSquadStats(id, team);
+                }
+            const auto kept = fought->find(PeerDemoSquadId);
+            return kept != fought->end() ? kept->second : PeerDemoSquadStats(PeerDemoSquadId, name);
         };
-        *accounts = ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf));
+        const PeerDemoKeepSquad keep = [fought](const PeerPlayerStats& squad) {
+            (*fought)[squad.profile.playerId] = squad;
+        };
+        *accounts =
+            ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf, keep));
         if (heavyLists)
             ScriptHeavyLists(peer, heavy, heavyHoldMs);
     }

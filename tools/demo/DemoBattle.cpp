@@ -235,3 +235,16 @@ IntrusivePtr<Screen> OpenDemoBattleHint(DemoWorld& world, CombatSession& session
     PutPointer(MapView::Instance()->CellToScreen(hurt->GetCell(), true) - Vector2(0.0f, kLegsAboveFeet));
     return battle;
 }
+
+IntrusivePtr<Screen> OpenDemoBattleChat(DemoWorld& world, CombatSession& session)
+{
+    IntrusivePtr<Screen> battle = OpenDemoBattle(world, session);
+    auto* screen = dynamic_cast<GameScreen*>(battle.Get());
+    if (!screen)
+        return battle;
+    for (const char* line : {"Torvald: we hold the shed, come and get us", "Haldor's turn", "Sigrun: moving up on the left",
+                             "Ylva hits Sigrun 2 for 7", "Haldor: hold the fence"})
+        screen->AddLogMessage(line);
+    screen->ToggleChat();
+    return battle;
+}

@@ -24,6 +24,8 @@ IntrusivePtr<Screen> OpenDemoBattleInventory(DemoWorld& world, CombatSession& se
 // That battle with the pointer resting on the hurt team-mate beside the
 // selected unit, whose hint tells its hit points.
 IntrusivePtr<Screen> OpenDemoBattleHint(DemoWorld& world, CombatSession& session);
+// That battle with its chat window open on the lines of the battle's log.
+IntrusivePtr<Screen> OpenDemoBattleChat(DemoWorld& world, CombatSession& session);
 
 // The canned start: four players of three units each in two teams on the
 // map setting, seed 7, written as the server would.

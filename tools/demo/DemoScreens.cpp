@@ -140,6 +140,9 @@ std::vector<DemoScreen> MakeDemoScreens()
         {"BattleHint",
          [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattleHint(world, *world.session); },
          GameScreenName},
+        {"BattleChat",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattleChat(world, *world.session); },
+         GameScreenName},
         {"PreGameScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world); }},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {

@@ -131,6 +131,9 @@ public:
     // The mouse is over the cell: every preview follows it; force redraws
     // them for the same cell. True when the cell is free.
     virtual bool HoverCell(const Point16& cell, bool force);
+    // Another screen lies over the battle's (the inventory, a question): it
+    // owns the pointer, and the map shows no hint or cursor of its own under it.
+    bool IsBattleCovered() const;
     // The pointer's picture, hint and cost label for the hovered cell.
     virtual void RefreshCursor();
     // Opens the inventory of an own team unit of the battle that has a

@@ -347,8 +347,15 @@ bool CombatSession::ShowExchangeButtons(bool hide)
         if (!mate->GetMapNode() || mate == selected || mate == walker || slot < 0 ||
             !IsNextTo(mate->GetCell(), selected->GetCell()))
             continue;
-        IntrusivePtr<GUIComponent> button(new GUIComponent(
-            m_gameScreen->GetRootNode().Get(), NodeFactory::Instance()->CreateNode(ExchangeButtonNode), kComponentButton));
+        IntrusivePtr<SceneNode> picture = NodeFactory::Instance()->CreateNode(ExchangeButtonNode);
+        if (picture) {
+            // The button file is the toolbar's wide picture: drawn at its own size it covers the mate's head.
+            QuadGeometry quad = picture->GetQuad();
+            quad.SetBoundSize(ExchangeButtonSize, ExchangeButtonSize);
+            picture->SetQuad(quad);
+        }
+        IntrusivePtr<GUIComponent> button(
+            new GUIComponent(m_gameScreen->GetRootNode().Get(), picture, kComponentButton));
         button->SetWidth(int32_t(ExchangeButtonSize));
         button->SetHeight(int32_t(ExchangeButtonSize));
         button->SetPosition(0.0f, -90.0f, -20.0f);

@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "gui/LanguageManager.h"
 #include "gui/LocalText.h"
+#include "gui/ScreenManager.h"
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
 
@@ -109,6 +110,14 @@ ShooterState ShooterStateOf(const CombatUnit& unit)
 
 } // namespace
 
+bool CombatSession::IsBattleCovered() const
+{
+    if (!m_gameScreen || !m_gameScreen->IsShown())
+        return false;
+    const IntrusivePtr<ScreenBase> top = ScreenManager::Instance()->GetTopScreen();
+    return top && top.Get() != m_gameScreen.Get();
+}
+
 bool CombatSession::HoverCell(const Point16& cell, bool force)
 {
     if (cell == m_hoveredCell && !force)
@@ -130,7 +139,7 @@ bool CombatSession::HoverCell(const Point16& cell, bool force)
         m_selectMarker->SetPosition(Vector3(p.x, p.y, 0.01f - p.y), true);
     }
     const bool released = !IsQueueHeld();
-    if (released && !m_wayPoints)
+    if (released && !m_wayPoints && !IsBattleCovered())
         RefreshCursor();
     if (GetLobbyData().IsOwnUnit(m_selectedUnitId) && IsOwnTurn() && released && m_units &&
         !m_units->FindActiveUnitAt(cell)) {

@@ -308,6 +308,12 @@ TEST_F(SessionItems, OneTeamMateBesideGetsAnExchangeButtonWhenThePointsAllowIt)
             EXPECT_EQ(button->GetTag(), game.GetLobbyData().FindUnitSlot(kOwnB));
             EXPECT_EQ(button->GetHint(), LocalText("hint.exchange_items"));
             EXPECT_EQ(button->GetWidth(), 22);
+            EXPECT_EQ(button->GetHeight(), 22);
+            ASSERT_TRUE(button->GetNode());
+            const QuadGeometry& quad = button->GetNode()->GetQuad();
+            const Vector2 scale = button->GetNode()->GetBoundScale();
+            EXPECT_FLOAT_EQ(quad.width * scale.x, 22.0f) << "drawn as wide as it catches the pointer";
+            EXPECT_FLOAT_EQ(quad.height * scale.y, 22.0f);
         }
     }
 

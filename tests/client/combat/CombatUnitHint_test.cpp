@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "client/units/PerkFixtures.h"
 #include "client/units/UnitHintHeader.h"
 #include "core/util/file/MemoryFile.h"
+#include "core/FormatText.h"
+#include "gui/LocalText.h"
+#include "gui/IconSet.h"
 #include "gui/RichText.h"
 #include "peer/PeerItemRecords.h"
 #include "peer/PeerPayload.h"
@@ -136,6 +140,22 @@ TEST_F(UnitHint, NamesFromTheServerShowTheirMarkupAsText)
     EXPECT_NE(text.find(EscapeMarkup("V#{!0xFF00FF00}x")), std::string::npos) << text;
 }
 
+TEST_F(UnitHint, TheSampleHeadersPutTheNameTheOwnerAndTheTextOnLinesOfTheirOwn)
+{
+    for (const char* file : {"data/language/english.xml", "data/language/russian1251.xml"}) {
+        const FixtureLanguage sample(file);
+        // The header's arguments as a unit with a figure gives them.
+        const std::string text = FormatText(LocalText("hint.unithintheader"), int32_t(-1), std::string("Enemy "),
+                                            std::string("Vera"), std::string("Tove"), std::string("Damage 6-10\n"));
+        const size_t name = text.find("Vera");
+        const size_t owner = text.find("Tove", name);
+        const size_t extra = text.find("Damage 6-10", owner);
+        ASSERT_NE(extra, std::string::npos) << file << ": " << text;
+        EXPECT_NE(text.substr(name, owner - name).find('\n'), std::string::npos) << file << ": " << text;
+        EXPECT_NE(text.substr(owner, extra - owner).find('\n'), std::string::npos) << file << ": " << text;
+    }
+}
+
 TEST_F(UnitHint, AnOverloadedUnitSaysSo)
 {
     IntrusivePtr<CombatUnit> unit = MakeUnit(1);
@@ -189,6 +209,60 @@ TEST_F(UnitHint, TheHintNodeCarriesTheHealthBar)
         EXPECT_EQ(bar->GetQuad().boundWidth, c.barWidth) << c.name;
         EXPECT_EQ(bar->GetLayer(), hint->GetLayer()) << c.name;
         EXPECT_EQ(bar->GetPosition().z, 0.001f) << c.name;
+    }
+}
+
+// The rectangle a quad node covers on the screen, its children aside.
+struct HintRect {
+    float left, top, right, bottom;
+};
+HintRect DrawnRect(const SceneNode& node)
+{
+    const Vector3 at = node.GetWorldPosition();
+    const QuadGeometry& quad = node.GetQuad();
+    const float sx = node.GetWorldScale().x * node.GetBoundScale().x;
+    const float sy = node.GetWorldScale().y * node.GetBoundScale().y;
+    return {at.x - sx * quad.hotSpotX, at.y - sy * quad.hotSpotY, at.x + (quad.width - quad.hotSpotX) * sx,
+            at.y + (quad.height - quad.hotSpotY) * sy};
+}
+
+// The empty bar the hint's text draws: a descendant of the size of the
+// empty bar's picture.
+const SceneNode* TrackOf(const SceneNode& node, const SceneNode* bar)
+{
+    if (!node.GetChildren())
+        return nullptr;
+    for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes) {
+        const SceneNode* inner = NodeAs<SceneNode>(child.Get());
+        if (inner != bar && inner->GetQuad().width == 122.0f && inner->GetQuad().height == 28.0f)
+            return inner;
+        if (const SceneNode* found = TrackOf(*inner, bar))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(UnitHint, TheBarLiesInsideItsTrackAtTheWholeWidth)
+{
+    ASSERT_TRUE(IconSet::RegistryInstance()->Load("/gui/icons.xml"));
+    for (const int16_t hitPoints : {100, 40, 0}) {
+        IntrusivePtr<CombatUnit> unit = MakeUnit(0);
+        unit->GetState().hitPoints = hitPoints;
+        IntrusivePtr<SceneNode> hint = unit->BuildUnitHint("+x", 2);
+        ASSERT_TRUE(hint);
+        const SceneNode* bar = BarOf(*hint);
+        ASSERT_NE(bar, nullptr);
+        const SceneNode* track = TrackOf(*hint, bar);
+        ASSERT_NE(track, nullptr) << "the text's last line draws the empty bar";
+        const HintRect fill = DrawnRect(*bar);
+        const HintRect empty = DrawnRect(*track);
+        EXPECT_FLOAT_EQ(empty.right - empty.left, 122.0f) << "the empty bar keeps its width at any line height";
+        // Both start at the hint's middle less half the bar, give or take the text's whole pixel.
+        EXPECT_NEAR(fill.left, empty.left, 1.0f) << hitPoints;
+        EXPECT_FLOAT_EQ(fill.right - fill.left, std::trunc(122.0f * float(hitPoints) / 100.0f)) << hitPoints;
+        // The empty bar is drawn 8 high in the middle of its picture.
+        EXPECT_FLOAT_EQ((fill.top + fill.bottom) / 2.0f, (empty.top + empty.bottom) / 2.0f) << hitPoints;
+        EXPECT_FLOAT_EQ(fill.bottom - fill.top, 8.0f) << hitPoints;
     }
 }
 

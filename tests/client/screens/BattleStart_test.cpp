@@ -27,7 +27,9 @@
 #include "core/Log.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoScreens.h"
+#include "gui/GameMouse.h"
 #include "gui/LocalText.h"
+#include "gui/ScreenCheck.h"
 #include "gui/ScreenFixture.h"
 #include "gui/TransitionScreen.h"
 #include "platform/NullAudioDevice.h"
@@ -870,4 +872,63 @@ TEST_F(BattleStart, AUnitLeavingAndReenteringTheViewLeavesNoFigureBehind)
     EXPECT_EQ(figure->GetFaceNode()->GetChildren()->nodes.size(), 1u) << "one frame of the figure";
     EXPECT_TRUE(IsTreeDrawn(*app, *figure->GetRoot())) << "figure, ring and bar drawn";
     EXPECT_EQ(figure->GetTeamColor(), TeamColour(20));
+// The inventory opened in the battle shows whose it is (its marker around
+// the unit's icon) and owns the pointer: the map's unit hint leaves with it
+// and no later refresh of the hovered unit brings it back under it.
+TEST_F(BattleStart, TheInventoryMarksItsUnitAndTheMapShowsNoUnitHintUnderIt)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    session->SetTurnPlayerId(kOwnId);
+    // The battle's screen on top, its start's transition over.
+    for (int frame = 0; frame < 100 && !screens->IsTopScreen(session->GetGameScreen().Get()); ++frame)
+        Frame(20);
+    ASSERT_TRUE(screens->IsTopScreen(session->GetGameScreen().Get()));
+    for (int frame = 0; frame < 200 && !session->IsReadyForClick(); ++frame)
+        Frame(20);
+    IntrusivePtr<CombatUnit> hovered;
+    for (const IntrusivePtr<CombatUnit>& unit : session->GetUnits()->GetUnits())
+        if (unit->GetRelation() == 2 && unit->GetMapNode() && !hovered)
+            hovered = unit;
+    ASSERT_TRUE(hovered) << "an enemy on the map";
+    GameMouse* mouse = GameMouse::Current();
+    ASSERT_NE(mouse, nullptr);
+    // A unit's hint is a node of its own with the text and its bar; a text
+    // hint, or none, is not.
+    const auto unitHintShown = [&] {
+        const IntrusivePtr<SceneNode>& hint = mouse->GetHint();
+        return hint && mouse->GetHintText().empty() && hint->GetChildren() && !hint->GetChildren()->nodes.empty();
+    };
+    // The hint the map shows over the unit.
+    mouse->AttachNode(hovered->BuildUnitHint("", 0));
+    ASSERT_TRUE(unitHintShown());
+
+    IntrusivePtr<UnitInventoryScreen> inventory = new UnitInventoryScreen(world.client, 1);
+    screens->AddScreen(inventory, 0);
+    Frames(3);
+    EXPECT_FALSE(unitHintShown()) << "the unit hint left with the opening";
+    session->HoverCell(hovered->GetCell(), true);
+    EXPECT_FALSE(unitHintShown()) << "nor comes back under the inventory";
+
+    for (const int32_t position : {1, 0}) {
+        ASSERT_TRUE(inventory->SelectUnit(position));
+        Frames(2);
+        const IntrusivePtr<GUIComponent> marker = inventory->GetComponent("unitselector");
+        const IntrusivePtr<GUIComponent> icon = inventory->GetComponent("icon" + std::to_string(position + 1));
+        ASSERT_TRUE(marker && icon);
+        ViewBox marked;
+        ASSERT_TRUE(DrawnBox(*marker->GetNode(), marked)) << "the marker draws a picture";
+        const Vector2 centre = icon->GetHitCentre();
+        const float halfWidth = float(icon->GetWidth()) / 2.0f;
+        const float halfHeight = float(icon->GetHeight()) / 2.0f;
+        const ViewBox iconBox{centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};
+        EXPECT_LT(marked.left, iconBox.left) << position;
+        EXPECT_GT(marked.right, iconBox.right) << position;
+        EXPECT_LT(marked.top, iconBox.top) << position;
+        EXPECT_GT(marked.bottom, iconBox.bottom) << position;
+        EXPECT_LT(marked.Width(), iconBox.Width() + 20.0f) << "around that icon only";
+        EXPECT_LT(marker->GetWorldPosition().z, icon->GetWorldPosition().z) << "drawn in front, not under the window";
+    }
+    inventory->Close(nullptr);
+    for (int frame = 0; frame < 100 && IsOpen(inventory.Get()); ++frame)
+        Frame(20);
 }

@@ -24,6 +24,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
+#include "gui/ScrollBar.h"
 #include "peer/PeerPayload.h"
 #include "platform/NullAudioDevice.h"
 #include "sound/SoundRepository.h"
@@ -433,8 +434,22 @@ TEST_F(Battle, QuitAsksOnceEarlyOrWithNoOwnUnitAliveAndTwiceBesideLivingTeamMate
         Click(screen->GetComponent("quitbutton"));
         Frame();
         ASSERT_TRUE(TopBox()) << c.what;
-        const std::string first = TopBox()->GetComponent("messagetext")->GetCaption();
+        const IntrusivePtr<GUIComponent> label = TopBox()->GetComponent("messagetext");
+        std::string first = label->GetCaption();
         const bool warned = c.sinceStart > 60000 && c.ownAlive != 0;
+        // The question breaks into lines at blanks to fit its box.
+        const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(label->GetFontIndex());
+        ASSERT_TRUE(font);
+        size_t lineStart = 0;
+        for (size_t end = 0; end <= first.size(); ++end) {
+            if (end < first.size() && first[end] != '\n')
+                continue;
+            const std::string line = first.substr(lineStart, end - lineStart);
+            EXPECT_LE(font->GetTextWidth(line), float(label->GetWidth())) << c.what << ": " << line;
+            if (end < first.size())
+                first[end] = ' ';
+            lineStart = end + 1;
+        }
         EXPECT_EQ(first, Local("Screen.Game.quitpopup") + (warned ? Local("Screen.Game.quitwarning1") : ""))
             << c.what;
         for (int32_t question = 1; question <= c.questions; ++question) {
@@ -578,6 +593,92 @@ TEST_F(Battle, MessagesFloatOnlyWhileTheChatIsClosed)
     screen->AddLogMessage("four");
     EXPECT_EQ(screen->GetFloatingLineCount(), 3);
     EXPECT_EQ(screen->GetChatLog()->GetLineCount(), 4);
+}
+
+// The chat window, opened by its key, shows the log's lines where they can
+// be read: drawn and visible, each row inside the window; its close button
+// lies clear of the log's scroll bar, inside the window.
+TEST_F(Battle, TheChatWindowShowsTheLogsLinesAndItsCloseButtonLiesClearOfTheScrollBar)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    // More lines than the window has rows: its scroll bar shows.
+    std::vector<std::string> lines;
+    for (int32_t line = 1; line <= 30; ++line)
+        lines.push_back("Haldor: line " + std::to_string(line));
+    for (const std::string& line : lines)
+        screen->AddLogMessage(line);
+    Tap(*screen, KEY_GRAVE);
+    Frames(3);
+    const IntrusivePtr<GUIComponent> window = screen->GetComponent("chatroot");
+    ASSERT_TRUE(window->IsVisible()) << "the key opens the chat window";
+    ViewBox windowBox;
+    ASSERT_TRUE(DrawnBox(*window->GetNode(), windowBox));
+
+    const IntrusivePtr<TextList>& log = screen->GetChatLog();
+    std::vector<std::string> shown;
+    for (int32_t row = 0; row < log->GetRowCount(); ++row) {
+        const IntrusivePtr<GUIComponent> label = log->GetRow(row);
+        const IntrusivePtr<SceneNode>& caption = label->GetCaptionNode();
+        if (label->GetCaption().empty() || !caption)
+            continue;
+        shown.push_back(label->GetCaption());
+        ViewBox box;
+        ASSERT_TRUE(DrawnBox(*caption, box)) << label->GetCaption();
+        EXPECT_TRUE(Inside(box, windowBox)) << label->GetCaption() << " " << box.Describe();
+        bool seen = false;
+        std::function<void(const SceneNode&)> look = [&](const SceneNode& node) {
+            seen = seen || (&node != caption.Get() && node.IsVisible() && node.GetDisplayedAlpha(0) > 0x80 &&
+                            node.GetQuad().width > 0.0f);
+            if (node.GetChildren())
+                for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes)
+                    if (const SceneNode* inner = dynamic_cast<const SceneNode*>(child.Get()))
+                        look(*inner);
+        };
+        look(*caption);
+        EXPECT_TRUE(seen) << label->GetCaption() << " is drawn but cannot be seen";
+    }
+    ASSERT_GT(shown.size(), 5u);
+    EXPECT_TRUE(std::equal(shown.rbegin(), shown.rend(), lines.rbegin())) << "the newest lines, in order";
+
+    ViewBox close;
+    ASSERT_TRUE(DrawnBox(*screen->GetComponent("closechatbutton")->GetNode(), close));
+    EXPECT_TRUE(Inside(close, windowBox)) << close.Describe() << " in " << windowBox.Describe();
+    const IntrusivePtr<ScrollBar>& scroll = log->GetScrollBar();
+    ASSERT_TRUE(scroll);
+    for (const IntrusivePtr<GUIComponent>& part : {scroll->GetUpButton(), scroll->GetTrack(), scroll->GetThumb()}) {
+        ViewBox bar;
+        ASSERT_TRUE(part && DrawnBox(*part->GetNode(), bar)) << "the scroll bar shows";
+        EXPECT_FALSE(close.Overlaps(bar, 0.0f)) << close.Describe() << " over the scroll bar " << bar.Describe();
+    }
+}
+
+// The chat line opens with its caption where nothing covers it: inside the
+// view, clear of the chat window, the top buttons and the action panel.
+TEST_F(Battle, TheChatLineOpensWithItsCaptionClearOfTheWindowAndThePanel)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    screen->ToggleChat();
+    screen->SayOrOpenChat();
+    Frames(3);
+    const IntrusivePtr<GUIComponent> line = screen->GetComponent("inputbox");
+    ASSERT_TRUE(line->IsVisible());
+    EXPECT_EQ(line->GetCaption(), Local("Screen.Game.saytoall"));
+    ViewBox box;
+    ASSERT_TRUE(DrawnBox(*line->GetNode(), box));
+    EXPECT_TRUE(Inside(box, ViewBox{-400.0f, -300.0f, 400.0f, 300.0f})) << box.Describe();
+    for (const char* name : {"chatroot", "quitbutton", "optionsbutton", "nextunitbutton", "hudpanel", "chatbutton"}) {
+        ViewBox other;
+        ASSERT_TRUE(DrawnBox(*screen->GetComponent(name)->GetNode(), other)) << name;
+        EXPECT_FALSE(box.Overlaps(other, 0.0f)) << box.Describe() << " over " << name << " " << other.Describe();
+    }
+    const IntrusivePtr<SceneNode>& caption = line->GetCaptionNode();
+    ASSERT_TRUE(caption);
+    ViewBox captionBox;
+    ASSERT_TRUE(DrawnBox(*caption, captionBox));
+    ViewBox edit;
+    ASSERT_TRUE(DrawnBox(*line->FindComponent("editbox")->GetNode(), edit));
+    EXPECT_FALSE(captionBox.Overlaps(edit, 0.0f))
+        << "the caption " << captionBox.Describe() << " stands above the typing field " << edit.Describe();
 }
 
 // The newest floating line, short or as long as a chat line gets, reads

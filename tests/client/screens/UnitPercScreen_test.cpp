@@ -18,7 +18,7 @@
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "net/CommandFields.h"
-#include "screencheck/ScreenCheck.h"
+#include "gui/ScreenCheck.h"
 
 namespace {
 

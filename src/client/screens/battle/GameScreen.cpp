@@ -33,6 +33,8 @@ namespace {
 const char kLayout[] = "/gui/gamescreen.xml";
 const char kMenuMusic[] = "/sound/menumusic.xml";
 const int32_t kListScrollBarWidth = 34;
+const float kChatLogDrop = 16.0f;
+const int32_t kQuestionFont = 1;
 const int64_t kMinimapRefreshInterval = 20;
 const float kMinimapSide = 120.0f;
 const Vector3 kMinimapPosition(-300.0f, -200.0f, -1.0f);
@@ -106,7 +108,11 @@ void OnKamikazeConfirmed(IntrusivePtr<Screen>)
 void AskConfirmation(const std::string& text, ScreenCallback yes)
 {
     IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
-    box->SetText(text, 1, 0);
+    // A question longer than the box breaks into lines rather than run over its edges.
+    const IntrusivePtr<GUIComponent> label = box->GetComponent("messagetext");
+    const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(kQuestionFont);
+    const bool wraps = label && font && label->GetWidth() > 0;
+    box->SetText(wraps ? WrapText(text, *font, float(label->GetWidth())) : text, kQuestionFont, 0);
     box->SetYesCallback(yes);
     ScreenManager::Instance()->AddScreen(box, 0);
 }
@@ -189,6 +195,8 @@ void GameScreen::CreateLists()
     if (m_chatRoot) {
         m_chatLog = new TextList(m_chatRoot.Get(), 600, 166, 0, 1, 0.0f);
         m_chatLog->SetColour(0);
+        // The window's top strip above the log holds its close button, clear of the scroll bar.
+        m_chatLog->SetPosition(0.0f, kChatLogDrop, 0.0f);
         m_chatRoot->SetVisible(false);
     }
     IntrusivePtr<TextList> players = new TextList(GetRootNode().Get(), 160, 300, 1, 2, 0.0f);

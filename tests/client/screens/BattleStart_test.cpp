@@ -872,6 +872,8 @@ TEST_F(BattleStart, AUnitLeavingAndReenteringTheViewLeavesNoFigureBehind)
     EXPECT_EQ(figure->GetFaceNode()->GetChildren()->nodes.size(), 1u) << "one frame of the figure";
     EXPECT_TRUE(IsTreeDrawn(*app, *figure->GetRoot())) << "figure, ring and bar drawn";
     EXPECT_EQ(figure->GetTeamColor(), TeamColour(20));
+}
+
 // The inventory opened in the battle shows whose it is (its marker around
 // the unit's icon) and owns the pointer: the map's unit hint leaves with it
 // and no later refresh of the hovered unit brings it back under it.

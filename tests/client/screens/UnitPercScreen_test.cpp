@@ -16,9 +16,9 @@
 #include "core/util/file/MemoryFile.h"
 #include "demo/DemoScreens.h"
 #include "gui/MessageBoxScreen.h"
+#include "gui/ScreenCheck.h"
 #include "gui/ScreenFixture.h"
 #include "net/CommandFields.h"
-#include "gui/ScreenCheck.h"
 
 namespace {
 

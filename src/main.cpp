@@ -205,13 +205,6 @@ int main(int argc, char** argv)
         LogLine(LogLevel::Hint) << "Data folder is: " << dataRoot << "/data";
     else if (!dataRoot.empty())
         LogLine(LogLevel::Error) << "Cannot enter the data folder's parent " << dataRoot << ": " << SystemError(folderError);
-    // Reads the settings, so that even a run that only hands over to the
-    // loader leaves its language in config.xml; fonts and icons are
-    // pictures only once drawn.
-    const int32_t language = LanguageManager::Instance()->GetCurrentLanguage();
-    LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
-    if (LanguageManager::Instance()->GetAvailableLanguages().empty())
-        return core->GetExitCode();
     if (!lockError.empty())
         LogLine(LogLevel::Warning) << "Cannot tell whether another core runs: " << lockError;
 
@@ -226,6 +219,9 @@ int main(int argc, char** argv)
     EngineApplication* application = EngineApplication::Instance();
     if (!application->IsStarted())
         return -1;
+    // The language's icon sets are textures, so it loads once the window is there.
+    const int32_t language = LanguageManager::Instance()->GetCurrentLanguage();
+    LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
     core->quitCallback = OnCoreQuit;
     GameClient::Instance()->SetGuiLink(new ScreenGuiLink());
     InstallApprovalHook(*ChatLog::Instance());

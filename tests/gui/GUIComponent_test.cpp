@@ -267,7 +267,7 @@ TEST_F(ComponentTest, APictureHungOnTheComponentStaysThroughItsPictureChanges)
 TEST_F(ComponentTest, APicturesOwnChildrenLeaveWithItAndNeverStack)
 {
     IntrusivePtr<GUIComponent> button = Make(kComponentButton, 100, 40, 30, 40);
-    const auto withPart = [](uint32_t colour) {
+    const auto withPart = [this](uint32_t colour) {
         IntrusivePtr<SceneNode> picture = MakeQuadNode(100, 40, colour);
         picture->AddChild(MakeQuadNode(90, 30, colour));
         return picture;

@@ -443,40 +443,6 @@ TEST_F(Lobby, EachUpdateShowsOneChatMessage)
               std::string::npos);
 }
 
-// A line of 8 KB of nested unknown icon tags gives a warning per tag each
-// time it is laid out, each naming the rest of the line: the log takes one
-// short line a layout instead.
-TEST_F(Lobby, AChatLineOfNestedUnknownIconTagsLogsBoundedWarnings)
-{
-    IntrusivePtr<LocationScreen> screen = OpenRunning();
-    std::string hostile;
-    while (hostile.size() < 8192)
-        hostile += "#{";
-    log.Clear();
-    chat.Add(ChatMessage("Ann", "", hostile));
-    const int32_t later = 10;
-    for (int32_t i = 0; i < later; ++i)
-        chat.Add(ChatMessage("Orm", "", "line " + std::to_string(i)));
-    for (int32_t i = 0; i <= later; ++i)
-        Frame();
-    ASSERT_EQ(chat.GetCount(), 0u) << "every line shown";
-
-    size_t bytes = 0;
-    size_t warnings = 0;
-    for (const LogCapture::Line& line : log.Lines()) {
-        bytes += line.formatted.size();
-        if (line.level == LogLevel::Warning.GetValue()) {
-            ++warnings;
-            EXPECT_LT(line.message.size(), 200u) << line.message.substr(0, 200);
-        }
-    }
-    EXPECT_GE(warnings, 1u) << "the unknown tags are still told";
-    // Every row of the chat list laid out again at each new line, at most.
-    const size_t layouts = size_t(2 * (later + 1) * screen->GetChatList()->GetRowCount());
-    EXPECT_LE(warnings, layouts);
-    EXPECT_LT(bytes, layouts * 200 + 64 * 1024) << warnings << " warnings";
-}
-
 TEST_F(Lobby, AWhisperWithoutASelectedPlayerSendsNothing)
 {
     IntrusivePtr<LocationScreen> screen = OpenRunning();

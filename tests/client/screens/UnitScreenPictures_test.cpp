@@ -95,6 +95,7 @@ TEST_F(UnitScreenPicturesTest, StuffScreensClearTheListPanelAndKeepTheCells)
         EXPECT_EQ(ListOddCellColour, odd) << name;
         EXPECT_EQ(ListEvenCellColour, even) << name;
         screens->RemoveAll();
+        Settle();
         world->client.ClearSent();
     }
     ListBackgroundColour = background;

@@ -23,6 +23,7 @@
 #include "core/DebuggerLogTarget.h"
 #include "core/Log.h"
 #include "core/Startup.h"
+#include "core/SystemError.h"
 #include "core/TextFileLogTarget.h"
 #include "core/TextUtil.h"
 #include "core/util/file/BaseFile.h"
@@ -30,6 +31,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/ScreenManager.h"
 #include "gui/TopScreenWatch.h"
+#include "platform/PlatformDirectory.h"
 #include "platform/PlatformInstanceLock.h"
 #include "platform/PlatformSystem.h"
 #include "scene/EngineApplication.h"
@@ -193,6 +195,12 @@ int main(int argc, char** argv)
     if (coreLock.Acquire(kCoreLock, lockError) == PlatformInstanceLock::Result::HeldElsewhere)
         return -1;
 
+    // Started from elsewhere than the data set's folder (a build tree's
+    // program by its path), the data set beside the program serves.
+    const std::string dataRoot = FindDataRootAbove(GetProgramFolder());
+    int folderError = 0;
+    const bool dataRootTaken = !dataRoot.empty() && PlatformChangeFolder(dataRoot, folderError);
+
     const std::string storagePath = StoragePath(StorageSubFolder);
     Core* core = Core::Instance();
     core->SetStoragePath(storagePath);
@@ -200,6 +208,10 @@ int main(int argc, char** argv)
     OpenLog(storagePath);
     core->title = kTitle;
     LogLine(LogLevel::Hint) << "Storage path is: " << storagePath;
+    if (dataRootTaken)
+        LogLine(LogLevel::Hint) << "Data folder is: " << dataRoot << "/data";
+    else if (!dataRoot.empty())
+        LogLine(LogLevel::Error) << "Cannot enter the data folder's parent " << dataRoot << ": " << SystemError(folderError);
     if (!lockError.empty())
         LogLine(LogLevel::Warning) << "Cannot tell whether another core runs: " << lockError;
 

@@ -16,6 +16,7 @@ namespace {
 const char kConfigFileName[] = "config.xml";
 
 std::string g_storagePath;
+bool g_storagePathSet = false;
 
 using SettingField =
     std::variant<bool Settings::*, int32_t Settings::*, float Settings::*, std::string Settings::*>;
@@ -95,6 +96,13 @@ std::string WriteValue(const Settings& settings, std::string Settings::*field)
 void Config::SetStoragePath(const std::string& path)
 {
     g_storagePath = path;
+    g_storagePathSet = true;
+}
+
+void Config::ClearStoragePath()
+{
+    g_storagePath.clear();
+    g_storagePathSet = false;
 }
 
 Config::Config()
@@ -137,7 +145,7 @@ bool Config::Load()
 
 void Config::Save()
 {
-    if (g_storagePath.empty())
+    if (!g_storagePathSet)
         return;
     std::string text = "<config>\n";
     for (const auto& field : kFields) {

@@ -28,9 +28,13 @@ class Config : public Singleton<Config> {
 public:
     // The folder that holds "config.xml", ending in a path separator. Start-up
     // sets it before the first Instance; Save writes to the folder set at the
-    // time. Until one is set (a tool, a test) the working folder's copy is
-    // read and nothing is written, so no run leaves a file where it started.
+    // time; an empty path, where start-up found no writable folder, is the
+    // working folder. Until one is set (a tool, a test) the working folder's
+    // copy is read and nothing is written, so no run leaves a file where it
+    // started.
     static void SetStoragePath(const std::string& path);
+    // Back to none set: nothing is written.
+    static void ClearStoragePath();
 
     // Callers read and change the fields in place.
     Settings& GetSettings() { return m_settings; }

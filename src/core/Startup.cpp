@@ -156,6 +156,33 @@ std::string GetProgramFolder()
     return path.substr(0, path.rfind('/'));
 }
 
+namespace {
+
+const char kDataMark[] = "data/language";
+
+bool HoldsDataSet(const std::string& folder)
+{
+    PlatformEntryType type = PlatformEntryType::Other;
+    int error = 0;
+    return PlatformGetPathType(folder + kDataMark, type, error) && type == PlatformEntryType::Folder;
+}
+
+} // namespace
+
+std::string FindDataRootAbove(const std::string& programFolder)
+{
+    if (HoldsDataSet(""))
+        return std::string();
+    std::string folder = programFolder;
+    while (!folder.empty()) {
+        if (HoldsDataSet(folder + "/"))
+            return folder;
+        const size_t slash = folder.rfind('/');
+        folder.resize(slash == std::string::npos ? 0 : slash);
+    }
+    return std::string();
+}
+
 int (*StartProcess)(const std::string& path, const std::vector<std::string>& arguments,
                     int& processId) = PlatformStartProcess;
 

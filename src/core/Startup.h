@@ -58,6 +58,12 @@ std::string GetArgument(int32_t index);
 // The folder of the running program's file, without a final separator.
 std::string GetProgramFolder();
 
+// Where the data set is when it is not in the working folder: the program
+// folder, or the nearest folder above it, that holds "data/language" (a
+// build tree inside the repository). Empty when the working folder holds it,
+// or when no such folder is found.
+std::string FindDataRootAbove(const std::string& programFolder);
+
 // Starts the program of that file name in the program folder, without
 // arguments, through StartProcess. 0, or the system's error number.
 int32_t StartProgram(const std::string& fileName);

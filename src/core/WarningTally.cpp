@@ -28,10 +28,18 @@ OpenTallies& Tallies()
     return tallies;
 }
 
+// Subjects may come from a server's text (a chat line's tags): a line shows
+// no more of one than this.
+constexpr size_t kMaxSubject = 64;
+
 void LogWarning(const std::string& text, const std::string& subject, int64_t count)
 {
     LogLine line(LogLevel::Warning);
-    line << text << subject;
+    line << text;
+    if (subject.size() > kMaxSubject)
+        line << subject.substr(0, kMaxSubject) << "... (" << subject.size() << " bytes)";
+    else
+        line << subject;
     if (count > 1)
         line << " and " << (count - 1) << " more";
 }

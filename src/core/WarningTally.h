@@ -7,7 +7,7 @@
 // out with them): while a tally is open, a warning of a kind is counted and
 // its first subject kept; when the outermost tally closes, each kind gives
 // one line, its text and first subject, followed by " and N more" when there
-// were more. Tallies nest; one thread.
+// were more. A subject longer than 64 bytes is cut. Tallies nest; one thread.
 class WarningTally {
 public:
     WarningTally();

@@ -6,6 +6,7 @@
 
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/WarningTally.h"
 #include "gui/Font.h"
 #include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
@@ -259,6 +260,11 @@ bool GUIComponent::HoldsChildPicture(const HierarchyNode* node) const
     return false;
 }
 
+bool GUIComponent::IsPicturePart(const IntrusivePtr<HierarchyNode>& node) const
+{
+    return std::find(m_pictureParts.begin(), m_pictureParts.end(), node) != m_pictureParts.end();
+}
+
 void GUIComponent::ApplyEventAction(const EventAction& action)
 {
     const bool visible = m_visible;
@@ -266,9 +272,13 @@ void GUIComponent::ApplyEventAction(const EventAction& action)
     IntrusivePtr<Timer> clock = Core::Instance()->GetSystemTimer();
     picture->SetTimer(clock, true, true);
     picture->Start(clock->GetTime(), true);
+    std::vector<IntrusivePtr<HierarchyNode>> pictureParts;
+    if (IntrusivePtr<ChildSet> parts = picture->GetChildren())
+        pictureParts.assign(parts->nodes.begin(), parts->nodes.end());
 
     if (m_node == nullptr) {
         m_node = picture;
+        m_pictureParts.swap(pictureParts);
     } else {
         const IntrusivePtr<SceneNode> old = m_node;
         if (Length(picture->GetPosition()) < 0.00001f && Length(old->GetPosition()) > 0.00001f) {
@@ -283,11 +293,12 @@ void GUIComponent::ApplyEventAction(const EventAction& action)
         }
         // Pictures a screen hung on this one (a unit's figure on its
         // button) stay on whatever picture the component shows next; the
-        // caption is built again and the children's pictures come below.
+        // old picture's own parts go with it, the caption is built again
+        // and the children's pictures come below.
         std::vector<IntrusivePtr<HierarchyNode>> carried;
         if (IntrusivePtr<ChildSet> children = old->GetChildren()) {
             for (const IntrusivePtr<HierarchyNode>& node : children->nodes) {
-                if (node.Get() != m_captionNode.Get() && !HoldsChildPicture(node.Get()))
+                if (node.Get() != m_captionNode.Get() && !HoldsChildPicture(node.Get()) && !IsPicturePart(node))
                     carried.push_back(node);
             }
         }
@@ -295,6 +306,7 @@ void GUIComponent::ApplyEventAction(const EventAction& action)
         m_captionNode.Reset();
         DetachNode(old);
         m_node = picture;
+        m_pictureParts.swap(pictureParts);
         for (const IntrusivePtr<HierarchyNode>& node : carried)
             m_node->AddChild(node);
         for (const IntrusivePtr<GUIComponent>& child : m_children) {
@@ -398,6 +410,8 @@ void GUIComponent::SetCaption(const std::string& text)
     if (m_node == nullptr)
         return;
     IntrusivePtr<GUIComponent> self(this);
+    // A text with many unknown icon tags (a server's line) gives one warning.
+    WarningTally tally;
     const bool editable = IsEditbox() && m_caretNode != nullptr;
     if (editable && text.size() < m_caption.size()) {
         m_selectionAnchor = -1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
@@ -213,6 +214,8 @@ private:
     void AttachNode(const IntrusivePtr<SceneNode>& node);
     // Whether the node is the picture of one of this component's children.
     bool HoldsChildPicture(const HierarchyNode* node) const;
+    // Whether the node came with the picture shown now, from its node file.
+    bool IsPicturePart(const IntrusivePtr<HierarchyNode>& node) const;
     bool IsEditbox() const { return m_type == kComponentEditbox; }
     bool IsButton() const { return m_type == kComponentButton; }
     // Shows or hides the caret and selection: shown only while focused and shown.
@@ -275,6 +278,8 @@ private:
     uint32_t m_captionCorners[4] = {0, 0, 0, 0};
     IntrusivePtr<SceneNode> m_node;
     IntrusivePtr<SceneNode> m_captionNode;
+    // The children the picture's node file gave it; they leave with it.
+    std::vector<IntrusivePtr<HierarchyNode>> m_pictureParts;
     PtrList<GUIComponent> m_children;
     int32_t m_lastReleaseX = -1;
     int32_t m_lastReleaseY = -1;

@@ -28,9 +28,8 @@ MessageBoxScreen::MessageBoxScreen(int32_t type, const std::string& text) : m_re
     HoldGameClock();
     if (Load(LayoutOf(type))) {
         SetHandler("yesbutton", kEventClick, &MessageBoxScreen::OnYes);
-        // The information box has no second button.
-        if (IntrusivePtr<GUIComponent> no = GetRoot()->FindComponent("nobutton"))
-            no->SetHandler(kEventClick, &MessageBoxScreen::OnNo);
+        // The information box has none and says so.
+        SetHandler("nobutton", kEventClick, &MessageBoxScreen::OnNo);
     }
 }
 
@@ -94,8 +93,8 @@ void MessageBoxScreen::OnYes(IntrusivePtr<GUIComponent> component, int32_t, int3
     MessageBoxScreen* box = ScreenOf<MessageBoxScreen>(component);
     if (box == nullptr)
         return;
-    // Only the input box has one.
-    IntrusivePtr<GUIComponent> edit = box->GetRoot()->FindComponent("editbox");
+    // Only the input box has one; the others say so.
+    IntrusivePtr<GUIComponent> edit = box->GetComponent("editbox");
     box->m_result = edit != nullptr && edit->GetVisibleFlag() ? edit->GetCaption() : "";
     box->Close(box->m_yesCallback);
 }

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/PlatformClock.h"
 
@@ -96,6 +97,14 @@ bool PlatformCreateFolder(const std::string& path, int& error)
     if (PlatformGetPathType(path, type, ignored) && type == PlatformEntryType::Folder)
         return true;
     if (mkdir(path.c_str(), 0700) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+bool PlatformChangeFolder(const std::string& path, int& error)
+{
+    if (chdir(path.c_str()) == 0)
         return true;
     error = errno;
     return false;

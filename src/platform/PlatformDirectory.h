@@ -34,6 +34,9 @@ bool PlatformListDirectory(const std::string& path, std::vector<PlatformDirector
 // as made. False with the system's error number otherwise.
 bool PlatformCreateFolder(const std::string& path, int& error);
 
+// Makes the folder the working folder. False with the system's error number.
+bool PlatformChangeFolder(const std::string& path, int& error);
+
 // The folders where the user's programs keep their files, most preferred
 // first: the configuration home, then the data home. A folder whose base the
 // environment does not give (no home folder) is left out.

@@ -17,7 +17,7 @@ bool DebugTaskProfile = false;
 namespace {
 const char kIconFile[] = "data/icon.png";
 // The files a player is asked to send after a failed start.
-const char kReportFiles[] = "\"hgelog.txt\", \"log.html\"";
+const char kReportFiles[] = "\"log.txt\", \"hgelog.txt\"";
 // Revision intervals of the detail level and the debug line, in milliseconds.
 const int64_t kDetailInterval = 20;
 const int64_t kDebugInterval = 330;
@@ -127,9 +127,9 @@ void EngineApplication::RenderFrame()
 bool EngineApplication::ExitFunc()
 {
     Core* core = Core::Instance();
+    // Core::Shutdown asks the quit callback again: an agreeing callback runs
+    // twice (its traffic lines are logged twice), one that refuses stops here.
     if (core->quitCallback == nullptr || core->quitCallback()) {
-        // Agreed once: the shutdown does not ask, and the callback's work is not done, twice.
-        core->quitCallback = nullptr;
         if (removeAllScreens != nullptr) {
             removeAllScreens();
         }

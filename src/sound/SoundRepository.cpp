@@ -96,6 +96,7 @@ IntrusivePtr<BaseSound> SoundRepository::GetSound(const std::string& name)
     if (found == m_sounds.end()) {
         found = m_sounds.emplace(name, Kept()).first;
         found->second.sound = m_device->CreateSound(name);
+        TakeGroupVolume(*found->second.sound);
     } else if (!found->second.sound) {
         found->second.sound = m_device->CreateSound(name);
         found->second.sound->SetGroup(found->second.group);
@@ -135,6 +136,7 @@ IntrusivePtr<PlayList> SoundRepository::GetPlaylist(const std::string& name)
             playlist->SetPlayOnce(element.GetText().empty() || StringToBool(element.GetText()));
         }
     }
+    TakeGroupVolume(*playlist);
     m_playlists[name] = playlist;
     m_tasks->AddTask(playlist, 0);
     return playlist;
@@ -153,8 +155,17 @@ bool SoundRepository::Play(const std::string& name)
     return true;
 }
 
+template <class Entry>
+void SoundRepository::TakeGroupVolume(Entry& entry) const
+{
+    const auto set = m_groupVolumes.find(entry.GetGroup());
+    if (set != m_groupVolumes.end())
+        entry.SetVolume(set->second);
+}
+
 void SoundRepository::SetGroupVolume(float volume, int group)
 {
+    m_groupVolumes[group] = volume;
     for (auto& entry : m_sounds) {
         Kept& kept = entry.second;
         if ((kept.sound ? kept.sound->GetGroup() : kept.group) == group) {
@@ -219,6 +230,7 @@ bool SoundRepository::LoadPreloadSound(const XMLElement& element)
     if (!made) {
         return false;
     }
+    TakeGroupVolume(*sound);
     Kept& kept = m_sounds[name];
     kept.sound = sound;
     kept.preloaded = true;
@@ -243,6 +255,8 @@ bool SoundRepository::LoadPreloadPlaylist(const XMLElement& element)
                 groupKnown = SetPreloadGroup(*playlist, text, name) && groupKnown;
             }
         });
+    if (made)
+        TakeGroupVolume(*playlist);
     return made && groupKnown;
 }
 

@@ -32,11 +32,12 @@ public:
     // Milliseconds of the system timer a sound is kept after its last request.
     static const int64_t kIdleTime = 10000;
 
-    // Made on first request: one voice, group 0. A file that cannot be opened
+    // Made on first request: one voice, group 0, at the volume group 0 was
+    // last set to (the library's default before any). A file that cannot be opened
     // gives a silent sound, kept so that the file is not tried again.
     IntrusivePtr<BaseSound> GetSound(const std::string& name);
-    // Loaded on first request and kept, stopped until played; null when the
-    // file is missing or not a playlist.
+    // Loaded on first request and kept, stopped until played, at its group's
+    // last set volume; null when the file is missing or not a playlist.
     IntrusivePtr<PlayList> GetPlaylist(const std::string& name);
     // Plays the sound or loaded playlist of that name; any other name becomes
     // a sound.
@@ -73,10 +74,15 @@ private:
         bool preloaded = false;
     };
     int64_t Now() const;
+    // A sound or playlist made after its group's volume was set follows it.
+    template <class Entry>
+    void TakeGroupVolume(Entry& entry) const;
 
     IntrusivePtr<TaskManager> m_tasks;
     IntrusivePtr<AudioSoundDevice> m_device;
     std::map<std::string, Kept> m_sounds;
+    // The last volume each group was set to.
+    std::map<int32_t, float> m_groupVolumes;
     // Released before the sounds, which go before the device.
     std::map<std::string, IntrusivePtr<PlayList>> m_playlists;
 };

@@ -208,12 +208,31 @@ TEST_F(ConfigFile, TheRecordIsSavedWhenTheProgramEnds)
 
 } // namespace
 
-TEST_F(ConfigFile, WithoutAStorageFolderNothingIsWrittenWhereTheProgramRuns)
+TEST_F(ConfigFile, WithoutAStorageFolderTheSettingsGoWhereTheProgramRuns)
 {
+    // Start-up found no writable folder: the empty path is the working folder.
     const std::filesystem::path started = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     Config::SetStoragePath("");
+    config->GetSettings().maxFps = 42;
+    LogCapture log;
     config->Save();
     std::filesystem::current_path(started);
+    EXPECT_EQ(log.CountFrom(LogLevel::Warning), 0u) << testing::PrintToString(log.Messages());
+    EXPECT_FALSE(std::filesystem::exists(folder / "config.xml.tmp")) << "written whole, then renamed";
+
+    Config::SetStoragePath(folder.string() + "/");
+    EXPECT_TRUE(Load());
+    EXPECT_EQ(config->GetSettings().maxFps, 42);
+}
+
+TEST_F(ConfigFile, UntilAFolderIsSetNothingIsWritten)
+{
+    Config::ClearStoragePath();
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    config->Save();
+    std::filesystem::current_path(started);
+    Config::SetStoragePath(folder.string() + "/");
     EXPECT_FALSE(std::filesystem::exists(File()));
 }

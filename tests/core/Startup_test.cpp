@@ -236,3 +236,27 @@ TEST(WaitSince, SleepsOnlyTheRestOfTheTimeAndNotAtAllOnceItHasPassed)
         EXPECT_EQ(clock.GetSlept(), c.slept) << "after " << c.spent << " ms";
     }
 }
+
+TEST_F(StoragePathTest, TheDataSetIsFoundAboveTheProgramWhenNotInTheWorkingFolder)
+{
+    const std::string root = m_folder.Path() + "/checkout";
+    m_folder.WriteFile("checkout/data/language/english.xml", "<hierarchy/>");
+    m_folder.WriteFile("checkout/build/src/talvik-core", "");
+    m_folder.WriteFile("elsewhere/bin/talvik-core", "");
+    struct Case {
+        const char* workingFolder; // below the test's folder
+        std::string programFolder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", root + "/build/src", root},
+        {"", root, root},
+        {"", m_folder.Path() + "/elsewhere/bin", ""},
+        {"checkout", root + "/build/src", ""}, // the working folder has it
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::current_path(m_folder.Path() + "/" + c.workingFolder);
+        EXPECT_EQ(FindDataRootAbove(c.programFolder), c.expected) << c.workingFolder << " " << c.programFolder;
+    }
+}

@@ -64,3 +64,22 @@ TEST(WarningTally, ATallyGivesOneLineAKindWithTheCount)
     WarningTally::Warn("Invalid Icon ID:", "late");
     EXPECT_TRUE(after.Has(LogLevel::Warning, "Invalid Icon ID:late")) << "no tally is left open";
 }
+
+TEST(WarningTally, ALongSubjectIsCut)
+{
+    struct Case {
+        size_t length;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {64, "Invalid Icon ID:" + std::string(64, '#')},
+        {65, "Invalid Icon ID:" + std::string(64, '#') + "... (65 bytes)"},
+        {8192, "Invalid Icon ID:" + std::string(64, '#') + "... (8192 bytes)"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        WarningTally::Warn("Invalid Icon ID:", std::string(c.length, '#'));
+        EXPECT_TRUE(log.Has(LogLevel::Warning, c.expected)) << c.length;
+        EXPECT_EQ(Warnings(log), 1u);
+    }
+}

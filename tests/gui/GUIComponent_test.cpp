@@ -262,4 +262,37 @@ TEST_F(ComponentTest, APictureHungOnTheComponentStaysThroughItsPictureChanges)
     }
 }
 
+// Pictures whose node files give them children (a dimmer, a glow): each new
+// picture brings its own, and the last one's leave with it.
+TEST_F(ComponentTest, APicturesOwnChildrenLeaveWithItAndNeverStack)
+{
+    IntrusivePtr<GUIComponent> button = Make(kComponentButton, 100, 40, 30, 40);
+    const auto withPart = [this](uint32_t colour) {
+        IntrusivePtr<SceneNode> picture = MakeQuadNode(100, 40, colour);
+        picture->AddChild(MakeQuadNode(90, 30, colour));
+        return picture;
+    };
+    button->SetEventAction(kEventMouseIn, new EventAction(nullptr, nullptr, withPart(0xFFFF0000)));
+    button->SetEventAction(kEventMouseOut, new EventAction(nullptr, nullptr, withPart(0xFF0000FF)));
+    IntrusivePtr<SceneNode> figure = MakeQuadNode(10, 30, 0xFF00FF00);
+    button->GetNode()->AddChild(figure);
+    struct Case {
+        int32_t x;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{30, 0xFFFF0000}, Case{300, 0xFF0000FF}, Case{30, 0xFFFF0000}, Case{300, 0xFF0000FF}}) {
+        Step(c.x, 40, false);
+        ASSERT_EQ(button->GetNode()->GetQuad().colours[0], c.colour);
+        std::vector<uint32_t> parts;
+        for (const IntrusivePtr<HierarchyNode>& held : button->GetNode()->GetChildren()->nodes) {
+            const SceneNode* node = dynamic_cast<const SceneNode*>(held.Get());
+            ASSERT_NE(node, nullptr);
+            if (node != figure.Get() && node != button->GetCaptionNode().Get())
+                parts.push_back(node->GetQuad().colours[0]);
+        }
+        EXPECT_EQ(parts, std::vector<uint32_t>{c.colour}) << "at x " << c.x;
+        EXPECT_EQ(figure->GetParent(), button->GetNode().Get()) << "the hung picture moves along";
+    }
+}
+
 } // namespace

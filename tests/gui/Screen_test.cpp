@@ -481,17 +481,35 @@ TEST_F(MessageBoxTest, InputBoxAnswersWithTheEditBoxText)
     EXPECT_EQ(g_result, "") << "a hidden edit box gives nothing";
 }
 
-TEST_F(MessageBoxTest, InfoBoxHasOneButtonAndNoEditBoxAndSaysNothingOfThem)
+TEST_F(MessageBoxTest, BoxesWarnOfTheButtonAndEditBoxTheyLack)
 {
-    log.Clear();
-    IntrusivePtr<MessageBoxScreen> box = OpenBox(kMessageBoxInfo, "Done.");
-    EXPECT_EQ(box->GetName(), "PopupScreen");
-    EXPECT_EQ(box->GetRoot()->FindComponent("nobutton"), nullptr);
-    Click(box->GetComponent("yesbutton"));
-    Finish();
-    EXPECT_EQ(log.CountFrom(LogLevel::Warning), 0u) << testing::PrintToString(log.Messages());
-    EXPECT_EQ(g_answered, &Yes);
-    EXPECT_EQ(g_result, "");
+    struct Case {
+        int32_t type;
+        const char* layout;
+        bool noButton;
+        bool editBox;
+    };
+    const Case cases[] = {
+        {kMessageBoxConfirm, "/gui/confirmscreen.xml", true, false},
+        {kMessageBoxInfo, "/gui/infoscreen.xml", false, false},
+        {kMessageBoxInput, "/gui/inputscreen.xml", true, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        log.Clear();
+        IntrusivePtr<MessageBoxScreen> box = OpenBox(c.type, "Done.");
+        EXPECT_EQ(box->GetRoot()->FindComponent("nobutton") != nullptr, c.noButton) << c.layout;
+        const std::string noButton = std::string(c.layout) + ": cannot set handler to component <nobutton>";
+        EXPECT_EQ(log.Count(LogLevel::Warning, noButton), c.noButton ? 0u : 1u) << c.layout;
+        Click(box->GetRoot()->FindComponent("yesbutton"));
+        Finish();
+        const std::string editBox = std::string(c.layout) + ": component not found: editbox";
+        EXPECT_EQ(log.Count(LogLevel::Warning, editBox), c.editBox ? 0u : 1u) << c.layout;
+        EXPECT_EQ(log.CountFrom(LogLevel::Warning), size_t(!c.noButton) + size_t(!c.editBox))
+            << testing::PrintToString(log.Messages());
+        EXPECT_EQ(g_answered, &Yes) << c.layout;
+        EXPECT_EQ(g_result, "") << c.layout;
+    }
 }
 
 TEST_F(MessageBoxTest, EmptyNoCaptionLeavesOneCentredButton)

@@ -126,6 +126,7 @@ TEST_F(EngineApplicationTest, CloseRequestRefusedByTheQuitCallbackChangesNothing
     device().ScriptFrames(4);
     app->Run();
     EXPECT_EQ(device().GetFrames(), 4);
+    EXPECT_EQ(g_quitQuestions, 1) << "a refusal ends the request";
     EXPECT_EQ(g_screenRemovals, 0);
     EXPECT_GT(Core::Instance()->GetTaskManager()->GetTaskCount(), 0);
 }
@@ -139,9 +140,8 @@ TEST_F(EngineApplicationTest, AcceptedCloseRequestEndsTheLoopAfterTheNextFrame)
     device().ScriptFrames(10);
     app->Run();
     EXPECT_EQ(g_screenRemovals, 1);
-    // Asked once: what the callback does on the way out (the data sizes in
-    // the log) is done once.
-    EXPECT_EQ(g_quitQuestions, 1);
+    // Asked by the close request and again by the shutdown.
+    EXPECT_EQ(g_quitQuestions, 2);
     EXPECT_EQ(device().GetFrames(), 3);
     EXPECT_EQ(device().GetScenes(), 3);
     EXPECT_EQ(Core::Instance()->GetExitCode(), 0);
@@ -261,7 +261,7 @@ TEST_F(FailedStartTest, IsLoggedOfferedToThePlayerAndShutsTheCoreDown)
                                  "An error in the game occured:\n"
                                  "no display here\n"
                                  "If you would like to help us fixing it please send us files\n"
-                                 "\"hgelog.txt\", \"log.html\" and other *.txt files from folder\n" +
+                                 "\"log.txt\", \"hgelog.txt\" and other *.txt files from folder\n" +
                                      folder.Path() +
                                      "/\n"
                                      "to our e-mail address support@talvik.example\n"
@@ -279,7 +279,7 @@ TEST_F(FailedStartAnsweredYes, OpensTheFolderAndThanks)
     EXPECT_EQ(desktop.folders, std::vector<std::string>{folder.Path() + "/"});
     ASSERT_EQ(desktop.boxes.size(), 2u);
     ExpectBox(desktop.boxes[1], {"Thank you!",
-                                 "Please send us files \"hgelog.txt\", \"log.html\" and other *.txt files\n"
+                                 "Please send us files \"log.txt\", \"hgelog.txt\" and other *.txt files\n"
                                  "to our e-mail address support@talvik.example\n"
                                  "\n"
                                  "Thank you!",

@@ -126,6 +126,26 @@ TEST_F(Repository, GroupVolumesReachTheirSoundsAndPlaylists)
     EXPECT_FLOAT_EQ(0.6f, VolumeOf(kMusicFile)) << "the playlist sets its entries back";
 }
 
+TEST_F(Repository, WhatIsMadeAfterAGroupVolumeWasSetPlaysAtThatVolume)
+{
+    repository.SetGroupVolume(0.0f, kEffectsGroup);
+    repository.SetGroupVolume(0.4f, kMusicGroup);
+
+    // The click of every button is made on its first use, long after start-up.
+    EXPECT_TRUE(repository.Play("/sound/mouseclick.ogg"));
+    ASSERT_EQ(1u, output->Starts().size());
+    EXPECT_FLOAT_EQ(0.0f, output->Starts().back().volume) << "effects turned off stay off";
+
+    ASSERT_TRUE(repository.LoadPreload(kFixtures + "preload.xml"));
+    EXPECT_FLOAT_EQ(0.0f, VolumeOf("data/sound/mouseout.wav")) << "a preloaded effect";
+    EXPECT_FLOAT_EQ(0.4f, VolumeOf(kMusicFile)) << "the preloaded music list's entries";
+
+    repository.SetGroupVolume(0.5f, kEffectsGroup);
+    ASSERT_TRUE(repository.GetPlaylist(kVariants));
+    EXPECT_FLOAT_EQ(0.25f, VolumeOf("data/sound/mouseover.wav")) << "a group 0 list at 0.5, its entry at 0.5";
+    EXPECT_FLOAT_EQ(0.5f, repository.GetSound("/sound/mouseout.ogg")->GetVolume());
+}
+
 TEST_F(Repository, VolumesFollowTheSettings)
 {
     const std::filesystem::path folder =

@@ -6,14 +6,13 @@
 
 namespace {
 
-constexpr uint32_t kCellColour = 0x00FFFFFF;
+constexpr uint32_t kListBackground = 0x00FFFFFF;
 constexpr int32_t kScrollBarWidth = 34;
 
 } // namespace
 
 void UseStuffListLooks()
 {
-    ListOddCellColour = kCellColour;
-    ListEvenCellColour = kCellColour;
+    ListBackgroundColour = kListBackground;
     ListScrollBarWidth = kScrollBarWidth;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The list looks the stuff screens (equipment, change-stuff, shop, trade)
-// build their lists with: see-through cells and a 34-wide scroll bar. Set
-// before each of them builds its lists, so a list never takes the looks of
-// whichever screen opened before.
+// build their lists with: no panel behind the cells, which keep their own
+// colours, and a 34-wide scroll bar. Set before each of them builds its
+// lists; the values stay for the lists built after them.
 void UseStuffListLooks();

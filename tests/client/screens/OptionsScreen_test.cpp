@@ -66,7 +66,7 @@ protected:
     ~Options() override
     {
         Config::Instance()->GetSettings() = saved;
-        Config::SetStoragePath("");
+        Config::ClearStoragePath();
         Core::Instance()->GetGameTimer()->SetRunning(true);
     }
 

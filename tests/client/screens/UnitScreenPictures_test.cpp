@@ -5,6 +5,7 @@
 
 #include "client/screens/CannedScreenFixture.h"
 #include "demo/DemoScreens.h"
+#include "gui/ListDefaults.h"
 #include "gui/ScreenCheck.h"
 
 namespace {
@@ -111,6 +112,30 @@ TEST_F(UnitScreenPicturesTest, TheShownUnitIsMarkedWithARimAroundItsIcon)
         screens->RemoveAll();
         world->client.ClearSent();
     }
+}
+
+TEST_F(UnitScreenPicturesTest, StuffScreensClearTheListPanelAndKeepTheCells)
+{
+    const uint32_t background = ListBackgroundColour;
+    const int32_t scrollBarWidth = ListScrollBarWidth;
+    const uint32_t odd = ListOddCellColour;
+    const uint32_t even = ListEvenCellColour;
+    for (const char* name : {"ChangeStuffScreen", "ShopScreen", "TradeScreen", "UnitInventoryScreen",
+                             "UnitStorageScreen"}) {
+        // The looks a lobby list leaves behind.
+        ListBackgroundColour = 0x55004488;
+        ListScrollBarWidth = 20;
+        ASSERT_NE(Open(name), nullptr) << name;
+        EXPECT_EQ(ListBackgroundColour, 0x00FFFFFFu) << name;
+        EXPECT_EQ(ListScrollBarWidth, 34) << name;
+        EXPECT_EQ(ListOddCellColour, odd) << name;
+        EXPECT_EQ(ListEvenCellColour, even) << name;
+        screens->RemoveAll();
+        Settle();
+        world->client.ClearSent();
+    }
+    ListBackgroundColour = background;
+    ListScrollBarWidth = scrollBarWidth;
 }
 
 } // namespace

@@ -54,14 +54,25 @@ struct GameListReading {
     EntrySlices slices;
     bool replace = false;
     bool ok = true;
+    // Taken over more than one step so far.
+    bool severalSteps = false;
+    // Every game applied; the rows are still to be rebuilt.
+    bool rowsPending = false;
 };
 
 // Reads the next slice of games and applies each as it came, so that what
 // came before a game cut short stays applied; true once the list is done,
-// with ok telling whether it was taken whole.
+// with ok telling whether it was taken whole. The rows of a list that took
+// several steps are rebuilt in a step of their own: rebuilding thousands of
+// rows costs about as much as a slice, and the two together made the
+// longest frame of a long list.
 bool ContinueGameList(GameClient& client, GameListReading& reading)
 {
     GuiLink& gui = client.GetGuiLink();
+    if (reading.rowsPending) {
+        gui.UpdateGameList();
+        return true;
+    }
     // The screen may have closed since the last step.
     if (!gui.IsScreenOpen("LocationScreen")) {
         LogLine(LogLevel::Warning) << "Recieved game list unprocessed";
@@ -84,11 +95,18 @@ bool ContinueGameList(GameClient& client, GameListReading& reading)
             ChatLog::AddSystemLine("$msg.newgame|" + SystemLineArgument(game->creator) + "|" +
                                    SystemLineArgument(game->name));
     }
-    if (reading.ok && !reading.slices.IsDone())
+    if (reading.ok && !reading.slices.IsDone()) {
+        reading.severalSteps = true;
         return false;
+    }
     reading.ok = reading.ok && CheckUnprocessedData(*reading.payload);
-    if (reading.ok)
-        gui.UpdateGameList();
+    if (!reading.ok)
+        return true;
+    if (reading.severalSteps && !games.empty()) {
+        reading.rowsPending = true;
+        return false;
+    }
+    gui.UpdateGameList();
     return true;
 }
 

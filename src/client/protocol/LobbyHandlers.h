@@ -36,7 +36,8 @@ bool OnCommandApprovalRequest(GameClient& client, IntrusivePtr<Command> command)
 // and announces new waiting games in the chat.
 // A list of thousands of games is taken over several steps, kGamesPerSlice
 // a step, applied as they come: what came before a game cut short stays
-// applied, and only a list taken whole redraws the game list.
+// applied, and only a list taken whole redraws the game list, in a step of
+// its own when the list took several.
 bool OnCommandGameList(GameClient& client, IntrusivePtr<Command> command);
 // Fewer than a slice's plain entries: besides its read, a game finds its
 // place in the list and may be announced.

@@ -224,6 +224,46 @@ TEST_F(LobbyOpening, GameAndFriendListsAreTakenOverStepsAndWhatCameAfterThemWait
     EXPECT_FALSE(game->IsCommandInProgress());
 }
 
+// What one step of a long game list does: at most a slice of games applied,
+// and the rows rebuilt once, in a step that applies none.
+TEST_F(LobbyOpening, ALongGameListAppliesASliceAStepAndRebuildsItsRowsInAStepOfTheirOwn)
+{
+    gui->openScreens.insert("LocationScreen");
+    const PeerGameList listed = ManyGames();
+    PeerGameList merged = ManyGames();
+    merged.replace = 0;
+    for (PeerListedGame& game : merged.games)
+        game.game.gameId += merged.games.size();
+    const struct {
+        const char* name;
+        PeerGameList list;
+        size_t listedAfter;
+    } cases[] = {{"replace", listed, listed.games.size()}, {"merge", merged, 2 * listed.games.size()}};
+    for (const auto& row : cases) {
+        gui->steps.clear();
+        peer.Send(0, PeerGameListCommand(row.list));
+        size_t before = gui->GetLobbyGames().GetCount();
+        size_t mostInAStep = 0;
+        int32_t rebuilds = 0;
+        int32_t rebuildsWithGames = 0;
+        ASSERT_TRUE(StepUntil([&] {
+            const size_t count = gui->GetLobbyGames().GetCount();
+            const size_t applied = count > before ? count - before : before - count;
+            mostInAStep = std::max(mostInAStep, applied);
+            const int32_t shown = int32_t(std::count(gui->steps.begin(), gui->steps.end(), "UpdateGameList"));
+            if (shown > rebuilds && applied > 0)
+                ++rebuildsWithGames;
+            rebuilds = shown;
+            before = count;
+            return count == row.listedAfter && !game->IsCommandInProgress();
+        })) << row.name;
+        EXPECT_GT(mostInAStep, 0u) << row.name;
+        EXPECT_LE(mostInAStep, size_t(kGamesPerSlice)) << row.name;
+        EXPECT_EQ(rebuilds, 1) << row.name;
+        EXPECT_EQ(rebuildsWithGames, 0) << row.name << ": the rows were rebuilt in a step that applied games";
+    }
+}
+
 TEST_F(LobbyOpening, ListsCutShortInALaterStepLeaveTheFriendsAsTheyWereAndTheGamesBeforeTheCut)
 {
     gui->openScreens.insert("LocationScreen");

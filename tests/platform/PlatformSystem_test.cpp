@@ -70,15 +70,23 @@ TEST(PlatformSystem, ReadsTheMemoryStatus)
     EXPECT_LE(info.availableVirtual, info.totalVirtual);
 }
 
+namespace {
+// A fresh block of size bytes written page by page, so that all of it is resident.
+std::vector<char> TouchedBlock(size_t size)
+{
+    std::vector<char> block(size);
+    for (size_t at = 0; at < size; at += 4096)
+        block[at] = char(at);
+    return block;
+}
+} // namespace
+
 TEST(PlatformSystem, PeakResidentMemoryCoversWhatTheProcessHasTouched)
 {
     const uint64_t before = PlatformPeakResidentKilobytes();
     EXPECT_GT(before, 0u);
-    // 64 MiB written page by page is resident at once, so the peak reaches it.
     const size_t size = size_t(64) << 20;
-    std::vector<char> block(size);
-    for (size_t at = 0; at < size; at += 4096)
-        block[at] = char(at);
+    const std::vector<char> block = TouchedBlock(size);
     const uint64_t after = PlatformPeakResidentKilobytes();
     EXPECT_GE(after, size / 1024) << "the block's bytes: " << int(block[4096]);
     EXPECT_GE(after, before);
@@ -89,10 +97,7 @@ TEST(PlatformSystem, MinorPageFaultsCountMemoryTouchedForTheFirstTime)
     const uint64_t before = PlatformMinorPageFaults();
     EXPECT_GT(before, 0u);
     // Fresh pages fault when first written, whatever their size.
-    const size_t size = size_t(16) << 20;
-    std::vector<char> block(size);
-    for (size_t at = 0; at < size; at += 4096)
-        block[at] = char(at);
+    const std::vector<char> block = TouchedBlock(size_t(16) << 20);
     EXPECT_GT(PlatformMinorPageFaults(), before) << "the block's bytes: " << int(block[4096]);
 }
 

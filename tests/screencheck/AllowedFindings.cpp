@@ -55,10 +55,6 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
 const std::vector<AllowedFinding>& BeingMendedScreenFindings()
 {
     static const std::vector<AllowedFinding> mending = {
-        {"UnitStorageScreen", "root/dropbutton", "overlaps the picture of the button root/inventorysortbutton",
-         "being mended: the storage's Drop and Sort buttons overlap"},
-        {"MapScreen", "root/worldroot", "is stretched from x 0..256 y 0..256, a part of its texture",
-         "being mended: the world map shows the top-left quarter of its picture"},
         {"PopupScreen", "root", "where no opaque picture of the dialog hides the screen under it",
          "being looked into with the screens that come back blank: on some road runs the battle's end-of-turn "
          "question, at its second showing only, stands on no opaque picture; whether it comes back blank or is "

@@ -928,7 +928,8 @@ TEST_F(BattleStart, TheInventoryMarksItsUnitAndTheMapShowsNoUnitHintUnderIt)
         EXPECT_LT(marked.top, iconBox.top) << position;
         EXPECT_GT(marked.bottom, iconBox.bottom) << position;
         EXPECT_LT(marked.Width(), iconBox.Width() + 20.0f) << "around that icon only";
-        EXPECT_LT(marker->GetWorldPosition().z, icon->GetWorldPosition().z) << "drawn in front, not under the window";
+        EXPECT_LT(marker->GetWorldPosition().z, inventory->GetRoot()->GetNode()->GetWorldPosition().z)
+            << "drawn in front of the window, not under it";
     }
     inventory->Close(nullptr);
     for (int frame = 0; frame < 100 && IsOpen(inventory.Get()); ++frame)

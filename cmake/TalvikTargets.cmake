@@ -73,15 +73,17 @@ function(talvik_tests folder)
     # property with several variables loses all but the first on its way
     # through test discovery.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${TALVIK_TEST_ENV})
-    if(TALVIK_WHOLE_TEST_PROGRAMS)
-      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-      set_tests_properties(${target} PROPERTIES LABELS ${kind})
+    if(TALVIK_WHOLE_TEST_PROGRAMS AND kind STREQUAL "e2e")
       # The end-to-end program plays whole roads of the core one after
       # another; under the sanitizers with software drawing that outlasts
-      # the default limit of one test.
-      if(kind STREQUAL "e2e")
-        set_tests_properties(${target} PROPERTIES TIMEOUT 1800)
-      endif()
+      # the default limit of one test. The long evening mostly waits on its
+      # screens: it runs beside the other roads, not after them.
+      add_test(NAME ${target} COMMAND ${target} --gtest_filter=-LongEvening.* WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      add_test(NAME ${target}_long COMMAND ${target} --gtest_filter=LongEvening.* WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${target} ${target}_long PROPERTIES LABELS ${kind} TIMEOUT 1800)
+    elseif(TALVIK_WHOLE_TEST_PROGRAMS)
+      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${target} PROPERTIES LABELS ${kind})
     else()
       gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}

@@ -130,8 +130,12 @@ void ScreenGuiLink::ShowRankPage()
 
 void ScreenGuiLink::ShowClanInfo()
 {
-    if (LocationScreen* lobby = OpenLobby())
+    if (LocationScreen* lobby = OpenLobby()) {
+        // The clans come with a rank page, later than the lists: the clan
+        // tab shows the own clan's sign from then on.
+        lobby->UpdatePlayerListTabs();
         lobby->ShowClanInfo();
+    }
 }
 
 void ScreenGuiLink::ShowPlayerStats()

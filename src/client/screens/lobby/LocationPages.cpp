@@ -429,10 +429,6 @@ void LocationScreen::OnRankDoubleClick(IntrusivePtr<ListWidget> list, int32_t)
 
 void LocationScreen::ShowClanInfo()
 {
-    // The clans come with a rank page, later than the lists: the clan tab
-    // shows its sign from then on.
-    if (IsLoaded())
-        UpdatePlayerListTabs();
     const LobbyData& lobby = m_client.GetLobbyData();
     const IntrusivePtr<ClanBriefList> clans = m_client.GetClanBriefList();
     if (m_currentPage != kClanPage || !IsLoaded() || !lobby.clan || !lobby.profile || !clans ||

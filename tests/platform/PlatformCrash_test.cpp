@@ -416,7 +416,8 @@ TEST_F(PlatformCrashTest, ThreadsWaitingInTheKernelHaveTheirStacksInTheMinidump)
 // cache, then frees the block: the C library finds the damage and aborts
 // from inside the free with the arena's lock held (a second thread makes it
 // lock). Whatever the heap held before, a chunk follows the block.
-__attribute__((noinline, no_sanitize("address", "undefined"))) void CorruptTheHeapAndFree()
+// Unused where the sanitizer's allocator stands in for the C library's.
+__attribute__((noinline, unused, no_sanitize("address", "undefined"))) void CorruptTheHeapAndFree()
 {
     std::thread([] {}).join();
     char* block = static_cast<char*>(std::malloc(0x500));

@@ -85,6 +85,7 @@ void Screen::Update()
 void Screen::Close(ScreenCallback callback)
 {
     IntrusivePtr<Screen> self(this);
+    m_closing = true;
     m_root->FireEvent(kEventDestroy, -10000, -10000);
     m_completion = callback;
 }

@@ -106,6 +106,8 @@ public:
     void SetLayoutPath(const std::string& path) { m_layoutPath = path; }
     bool IsLoaded() const { return m_loaded; }
     bool IsShown() const { return m_shown; }
+    // Whether Close has been asked: the screen plays its way out.
+    bool IsClosing() const { return m_closing; }
     int32_t GetLayer() const { return m_layer; }
     void SetLayer(int32_t layer) { m_layer = layer; }
     int32_t GetFocusIndex() const { return m_focusIndex; }
@@ -144,6 +146,7 @@ private:
     bool m_rightDown = false;
     int32_t m_wheel = 0;
     bool m_shown = false;
+    bool m_closing = false;
     int32_t m_focusIndex = -1;
     int64_t m_lastUpdateTime = 0;
     int32_t m_savedCursorKind = 0;

@@ -51,6 +51,7 @@ void TopScreenWatch::SceneDrawn()
         ReportFrames();
         m_top = top;
         m_drawn = false;
+        m_stillBefore = false;
     }
     // A screen shows itself in a task's run, which comes after the scene of
     // its frame: shown now means this scene had it.
@@ -80,7 +81,14 @@ void TopScreenWatch::SceneDrawn()
 
 void TopScreenWatch::CheckWhenStill(const Screen& screen)
 {
-    if (m_visitToCheck == 0 || screen.HasPicturesPlaying())
+    // The clock runs on between a frame's picture update and its scene: a
+    // scene drawn just after the last keys' time may still show the values
+    // of the update before them, and the next one has them all. A screen on
+    // its way out is not what the player looks at.
+    const bool still = !screen.HasPicturesPlaying();
+    const bool stillBefore = m_stillBefore;
+    m_stillBefore = still;
+    if (m_visitToCheck == 0 || !still || !stillBefore || screen.IsClosing())
         return;
     const std::string where = "Screen check of " + screen.GetName() + ", visit " + std::to_string(m_visitToCheck) + ": ";
     m_visitToCheck = 0;

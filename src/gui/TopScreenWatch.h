@@ -86,5 +86,6 @@ private:
     bool m_checking = false;
     // The visit of the top screen still to be measured; 0 for none.
     int32_t m_visitToCheck = 0;
+    bool m_stillBefore = false; // no picture of the top screen played at its scene before
     std::map<std::string, int32_t> m_visits; // by screen name
 };

@@ -34,6 +34,15 @@ protected:
         return count;
     }
 
+    // The clock runs on between a frame's picture update and its scene, as it
+    // does between tasks on a loaded machine.
+    void DrawLate(int64_t milliseconds)
+    {
+        clock.Advance(milliseconds);
+        Core::Instance()->GetTaskManager()->GetSystemTimer()->Update();
+        Draw();
+    }
+
     bool ShotAsked(const std::string& screen, const std::string& file) const
     {
         return log.Has(LogLevel::Hint, "Screenshot of " + screen + ": " + kFolder + file);
@@ -267,6 +276,61 @@ TEST_F(TopScreenWatchTest, WithTheScreenCheckOnMeasuresTheFirstAndSecondVisitOfE
         Draw();
         screens->RemoveScreen(box);
     }
+}
+
+TEST_F(TopScreenWatchTest, ADialogIsMeasuredOnlyOnceAnUpdateHasReachedTheEndOfItsFadeIn)
+{
+    TopScreenWatch watch(*screens, *app, "");
+    watch.SetScreenCheck(true);
+    Open(kTestScreen);
+    Frames(20);
+    Draw();
+    screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
+    while (FirstFrameLines("PopupScreen") == 0) {
+        Frame();
+        Draw();
+    }
+    // Its panel fades in over 150 ms: the last update before their end, the
+    // scene after it.
+    Frames(8);
+    DrawLate(60);
+    EXPECT_EQ(ScreenCheckLines(log, "Screen check of PopupScreen"), 0u) << "the scene shows the panel half faded";
+    Frame();
+    Draw();
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Screen check of PopupScreen, visit 1: clean"));
+    EXPECT_EQ(ScreenCheckLines(log, "Screen check of PopupScreen"), 1u);
+}
+
+TEST_F(TopScreenWatchTest, ADialogAnsweredBeforeItsPicturesAreStillIsNotMeasuredOnItsWayOut)
+{
+    TopScreenWatch watch(*screens, *app, "");
+    watch.SetScreenCheck(true);
+    Open(kTestScreen);
+    Frames(20);
+    Draw();
+    // Answered while it fades in, as the road answers it: the box fades out,
+    // and the scene of the frame its picture expires in comes after that.
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
+    screens->AddScreen(box, 0);
+    Frame();
+    Draw();
+    box->Close(nullptr);
+    for (int frame = 0; frame < 40 && IsOpen(box.Get()); ++frame) {
+        Frame();
+        DrawLate(10);
+    }
+    EXPECT_FALSE(IsOpen(box.Get()));
+    EXPECT_EQ(ScreenCheckLines(log, "Screen check of PopupScreen"), 0u);
+
+    // The next box, left alone, is measured once still.
+    screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
+    Frames(3);
+    Draw();
+    Frames(20);
+    Draw();
+    Frame();
+    Draw();
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Screen check of PopupScreen, visit 2: clean"));
 }
 
 TEST_F(TopScreenWatchTest, WithoutTheScreenCheckMeasuresNothing)

@@ -54,13 +54,7 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
 
 const std::vector<AllowedFinding>& BeingMendedScreenFindings()
 {
-    static const std::vector<AllowedFinding> mending = {
-        {"PopupScreen", "root", "where no opaque picture of the dialog hides the screen under it",
-         "being looked into with the screens that come back blank: on some road runs the battle's end-of-turn "
-         "question, at its second showing only, stands on no opaque picture; whether it comes back blank or is "
-         "measured while it goes under the road's quick answer is not yet known",
-         true},
-    };
+    static const std::vector<AllowedFinding> mending;
     return mending;
 }
 

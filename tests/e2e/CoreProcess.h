@@ -135,6 +135,20 @@ protected:
         m_running.erase(std::remove(m_running.begin(), m_running.end(), child), m_running.end());
     }
 
+    // The ids of the commands the peer received, in order.
+    std::vector<int> ReceivedIds() const
+    {
+        std::vector<int> ids;
+        for (const PeerTraceCommand& command : m_peer.Received())
+            ids.push_back(command.id);
+        return ids;
+    }
+    size_t ReceivedCount(int id) const
+    {
+        const std::vector<int> ids = ReceivedIds();
+        return size_t(std::count(ids.begin(), ids.end(), id));
+    }
+
     std::string StoragePath() const { return m_root.Path() + "/home/.config/Pradun/Talvik/"; }
     std::string Log() const { return Read(StoragePath() + "log.txt"); }
     std::string CoreOutput() const { return Read(m_coreOutput); }

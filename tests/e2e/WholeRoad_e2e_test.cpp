@@ -124,20 +124,6 @@ protected:
     }
 
     std::string BattleLog() const { return Read(StoragePath() + "game.txt"); }
-
-    // The ids of the commands the peer received, in order.
-    std::vector<int> Received() const
-    {
-        std::vector<int> ids;
-        for (const PeerTraceCommand& command : m_peer.Received())
-            ids.push_back(command.id);
-        return ids;
-    }
-    size_t ReceivedCount(int id) const
-    {
-        const std::vector<int> ids = Received();
-        return size_t(std::count(ids.begin(), ids.end(), id));
-    }
 };
 
 } // namespace
@@ -214,7 +200,7 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
     // (30) and its selection (32), a chat line (54), the shop (38) and the
     // order (39), a new game (101) and its start (110), then in the battle
     // two steps (208), a shot (219) and the end of the turn (212).
-    const std::vector<int> sent = Received();
+    const std::vector<int> sent = ReceivedIds();
     EXPECT_TRUE(InOrder(sent, {30, 32, 54, 38, 39, 101, 110, 208, 208, 219, 212})) << testing::PrintToString(sent);
     EXPECT_EQ(ReceivedCount(219), 1u) << "one shot";
     EXPECT_GE(ReceivedCount(212), 1u) << "the turns were ended";

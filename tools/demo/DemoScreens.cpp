@@ -152,6 +152,7 @@ std::vector<DemoScreen> MakeDemoScreens()
          }},
         // Unit skills and perks.
         {"UnitPercScreen", OpenDemoUnitPerc},
+        {"UnitPercPerkInfo", OpenDemoUnitPercPerkInfo, "UnitPercScreen"},
         {"PercAddScreen", OpenDemoPercAdd},
         {"PercAddOverSkills", OpenDemoPercAddOverSkills, "PercAddScreen"},
         // Game-finish screen.

@@ -9,6 +9,7 @@
 #include "client/units/LevelPoints.h"
 #include "core/util/file/MemoryFile.h"
 #include "demo/DemoScreens.h"
+#include "gui/ListWidget.h"
 #include "gui/ScreenManager.h"
 #include "net/CommandFields.h"
 
@@ -68,15 +69,34 @@ void FillSquad(DemoWorld& world)
     lobby.unitContainers[2] = Carrying({kEyeImplant});
 }
 
-} // namespace
-
-IntrusivePtr<Screen> OpenDemoUnitPerc(DemoWorld& world)
+IntrusivePtr<UnitPercScreen> OpenCannedSkills(DemoWorld& world)
 {
     FillSquad(world);
     IntrusivePtr<UnitPercScreen> screen(new UnitPercScreen(0));
     if (UnitStats* live = screen->GetLiveStats()) {
         RaiseSkill(*live, screen->GetFigures(), int32_t(kPistol));
         screen->Refresh();
+    }
+    return screen;
+}
+
+} // namespace
+
+IntrusivePtr<Screen> OpenDemoUnitPerc(DemoWorld& world)
+{
+    return OpenCannedSkills(world);
+}
+
+IntrusivePtr<Screen> OpenDemoUnitPercPerkInfo(DemoWorld& world)
+{
+    IntrusivePtr<UnitPercScreen> screen = OpenCannedSkills(world);
+    // As a click on the perk's icon selects it.
+    if (const IntrusivePtr<ListWidget>& list = screen->GetPerkList()) {
+        const int32_t last = list->GetItemCount() - 1;
+        if (last >= 0) {
+            list->SetSelection(last);
+            UnitPercScreen::OnPerkListChange(list, last);
+        }
     }
     return screen;
 }

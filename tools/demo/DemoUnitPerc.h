@@ -9,6 +9,9 @@ class Screen;
 // perk line and an implant perk, carries a second implant, may give back two
 // skill points, and has one point raised in this edit.
 IntrusivePtr<Screen> OpenDemoUnitPerc(DemoWorld& world);
+// That skills screen with its last perk clicked: the perk's information
+// panel open beside the list.
+IntrusivePtr<Screen> OpenDemoUnitPercPerkInfo(DemoWorld& world);
 // The perk choice of that squad's first unit: an implant first, then perks
 // by category, those it cannot take yet in grey.
 IntrusivePtr<Screen> OpenDemoPercAdd(DemoWorld& world);

@@ -110,8 +110,12 @@ public:
     uint8_t IsSameAs(const StuffItem& other) const;
     // Whether the upgrade item can go into this item.
     bool CanApplyUpgrade(const StuffItem* upgrade) const;
+    // Where the marks put the stack's count: at the icon's bottom right, or
+    // at its bottom left where a list keeps that corner for a text of its own.
+    enum class CountCorner { Right, Left };
     // The icon with its status marks, or null without a picture.
-    IntrusivePtr<SceneNode> BuildView(const StatBlock* block, int16_t level, bool showMarks) const;
+    IntrusivePtr<SceneNode> BuildView(const StatBlock* block, int16_t level, bool showMarks,
+                                      CountCorner countCorner = CountCorner::Right) const;
 
     // Weapon values; on any other item they answer neutrally (0, false, an
     // empty range). block is the shooter's, state its state in battle.

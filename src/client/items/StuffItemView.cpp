@@ -25,16 +25,16 @@ const uint32_t kCountShadowColour = 0xFF000000;
 const uint32_t kMissingAmmoColour = 0x60000000;
 const int32_t kGrenadeLauncherSlot = 2;
 
-// A count in font 0, its right and bottom edges on the corner, in front of
-// the icon.
-IntrusivePtr<SceneNode> BuildCountText(int32_t count, const Vector2& corner)
+// A count in font 0, its bottom edge and its right (or left) edge on the
+// corner, in front of the icon.
+IntrusivePtr<SceneNode> BuildCountText(int32_t count, const Vector2& corner, int32_t alignX = kAlignRight)
 {
     IntrusivePtr<SceneNode> text(new SceneNode());
     IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(0);
     if (font)
         font->BuildText(IntToString(count), text, kCountColour, 0, kCountShadowColour, false);
     text->SetPositionXYZ(0.0f, 0.0f, -2.0f);
-    text->SetAlignedPosition(corner, kAlignRight, kAlignBottom);
+    text->SetAlignedPosition(corner, alignX, kAlignBottom);
     return text;
 }
 
@@ -49,7 +49,8 @@ bool LooksWorn(int16_t attrition, int16_t maximum)
 
 } // namespace
 
-IntrusivePtr<SceneNode> StuffItem::BuildView(const StatBlock* block, int16_t level, bool showMarks) const
+IntrusivePtr<SceneNode> StuffItem::BuildView(const StatBlock* block, int16_t level, bool showMarks,
+                                             CountCorner countCorner) const
 {
     IntrusivePtr<SceneNode> view = m_prototype ? m_prototype->BuildVisual() : nullptr;
     if (!view)
@@ -91,8 +92,12 @@ IntrusivePtr<SceneNode> StuffItem::BuildView(const StatBlock* block, int16_t lev
         }
     }
     root->AddChild(view);
-    if (showMarks && m_prototype->GetCount() > 1)
-        root->AddChild(BuildCountText(m_count, Vector2(33.0f, 23.0f)));
+    if (showMarks && m_prototype->GetCount() > 1) {
+        if (countCorner == CountCorner::Left)
+            root->AddChild(BuildCountText(m_count, Vector2(-33.0f, 23.0f), kAlignLeft));
+        else
+            root->AddChild(BuildCountText(m_count, Vector2(33.0f, 23.0f)));
+    }
     root->SetTimer(Core::Instance()->GetSystemTimer(), true, true);
     root->SetLayer(view->GetLayer(), true);
     return root;

@@ -38,6 +38,19 @@ bool SamePoint(const Vector2& a, const Vector2& b)
     return a.x == b.x && a.y == b.y;
 }
 
+// The text on one line of the log, its line breaks as the separator.
+std::string OneLine(const std::string& text, const std::string& separator)
+{
+    std::string line;
+    for (char c : text) {
+        if (c == '\n')
+            line += separator;
+        else if (c != '\r')
+            line += c;
+    }
+    return line;
+}
+
 // The child at the place, counted from 1 in the order they were added.
 IntrusivePtr<GUIComponent> ChildAt(const GUIComponent& parent, int32_t place)
 {
@@ -130,6 +143,9 @@ void Autopilot::Update()
         break;
     case AutopilotAction::Point:
         over = PointAtCell(step, now);
+        break;
+    case AutopilotAction::Look:
+        over = Look(step, now);
         break;
     case AutopilotAction::Drawn:
         LogDrawn();
@@ -260,6 +276,37 @@ bool Autopilot::PointAtCell(const AutopilotStep& step, int64_t now)
     ++m_phase;
     m_paceUntil = m_now + kPaceMs;
     return false;
+}
+
+bool Autopilot::Look(const AutopilotStep& step, int64_t now)
+{
+    if (m_phase == 0) {
+        IntrusivePtr<GUIComponent> component = FindClickable(step.text);
+        if (component == nullptr) {
+            if (OverTime(step, now))
+                Fail(step, "no component \"" + step.text + "\" to look at on the top screen \"" + TopScreenName() +
+                               "\"");
+            return false;
+        }
+        m_target = ClickPoint(*component, false);
+        m_device.FeedPointer(m_target.x + kHalfWidth, m_target.y + kHalfHeight);
+        ++m_phase;
+        m_paceUntil = m_now + kPaceMs;
+        return false;
+    }
+    // The hint hangs on the pointer once it stands where the step put it; a
+    // hint of where it came from would hang elsewhere.
+    const GameMouse* mouse = GameMouse::Current();
+    const bool there = mouse != nullptr && mouse->GetRoot() != nullptr &&
+                       std::fabs(mouse->GetRoot()->GetPosition().x - m_target.x) <= 1.0f &&
+                       std::fabs(mouse->GetRoot()->GetPosition().y - m_target.y) <= 1.0f;
+    if (!there || mouse->GetHint() == nullptr || mouse->GetHintText().empty()) {
+        if (OverTime(step, now))
+            Fail(step, "no hint came over \"" + step.text + "\"");
+        return false;
+    }
+    LogLine(LogLevel::Hint) << "Autopilot: hint of " << step.text << ": " << OneLine(mouse->GetHintText(), " | ");
+    return true;
 }
 
 void Autopilot::LogDrawn() const

@@ -61,6 +61,7 @@ private:
     bool ReadUnitHint(const AutopilotStep& step, int64_t now);
     bool WaitForTurn(const AutopilotStep& step, int64_t now);
     bool PointAtCell(const AutopilotStep& step, int64_t now);
+    bool Look(const AutopilotStep& step, int64_t now);
     void LogDrawn() const;
     static void AddDrawnCaptions(const GUIComponent& component, std::string& captions);
     // The pointer onto the point (view coordinates from the centre), then

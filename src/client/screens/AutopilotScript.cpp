@@ -65,6 +65,7 @@ const Grammar kGrammar[] = {
     {"unit", AutopilotAction::Unit, 1, 1},     {"until-turn", AutopilotAction::UntilTurn, 0, 1},
     {"hint", AutopilotAction::Hint, 1, 1},     {"quit", AutopilotAction::Quit, 0, 0},
     {"point", AutopilotAction::Point, 2, 2},   {"drawn", AutopilotAction::Drawn, 0, 0},
+    {"look", AutopilotAction::Look, 1, 2},
 };
 
 AutopilotLine Bad(const std::string& why)
@@ -152,9 +153,10 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
     switch (step.action) {
     case AutopilotAction::Screen:
     case AutopilotAction::Click:
+    case AutopilotAction::Look:
         step.text = words[1];
         step.first = words[0] == "click-end" ? 1 : 0;
-        if (step.action == AutopilotAction::Click && !ValidPath(step.text))
+        if (step.action != AutopilotAction::Screen && !ValidPath(step.text))
             return Bad("a path names components (or \"@N\", the Nth child, N from 1 to " +
                        std::to_string(kMaxChildPlace) + ") with single slashes between them");
         if (!ReadTimeOut(words, 2, step.waitMs))

@@ -27,6 +27,9 @@
 //                             gets the hint's text and health line
 //     point X Y               the pointer over the battle map's cell, left
 //                             there; offsets as for cell
+//     look PATH [SECONDS]     the pointer over the top screen's component
+//                             until a hint shows there; the log gets the
+//                             hint's text, its lines apart by " | "
 //     drawn                   the log gets what the last frame drew: its
 //                             draw calls and quads, and the captions of
 //                             the top screen that are drawn
@@ -36,7 +39,7 @@
 // names none.
 const int64_t kAutopilotDefaultWaitMs = 30000;
 
-enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Drawn, UntilTurn, Quit };
+enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Look, Drawn, UntilTurn, Quit };
 
 struct AutopilotStep {
     AutopilotAction action = AutopilotAction::Wait;

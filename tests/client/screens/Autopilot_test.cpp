@@ -152,6 +152,19 @@ TEST_F(AutopilotTest, AButtonDisabledUnderThePointerIsWaitedForAgain)
     }
 }
 
+// Looking leaves the pointer over the component until its hint hangs there,
+// logs the hint on one line, its lines apart, and clicks nothing.
+TEST_F(AutopilotTest, ALookLogsTheHintThePointerBringsUp)
+{
+    button->SetHint("Press\nhere");
+    Start("look testbutton\nquit\n");
+    ASSERT_TRUE(RunToEnd()) << testing::PrintToString(log.Messages());
+    EXPECT_FALSE(pilot->HasFailed());
+    EXPECT_EQ(g_clicks, 0);
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Autopilot: hint of testbutton: Press | here"), 1u)
+        << testing::PrintToString(log.Messages());
+}
+
 TEST_F(AutopilotTest, WaitsTheMillisecondsOfAWaitStep)
 {
     Start("wait 500\nclick testbutton\n");
@@ -180,6 +193,9 @@ TEST_F(AutopilotTest, AStepThatCannotBeDoneInItsTimeFailsTheRunWithItsLine)
         {"unit 7", "Autopilot: failed at line 1: no battle runs"},
         {"hint 7", "Autopilot: failed at line 1: no battle runs"},
         {"until-turn 2", "Autopilot: failed at line 1: the own turn did not come"},
+        {"look btnMissing 2",
+         "Autopilot: failed at line 1: no component \"btnMissing\" to look at on the top screen \"TestScreen\""},
+        {"look editbox 2", "Autopilot: failed at line 1: no hint came over \"editbox\""},
     };
     for (const Case& c : cases) {
         log.Clear();
@@ -222,20 +238,22 @@ TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)
 
 namespace {
 
-// The demo's road is a script the autopilot plays whole: every line reads,
-// and it ends the program once it is through.
-TEST(AutopilotRoad, TheDemosRoadReadsWholeAndEndsWithQuit)
+// The demo's roads are scripts the autopilot plays whole: every line reads,
+// and each ends the program once it is through.
+TEST(AutopilotRoad, TheDemosRoadsReadWholeAndEndWithQuit)
 {
-    LogCapture log;
-    std::vector<AutopilotStep> steps;
-    ASSERT_TRUE(Autopilot::LoadFile("data/demo/road.txt", steps)) << testing::PrintToString(log.Messages());
-    ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.front().action, AutopilotAction::Screen);
-    EXPECT_EQ(steps.back().action, AutopilotAction::Quit);
-    size_t quits = 0;
-    for (const AutopilotStep& step : steps)
-        quits += step.action == AutopilotAction::Quit;
-    EXPECT_EQ(quits, 1u);
+    for (const char* road : {"data/demo/road.txt", "data/demo/long-road.txt", "data/demo/kept-squad.txt"}) {
+        LogCapture log;
+        std::vector<AutopilotStep> steps;
+        ASSERT_TRUE(Autopilot::LoadFile(road, steps)) << road << testing::PrintToString(log.Messages());
+        ASSERT_FALSE(steps.empty()) << road;
+        EXPECT_EQ(steps.front().action, AutopilotAction::Screen) << road;
+        EXPECT_EQ(steps.back().action, AutopilotAction::Quit) << road;
+        size_t quits = 0;
+        for (const AutopilotStep& step : steps)
+            quits += step.action == AutopilotAction::Quit;
+        EXPECT_EQ(quits, 1u) << road;
+    }
 }
 
 } // namespace

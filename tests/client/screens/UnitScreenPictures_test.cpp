@@ -5,6 +5,11 @@
 
 #include "client/screens/CannedScreenFixture.h"
 #include "demo/DemoScreens.h"
+#include "client/items/ShopAssortment.h"
+#include "client/items/ShopPart.h"
+#include "client/screens/shop/ShopScreen.h"
+#include "gui/Language.h"
+#include "gui/LanguageManager.h"
 #include "gui/ListDefaults.h"
 #include "gui/ScreenCheck.h"
 
@@ -62,6 +67,10 @@ TEST_F(UnitScreenPicturesTest, WhatAComponentDrawsStaysInsideTheFrameItBelongsIn
         {"UnitInventoryScreen", "weaponslot1", "weaponframe1", 2.0f, false},
         // A perk's description wraps inside the information panel.
         {"PercAddScreen", "description", "percinfopanel", 4.0f, false},
+        // The skills screen's perk panel as a click on a perk opens it: its
+        // text inside it, the panel inside the view.
+        {"UnitPercPerkInfo", "description", "percinfopanel", 4.0f, false},
+        {"UnitPercPerkInfo", "percinfopanel", "root", 0.0f, true},
     };
     for (const Case& c : cases) {
         const std::string where = std::string(c.screen) + ": " + c.drawn + " in " + c.within;
@@ -136,6 +145,93 @@ TEST_F(UnitScreenPicturesTest, StuffScreensClearTheListPanelAndKeepTheCells)
     }
     ListBackgroundColour = background;
     ListScrollBarWidth = scrollBarWidth;
+}
+
+// A stack's count and the price in a shop cell stay apart, a long price
+// too, in every sample language.
+TEST_F(UnitScreenPicturesTest, AStacksCountAndItsPriceStayApartInAShopCell)
+{
+    const uint16_t kRifleAmmo = 21;
+    const int32_t kAmmoCategory = 1;
+    LanguageManager& languages = *LanguageManager::Instance();
+    const std::string chosen = LanguageName(languages.GetCurrentLanguage());
+    for (int32_t language : languages.GetAvailableLanguages()) {
+        const std::string where = LanguageName(language);
+        ASSERT_TRUE(languages.LoadLanguage(where));
+        IntrusivePtr<Screen> screen = Open("ShopScreen");
+        ShopScreen* shop = dynamic_cast<ShopScreen*>(screen.Get());
+        ASSERT_NE(shop, nullptr) << where;
+        const IntrusivePtr<ShopAssortment>& assortment = world->client.GetLobbyData().shopAssortment;
+        const IntrusivePtr<ShopPart> stuff = assortment ? assortment->GetPart(ShopAssortment::StuffPart) : nullptr;
+        const IntrusivePtr<ShopItem> ammo = stuff ? stuff->FindShopItem(kRifleAmmo) : nullptr;
+        ASSERT_TRUE(ammo) << where;
+        ammo->price = 99999;
+        shop->SelectCategory(kAmmoCategory);
+        Settle();
+        const ListWidget& list = *shop->GetList(ShopAssortment::StuffPart);
+        ASSERT_GT(list.GetItemCount(), 0) << where;
+        for (int32_t index = 0; index < list.GetItemCount() && index < list.GetCellCount(); ++index) {
+            const IntrusivePtr<GUIComponent> cell = list.GetCell(index);
+            const IntrusivePtr<ChildSet> pictures = cell && cell->GetNode() ? cell->GetNode()->GetChildren() : nullptr;
+            ASSERT_TRUE(pictures && !pictures->nodes.empty()) << where << " cell " << index;
+            const SceneNode* entry = NodeAs<SceneNode>(pictures->nodes.begin()->Get());
+            ASSERT_TRUE(entry && entry->GetChildren()) << where << " cell " << index;
+            // The icon, made first; then the count, the price and any marks,
+            // each apart from the others by a few pixels.
+            std::vector<ViewBox> marks;
+            bool icon = true;
+            for (const IntrusivePtr<HierarchyNode>& part : entry->GetChildren()->nodes) {
+                ViewBox box;
+                if (!icon && DrawnBox(*NodeAs<SceneNode>(part.Get()), box))
+                    marks.push_back(box);
+                icon = false;
+            }
+            EXPECT_GE(marks.size(), 2u) << where << " cell " << index << ": a count and a price";
+            for (size_t a = 0; a < marks.size(); ++a)
+                for (size_t b = a + 1; b < marks.size(); ++b)
+                    EXPECT_FALSE(marks[a].Overlaps(marks[b], -3.0f))
+                        << where << " cell " << index << ": " << marks[a].Describe() << " meets " << marks[b].Describe();
+        }
+        screens->RemoveAll();
+        world->client.ClearSent();
+    }
+    languages.LoadLanguage(chosen);
+}
+
+// The category line carries the tab row's foot on from just after the last
+// shown tab to the page's right edge, for every part's row.
+TEST_F(UnitScreenPicturesTest, TheCategoryLineRunsFromTheLastTabToThePagesEdge)
+{
+    IntrusivePtr<Screen> screen = Open("ShopScreen");
+    ShopScreen* shop = dynamic_cast<ShopScreen*>(screen.Get());
+    ASSERT_NE(shop, nullptr);
+    const IntrusivePtr<GUIComponent> line = shop->GetComponent("categoryline");
+    const IntrusivePtr<GUIComponent> page = shop->GetComponent("gridframe");
+    const IntrusivePtr<GUIComponent> row = shop->GetComponent("categoryroot");
+    ASSERT_TRUE(line && line->GetNode() && page && row);
+    for (int32_t part = 0; part < 3; ++part) {
+        shop->SelectPart(part);
+        Settle();
+        ViewBox lastTab;
+        bool anyTab = false;
+        for (const IntrusivePtr<GUIComponent>& tab : row->GetChildren()) {
+            ViewBox box;
+            if (tab.Get() != line.Get() && tab->IsVisible() && tab->GetNode() && DrawnBox(*tab->GetNode(), box) &&
+                (!anyTab || box.right > lastTab.right)) {
+                lastTab = box;
+                anyTab = true;
+            }
+        }
+        ASSERT_TRUE(anyTab) << "part " << part;
+        ViewBox drawn;
+        ASSERT_TRUE(DrawnBox(*line->GetNode(), drawn)) << "part " << part;
+        const ViewBox edge = InnerBox(*page, 0.0f);
+        EXPECT_GE(drawn.left, lastTab.right) << "part " << part << ": " << drawn.Describe() << " on " << lastTab.Describe();
+        EXPECT_LE(drawn.left, lastTab.right + 8.0f) << "part " << part << ": " << drawn.Describe();
+        EXPECT_NEAR(drawn.right, edge.right, 1.0f) << "part " << part << ": " << drawn.Describe();
+        EXPECT_GT(drawn.top, lastTab.top) << "part " << part;
+        EXPECT_LE(drawn.bottom, lastTab.bottom) << "part " << part;
+    }
 }
 
 } // namespace

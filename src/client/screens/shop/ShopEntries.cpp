@@ -127,7 +127,9 @@ IntrusivePtr<ListItemData> ShopScreen::CreateStuffEntry(uint16_t id, uint16_t ot
         return nullptr;
     }
     const StatBlock* block = &m_unitBlocks[m_selectedUnit];
-    IntrusivePtr<SceneNode> view = stuff.BuildView(block, m_playerLevel, true);
+    // The price takes the cell's bottom right: a stack's count goes left,
+    // so the two never run together.
+    IntrusivePtr<SceneNode> view = stuff.BuildView(block, m_playerLevel, true, StuffItem::CountCorner::Left);
     if (!view)
         view = new SceneNode();
     if (other != 0 && FitsSelected(id, other))

@@ -1,5 +1,6 @@
 #include "client/screens/shop/ShopScreen.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "client/items/PlayerAbility.h"
@@ -502,6 +503,24 @@ void ShopScreen::SelectSubCategory(int32_t index)
     UpdateTabs();
 }
 
+// The line carries the tab row's foot on from the gap after the last tab to
+// the page's right edge; drawn only as long as its place, it looked like a
+// stray mark beside the tabs.
+void ShopScreen::StretchCategoryLine()
+{
+    const IntrusivePtr<SceneNode>& node = m_categoryLine->GetNode();
+    const GUIComponent* row = m_categoryLine->GetParent();
+    const IntrusivePtr<GUIComponent> page = GetRoot()->FindComponent("gridframe");
+    if (!node || !row || !page)
+        return;
+    const float left = row->GetPosition().x + m_categoryLine->GetPosition().x;
+    const float right = page->GetPosition().x + float(page->GetWidth()) / 2.0f;
+    QuadGeometry quad = node->GetQuad();
+    quad.width = quad.boundWidth = std::max(0.0f, right - left);
+    quad.hotSpotX = 0.0f;
+    node->SetQuad(quad);
+}
+
 void ShopScreen::UpdateTabs()
 {
     if (m_currentPart < 0)
@@ -532,6 +551,7 @@ void ShopScreen::UpdateTabs()
     if (m_categoryLine) {
         m_categoryLine->SetVisible(row.lineVisible);
         m_categoryLine->SetPosition(row.lineX, 20.0f, -0.5f);
+        StretchCategoryLine();
     }
     const std::vector<ShopTabState> subTabs = LayoutSubCategoryTabs(root, category, sub);
     for (int32_t tab = 0; tab < kShopSubCategoryTabs; ++tab) {

@@ -131,6 +131,7 @@ private:
     void AddPriceText(SceneNode& view, const std::string& text, float x, float y, float z, float alignX,
                       float alignY) const;
     void AddBasket(SceneNode& view, float x, float y, int32_t count) const;
+    void StretchCategoryLine();
     // The face element id (male or female) of the player's gender, 1 or 2.
     int32_t WantedGender() const;
     bool FaceFits(int32_t id) const;

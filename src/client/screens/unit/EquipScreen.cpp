@@ -81,6 +81,9 @@ EquipScreen::EquipScreen(EquipMode mode, GameClient& client, const char* layout,
         m_countCaptions[side] = GetComponent(kCountNames[modeIndex][side]);
         if (IntrusivePtr<GUIComponent> holder = GetComponent(kListNames[side])) {
             m_lists[side] = new ListWidget(holder.Get(), 2, 6, 130.0f, 65.0f);
+            // In front of the holder's frame: its see-through middle lay over
+            // the entries and dimmed them all, a white medkit as if unusable.
+            m_lists[side]->SetPosition(0.0f, 0.0f, -1.0f);
             m_lists[side]->SetUserData(this);
         }
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,28 @@ constexpr int64_t kUnits[3] = {11, 12, 13};
 std::string Local(const std::string& key)
 {
     return LanguageManager::Instance()->GetLocalText(key);
+}
+
+// The deepest world depth of the node and everything under it: the part
+// drawn furthest back.
+float FurthestDepthOf(const SceneNode& node)
+{
+    float depth = node.GetWorldPosition().z;
+    if (const IntrusivePtr<ChildSet> children = node.GetChildren())
+        for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+            depth = std::max(depth, FurthestDepthOf(*NodeAs<SceneNode>(child.Get())));
+    return depth;
+}
+
+bool ShowsTextureUnder(const SceneNode& node, const std::string& texture)
+{
+    if (node.GetTextureName() == texture)
+        return true;
+    if (const IntrusivePtr<ChildSet> children = node.GetChildren())
+        for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+            if (ShowsTextureUnder(*NodeAs<SceneNode>(child.Get()), texture))
+                return true;
+    return false;
 }
 
 // The own team on the item fixtures: each unit holds a pistol (id 10 +
@@ -98,6 +121,40 @@ protected:
     IntrusivePtr<RecordingGui> gui{new RecordingGui()};
     IntrusivePtr<RecordingCombat> combat{new RecordingCombat()};
 };
+
+// The storage's lists stand in front of their frames: the frame's picture
+// lay over the entries and dimmed every one, most plainly a white medkit
+// of one piece, which looked unusable while its hint said nothing of it.
+// Only a worn item is dimmed, and only an item the unit cannot use carries
+// the disabled cross.
+TEST_F(EquipScreens, ListEntriesStandInFrontOfTheirFramesAndOnlyTheUnusableAreMarked)
+{
+    LobbyData& lobby = world.client.GetLobbyData();
+    lobby.storage->FindStuff(32)->SetCount(1);
+    lobby.storage->AddStuff(MakeItem(200, 33), -1); // asks for a skill of 30
+    IntrusivePtr<UnitStorageScreen> screen = Open<UnitStorageScreen>(0);
+    const char* const disabled = "/texture/status/disabled.png";
+    int32_t seen = 0;
+    for (int32_t side = 0; side < 2; ++side) {
+        const IntrusivePtr<GUIComponent> frame = screen->GetComponent(side == 0 ? "inventory" : "storage");
+        ASSERT_TRUE(frame && frame->GetNode());
+        const float frameDepth = frame->GetNode()->GetWorldPosition().z;
+        const ListWidget& list = *screen->GetList(side);
+        for (int32_t index = 0; index < list.GetItemCount(); ++index) {
+            const IntrusivePtr<GUIComponent> cell = list.GetCell(index);
+            const IntrusivePtr<ChildSet> pictures = cell->GetNode()->GetChildren();
+            ASSERT_TRUE(pictures && !pictures->nodes.empty()) << side << " " << index;
+            const SceneNode& picture = *NodeAs<SceneNode>(pictures->nodes.begin()->Get());
+            const int64_t id = list.GetItem(index)->GetValue();
+            EXPECT_LT(FurthestDepthOf(picture), frameDepth) << "item " << id << " behind its frame";
+            // The worn pistol alone is dimmed, beside its slot's marker.
+            EXPECT_EQ(picture.GetAlpha(), id == 10 ? 0x88 : 0xFF) << "item " << id;
+            EXPECT_EQ(ShowsTextureUnder(picture, disabled), id == 33) << "item " << id;
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 5);
+}
 
 TEST_F(EquipScreens, StorageOpensOnTheFirstUnitAndCyclesWithASoundEachStep)
 {

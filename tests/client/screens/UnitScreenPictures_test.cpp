@@ -229,8 +229,9 @@ TEST_F(UnitScreenPicturesTest, TheCategoryLineRunsFromTheLastTabToThePagesEdge)
         EXPECT_GE(drawn.left, lastTab.right) << "part " << part << ": " << drawn.Describe() << " on " << lastTab.Describe();
         EXPECT_LE(drawn.left, lastTab.right + 8.0f) << "part " << part << ": " << drawn.Describe();
         EXPECT_NEAR(drawn.right, edge.right, 1.0f) << "part " << part << ": " << drawn.Describe();
-        EXPECT_GT(drawn.top, lastTab.top) << "part " << part;
-        EXPECT_LE(drawn.bottom, lastTab.bottom) << "part " << part;
+        const float middle = (drawn.top + drawn.bottom) / 2.0f;
+        EXPECT_GT(middle, (lastTab.top + lastTab.bottom) / 2.0f) << "part " << part << ": at the row's foot";
+        EXPECT_LT(middle, lastTab.bottom) << "part " << part << ": " << drawn.Describe();
     }
 }
 

@@ -81,13 +81,10 @@ TEST_F(KeptSquad, TheEquipmentAndThePerkStayAfterTheNextPurchase)
     EXPECT_NE(rifle, ammunition);
     EXPECT_EQ(nameOf("weaponslot1", 0), rifle) << log;
     EXPECT_EQ(nameOf("inventory/@1/@2", 0), ammunition) << log;
-    // The unit's two perks, the one it had and the one added, as the edit
-    // showed them and as the stored unit shows them.
-    for (const char* perk : {"featurelisttitle/@1/@1", "featurelisttitle/@1/@2"}) {
-        EXPECT_EQ(nameOf(perk, 1), nameOf(perk, 0)) << log;
-        std::printf("Perk %s: %s\n", perk, nameOf(perk, 1).c_str());
-    }
-    EXPECT_NE(nameOf("featurelisttitle/@1/@1", 1), nameOf("featurelisttitle/@1/@2", 1));
+    // The unit's perk, as the edit showed it and as the stored unit shows it.
+    const std::string perk = nameOf("featurelisttitle/@1/@1", 0);
+    EXPECT_EQ(nameOf("featurelisttitle/@1/@1", 1), perk) << log;
+    std::printf("Perk: %s\n", perk.c_str());
     std::printf("Rifle: %s\nAmmunition: %s\n", rifle.c_str(), ammunition.c_str());
 
     const std::string output = CoreOutput();

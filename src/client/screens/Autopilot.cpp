@@ -288,7 +288,15 @@ bool Autopilot::Look(const AutopilotStep& step, int64_t now)
                                "\"");
             return false;
         }
+        // First off every component, so that the component left and the
+        // one looked at never trade the hint in one step.
         m_target = ClickPoint(*component, false);
+        m_device.FeedPointer(0.0f, 0.0f);
+        ++m_phase;
+        m_paceUntil = m_now + kPaceMs;
+        return false;
+    }
+    if (m_phase == 1) {
         m_device.FeedPointer(m_target.x + kHalfWidth, m_target.y + kHalfHeight);
         ++m_phase;
         m_paceUntil = m_now + kPaceMs;

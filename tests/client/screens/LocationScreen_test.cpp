@@ -496,11 +496,11 @@ TEST_F(Lobby, AServersChatLineOfNestedIconTagsDrawsItsIconsAndWarnsOnce)
         size_t mostRows;
     };
     // Rows of the chat's width: a line of tags and letters wraps into rows
-    // of 8-pixel characters; one long word of marks stays whole on a row
-    // after the time stamp's.
+    // of 8-pixel characters; one long word of marks stays whole on a row of
+    // its own after the time stamp's (whose seconds may go down a row).
     const Case cases[] = {
         {"nested tags", "#{a#{star}}", true, 8192 * 8 / 540, 8192 / 50 + 2},
-        {"tags never closed", "#{", false, 2, 2},
+        {"tags never closed", "#{", false, 2, 3},
     };
     for (const Case& c : cases) {
         // The lobby before held the last case's rows.

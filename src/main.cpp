@@ -214,6 +214,13 @@ int main(int argc, char** argv)
         LogLine(LogLevel::Error) << "Cannot enter the data folder's parent " << dataRoot << ": " << SystemError(folderError);
     if (!lockError.empty())
         LogLine(LogLevel::Warning) << "Cannot tell whether another core runs: " << lockError;
+    // Chosen before anything can hand over, so that a run that only starts
+    // the loader still logs the language and keeps it in config.xml; its
+    // fonts and icon sets wait for the window.
+    LanguageManager* language = LanguageManager::ChooseLanguage();
+    LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language->GetCurrentLanguage());
+    if (language->GetAvailableLanguages().empty())
+        return core->GetExitCode();
 
     bool loaderUpdated = false;
     if (!ApplyPendingUpdates(GetProgramFolder(), GameExecutableName, loaderUpdated))
@@ -226,9 +233,7 @@ int main(int argc, char** argv)
     EngineApplication* application = EngineApplication::Instance();
     if (!application->IsStarted())
         return -1;
-    // The language's icon sets are textures, so it loads once the window is there.
-    const int32_t language = LanguageManager::Instance()->GetCurrentLanguage();
-    LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language);
+    language->LoadFontsAndIcons();
     core->quitCallback = OnCoreQuit;
     GameClient::Instance()->SetGuiLink(new ScreenGuiLink());
     InstallApprovalHook(*ChatLog::Instance());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 // Process-wide managers: Instance creates the one object on first use; the
 // objects are destroyed after main returns, in the reverse order of their
 // creation, so a manager outlives every manager created after it.
@@ -24,19 +26,24 @@ public:
 template <class T>
 class Singleton {
 public:
-    static T* Instance()
+    static T* Instance() { return Make(); }
+    // Whether Instance has made the object, without making it.
+    static bool Exists() { return s_instance != nullptr; }
+
+protected:
+    // Instance for T's own first use that needs another constructor: makes
+    // the object with the arguments, unless it exists already.
+    template <class... Args>
+    static T* Make(Args&&... arguments)
     {
         if (s_instance == nullptr) {
-            T* created = new T();
+            T* created = new T(std::forward<Args>(arguments)...);
             s_instance = created;
             SingletonRegistry::Register(s_entry);
         }
         return s_instance;
     }
-    // Whether Instance has made the object, without making it.
-    static bool Exists() { return s_instance != nullptr; }
 
-protected:
     Singleton() = default;
     ~Singleton() = default;
     Singleton(const Singleton&) = delete;

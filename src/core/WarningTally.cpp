@@ -9,7 +9,8 @@ namespace {
 
 struct Kind {
     std::string text;
-    std::string firstSubject;
+    std::string firstSubject; // its first kMaxSubject bytes
+    size_t firstSubjectSize = 0;
     int64_t count = 0;
 };
 
@@ -32,14 +33,17 @@ OpenTallies& Tallies()
 // no more of one than this.
 constexpr size_t kMaxSubject = 64;
 
-void LogWarning(const std::string& text, const std::string& subject, int64_t count)
+std::string Shown(std::string_view subject)
+{
+    return std::string(subject.substr(0, kMaxSubject));
+}
+
+void LogWarning(const std::string& text, const std::string& shownSubject, size_t subjectSize, int64_t count)
 {
     LogLine line(LogLevel::Warning);
-    line << text;
-    if (subject.size() > kMaxSubject)
-        line << subject.substr(0, kMaxSubject) << "... (" << subject.size() << " bytes)";
-    else
-        line << subject;
+    line << text << shownSubject;
+    if (subjectSize > kMaxSubject)
+        line << "... (" << subjectSize << " bytes)";
     if (count > 1)
         line << " and " << (count - 1) << " more";
 }
@@ -59,10 +63,10 @@ WarningTally::~WarningTally()
     std::vector<Kind> kinds;
     kinds.swap(tallies.kinds);
     for (const Kind& kind : kinds)
-        LogWarning(kind.text, kind.firstSubject, kind.count);
+        LogWarning(kind.text, kind.firstSubject, kind.firstSubjectSize, kind.count);
 }
 
-void WarningTally::Warn(const std::string& text, const std::string& subject)
+void WarningTally::Warn(const std::string& text, std::string_view subject)
 {
     OpenTallies& tallies = Tallies();
     if (tallies.depth > 0) {
@@ -73,9 +77,9 @@ void WarningTally::Warn(const std::string& text, const std::string& subject)
             }
         }
         if (tallies.kinds.size() < kMaxKinds) {
-            tallies.kinds.push_back(Kind{text, subject, 1});
+            tallies.kinds.push_back(Kind{text, Shown(subject), subject.size(), 1});
             return;
         }
     }
-    LogWarning(text, subject, 1);
+    LogWarning(text, Shown(subject), subject.size(), 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Gathers the warnings that one piece of work would otherwise give once per
 // entry (a command of thousands of entries with unknown icons, a list laid
@@ -17,5 +18,5 @@ public:
 
     // A warning "text" + "subject": logged at once with no tally open,
     // otherwise counted under its text.
-    static void Warn(const std::string& text, const std::string& subject);
+    static void Warn(const std::string& text, std::string_view subject);
 };

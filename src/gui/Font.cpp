@@ -1,5 +1,7 @@
 #include "gui/Font.h"
 
+#include <string_view>
+
 #include "core/Log.h"
 #include "core/TextUtil.h"
 #include "core/util/xml/XMLLoader.h"
@@ -167,6 +169,10 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<SceneNode>& par
     float penX = 0.0f;
     float penY = 0.0f;
     const size_t length = text.size();
+    const std::string_view whole(text);
+    // The "}" that ends the tags before it: a line of many tags without one
+    // is searched once, not once a tag.
+    size_t close = 0;
     size_t i = 0;
     while (i < length) {
         const char c = text[i];
@@ -177,10 +183,10 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<SceneNode>& par
             continue;
         }
         if (markup && i + 3 < length && c == '#' && text[i + 1] == '{') {
-            size_t j = text.find('}', i + 2);
-            if (j == std::string::npos)
-                j = length;
-            const std::string tag = text.substr(i + 2, j - (i + 2));
+            if (close != std::string::npos && close < i + 2)
+                close = text.find('}', i + 2);
+            const size_t j = close == std::string::npos ? length : close;
+            const std::string_view tag = whole.substr(i + 2, j - (i + 2));
             bool handled = !tag.empty();
             if (tag == "!") {
                 SetCornerColours(0, 0, 0, 0);
@@ -191,7 +197,8 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<SceneNode>& par
                 size_t start = 1;
                 while (count < 4) {
                     const size_t next = tag.find('!', start);
-                    parts[count++] = StringToUnsigned(tag.substr(start, next == std::string::npos ? next : next - start));
+                    parts[count++] =
+                        StringToUnsigned(std::string(tag.substr(start, next == std::string::npos ? next : next - start)));
                     if (next == std::string::npos)
                         break;
                     start = next + 1;
@@ -207,11 +214,11 @@ bool Font::BuildText(const std::string& text, const IntrusivePtr<SceneNode>& par
             } else if (tag == "~") {
                 shadowType = startShadow;
             } else if (handled && tag[0] == '~') {
-                shadowType = int32_t(StringToUnsigned(tag.substr(1)));
+                shadowType = int32_t(StringToUnsigned(std::string(tag.substr(1))));
             } else if (handled && tag[0] == '^') {
-                penX = float(int32_t(StringToUnsigned(tag.substr(1))));
+                penX = float(int32_t(StringToUnsigned(std::string(tag.substr(1)))));
             } else if (handled && tag[0] == '<') {
-                penX += float(int32_t(StringToUnsigned(tag.substr(1))));
+                penX += float(int32_t(StringToUnsigned(std::string(tag.substr(1)))));
             } else if (handled) {
                 IntrusivePtr<SceneNode> icon =
                     IconSet::RegistryInstance()->GetIconNode(tag, colour, m_lineHeight, shadowType, shadowColour);

@@ -90,10 +90,12 @@ bool IconSet::Load(const std::string& path)
     return true;
 }
 
-IntrusivePtr<SceneNode> IconSet::GetIconNode(const std::string& name, uint32_t colour, float lineHeight,
+IntrusivePtr<SceneNode> IconSet::GetIconNode(std::string_view name, uint32_t colour, float lineHeight,
                                              int32_t shadowType, uint32_t shadowColour) const
 {
-    IntrusivePtr<Icon> icon = Find(name);
+    // A tag without its "}" runs to the text's end: in a server's line of
+    // such tags, copying each to look it up would copy the line once a tag.
+    IntrusivePtr<Icon> icon = name.size() <= GetLongestName() ? Find(std::string(name)) : nullptr;
     if (icon == nullptr) {
         WarningTally::Warn("Invalid Icon ID:", name);
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/IntrusivePtr.h"
 #include "core/RefCounted.h"
@@ -59,6 +60,6 @@ public:
     bool Load(const std::string& path);
 
     // A new node showing the icon; null, with a warning, for an unknown name.
-    IntrusivePtr<SceneNode> GetIconNode(const std::string& name, uint32_t colour, float lineHeight, int32_t shadowType,
+    IntrusivePtr<SceneNode> GetIconNode(std::string_view name, uint32_t colour, float lineHeight, int32_t shadowType,
                                         uint32_t shadowColour) const;
 };

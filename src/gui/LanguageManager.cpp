@@ -30,8 +30,13 @@ LanguageManager::LanguageManager() : LanguageManager(kLanguageFolder, Config::In
 {
 }
 
-LanguageManager::LanguageManager(const std::string& folder, Settings& settings, Core& core)
-    : m_folder(folder), m_settings(settings)
+LanguageManager* LanguageManager::ChooseLanguage()
+{
+    return Make(kLanguageFolder, Config::Instance()->GetSettings(), *Core::Instance(), Pictures::Later);
+}
+
+LanguageManager::LanguageManager(const std::string& folder, Settings& settings, Core& core, Pictures pictures)
+    : m_folder(folder), m_settings(settings), m_pictures(pictures)
 {
     if (!ScanLanguages()) {
         LogLine(LogLevel::Error) << "Language resources not found: program stopped";
@@ -117,9 +122,8 @@ bool LanguageManager::LoadLanguageFile(const std::string& path)
     for (int32_t slot = 0; slot < kFontCount; ++slot) {
         IntrusivePtr<XMLElement> font = m_texts->GetByPath(kRoot + std::string("font") + std::to_string(slot + 1));
         if (font != nullptr) {
-            LogLine(LogLevel::Hint) << "Loading font:" << font->GetText();
             m_fontPaths[slot] = font->GetText();
-            m_fonts[slot] = new Font(m_fontPaths[slot]);
+            m_fontWaits[slot] = true;
         }
     }
     m_iconSets.clear();
@@ -128,11 +132,25 @@ bool LanguageManager::LoadLanguageFile(const std::string& path)
         if (iconSet != nullptr)
             m_iconSets.push_back(iconSet->GetText());
     }
+    if (m_pictures == Pictures::WithTheFile)
+        LoadFontsAndIcons();
+    return true;
+}
+
+void LanguageManager::LoadFontsAndIcons()
+{
+    m_pictures = Pictures::WithTheFile;
+    for (int32_t slot = 0; slot < kFontCount; ++slot) {
+        if (!m_fontWaits[slot])
+            continue;
+        LogLine(LogLevel::Hint) << "Loading font:" << m_fontPaths[slot];
+        m_fonts[slot] = new Font(m_fontPaths[slot]);
+        m_fontWaits[slot] = false;
+    }
     // A later set overrides icons of the same name.
     IconSet::RegistryInstance()->Clear();
     for (const std::string& iconSet : m_iconSets)
         IconSet::RegistryInstance()->Load(iconSet);
-    return true;
 }
 
 std::string LanguageManager::GetLocalText(const std::string& key) const

@@ -27,13 +27,27 @@ public:
     // The entries "iconset1" to "iconset10".
     static const int32_t kIconSetCount = 10;
 
+    // When the fonts and icon sets a loaded file names are loaded: with the
+    // file, or only once LoadFontsAndIcons is called. Icon sets are
+    // textures, which need the graphics device and so the window.
+    enum class Pictures { WithTheFile, Later };
+
     // A manager of its own (tests) on a folder, settings and a core of its
     // own. Chooses the language: the configured one once it was detected and
     // while it has a file, else the system's, else English; the settings
     // then hold the choice. Without any language file the core shuts down.
-    LanguageManager(const std::string& folder, Settings& settings, Core& core);
+    LanguageManager(const std::string& folder, Settings& settings, Core& core,
+                    Pictures pictures = Pictures::WithTheFile);
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
+
+    // Start-up's first use, before the window exists: the program's manager,
+    // its language chosen and its texts read, its fonts and icon sets left
+    // to LoadFontsAndIcons.
+    static LanguageManager* ChooseLanguage();
+    // Loads the fonts and icon sets that wait; every later file loads its
+    // own at once.
+    void LoadFontsAndIcons();
 
     // Refills the available languages from the folder; false when there is none.
     bool ScanLanguages();
@@ -86,7 +100,10 @@ private:
 
     std::string m_folder;
     Settings& m_settings;
+    Pictures m_pictures;
     std::string m_fontPaths[kFontCount];
+    // Slots a loaded file named whose font waits for LoadFontsAndIcons.
+    bool m_fontWaits[kFontCount] = {};
     IntrusivePtr<Font> m_fonts[kFontCount];
     std::set<int32_t> m_available;
     int32_t m_current = LANGUAGE_NONE;

@@ -78,7 +78,15 @@ TextList::~TextList()
 
 void TextList::AddLine(const std::string& text)
 {
-    InsertLine(GetLineCount(), text);
+    AddLines({text});
+}
+
+void TextList::AddLines(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    m_lines.insert(m_lines.end(), lines.begin(), lines.end());
+    Layout();
     ScrollToEnd();
 }
 

@@ -35,6 +35,9 @@ public:
     // Lines.
     // Appends the line and scrolls to the end.
     void AddLine(const std::string& text);
+    // Appends the lines and scrolls to the end, laying the rows out once
+    // for all of them (a long message's many rows).
+    void AddLines(const std::vector<std::string>& lines);
     // Before the line at index; at the front for index <= 0, at the end past the last.
     void InsertLine(int32_t index, const std::string& text);
     // Ignored for an invalid index.

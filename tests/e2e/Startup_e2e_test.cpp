@@ -30,7 +30,29 @@ using namespace core_process;
 
 const char kTicket[] = "01234567-89ab-cdef-0123-456789abcdef";
 
-class StartupTest : public CoreProcessTest {};
+class StartupTest : public CoreProcessTest {
+protected:
+    // Where each part stands in the log, each searched for after the one
+    // before; npos from the first one missing on.
+    static std::vector<size_t> PlacesInOrder(const std::string& log, const std::vector<std::string>& parts)
+    {
+        std::vector<size_t> places;
+        size_t from = 0;
+        for (const std::string& part : parts) {
+            from = from == std::string::npos ? from : log.find(part, from);
+            places.push_back(from);
+        }
+        return places;
+    }
+    static void ExpectInOrder(const std::string& log, const std::vector<std::string>& parts)
+    {
+        const std::vector<size_t> places = PlacesInOrder(log, parts);
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_NE(places[i], std::string::npos) << "\"" << parts[i] << "\" missing or out of order in\n" << log;
+    }
+    // The graphics device writes this file when it starts, before the window.
+    std::string GraphicsLog() const { return StoragePath() + "hgelog.txt"; }
+};
 
 } // namespace
 
@@ -42,6 +64,52 @@ TEST_F(StartupTest, WithoutArgumentsTheLoaderTakesOver)
     EXPECT_NE(log.find("Hint: Storage path is: " + StoragePath() + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Warning: Launching Talvik...\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Hint: Exec return code: 0\n"), std::string::npos) << log;
+}
+
+// The language is chosen from the environment on a fresh storage folder,
+// logged and kept in config.xml, with no window: the fonts and icon sets
+// it names are not loaded for a run that only starts the loader.
+TEST_F(StartupTest, AHandOverLogsTheLanguageAndKeepsItWithoutOpeningTheWindow)
+{
+    EXPECT_EQ(WaitForExit(Start({}, {{"LC_ALL", "ru_RU.UTF-8"}})), 0);
+    const std::string log = Log();
+    ExpectInOrder(log, {"Hint: Storage path is: ", "Hint: Found resources for language: Russian\n",
+                        "Hint: Preferred language is Russian\n", "Hint: Language switched to: Russian\n",
+                        "Hint: Current language is: Russian\n", "Warning: Launching Talvik...\n"});
+    EXPECT_EQ(log.find("Loading font:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Loading icon set:"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(GraphicsLog()));
+    const std::string config = Read(StoragePath() + "config.xml");
+    EXPECT_NE(config.find("<language>Russian</language>"), std::string::npos) << config;
+    EXPECT_NE(config.find("<languagedetected>1</languagedetected>"), std::string::npos) << config;
+}
+
+// The language comes before the window: a window that cannot open finds
+// it logged and loads none of its fonts and icon sets; a window that opens
+// has them loaded after the choice and before the game server's account.
+TEST_F(StartupTest, TheLanguageIsChosenBeforeTheWindowAndItsFontsAndIconsLoadAfterIt)
+{
+    const std::vector<std::string> arguments = {"-g", "127.0.0.1", "12102", "account", kTicket};
+    const pid_t failed = Start(arguments, {{"LC_ALL", "en_US.UTF-8"},
+                                           {"SDL_VIDEODRIVER", "no-such-driver"},
+                                           {"DISPLAY", ""},
+                                           {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(WaitForExit(failed), -1);
+    std::string log = Log();
+    ExpectInOrder(log, {"Hint: Language switched to: English\n", "Hint: Current language is: English\n",
+                        "Fatal: Failed to initialize HGE: "});
+    EXPECT_EQ(log.find("Loading font:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Loading icon set:"), std::string::npos) << log;
+
+    const pid_t core = Start(arguments, {{"LC_ALL", "en_US.UTF-8"}});
+    ASSERT_TRUE(WaitForLog("Account name: \"account\"")) << Log();
+    Stop(core);
+    log = Log();
+    ExpectInOrder(log, {"Hint: Storage path is: ", "Hint: Current language is: English\n",
+                        "Hint: Loading font:/font/font1.xml\n", "Hint: Loading icon set:/gui/icons.xml\n",
+                        "Hint: Account name: \"account\"\n"});
+    EXPECT_EQ(Count(log, "Current language is"), 1u) << log;
+    EXPECT_TRUE(std::filesystem::exists(GraphicsLog()));
 }
 
 TEST_F(StartupTest, TheGameServerModeWithThreeValuesHandsOver)

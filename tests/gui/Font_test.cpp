@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/WarningTally.h"
 #include "gui/TextFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -95,6 +100,39 @@ TEST_F(FontTest, UnknownIconIsLoggedAndShownLiterally)
     IntrusivePtr<SceneNode> parent = MakeNode();
     font->BuildText("#{nothing}", parent, 0xFFFFFFFF, -1, 0, true);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Invalid Icon ID:nothing"));
+}
+
+// Each "#{" of a text that never closes one opens a tag running to the
+// text's end, longer than any icon's name: all are drawn as characters, and
+// under a tally they make one line that names the first and counts the rest.
+// Nested tags around a known icon still show it.
+TEST_F(FontTest, TagsThatNeverCloseAreDrawnAsTheyStandAndToldOnce)
+{
+    AddIcon("star", 16.0f, 16.0f);
+    struct Case {
+        std::string text;
+        std::string drawn; // Characters() of the result
+        std::string warning;
+    };
+    std::string unclosed;
+    while (unclosed.size() < 8192)
+        unclosed += "#{";
+    const Case cases[] = {
+        {unclosed, unclosed,
+         "Invalid Icon ID:" + unclosed.substr(0, 64) + "... (8190 bytes) and " + std::to_string(8192 / 2 - 2) +
+             " more"},
+        {"#{a#{star}}#{b#{star}}", "#{a*}#{b*}", "Invalid Icon ID:a#{star and 1 more"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        IntrusivePtr<SceneNode> parent = MakeNode();
+        {
+            WarningTally tally;
+            font->BuildText(c.text, parent, 0xFFFFFFFF, -1, 0, true);
+        }
+        EXPECT_EQ(Characters(Drawn(parent)), c.drawn);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{c.warning});
+    }
 }
 
 TEST_F(FontTest, WidthsCountEveryByteAndMissingGlyphsUseTheSpace)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/TextFixture.h"
 #include "support/LogCapture.h"
@@ -56,9 +57,9 @@ class LanguageManagerTest : public testing::Test {
 protected:
     void Write(const std::string& name, const std::string& content) { folder.WriteFile("language/" + name, content); }
 
-    LanguageManager& Build()
+    LanguageManager& Build(LanguageManager::Pictures pictures = LanguageManager::Pictures::WithTheFile)
     {
-        manager = std::make_unique<LanguageManager>(folder.Path() + "/language", settings, core);
+        manager = std::make_unique<LanguageManager>(folder.Path() + "/language", settings, core, pictures);
         return *manager;
     }
 
@@ -214,6 +215,49 @@ TEST_F(LanguageManagerTest, FontsAndIconSetsNamedByTheFile)
     EXPECT_EQ(languages.GetFontPath(0), "/gui/font/english1.xml");
     EXPECT_EQ(languages.GetFontPath(1), "/gui/font/russian2.xml");
     EXPECT_TRUE(languages.GetIconSetPaths().empty());
+}
+
+// Start-up chooses the language before the window exists: the choice, the
+// settings and the texts come at once, the fonts and icon sets (textures)
+// only when asked for, and from then on with every file.
+TEST_F(LanguageManagerTest, FontsAndIconSetsCanWaitUntilAskedFor)
+{
+    Write("english.xml", kEnglish);
+    Write("russian1251.xml", kRussian);
+    settings.language = "Russian";
+    settings.languageDetected = true;
+    LanguageManager& languages = Build(LanguageManager::Pictures::Later);
+    EXPECT_EQ(languages.GetCurrentLanguage(), LANGUAGE_RUSSIAN);
+    EXPECT_EQ(languages.GetLocalText("msg.x"), kPrivetInCodePage);
+    EXPECT_EQ(languages.GetFontPath(1), "/gui/font/russian2.xml");
+    EXPECT_EQ(languages.GetFont(1), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Loading font:/gui/font/russian2.xml"), 0u);
+
+    ASSERT_TRUE(languages.SwitchLanguage(LANGUAGE_ENGLISH)) << "a switch before the window waits too";
+    EXPECT_EQ(settings.language, "English");
+    EXPECT_EQ(languages.GetFont(0), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Error loading icons \"/gui/icons1.xml\" - root item must be <icons>"), 0u);
+
+    languages.LoadFontsAndIcons();
+    // The fonts of both files' slots, and the icon sets of the file loaded
+    // last (these name no files: each is an error line).
+    std::vector<std::string> fonts;
+    for (const std::string& message : log.Messages()) {
+        if (message.rfind("Loading font:", 0) == 0)
+            fonts.push_back(message);
+    }
+    EXPECT_EQ(fonts, (std::vector<std::string>{"Loading font:/gui/font/english1.xml",
+                                               "Loading font:/gui/font/russian2.xml",
+                                               "Loading font:/gui/font/english3.xml"}));
+    EXPECT_NE(languages.GetFont(0), nullptr);
+    EXPECT_NE(languages.GetFont(1), nullptr);
+    EXPECT_EQ(languages.GetFont(3), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Error loading icons \"/gui/icons1.xml\" - root item must be <icons>"), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Error loading icons \"/gui/icons3.xml\" - root item must be <icons>"), 1u);
+
+    log.Clear();
+    ASSERT_TRUE(languages.SwitchLanguage(LANGUAGE_RUSSIAN));
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Loading font:/gui/font/russian2.xml")) << "later files load at once";
 }
 
 TEST(SystemLanguage, ReadFromTheLocaleOfTheEnvironment)

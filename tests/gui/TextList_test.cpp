@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "gui/ListFixture.h"
 
@@ -92,6 +94,26 @@ TEST_F(TextListTest, NewLinesDoNotMoveTheViewWhileTheThumbIsDragged)
     Step(300, 300, false);
     AddLines(1);
     EXPECT_EQ(pane->GetTopIndex(), 13) << "after the drag the pane follows again";
+}
+
+// A long chat message's rows come at once: the pane lays out for all of
+// them, not once a row, and shows the last.
+TEST_F(TextListTest, LinesAddedTogetherAreLaidOutOnceAndTheLastShown)
+{
+    AddLines(2);
+    ListEvents<TextList>().clear();
+    pane->SetHandler(kEventChange, &RecordListEvent<TextList, kEventChange>);
+    std::vector<std::string> message;
+    for (int32_t i = 0; i < 30; ++i)
+        message.push_back("row " + std::to_string(i));
+    pane->AddLines(message);
+    EXPECT_EQ(pane->GetLineCount(), 32);
+    EXPECT_EQ(pane->GetTopIndex(), 21);
+    EXPECT_EQ(pane->GetRow(10)->GetCaption(), "row 29");
+    EXPECT_EQ(ListEvents<TextList>(), (std::vector<std::pair<int32_t, int32_t>>{{8, 0}, {8, 21}}))
+        << "one layout for the lines, one for the scroll to the end";
+    pane->AddLines({});
+    EXPECT_EQ(ListEvents<TextList>().size(), 2u) << "nothing added, nothing laid out";
 }
 
 TEST_F(TextListTest, LineIndexLimits)

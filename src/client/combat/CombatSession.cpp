@@ -256,6 +256,8 @@ void CombatSession::ShowNextChatLine()
 {
     if (!m_gameScreen)
         return;
+    // One warning line for a whole line of a server's unknown icon tags.
+    WarningTally tally;
     if (const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage())
         for (const std::string& line : message->Format(ChatLineWidth, 0, true))
             m_gameScreen->AddLogMessage(line);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "client/items/NameTables.h"
@@ -12,11 +13,13 @@
 #include "client/screens/SentChat.h"
 #include "client/units/ClanBrief.h"
 #include "client/units/LocationPlayerList.h"
+#include "core/TextUtil.h"
 #include "core/util/file/BaseFile.h"
 #include "demo/DemoScreens.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
+#include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "support/MemoryBytes.h"
@@ -30,6 +33,29 @@ const char kLocations[] = "tests/client/fixtures/lobby/locations.xml";
 const int kReturnKey = 13;
 const int kShiftKey = 16;
 const int kControlKey = 17;
+
+// What a chat row draws, left to right: the fixture font's characters, '*'
+// for an icon.
+std::string LobbyRowDrawn(const GUIComponent& row)
+{
+    std::string drawn;
+    const IntrusivePtr<SceneNode>& caption = row.GetCaptionNode();
+    if (!caption || !caption->GetChildren())
+        return drawn;
+    for (const IntrusivePtr<HierarchyNode>& line : caption->GetChildren()->nodes)
+        drawn += Characters(Drawn(IntrusivePtr<SceneNode>(NodeAs<SceneNode>(line.Get()))));
+    return drawn;
+}
+
+size_t LobbyNodesBelow(const HierarchyNode& node)
+{
+    size_t count = 0;
+    if (node.GetChildren()) {
+        for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes)
+            count += 1 + LobbyNodesBelow(*child);
+    }
+    return count;
+}
 
 IntrusivePtr<PlayerInfo> Player(const std::string& name, int32_t status = StatusInLocation)
 {
@@ -452,6 +478,83 @@ TEST_F(Lobby, EachUpdateShowsOneChatMessage)
     EXPECT_EQ(chat.GetCount(), 0u);
     EXPECT_NE(screen->GetChatList()->GetLine(screen->GetChatList()->GetLineCount() - 1).find("second line"),
               std::string::npos);
+}
+
+// A server's chat line (no sender) keeps its mark-up, so 8 KB of tags from
+// the command's bytes reach the font: every known icon is drawn, every other
+// tag shows as its characters, and the whole line gives one warning line
+// however many rows it fills and however often they are laid out. (A
+// player's line is escaped, and its words longer than 25 bytes are cut:
+// such a line of tags never reaches the font as tags.)
+TEST_F(Lobby, AServersChatLineOfNestedIconTagsDrawsItsIconsAndWarnsOnce)
+{
+    struct Case {
+        const char* name;
+        std::string unit; // repeated to 8 KB
+        bool icons;       // the rows draw icons
+        size_t fewestRows;
+        size_t mostRows;
+    };
+    // Rows of the chat's width: a line of tags and letters wraps into rows
+    // of 8-pixel characters; one long word of marks stays whole on a row of
+    // its own after the time stamp's (whose seconds may go down a row).
+    const Case cases[] = {
+        {"nested tags", "#{a#{star}}", true, 8192 * 8 / 540, 8192 / 50 + 2},
+        {"tags never closed", "#{", false, 2, 3},
+    };
+    for (const Case& c : cases) {
+        // The lobby before held the last case's rows.
+        world.client.GetLobbyData().heldChatLines.clear();
+        IntrusivePtr<LocationScreen> screen = OpenRunning();
+        AddIcon("star", 16.0f, 16.0f);
+        TakeChatLines();
+        std::string hostile;
+        while (hostile.size() + c.unit.size() <= 8192)
+            hostile += c.unit;
+        const IntrusivePtr<TextList>& list = screen->GetChatList();
+        const int32_t before = list->GetLineCount();
+        log.Clear();
+        ASSERT_TRUE(world.client.Receive(54, PeerChatMessageCommand("", "", hostile).payload)) << c.name;
+        Frame();
+        ASSERT_EQ(chat.GetCount(), 0u) << c.name;
+
+        const size_t rows = size_t(list->GetLineCount() - before);
+        EXPECT_GE(rows, c.fewestRows) << c.name;
+        EXPECT_LE(rows, c.mostRows) << c.name;
+        size_t icons = 0;
+        size_t drawnRows = 0;
+        for (int32_t row = 0; row < list->GetRowCount(); ++row) {
+            const int32_t index = list->GetTopIndex() + row;
+            if (index < before || index >= list->GetLineCount())
+                continue;
+            std::string expected = list->GetLine(index);
+            ReplaceAll(expected, "#{star}", "*");
+            const std::string drawn = LobbyRowDrawn(*list->GetRow(row));
+            EXPECT_EQ(drawn, expected) << c.name << ", row " << row;
+            // A glyph and its shadow for each character at most.
+            EXPECT_LE(LobbyNodesBelow(*list->GetRow(row)->GetCaptionNode()), 2 * (expected.size() + 1)) << c.name;
+            icons += size_t(std::count(drawn.begin(), drawn.end(), '*'));
+            ++drawnRows;
+        }
+        EXPECT_GT(drawnRows, 0u) << c.name;
+        EXPECT_EQ(icons > 0, c.icons) << c.name;
+
+        std::vector<std::string> warnings;
+        size_t bytes = 0;
+        for (const LogCapture::Line& line : log.Lines()) {
+            bytes += line.formatted.size();
+            if (line.level == LogLevel::Warning.GetValue())
+                warnings.push_back(line.message);
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.name << ": " << testing::PrintToString(warnings);
+        const std::string first = c.icons ? "Invalid Icon ID:a#{star and " : "Invalid Icon ID:" + hostile.substr(2, 64) +
+                                                                                 "... (8190 bytes) and ";
+        EXPECT_EQ(warnings[0].rfind(first, 0), 0u) << c.name << ": " << warnings[0];
+        EXPECT_LT(warnings[0].size(), 200u) << c.name;
+        EXPECT_LT(bytes, 4096u) << c.name;
+        screens->RemoveAll();
+        Frame();
+    }
 }
 
 TEST_F(Lobby, AWhisperWithoutASelectedPlayerSendsNothing)

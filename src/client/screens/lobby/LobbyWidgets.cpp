@@ -3,6 +3,7 @@
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/GameClient.h"
 #include "client/units/GameTexts.h"
+#include "core/WarningTally.h"
 #include "gui/InputHistory.h"
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
@@ -70,9 +71,11 @@ std::vector<std::string> ShowNextChatMessage(TextList* list, float width)
     const IntrusivePtr<ChatMessage> message = ChatLog::Instance()->PopMessage();
     if (!message || list == nullptr)
         return {};
+    // A server's line of unknown icon tags gives one warning, however many
+    // rows it fills.
+    WarningTally tally;
     std::vector<std::string> lines = message->Format(width, 0, true);
-    for (const std::string& line : lines)
-        list->AddLine(line);
+    list->AddLines(lines);
     return lines;
 }
 

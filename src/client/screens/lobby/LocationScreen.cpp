@@ -181,8 +181,7 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
         // Level with the frame rather than behind it: the frame's fill would dim the lines.
         m_chatList->SetPosition(0.0f, 0.0f, 0.0f);
         m_chatList->SetColour(0);
-        for (const std::string& line : lobby.heldChatLines)
-            m_chatList->AddLine(line);
+        m_chatList->AddLines(std::vector<std::string>(lobby.heldChatLines.begin(), lobby.heldChatLines.end()));
     }
     m_chatHeld = !lobby.heldChatLines.empty();
 

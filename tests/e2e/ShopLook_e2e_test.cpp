@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,9 +22,6 @@ using namespace core_process;
 // time-outs end a stuck run sooner.
 const int kLookTimeoutMs = 600000;
 const char kLookScript[] = "data/demo/look.txt";
-// The second colour of the demo shop's hair, the one the road buys.
-const uint8_t kBoughtColour = 2;
-
 // A picture the autopilot took, with the box of the component it names.
 struct Shot {
     std::vector<uint32_t> pixels;
@@ -47,13 +45,11 @@ std::vector<std::string> DrawnOn(const std::string& log, const std::string& scre
     return lines;
 }
 
-int64_t ColourPrice(uint8_t colour)
+// The first number the pattern's group catches in the line; -1 without one.
+int64_t NumberIn(const std::string& line, const std::regex& pattern)
 {
-    for (const PeerShopPart& part : PeerDemoShopAssortment().parts)
-        for (const PeerShopColorItem& item : part.colorItems)
-            if (item.color == colour)
-                return item.price;
-    return -1;
+    std::smatch match;
+    return std::regex_search(line, match, pattern) ? std::stoll(match.str(1)) : -1;
 }
 
 // Pixels of the box that differ between the two pictures.
@@ -91,10 +87,10 @@ protected:
 
 } // namespace
 
-// A look bought in the shop, through the pointer: the first fighter's hair
-// in another colour, previewed and bought. The shop opened again from the
-// lobby draws him as the preview did, no longer as before, and shows the
-// cash less the colour's price: the server kept both.
+// A look bought in the shop, through the pointer: a hat for the first
+// fighter into the cart and bought (data/demo/look.txt). The shop opened again from the lobby
+// draws him with the hat, where his icon drew steadily before, and shows
+// the cash less the cart's price: the server kept both.
 TEST_F(ShopLook, ABoughtLookIsDrawnAgainWithTheCashLower)
 {
     std::filesystem::create_directories(PictureFolder());
@@ -106,23 +102,26 @@ TEST_F(ShopLook, ABoughtLookIsDrawnAgainWithTheCashLower)
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u) << log;
 
+    // The shop as it opened, with the look in the cart, and opened again.
     const std::vector<std::string> shop = DrawnOn(log, "ShopScreen");
-    ASSERT_EQ(shop.size(), 2u) << log;
-    const int64_t price = ColourPrice(kBoughtColour);
-    ASSERT_GT(price, 0);
-    EXPECT_NE(shop[0].find("[" + std::to_string(PeerDemoCash) + "]"), std::string::npos) << shop[0];
-    EXPECT_NE(shop[1].find("[" + std::to_string(PeerDemoCash - price) + "]"), std::string::npos) << shop[1];
+    ASSERT_EQ(shop.size(), 3u) << log;
+    const std::regex cash("\\[(\\d+)#\\{ec\\}\\]");
+    const int64_t before = NumberIn(shop[0], cash);
+    const int64_t price = NumberIn(shop[1], std::regex("In the cart: \\d+ for (\\d+)"));
+    EXPECT_EQ(before, PeerDemoCash) << shop[0];
+    EXPECT_GT(price, 0) << shop[1];
+    EXPECT_EQ(NumberIn(shop[2], cash), before - price) << shop[2];
 
     Shot worn;
-    Shot chosen;
+    Shot steady;
     Shot kept;
     ASSERT_TRUE(ReadShot(log, "look-worn", worn)) << log;
-    ASSERT_TRUE(ReadShot(log, "look-chosen", chosen)) << log;
+    ASSERT_TRUE(ReadShot(log, "look-steady", steady)) << log;
     ASSERT_TRUE(ReadShot(log, "look-kept", kept)) << log;
-    ASSERT_EQ(kept.width, chosen.width);
+    ASSERT_EQ(kept.width, worn.width);
     ASSERT_EQ(kept.height, worn.height);
-    EXPECT_EQ(DifferingPixels(kept, chosen), 0) << "the fighter is drawn as the bought look's preview";
-    EXPECT_GT(DifferingPixels(kept, worn), 0) << "and no longer with the hair he wore";
+    EXPECT_EQ(DifferingPixels(steady, worn), 0) << "the icon draws the same from frame to frame";
+    EXPECT_GT(DifferingPixels(kept, worn), 0) << "the fighter wears what he bought";
     const std::string output = CoreOutput();
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;

@@ -51,7 +51,8 @@ const int32_t kFullArgumentCount = 6;
 // loader ends.
 const int64_t kLoginWait = 3000;
 // Names a folder that receives a picture of every new top screen (the
-// pictures of the demo in docs/ come from it); unset, none is taken.
+// pictures of the demo in docs/ come from it) and the autopilot's shots;
+// unset, none is taken.
 const char kScreenshotVariable[] = "TALVIK_SCREENSHOTS";
 // Names a file that receives a line for every scene drawn, with its time
 // and the top screen (see TopScreenWatch); unset, none is written.
@@ -166,7 +167,8 @@ void RunGame(EngineApplication& application)
                               // request would ask for a confirmation nobody gives.
                               Core::Instance()->quitCallback = OnCoreQuit;
                               Core::Instance()->Shutdown(code);
-                          }),
+                          },
+                          shotFolder),
             0);
     }
     {

@@ -5,6 +5,7 @@
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLogin.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
@@ -46,6 +47,16 @@ bool Holds(const PeerContainer& container, int64_t itemId)
                        [&](const PeerStuffItem& item) { return item.id == itemId; });
 }
 
+// Whether the unit of the slot holds stuff of that prototype in its hand.
+bool HoldsInHand(const PeerPlayerStats& squad, size_t slot, uint16_t prototypeId)
+{
+    const int64_t hand = int64_t(squad.units[slot].equippedIds[1]);
+    const std::vector<PeerStuffItem>& items = squad.containers[slot].items;
+    return hand != 0 && std::any_of(items.begin(), items.end(), [&](const PeerStuffItem& item) {
+               return item.id == hand && item.prototypeId == prototypeId;
+           });
+}
+
 int64_t SteadyMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -57,14 +68,24 @@ int64_t SteadyMilliseconds()
 
 PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
 {
-    squad.units[0].equippedIds[1] = uint64_t(DemoFightRifleItemId);
     const auto give = [&](size_t slot, const PeerStuffItem& item) {
         PeerContainer& container = squad.containers[slot];
         if (!Holds(container, item.id))
             container.items.push_back(item);
     };
-    give(0, PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId));
-    give(0, PeerStuffItem::Plain(DemoFightAmmoItemId, DemoFightAmmoId, PeerSupply, DemoFightAmmoCount));
+    size_t rifleman = 0;
+    while (rifleman < squad.units.size() && !HoldsInHand(squad, rifleman, DemoFightRifleId))
+        ++rifleman;
+    if (rifleman == squad.units.size())
+    {
+        rifleman = 0;
+        squad.units[0].equippedIds[1] = uint64_t(DemoFightRifleItemId);
+        give(0, PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId));
+    }
+    const std::vector<PeerStuffItem>& carried = squad.containers[rifleman].items;
+    if (std::none_of(carried.begin(), carried.end(),
+                     [](const PeerStuffItem& item) { return item.prototypeId == DemoFightAmmoId; }))
+        give(rifleman, PeerStuffItem::Plain(DemoFightAmmoItemId, DemoFightAmmoId, PeerSupply, DemoFightAmmoCount));
     give(0, PeerStuffItem::Plain(DemoFightScopeItemId, DemoFightScopeId, PeerOptic));
     // A squad that bought its own keeps what it has: only one that has
     // none of a kind gets the battle's.
@@ -220,13 +241,20 @@ void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, cons
 }
 
 std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>
-DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf,
-                 PeerDemoKeepSquad keep)
+DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, std::shared_ptr<PeerSquadStore> store)
 {
-    return [fights, checkWord, squadOf, keep](TestPeer& peer, int connection, const PeerDemoRoom& room) {
-        PeerDemoFightSetup setup = DemoFightSetupOf(room, squadOf(connection, room.own), checkWord);
-        setup.keepSquad = keep;
+    return [fights, checkWord, store](TestPeer& peer, int connection, const PeerDemoRoom& room) {
+        const PeerDemoCustomer* squad = store->Selected(connection);
+        if (!squad)
+            return peer.Note("battle: no squad selected for the game of " + room.own);
+        PeerDemoFightSetup setup = DemoFightSetupOf(room, squad->stats, checkWord);
+        setup.keepSquad = [store, connection](const PeerPlayerStats& fought) {
+            store->KeepFought(connection, fought);
+        };
         StartDemoFight(peer, connection, *fights, setup);
+        // What the battle hands the squad is the squad's from its start on,
+        // should the player leave before its end.
+        store->KeepFought(connection, *fights->byConnection[connection]->ownStats);
     };
 }
 

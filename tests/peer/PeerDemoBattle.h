@@ -10,6 +10,7 @@
 #include "peer/PeerCombatCommands.h"
 #include "peer/PeerDemoFight.h"
 
+class PeerSquadStore;
 class TestPeer;
 struct PeerDemoRoom;
 
@@ -32,12 +33,14 @@ constexpr int64_t DemoBattleUnitId(int64_t playerId, int64_t slot)
     return playerId * 10 + slot;
 }
 
-// The own squad with the battle's rifle: the first unit holds it, with a
-// box of its ammunition and a scope in its container (what it held stays);
-// a squad without a medikit, a grenade or a trap gets the battle's (see
-// PeerDemoFight.h): the trap with the first unit, the bandage and the
-// medic's perk with the second, the grenade with the third (in its second
-// weapon slot when it is free).
+// The own squad ready for the battle, with what it carries: a unit that
+// holds a rifle of its own in its hand shoots with it, else the first unit
+// gets the battle's rifle in its hand; the rifleman without a box of the
+// rifle's ammunition gets the battle's, and the first unit the scope (what
+// they held stays). A squad without a medikit, a grenade or a trap gets the
+// battle's (see PeerDemoFight.h): the trap with the first unit, the bandage
+// and the medic's perk with the second, the grenade with the third (in its
+// second weapon slot when it is free).
 PeerPlayerStats DemoFightArmed(PeerPlayerStats squad);
 // The own player of the battle (command 33): his profile with three units,
 // their containers and the storage, armed (DemoFightArmed).
@@ -87,18 +90,14 @@ PeerDemoFightBegin BeginDemoFight(const PeerDemoFightSetup& setup);
 // its fight then answers (see ScriptDemoFights).
 void StartDemoFight(TestPeer& peer, int connection, PeerDemoFights& fights, const PeerDemoFightSetup& setup);
 
-// The squad of a room's player, by the player's connection and the squad's
-// name.
-using PeerDemoSquadOf = std::function<PeerPlayerStats(int connection, const std::string& squadName)>;
-// Keeps a squad as a battle left it.
-using PeerDemoKeepSquad = std::function<void(const PeerPlayerStats&)>;
 // What the demo's server does when the host of a room starts its game: the
 // room's battle (DemoFightSetupOf with the check word given, StartDemoFight)
-// for the squad squadOf gives, played by the registry's fights; keep is told
-// the squad after the battle.
+// for the squad the connection selected, as the store keeps it, played by
+// the registry's fights; the squad as the battle arms it, and as it leaves
+// it, goes back into the store. Without a selected squad nothing starts but
+// a line in the trace.
 std::function<void(TestPeer& peer, int connection, const PeerDemoRoom& room)>
-DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, PeerDemoSquadOf squadOf,
-                 PeerDemoKeepSquad keep = {});
+DemoFightOnStart(std::shared_ptr<PeerDemoFights> fights, int32_t checkWord, std::shared_ptr<PeerSquadStore> store);
 
 // Both servers of a log-in for any account, whose entry is followed by the
 // own squad, the game start and the opening of the battle the peer plays

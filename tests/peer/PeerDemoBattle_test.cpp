@@ -5,13 +5,13 @@
 #include "peer/PeerDemoMap.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerPayload.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +34,15 @@ PeerPlayerStats LobbySquad()
     }
     squad.containers[0].items = {PeerStuffItem::Plain(5, 300, PeerMedikit)};
     return squad;
+}
+
+// The pieces of the item of that id in the container; 0 without it.
+int16_t FoughtPieces(const PeerContainer& container, int64_t id)
+{
+    for (const PeerStuffItem& item : container.items)
+        if (item.id == id)
+            return item.count;
+    return 0;
 }
 
 std::vector<int64_t> ItemIds(const PeerContainer& container)
@@ -173,25 +182,23 @@ TEST(PeerDemoBattle, TheSetupOfARoomTakesItsGuestsAndLocation)
         EXPECT_EQ(setup.afterFinish[index].payload, back[index].payload) << index;
 }
 
-// The start of a room's game begins the room's battle for the squad of the
-// room's player, in the connection's place of the registry.
-TEST(PeerDemoBattle, ARoomsStartBeginsItsBattleForTheConnection)
+// The start of a room's game begins the room's battle for the squad the
+// connection selected, in the connection's place of the registry; before a
+// selection nothing starts.
+TEST(PeerDemoBattle, ARoomsStartBeginsItsBattleForTheConnectionsSquad)
 {
     PeerGameInfo made;
     made.name = "Dawn";
     PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
     room.SeatGuests(1);
     auto fights = std::make_shared<PeerDemoFights>();
-    std::vector<std::pair<int, std::string>> asked;
+    auto store = std::make_shared<PeerSquadStore>(std::make_shared<PeerAccounts>());
     TestPeer peer;
-    const auto start = DemoFightOnStart(fights, 55, [&](int connection, const std::string& name) {
-        asked.emplace_back(connection, name);
-        PeerPlayerStats squad = LobbySquad();
-        squad.profile.name = name;
-        return squad;
-    });
+    const auto start = DemoFightOnStart(fights, 55, store);
     start(peer, 3, room);
-    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{3, "Wayfarer"}}));
+    EXPECT_FALSE(fights->Find(3)) << "no squad selected";
+    store->Select(3, PeerFirstSquadId, LobbySquad);
+    start(peer, 3, room);
     ASSERT_TRUE(fights->Find(3));
     EXPECT_FALSE(fights->Find(4));
     const PeerDemoFight& fight = *fights->Find(3);
@@ -256,8 +263,9 @@ TEST(PeerDemoBattle, TeamMatesOfTheRoomFightOnThePlayersSide)
     }
 }
 
-// The squad a battle leaves (its experience, what it used up) is kept, and
-// the server's next battle starts from it, not from the squad before.
+// The squad a battle leaves (its experience, what it used up) is kept in
+// the store, and the server's next battle starts from it, not from the
+// squad before.
 TEST(PeerDemoBattle, TheNextBattleStartsFromTheSquadTheLastOneLeft)
 {
     PeerGameInfo made;
@@ -265,16 +273,10 @@ TEST(PeerDemoBattle, TheNextBattleStartsFromTheSquadTheLastOneLeft)
     PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
     room.SeatGuests(1);
     auto fights = std::make_shared<PeerDemoFights>();
-    std::optional<PeerPlayerStats> kept;
+    auto store = std::make_shared<PeerSquadStore>(std::make_shared<PeerAccounts>());
+    const PeerDemoCustomer& kept = store->Select(3, PeerFirstSquadId, LobbySquad);
     TestPeer peer;
-    const auto start = DemoFightOnStart(
-        fights, 55,
-        [&](int, const std::string& name) {
-            PeerPlayerStats squad = kept ? *kept : LobbySquad();
-            squad.profile.name = name;
-            return squad;
-        },
-        [&](const PeerPlayerStats& squad) { kept = squad; });
+    const auto start = DemoFightOnStart(fights, 55, store);
     int32_t firstTotal = 0;
     for (int battle = 1; battle <= 2; ++battle)
     {
@@ -292,13 +294,15 @@ TEST(PeerDemoBattle, TheNextBattleStartsFromTheSquadTheLastOneLeft)
         fight.Answer(
             PeerCommand{219, PeerWriter().Int(fight.riflemanId).Int(target.x).Int(target.y).Int(DemoFightRifleId).Get()});
         ASSERT_TRUE(fight.finished) << battle;
-        ASSERT_TRUE(kept) << battle;
-        EXPECT_GT(kept->profile.experience, before) << battle;
-        EXPECT_EQ(kept->profile.experience, fight.ownStats->profile.experience) << battle;
+        EXPECT_GT(kept.stats.profile.experience, before) << battle;
+        EXPECT_EQ(kept.stats.profile.experience, fight.ownStats->profile.experience) << battle;
+        EXPECT_EQ(FoughtPieces(kept.stats.containers[0], DemoFightAmmoItemId),
+                  DemoFightAmmoCount - battle * DemoFightBulletsPerShot)
+            << "the box the battle gave loses what each shot took";
         if (battle == 2)
         {
             EXPECT_EQ(before, firstTotal) << "the second battle began with the first one's experience";
         }
-        firstTotal = kept->profile.experience;
+        firstTotal = kept.stats.profile.experience;
     }
 }

@@ -329,13 +329,20 @@ std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
     const bool holdsRifle = slot >= 0 ? hand && hand->prototypeId == DemoFightRifleId : request.unitId == riflemanId;
     if (!holdsRifle || weaponId != DemoFightRifleId)
         return {};
-    if (DemoFightDistance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost ||
-        ammoLeft < DemoFightBulletsPerShot)
+    // The squad's own ammunition where the battle knows the squad, else the
+    // rifleman's one box.
+    const PeerStuffItem* ammo = slot >= 0 ? CarriedAmmo(slot) : nullptr;
+    const bool loaded = slot >= 0 ? ammo != nullptr : ammoLeft >= DemoFightBulletsPerShot;
+    if (DemoFightDistance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost || !loaded)
         return {};
     unit->state.commonPoints = int8_t(unit->state.commonPoints - DemoFightShotCost);
-    ammoLeft = int16_t(ammoLeft - DemoFightBulletsPerShot);
+    const int64_t ammoId = ammo ? ammo->id : DemoFightAmmoItemId;
+    if (ammo)
+        UseUp(slot, ammoId, DemoFightBulletsPerShot);
+    else
+        ammoLeft = int16_t(ammoLeft - DemoFightBulletsPerShot);
     std::vector<PeerCommand> answer;
-    Fire(*unit, x, y, DemoFightDamage, DemoFightRifleId, DemoFightAmmoItemId, answer);
+    Fire(*unit, x, y, DemoFightDamage, DemoFightRifleId, ammoId, answer);
     if (shortFight)
     {
         turnPlayerId = opponentIds.empty() ? 0 : opponentIds.front();

@@ -143,8 +143,11 @@ struct PeerDemoFight
     //   gets the same two commands with the unit where it stood, which ends
     //   the client's walk.
     // - 219 (unit id, cell, weapon id) with the rifle, within its reach and
-    //   with the points for it: the shot (209, with the killer byte when it
-    //   kills) with the ammunition it used, the damage of the unit on the
+    //   with the points and a round for it: the shot (209, with the killer
+    //   byte when it kills) with the ammunition it used (in a battle that
+    //   knows the squad, the first stack of the rifle's ammunition the unit
+    //   carries, which loses a shot's bullets and goes with its last, as the
+    //   client counts it; else the rifleman's box), the damage of the unit on the
     //   cell (207; a unit at 0 hit points leaves the battle) when one stands
     //   there; then, in the short battle, the other player's turn (211).
     // - 213 (unit id, cell) on a door's own cell next to the unit, with the
@@ -204,6 +207,7 @@ struct PeerDemoFight
     uint8_t ownTeam = 0;
     int64_t riflemanId = 0;
     int64_t turnPlayerId = 0;
+    // The rifleman's rounds in a battle that does not know the squad.
     int16_t ammoLeft = DemoFightAmmoCount;
     bool shortFight = false;
     int turn = 1;
@@ -252,8 +256,12 @@ private:
     PeerStuffItem* Carried(int slot, int64_t itemId);
     // The item in the hand of the slot's unit; null when none.
     PeerStuffItem* InHand(int slot);
-    // One of the item's count or uses gone; the item goes with its last.
-    void UseUp(int slot, int64_t itemId);
+    // Pieces of the item's count or uses gone (one unless given); the item
+    // goes with its last, as the client drops it.
+    void UseUp(int slot, int64_t itemId, int16_t pieces = 1);
+    // The first stack of the rifle's ammunition the slot's unit carries;
+    // null when none.
+    const PeerStuffItem* CarriedAmmo(int slot) const;
     // The slot's inventory as the client is to hold it (217).
     PeerCommand InventoryOf(int slot) const;
     // An own living unit of the request's unit id; null otherwise.

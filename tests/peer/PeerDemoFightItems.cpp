@@ -119,10 +119,21 @@ PeerStuffItem* PeerDemoFight::InHand(int slot)
     return slot < 0 ? nullptr : Carried(slot, int64_t(ownStats->units[size_t(slot)].equippedIds[HandSlot]));
 }
 
-void PeerDemoFight::UseUp(int slot, int64_t itemId)
+const PeerStuffItem* PeerDemoFight::CarriedAmmo(int slot) const
+{
+    const std::vector<PeerStuffItem>& items = ownStats->containers[size_t(slot)].items;
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [](const PeerStuffItem& item) { return item.prototypeId == DemoFightAmmoId; });
+    return found != items.end() ? &*found : nullptr;
+}
+
+void PeerDemoFight::UseUp(int slot, int64_t itemId, int16_t pieces)
 {
     PeerStuffItem* item = Carried(slot, itemId);
-    if (!item || --item->count > 0)
+    if (!item)
+        return;
+    item->count = int16_t(item->count - pieces);
+    if (item->count > 0)
         return;
     std::vector<PeerStuffItem>& items = ownStats->containers[size_t(slot)].items;
     items.erase(std::remove_if(items.begin(), items.end(), [&](const PeerStuffItem& held) { return held.id == itemId; }),

@@ -619,6 +619,10 @@ TEST(PeerDemoFight, TheBattleEndsWithTheResultWhenASideIsGoneOrTheTurnsAreOver)
         squad.profile.damageTaken += test.taken;
         squad.profile.gamesWon += test.outcome == 1 ? 1 : 0;
         squad.profile.gamesLost += test.outcome == 2 ? 1 : 0;
+        // The rifleman's shot took its bullets from the box he carries.
+        for (PeerStuffItem& item : squad.containers[0].items)
+            if (test.lastOtherFalls && item.id == DemoFightAmmoItemId)
+                item.count = int16_t(item.count - DemoFightBulletsPerShot);
         EXPECT_EQ(answer[answer.size() - 2].payload, PeerPlayerStatsCommand(squad).payload) << test.name;
         EXPECT_EQ(answer.back().payload, location.payload) << test.name;
 

@@ -1,4 +1,6 @@
+#include "peer/PeerAccounts.h"
 #include "peer/PeerCommandIds.h"
+#include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoChat.h"
 #include "peer/PeerDemoOrder.h"
 #include "peer/PeerDemoRoom.h"
@@ -7,10 +9,13 @@
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLoopbackClient.h"
 #include "peer/PeerLogin.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,14 +32,20 @@ protected:
     void SetUp() override
     {
         peer.SetClock([this] { return now; });
-        // The client never logs in: its squad is the one of the account
-        // without a name.
-        ScriptDemoServer(peer, {{"", {{PeerFirstSquadId, PeerNamedTeam(OwnName)}}}},
-                         [this](TestPeer&, int connection, const PeerDemoRoom& room) {
-                             started.push_back({connection, room});
-                         });
+        Script();
         ASSERT_TRUE(peer.Listen()) << peer.GetError();
         ASSERT_TRUE(client.Connect());
+    }
+
+    // The client never logs in: its squad is the one of the account
+    // without a name.
+    static PeerAccountSquads Existing() { return {{"", {{PeerFirstSquadId, PeerNamedTeam(OwnName)}}}}; }
+
+    virtual void Script()
+    {
+        ScriptDemoServer(peer, Existing(), [this](TestPeer&, int connection, const PeerDemoRoom& room) {
+            started.push_back({connection, room});
+        });
     }
 
     // The squad's selection, answered up to the greeting chat line that ends the lobby's commands.
@@ -327,4 +338,226 @@ TEST_F(PeerDemoServer, ALeftRoomSendsTheSquadBackToItsAreaWithTheAreasGames)
     ASSERT_EQ(answers.size(), expected.size());
     for (size_t index = 0; index < answers.size(); ++index)
         EXPECT_EQ(answers[index].payload, expected[index].payload) << index;
+}
+
+namespace
+{
+
+const int64_t EveningThrower = 13;
+const int64_t EveningRifleman = 11;
+
+// The demo's server as "talvik-testpeer --demo" runs it: the rooms' games
+// begin battles played from the store that keeps the squad.
+class PeerDemoEvening : public PeerDemoServer
+{
+protected:
+    void Script() override
+    {
+        auto accounts = std::make_shared<PeerAccounts>(Existing());
+        store = std::make_shared<PeerSquadStore>(accounts);
+        fights = ScriptDemoFights(peer);
+        ScriptDemoServer(peer, accounts, store, DemoFightOnStart(fights, DemoBattleCheckWord, store));
+    }
+
+    const PeerPlayerStats& Kept() { return store->Selected(0)->stats; }
+
+    // The order for the squad's units, carried out; the cash it left.
+    int64_t Buy(PeerDemoOrder order)
+    {
+        order.unitIds = Kept().profile.teamUnitIds;
+        const std::vector<PeerCommand> answers = Answers({39, order.Write()});
+        EXPECT_EQ(Ids(answers), (std::vector<int16_t>{15, 33}));
+        if (answers.size() != 2)
+            return -1;
+        EXPECT_EQ(answers[1].payload, PeerPlayerStatsCommand(Kept()).payload) << "the client gets the kept squad";
+        return CashOf(answers[0]);
+    }
+    int64_t BuyStuff(const std::vector<int32_t>& stuffIds)
+    {
+        PeerDemoOrder order;
+        order.stuffIds = stuffIds;
+        return Buy(order);
+    }
+
+    // A new game, its guests ready, and its start: the battle's beginning.
+    std::vector<PeerCommand> BeginBattle()
+    {
+        PeerWriter fields;
+        PeerGameInfo().Write(fields);
+        EXPECT_EQ(Ids(Answers({101, fields.Get()})), (std::vector<int16_t>{103, 103}));
+        now += PeerDemoGuestJoinMs + PeerDemoGuestReadyMs;
+        Arrived();
+        now += PeerDemoGuestReadyMs;
+        Arrived();
+        return Answers({110, {}});
+    }
+
+    PeerDemoFight& Fight() { return *fights->Find(0); }
+
+    // An own unit's attack with the weapon at a cell that many cells to its
+    // right: the ammunition the shot names.
+    int64_t AttackBeside(int64_t unitId, int16_t right, uint16_t weaponId)
+    {
+        const PeerFightUnit* unit = Fight().FindUnit(unitId);
+        if (!unit)
+        {
+            ADD_FAILURE() << "no unit " << unitId << " in the battle";
+            return 0;
+        }
+        const std::vector<PeerCommand> answers = Answers(
+            {219, PeerWriter().Int(unitId).Int(int16_t(unit->x + right)).Int(unit->y).Int(weaponId).Get()});
+        EXPECT_FALSE(answers.empty()) << unitId << " could not attack";
+        if (answers.empty() || answers[0].id != 209 || answers[0].payload.size() != PeerShot::kSize)
+            return 0;
+        // The ammunition's id ends the shot's record.
+        const PeerBytes& shot = answers[0].payload;
+        const PeerBytes tail(shot.end() - sizeof(int64_t), shot.end());
+        PeerReader reader(tail);
+        int64_t ammoId = 0;
+        EXPECT_TRUE(reader.Int(ammoId));
+        return ammoId;
+    }
+
+    // Ends the own turns until the battle's result.
+    void FightToTheEnd()
+    {
+        for (int turn = 0; turn < 2 * DemoFightTurnLimit && !Fight().finished; ++turn)
+            Answers({212, {}});
+        ASSERT_TRUE(Fight().finished);
+    }
+
+    std::shared_ptr<PeerSquadStore> store;
+    std::shared_ptr<PeerDemoFights> fights;
+};
+
+// The storage's first item of that prototype, taken out of it.
+PeerStuffItem TakeFromStorage(PeerPlayerStats& stats, uint16_t prototypeId)
+{
+    auto& items = stats.storage.items;
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const PeerStuffItem& item) { return item.prototypeId == prototypeId; });
+    if (found == items.end())
+    {
+        ADD_FAILURE() << "no stuff of prototype " << prototypeId << " in the storage";
+        return {};
+    }
+    const PeerStuffItem item = *found;
+    items.erase(found);
+    return item;
+}
+
+const PeerStuffItem* EveningItem(const PeerContainer& container, int64_t id)
+{
+    const auto found = std::find_if(container.items.begin(), container.items.end(),
+                                    [&](const PeerStuffItem& item) { return item.id == id; });
+    return found != container.items.end() ? &*found : nullptr;
+}
+
+} // namespace
+
+// Bought in the shop, carried to the units, fought with: the battle gets the
+// bought rifle, ammunition and grenades instead of its own, and what it used
+// of them is gone from the squad the store keeps, and so from the next
+// selection and the storage.
+TEST_F(PeerDemoEvening, WhatIsBoughtIsFoughtWithAndWhatTheBattleUsedIsGone)
+{
+    Select();
+    BuyStuff({12, 21, 14});
+    PeerPlayerStats moved = Kept();
+    const PeerStuffItem rifle = TakeFromStorage(moved, DemoFightRifleId);
+    const PeerStuffItem ammo = TakeFromStorage(moved, DemoFightAmmoId);
+    const PeerStuffItem grenade = TakeFromStorage(moved, DemoFightGrenadeId);
+    moved.containers[0].items = {rifle, ammo};
+    moved.units[0].equippedIds = {0, uint64_t(rifle.id), 0};
+    moved.containers[2].items = {grenade};
+    moved.units[2].equippedIds = {0, uint64_t(grenade.id), 0};
+    EXPECT_TRUE(Answers({57, PeerStuffTransfer(moved)}).empty());
+    ASSERT_EQ(PeerStuffTransfer(Kept()), PeerStuffTransfer(moved)) << "the move is kept";
+    const int32_t experience = Kept().profile.experience;
+
+    const std::vector<PeerCommand> begun = BeginBattle();
+    ASSERT_TRUE(fights->Find(0));
+    ASSERT_FALSE(begun.empty());
+    ASSERT_EQ(begun[0].id, 33);
+    EXPECT_EQ(begun[0].payload, PeerPlayerStatsCommand(DemoFightArmed(Kept())).payload);
+    const PeerPlayerStats& fighting = *Fight().ownStats;
+    EXPECT_EQ(fighting.units[0].equippedIds[1], uint64_t(rifle.id)) << "the bought rifle in the hand";
+    EXPECT_EQ(EveningItem(fighting.containers[0], DemoFightRifleItemId), nullptr);
+    EXPECT_EQ(EveningItem(fighting.containers[0], DemoFightAmmoItemId), nullptr) << "the bought box serves";
+    EXPECT_EQ(EveningItem(fighting.containers[2], DemoFightGrenadeItemId), nullptr) << "the bought grenades serve";
+
+    EXPECT_EQ(AttackBeside(EveningThrower, 4, DemoFightGrenadeId), grenade.id);
+    EXPECT_EQ(AttackBeside(EveningRifleman, 3, DemoFightRifleId), ammo.id);
+    FightToTheEnd();
+
+    const PeerPlayerStats& after = Kept();
+    EXPECT_GT(after.profile.experience, experience);
+    ASSERT_NE(EveningItem(after.containers[2], grenade.id), nullptr);
+    EXPECT_EQ(EveningItem(after.containers[2], grenade.id)->count, grenade.count - 1);
+    ASSERT_NE(EveningItem(after.containers[0], ammo.id), nullptr);
+    EXPECT_EQ(EveningItem(after.containers[0], ammo.id)->count, ammo.count - DemoFightBulletsPerShot);
+
+    // The storage screen starts from the squad the battle left: a move of
+    // the counts before it is more than the squad has.
+    const PeerBytes fought = PeerStuffTransfer(after);
+    EXPECT_TRUE(Answers({57, PeerStuffTransfer(moved)}).empty());
+    EXPECT_EQ(PeerStuffTransfer(Kept()), fought);
+    const std::vector<PeerCommand> selected = Select();
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected[0].payload, PeerPlayerStatsCommand(Kept()).payload);
+}
+
+// The other way round: what a battle gave and used is what the shop sells
+// on top of, and the next battle starts from the squad as the shop left it.
+TEST_F(PeerDemoEvening, TheShopSellsOnTopOfWhatTheBattleLeftAndTheNextBattleFightsWithIt)
+{
+    Select();
+    BeginBattle();
+    ASSERT_TRUE(fights->Find(0));
+    EXPECT_EQ(AttackBeside(EveningRifleman, 3, DemoFightRifleId), DemoFightAmmoItemId);
+    FightToTheEnd();
+    const PeerPlayerStats fought = Kept();
+    ASSERT_NE(EveningItem(fought.containers[0], DemoFightAmmoItemId), nullptr);
+    EXPECT_EQ(EveningItem(fought.containers[0], DemoFightAmmoItemId)->count, DemoFightAmmoCount - DemoFightBulletsPerShot);
+
+    BuyStuff({DemoFightGrenadeId});
+    PeerPlayerStats withoutPurchase = Kept();
+    withoutPurchase.storage.items.pop_back();
+    EXPECT_EQ(PeerStuffTransfer(withoutPurchase), PeerStuffTransfer(fought)) << "the purchase comes on top";
+    EXPECT_EQ(Kept().profile.experience, fought.profile.experience);
+
+    const std::vector<PeerCommand> begun = BeginBattle();
+    ASSERT_FALSE(begun.empty());
+    EXPECT_EQ(begun[0].payload, PeerPlayerStatsCommand(Kept()).payload)
+        << "the squad keeps what the first battle gave it and needs nothing more";
+    EXPECT_EQ(AttackBeside(EveningRifleman, 3, DemoFightRifleId), DemoFightAmmoItemId);
+    FightToTheEnd();
+    ASSERT_NE(EveningItem(Kept().containers[0], DemoFightAmmoItemId), nullptr);
+    EXPECT_EQ(EveningItem(Kept().containers[0], DemoFightAmmoItemId)->count, DemoFightAmmoCount - 2 * DemoFightBulletsPerShot);
+    EXPECT_EQ(Kept().storage.items.back().prototypeId, DemoFightGrenadeId) << "the purchase stays in the storage";
+}
+
+// A look bought is charged for what differs from the worn one, kept for
+// every later selection and worn in the next battle.
+TEST_F(PeerDemoEvening, ABoughtLookIsKeptAndWornInTheNextBattle)
+{
+    const size_t hairSlot = 6;
+    Select();
+    ASSERT_EQ(Kept().units[0].face.base[hairSlot], 601) << "black hair of group 1";
+    PeerDemoOrder brown;
+    brown.faces[0][hairSlot] = 602;
+    EXPECT_EQ(Buy(brown), PeerDemoCash - 35) << "the colour alone: the style is worn already";
+    EXPECT_EQ(Kept().units[0].face.base[hairSlot], 602);
+
+    const std::vector<PeerCommand> selected = Select();
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected[0].payload, PeerPlayerStatsCommand(Kept()).payload);
+    EXPECT_TRUE(client.Send(Marker));
+    const std::vector<PeerCommand> shop = client.ReceiveThrough(Marker.id);
+    ASSERT_EQ(Ids(shop), std::vector<int16_t>{38});
+    EXPECT_EQ(CashOf(shop[0]), PeerDemoCash - 35) << "the shop shows the cash left";
+
+    BeginBattle();
+    ASSERT_TRUE(fights->Find(0));
+    EXPECT_EQ(Fight().ownStats->units[0].face.base[hairSlot], 602);
 }

@@ -166,9 +166,16 @@ PeerLogin DemoLogin(std::shared_ptr<PeerAccounts> accounts)
 
 std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing, PeerDemoStart start)
 {
-    std::shared_ptr<PeerAccounts> accounts = ScriptMakeTeam(peer, std::make_shared<PeerAccounts>(existing));
+    auto accounts = std::make_shared<PeerAccounts>(existing);
+    ScriptDemoServer(peer, accounts, std::make_shared<PeerSquadStore>(accounts), std::move(start));
+    return accounts;
+}
+
+void ScriptDemoServer(TestPeer& peer, std::shared_ptr<PeerAccounts> accounts, std::shared_ptr<PeerSquadStore> store,
+                      PeerDemoStart start)
+{
+    ScriptMakeTeam(peer, accounts);
     ScriptLogin(peer, DemoLogin(accounts));
-    auto store = std::make_shared<PeerSquadStore>(accounts);
     std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts, store);
     ScriptSquadStore(peer, store);
     // The evening around the lobby: the world, whose areas the room and the trade send the squad back to.
@@ -177,7 +184,6 @@ std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccount
     ScriptDemoShop(peer, store);
     ScriptDemoTrade(peer, selected, store, where);
     ScriptDemoChat(peer, selected);
-    return accounts;
 }
 
 std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing)

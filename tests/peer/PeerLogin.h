@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class PeerSquadStore;
 class TestPeer;
 struct PeerDemoRoom;
 
@@ -126,13 +127,18 @@ std::shared_ptr<PeerAccounts> ScriptMakeTeam(TestPeer& peer,
 // made).
 PeerLogin DemoLogin(std::shared_ptr<PeerAccounts> accounts = nullptr);
 // The demo's server: ScriptLogin with DemoLogin, ScriptMakeTeam,
-// ScriptDemoLobby, ScriptDemoRoom (whose games begin with start),
-// ScriptDemoShop, ScriptDemoTrade, ScriptDemoWorld and ScriptDemoChat over
-// the accounts' squads, which start with the existing ones. A second run of
+// ScriptDemoLobby, ScriptSquadStore, ScriptDemoRoom (whose games begin with
+// start), ScriptDemoShop, ScriptDemoTrade, ScriptDemoWorld and
+// ScriptDemoChat over the accounts' squads, which start with the existing
+// ones, each kept in one PeerSquadStore. A second run of
 // the client with the same account thus finds its squad in the main menu,
 // and a client of another account finds only its own.
 // Without a start of its own, a game's start only writes a line in the trace.
 // Returns the accounts, as ScriptMakeTeam does.
 std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing,
                                                PeerDemoStart start);
+// The same over the caller's accounts and the store that keeps their squads
+// (whose battles a start may play from it).
+void ScriptDemoServer(TestPeer& peer, std::shared_ptr<PeerAccounts> accounts, std::shared_ptr<PeerSquadStore> store,
+                      PeerDemoStart start);
 std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing = {});

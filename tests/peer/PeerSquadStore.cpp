@@ -165,6 +165,27 @@ std::string PeerSquadStore::StoreUnitStats(int connection, const PeerBytes& payl
     return "unit " + std::to_string(unitId) + " is not the squad's";
 }
 
+bool PeerSquadStore::KeepFought(int connection, const PeerPlayerStats& squad)
+{
+    const auto found = squads.find(std::make_pair(accounts->AccountOf(connection), squad.profile.playerId));
+    if (found == squads.end())
+        return false;
+    found->second.stats = squad;
+    return true;
+}
+
+PeerBytes PeerStuffTransfer(const PeerPlayerStats& stats)
+{
+    PeerWriter writer;
+    stats.storage.Write(writer);
+    for (size_t unit = 0; unit < kSquadUnits; ++unit)
+    {
+        PeerWriteAll(writer, stats.units[unit].equippedIds);
+        stats.containers[unit].Write(writer);
+    }
+    return writer.Get();
+}
+
 void ScriptSquadStore(TestPeer& peer, std::shared_ptr<PeerSquadStore> store)
 {
     peer.On(57, [store](TestPeer& server, int connection, const PeerCommand& command) {

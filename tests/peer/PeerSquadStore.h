@@ -16,9 +16,9 @@ class TestPeer;
 // The squads of the demo's server as it keeps them through an evening: one
 // record per account and profile id, made on the squad's first selection and
 // changed only by what the server accepts afterwards (purchases, stuff moved
-// between the storage and the units, skills and perks, trades). Every later
-// selection of the squad, on any connection of the account, finds it as it
-// was left.
+// between the storage and the units, skills and perks, trades, and what a
+// battle used up and added). Every later selection of the squad, on any
+// connection of the account, and every later battle finds it as it was left.
 class PeerSquadStore
 {
 public:
@@ -42,12 +42,20 @@ public:
     // replace the unit's. On success `unit` is the stored unit the server
     // sends back; on refusal the reason is returned.
     std::string StoreUnitStats(int connection, const PeerBytes& payload, PeerUnit& unit);
+    // The squad as a battle of the connection left it: it replaces the
+    // account's kept squad of its profile id, cash apart. False when the
+    // account keeps no squad of that id.
+    bool KeepFought(int connection, const PeerPlayerStats& squad);
 
 private:
     std::shared_ptr<const PeerAccounts> accounts;
     std::map<std::pair<std::string, int64_t>, PeerDemoCustomer> squads;
     std::map<int, std::pair<std::string, int64_t>> selected;
 };
+
+// Command 57's payload as the client writes it for the squad: the storage,
+// then per unit its three equipped ids and its container.
+PeerBytes PeerStuffTransfer(const PeerPlayerStats& stats);
 
 // Rules of the demo's server that keep the selected squad: 57 moves its stuff
 // (no answer, as the client expects none), 37 stores a unit's skills and

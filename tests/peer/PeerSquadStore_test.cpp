@@ -36,19 +36,6 @@ PeerDemoCustomer& ArmedSquad(PeerSquadStore& store, int connection)
     return squad;
 }
 
-// Command 57 as the client writes it for the squad.
-PeerBytes TransferOf(const PeerPlayerStats& stats)
-{
-    PeerWriter writer;
-    stats.storage.Write(writer);
-    for (size_t unit = 0; unit < stats.units.size(); ++unit)
-    {
-        PeerWriteAll(writer, stats.units[unit].equippedIds);
-        stats.containers[unit].Write(writer);
-    }
-    return writer.Get();
-}
-
 // Moves the storage's item of that id into the unit's container.
 void MoveToUnit(PeerPlayerStats& stats, int64_t id, size_t unit)
 {
@@ -107,7 +94,7 @@ TEST(PeerSquadStore, AMoveOfTheSquadsOwnStuffIsKeptWithTheEquipment)
     MoveToUnit(moved, 5001, 0);
     MoveToUnit(moved, 5002, 0);
     moved.units[0].equippedIds = {0, 5001, 0};
-    EXPECT_EQ(store.Transfer(kFirstConnection, TransferOf(moved)), "");
+    EXPECT_EQ(store.Transfer(kFirstConnection, PeerStuffTransfer(moved)), "");
 
     const PeerPlayerStats& kept = store.Selected(kFirstConnection)->stats;
     EXPECT_EQ(kept.units[0].equippedIds[1], 5001u);
@@ -146,14 +133,14 @@ TEST(PeerSquadStore, ATransferThatIsNotTheSquadsOwnIsRefused)
         const PeerPlayerStats before = ArmedSquad(store, kFirstConnection).stats;
         PeerPlayerStats moved = before;
         c.change(moved);
-        EXPECT_NE(store.Transfer(kFirstConnection, TransferOf(moved)), "");
-        EXPECT_EQ(TransferOf(store.Selected(kFirstConnection)->stats), TransferOf(before));
+        EXPECT_NE(store.Transfer(kFirstConnection, PeerStuffTransfer(moved)), "");
+        EXPECT_EQ(PeerStuffTransfer(store.Selected(kFirstConnection)->stats), PeerStuffTransfer(before));
     }
     PeerSquadStore store(std::make_shared<PeerAccounts>());
-    PeerBytes cut = TransferOf(ArmedSquad(store, kFirstConnection).stats);
+    PeerBytes cut = PeerStuffTransfer(ArmedSquad(store, kFirstConnection).stats);
     cut.pop_back();
     EXPECT_NE(store.Transfer(kFirstConnection, cut), "");
-    EXPECT_NE(store.Transfer(kLaterConnection, TransferOf(StoreSquad())), "") << "no squad selected";
+    EXPECT_NE(store.Transfer(kLaterConnection, PeerStuffTransfer(StoreSquad())), "") << "no squad selected";
 }
 
 // A unit's new perks are stored and come back as the stored unit; another

@@ -13,7 +13,10 @@
 // with the squad, a location with players, games, a chat line and the
 // friend list. Chat lines are shown back and answered by the location's
 // players; shop orders the cash covers are carried out; the world's open
-// areas can be entered. A new game or joining a listed one opens its game
+// areas can be entered. Each squad is kept through the evening in one
+// store: what the shop sold, the storage and skills screens changed, a
+// trade moved and a battle used up or added is what the next screen and the
+// next battle find. A new game or joining a listed one opens its game
 // room, whose requests are answered with the room's new state; in a new
 // game a second guest joins after two seconds and gets ready a second
 // later, and the host's start begins the room's whole battle (see --whole
@@ -38,10 +41,10 @@
 #include "peer/PeerDemoHeavy.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerLogin.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <cstdio>
-#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -107,26 +110,11 @@ int main(int argc, char** argv)
     });
     if (demo)
     {
-        // A room's game begins its battle for the squad of the room's player,
-        // the one of that name among the squads its account made, as its
-        // last battle left it.
-        auto accounts = std::make_shared<std::shared_ptr<const PeerAccounts>>();
-        auto fought = std::make_shared<std::map<int64_t, PeerPlayerStats>>();
-        const PeerDemoSquadOf squadOf = [accounts, fought](int connection, const std::string& name) {
-            for (const auto& [id, team] : (*accounts)->SquadsOf(connection))
-                if (team.name == name)
-                {
-                    const auto kept = fought->find(id);
-                    return kept != fought->end() ? kept->second : PeerDemoSquadStats(id, team);
-                }
-            const auto kept = fought->find(PeerDemoSquadId);
-            return kept != fought->end() ? kept->second : PeerDemoSquadStats(PeerDemoSquadId, name);
-        };
-        const PeerDemoKeepSquad keep = [fought](const PeerPlayerStats& squad) {
-            (*fought)[squad.profile.playerId] = squad;
-        };
-        *accounts =
-            ScriptDemoServer(peer, {}, DemoFightOnStart(ScriptDemoFights(peer), checkWord, squadOf, keep));
+        // A room's game begins its battle for the squad the player selected,
+        // as the server keeps it, and keeps it as the battle leaves it.
+        auto accounts = std::make_shared<PeerAccounts>();
+        auto store = std::make_shared<PeerSquadStore>(accounts);
+        ScriptDemoServer(peer, accounts, store, DemoFightOnStart(ScriptDemoFights(peer), checkWord, store));
         if (heavyLists)
             ScriptHeavyLists(peer, heavy, heavyHoldMs);
     }

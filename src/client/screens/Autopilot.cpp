@@ -64,8 +64,9 @@ IntrusivePtr<GUIComponent> ChildAt(const GUIComponent& parent, int32_t place)
 } // namespace
 
 Autopilot::Autopilot(std::vector<AutopilotStep> steps, ScreenManager& screens, GraphicsDevice& device,
-                     CombatSession* battle, EndProgram end)
-    : m_steps(std::move(steps)), m_screens(screens), m_device(device), m_battle(battle), m_end(std::move(end))
+                     CombatSession* battle, EndProgram end, std::string pictureFolder)
+    : m_steps(std::move(steps)), m_screens(screens), m_device(device), m_battle(battle), m_end(std::move(end)),
+      m_pictureFolder(std::move(pictureFolder))
 {
     SetName("*Autopilot");
 }
@@ -153,6 +154,9 @@ void Autopilot::Update()
         break;
     case AutopilotAction::UntilTurn:
         over = WaitForTurn(step, now);
+        break;
+    case AutopilotAction::Shot:
+        over = TakeShot(step, now);
         break;
     case AutopilotAction::Quit:
         Finish();
@@ -388,7 +392,37 @@ std::string Autopilot::TopScreenName() const
     return screen != nullptr && screen->IsShown() ? screen->GetName() : std::string();
 }
 
-IntrusivePtr<GUIComponent> Autopilot::FindClickable(const std::string& path) const
+bool Autopilot::TakeShot(const AutopilotStep& step, int64_t now)
+{
+    if (m_pictureFolder.empty()) {
+        Fail(step, "no folder for pictures");
+        return false;
+    }
+    const std::string path = m_pictureFolder + step.picture + ".png";
+    const IntrusivePtr<GUIComponent> component = FindShown(step.text);
+    std::error_code error;
+    if (component != nullptr && m_phase == 0) {
+        std::filesystem::remove(path, error);
+        m_device.SaveScreenshot(path);
+        ++m_phase;
+        return false;
+    }
+    // The device writes the picture at the end of the next scene.
+    if (component != nullptr && std::filesystem::exists(path, error)) {
+        const Vector2 centre = component->GetHitCentre();
+        LogLine(LogLevel::Hint) << "Autopilot: shot " << step.picture << ": " << step.text << " at "
+                                << int32_t(centre.x + kHalfWidth) - component->GetWidth() / 2 << " "
+                                << int32_t(centre.y + kHalfHeight) - component->GetHeight() / 2 << " "
+                                << component->GetWidth() << " " << component->GetHeight();
+        return true;
+    }
+    if (OverTime(step, now))
+        Fail(step, component == nullptr ? "no component \"" + step.text + "\" on the top screen \"" + TopScreenName() + "\""
+                                        : "the picture " + path + " was not written");
+    return false;
+}
+
+IntrusivePtr<GUIComponent> Autopilot::FindShown(const std::string& path) const
 {
     const IntrusivePtr<ScreenBase> top = m_screens.GetTopScreen();
     Screen* screen = dynamic_cast<Screen*>(top.Get());
@@ -404,9 +438,14 @@ IntrusivePtr<GUIComponent> Autopilot::FindClickable(const std::string& path) con
         int32_t place = 0;
         component = ReadChildPlace(name, place) ? ChildAt(*component, place) : component->FindComponent(name);
     }
+    return component != nullptr && component->IsVisible() ? component : nullptr;
+}
+
+IntrusivePtr<GUIComponent> Autopilot::FindClickable(const std::string& path) const
+{
+    IntrusivePtr<GUIComponent> component = FindShown(path);
     // A component still playing its picture ignores the pointer.
-    if (component == nullptr || !component->IsVisible() || !component->IsEnabled() ||
-        (component->IsInputBlocked() && component->IsAnimating()))
+    if (component == nullptr || !component->IsEnabled() || (component->IsInputBlocked() && component->IsAnimating()))
         return nullptr;
     const Vector2 centre = component->GetHitCentre();
     if (!component->HitTest(int32_t(centre.x), int32_t(centre.y)))

@@ -35,9 +35,10 @@ public:
 
     using EndProgram = std::function<void(int32_t exitCode)>;
 
-    // The battle may be null: its steps then fail.
+    // The battle may be null: its steps then fail. Shots go into the
+    // pictures folder (ending in '/'); without one they fail.
     Autopilot(std::vector<AutopilotStep> steps, ScreenManager& screens, GraphicsDevice& device,
-              CombatSession* battle, EndProgram end);
+              CombatSession* battle, EndProgram end, std::string pictureFolder = std::string());
 
     // The steps of a script file (at most 1 MB); false with the error line
     // logged when it cannot be read or a line is bad.
@@ -63,6 +64,9 @@ private:
     bool PointAtCell(const AutopilotStep& step, int64_t now);
     bool Look(const AutopilotStep& step, int64_t now);
     void LogDrawn() const;
+    // The picture asked for, then, once its file is there, the component's
+    // box logged.
+    bool TakeShot(const AutopilotStep& step, int64_t now);
     static void AddDrawnCaptions(const GUIComponent& component, std::string& captions);
     // The pointer onto the point (view coordinates from the centre), then
     // the left button down and up, a pace apart.
@@ -70,7 +74,9 @@ private:
 
     // The top screen's name once it shows its layout, else empty.
     std::string TopScreenName() const;
-    // The component of the path on the top screen while a click reaches it.
+    // The shown component of the path on the top screen.
+    IntrusivePtr<GUIComponent> FindShown(const std::string& path) const;
+    // The same while a click reaches it.
     IntrusivePtr<GUIComponent> FindClickable(const std::string& path) const;
     bool FindCell(const AutopilotStep& step, Vector2& at, std::string& why) const;
     // FindCell into the target; over the step's time it fails the script.
@@ -84,6 +90,7 @@ private:
     GraphicsDevice& m_device;
     CombatSession* m_battle;
     EndProgram m_end;
+    std::string m_pictureFolder;
     size_t m_next = 0;
     bool m_started = false; // the current step has logged itself
     int64_t m_stepStart = 0;

@@ -1,5 +1,6 @@
 #include "client/screens/AutopilotScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -65,8 +66,19 @@ const Grammar kGrammar[] = {
     {"unit", AutopilotAction::Unit, 1, 1},     {"until-turn", AutopilotAction::UntilTurn, 0, 1},
     {"hint", AutopilotAction::Hint, 1, 1},     {"quit", AutopilotAction::Quit, 0, 0},
     {"point", AutopilotAction::Point, 2, 2},   {"drawn", AutopilotAction::Drawn, 0, 0},
-    {"look", AutopilotAction::Look, 1, 2},
+    {"look", AutopilotAction::Look, 1, 2},     {"shot", AutopilotAction::Shot, 2, 2},
 };
+
+const size_t kMaxPictureName = 64;
+
+// Letters, digits, '-' and '_' alone: the name stays inside its folder.
+bool ValidPictureName(const std::string& name)
+{
+    return !name.empty() && name.size() <= kMaxPictureName &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+           });
+}
 
 AutopilotLine Bad(const std::string& why)
 {
@@ -103,6 +115,12 @@ bool ValidPath(const std::string& path)
             return false;
     }
     return true;
+}
+
+AutopilotLine BadPath()
+{
+    return Bad("a path names components (or \"@N\", the Nth child, N from 1 to " + std::to_string(kMaxChildPlace) +
+               ") with single slashes between them");
 }
 
 } // namespace
@@ -157,10 +175,18 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
         step.text = words[1];
         step.first = words[0] == "click-end" ? 1 : 0;
         if (step.action != AutopilotAction::Screen && !ValidPath(step.text))
-            return Bad("a path names components (or \"@N\", the Nth child, N from 1 to " +
-                       std::to_string(kMaxChildPlace) + ") with single slashes between them");
+            return BadPath();
         if (!ReadTimeOut(words, 2, step.waitMs))
             return Bad("the time-out is 1 to " + std::to_string(kMaxSeconds) + " seconds");
+        break;
+    case AutopilotAction::Shot:
+        step.picture = words[1];
+        step.text = words[2];
+        if (!ValidPictureName(step.picture))
+            return Bad("a picture's name is 1 to " + std::to_string(kMaxPictureName) +
+                       " letters, digits, '-' or '_'");
+        if (!ValidPath(step.text))
+            return BadPath();
         break;
     case AutopilotAction::Key: {
         const int32_t code = KeyCodeFromName("KEY_" + words[1]);

@@ -34,16 +34,21 @@
 //                             draw calls and quads, and the captions of
 //                             the top screen that are drawn
 //     until-turn [SECONDS]    the battle's turn is the own player's
+//     shot NAME PATH          a picture of the window, NAME.png in the
+//                             pictures folder (TALVIK_SCREENSHOTS), once
+//                             the top screen shows the component; the log
+//                             gets the component's box in the picture
 //     quit                    the program ends
 // The time a step waits for its screen, component or turn when its line
 // names none.
 const int64_t kAutopilotDefaultWaitMs = 30000;
 
-enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Look, Drawn, UntilTurn, Quit };
+enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Look, Drawn, UntilTurn, Shot, Quit };
 
 struct AutopilotStep {
     AutopilotAction action = AutopilotAction::Wait;
     std::string text;            // the screen's name, the path or the text
+    std::string picture;         // a shot's file name, without its ".png"
     // How long the step waits, or may wait for its screen, component, turn
     // or a battle ready for the click.
     int64_t waitMs = kAutopilotDefaultWaitMs;

@@ -55,6 +55,11 @@ TEST(AutopilotScript, GoodLinesBecomeTheirSteps)
         EXPECT_EQ(parsed.step.first, c.first) << c.line;
         EXPECT_EQ(parsed.step.second, c.second) << c.line;
     }
+    const AutopilotLine shot = ParseAutopilotLine("shot shop-before icon1");
+    ASSERT_FALSE(shot.bad) << shot.why;
+    EXPECT_EQ(shot.step.action, AutopilotAction::Shot);
+    EXPECT_EQ(shot.step.picture, "shop-before");
+    EXPECT_EQ(shot.step.text, "icon1");
     EXPECT_EQ(ParseAutopilotLine("  key RETURN \r").step.source, "key RETURN");
     EXPECT_TRUE(ParseAutopilotLine("cell +2 -1").step.relative);
     EXPECT_FALSE(ParseAutopilotLine("cell 2 1").step.relative);
@@ -120,6 +125,11 @@ TEST(AutopilotScript, BadLinesSayWhy)
         {"hint 0", "a unit's id is a positive number"},
         {"until-turn 0", "the time-out is 1 to 3600 seconds"},
         {"quit now", "quit takes 0 values, not 1"},
+        {"shot a", "shot takes 2 values, not 1"},
+        {"shot ../a icon1", "a picture's name is 1 to 64 letters, digits, '-' or '_'"},
+        {"shot a.png icon1", "a picture's name is 1 to 64 letters, digits, '-' or '_'"},
+        {"shot " + std::string(65, 'a') + " icon1", "a picture's name is 1 to 64 letters, digits, '-' or '_'"},
+        {"shot a list/@0", kBadPath},
         {"type " + std::string(kAutopilotMaxLine, 'a'), "the line is longer than 1000 characters"},
     };
     for (const Case& c : cases) {

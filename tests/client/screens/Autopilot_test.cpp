@@ -39,14 +39,14 @@ protected:
     ~AutopilotTest() override { graphics->Hold(1, false); }
 
     // The script's steps played from a fresh autopilot.
-    void Start(const std::string& script)
+    void Start(const std::string& script, const std::string& pictureFolder = std::string())
     {
         std::vector<AutopilotStep> steps;
         int32_t badLine = 0;
         std::string why;
         ASSERT_TRUE(ParseAutopilotScript(script, steps, badLine, why)) << badLine << ": " << why;
         pilot = new Autopilot(std::move(steps), *screens, graphics.Device(), nullptr,
-                              [this](int32_t code) { exitCodes.push_back(code); });
+                              [this](int32_t code) { exitCodes.push_back(code); }, pictureFolder);
         Core::Instance()->GetTaskManager()->AddTask(pilot, 0);
     }
     // A frame as the program's loop runs it: the device takes the frame's
@@ -210,6 +210,34 @@ TEST_F(AutopilotTest, AStepThatCannotBeDoneInItsTimeFailsTheRunWithItsLine)
         EXPECT_FALSE(log.Has(LogLevel::Hint, "Autopilot: quit")) << c.script;
     }
     EXPECT_EQ(g_clicks, 0);
+}
+
+// A shot needs its folder, its component and a device that draws.
+TEST_F(AutopilotTest, AShotThatCannotBeTakenFailsTheRun)
+{
+    TempFolder folder;
+    const std::string pictures = folder.Path() + "/";
+    struct Case {
+        const char* script;
+        std::string pictureFolder;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"shot a testbutton", "", "Autopilot: failed at line 1: no folder for pictures"},
+        {"shot a btnMissing", pictures,
+         "Autopilot: failed at line 1: no component \"btnMissing\" on the top screen \"TestScreen\""},
+        // The null device draws no picture to write.
+        {"shot a testbutton", pictures, "Autopilot: failed at line 1: the picture " + pictures + "a.png was not written"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        exitCodes.clear();
+        Start(c.script, c.pictureFolder);
+        ASSERT_TRUE(RunToEnd(400, 100)) << c.script;
+        EXPECT_TRUE(pilot->HasFailed()) << c.script;
+        EXPECT_EQ(log.Count(LogLevel::Error, c.failure), 1u) << testing::PrintToString(log.Messages());
+        EXPECT_EQ(exitCodes, std::vector<int32_t>{Autopilot::kFailureExitCode}) << c.script;
+    }
 }
 
 TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)

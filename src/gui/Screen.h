@@ -80,8 +80,9 @@ public:
     bool IsDirty() const { return m_dirty; }
 
     // Whether a picture of the tree still has keys to play (the create
-    // pictures fading or moving in).
-    bool HasPicturesPlaying() const;
+    // pictures fading or moving in); a screen that draws more than its tree
+    // adds what plays there.
+    virtual bool HasPicturesPlaying() const;
 
     // False, with a warning, for a name no component below the root has.
     bool SetHandler(const std::string& name, int32_t index, GUIHandler handler);

@@ -49,6 +49,10 @@ void TopScreenWatch::SceneDrawn()
     }
     if (top != m_top) {
         ReportFrames();
+        if (m_shotWanted)
+            LogLine(LogLevel::Hint) << "No screenshot of " << m_top->GetName()
+                                    << ": it left before its pictures were still";
+        m_shotWanted = false;
         m_top = top;
         m_drawn = false;
         m_stillBefore = false;
@@ -58,7 +62,7 @@ void TopScreenWatch::SceneDrawn()
     const Screen* screen = dynamic_cast<const Screen*>(m_top.Get());
     if (screen == nullptr || !screen->IsShown())
         return;
-    CheckWhenStill(*screen);
+    ActWhenStill(*screen);
     if (m_drawn && m_lastScene >= 0)
         m_frames.Add(now - m_lastScene);
     m_lastSent = m_application.GetGraphics().GetLastFrameCounts();
@@ -70,16 +74,11 @@ void TopScreenWatch::SceneDrawn()
     // visit shows what a screen kept.
     const int32_t visit = ++m_visits[screen->GetName()];
     m_visitToCheck = m_checking && visit <= 2 ? visit : 0;
+    m_shotWanted = !m_shotFolder.empty();
     LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << now << " us";
-    if (m_shotFolder.empty())
-        return;
-    const std::string path = ShotPath(screen->GetName());
-    ++m_shots;
-    LogLine(LogLevel::Hint) << "Screenshot of " << screen->GetName() << ": " << path;
-    m_application.GetGraphics().SaveScreenshot(path);
 }
 
-void TopScreenWatch::CheckWhenStill(const Screen& screen)
+void TopScreenWatch::ActWhenStill(const Screen& screen)
 {
     // The clock runs on between a frame's picture update and its scene: a
     // scene drawn just after the last keys' time may still show the values
@@ -88,7 +87,11 @@ void TopScreenWatch::CheckWhenStill(const Screen& screen)
     const bool still = !screen.HasPicturesPlaying();
     const bool stillBefore = m_stillBefore;
     m_stillBefore = still;
-    if (m_visitToCheck == 0 || !still || !stillBefore || screen.IsClosing())
+    if (!still || !stillBefore || screen.IsClosing())
+        return;
+    if (m_shotWanted)
+        TakeShot(screen);
+    if (m_visitToCheck == 0)
         return;
     const std::string where = "Screen check of " + screen.GetName() + ", visit " + std::to_string(m_visitToCheck) + ": ";
     m_visitToCheck = 0;
@@ -97,6 +100,16 @@ void TopScreenWatch::CheckWhenStill(const Screen& screen)
         LogLine(LogLevel::Hint) << where << "clean";
     for (const ScreenFinding& finding : findings)
         LogLine(LogLevel::Hint) << where << DescribeFinding(finding);
+}
+
+void TopScreenWatch::TakeShot(const Screen& screen)
+{
+    m_shotWanted = false;
+    const std::string path = ShotPath(screen.GetName());
+    ++m_shots;
+    LogLine(LogLevel::Hint) << "Screenshot of " << screen.GetName() << ": " << path;
+    // Outside a scene: the next one, as still as this.
+    m_application.GetGraphics().SaveScreenshot(path);
 }
 
 void TopScreenWatch::ReportFrames()

@@ -18,9 +18,11 @@ class ScreenManager;
 // drawn with a new top screen is logged with the reading of the monotonic
 // counter in microseconds ("First frame of LoaderScreen drawn at 8123456789
 // us"), so that a measurement outside the process, on the same clock, can
-// place it. Given a folder, it also saves the next scene as a picture of
-// the screen: "01-loaderscreen.png", numbered in order, named after the
-// screen.
+// place it. Given a folder, it also saves a picture of each visit once the
+// screen's pictures are still (see the screen check below), so that what it
+// shows does not depend on how far a fade had come: "01-loaderscreen.png",
+// numbered in order, named after the screen. A visit that ends before its
+// pictures are still has no picture, and a log line says so.
 //
 // While a screen is on top, the times between its scenes are kept; when
 // another comes on top, and when the watch goes, one line gives their
@@ -68,8 +70,10 @@ public:
 private:
     // The figures of the screen that leaves the top, if it had frames.
     void ReportFrames();
-    // The screen check of the top screen, once its pictures are still.
-    void CheckWhenStill(const Screen& screen);
+    // The picture and the screen check of the top screen's visit, once its
+    // pictures are still.
+    void ActWhenStill(const Screen& screen);
+    void TakeShot(const Screen& screen);
 
     ScreenManager& m_screens;
     EngineApplication& m_application;
@@ -77,6 +81,7 @@ private:
     IntrusivePtr<ScreenBase> m_top;
     bool m_drawn = false;
     int32_t m_shots = 0;
+    bool m_shotWanted = false; // of the top screen's visit
     FrameTimes m_frames;
     int64_t m_lastScene = -1; // microseconds of the counter
     IntrusivePtr<LogStream> m_startLog;

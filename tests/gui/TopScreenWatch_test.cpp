@@ -47,6 +47,17 @@ protected:
     {
         return log.Has(LogLevel::Hint, "Screenshot of " + screen + ": " + kFolder + file);
     }
+
+    // The test screen's first visit, its fade played out and its picture asked for.
+    void OpenAndShoot()
+    {
+        Open(kTestScreen);
+        Frames(20);
+        Draw();
+        Frame();
+        Draw();
+        EXPECT_TRUE(ShotAsked("TestScreen", "01-testscreen.png"));
+    }
 };
 
 TEST_F(TopScreenWatchTest, LogsTheFirstSceneThatShowsEachNewTopScreenWithTheCounterInMicroseconds)
@@ -76,12 +87,21 @@ TEST_F(TopScreenWatchTest, LogsTheFirstSceneThatShowsEachNewTopScreenWithTheCoun
     EXPECT_EQ(FirstFrameLines("TestScreen"), 2u) << "on top again";
 }
 
-TEST_F(TopScreenWatchTest, AsksForThePictureOfTheSceneAfterTheFirstOneThatShowsEachNewTopScreen)
+TEST_F(TopScreenWatchTest, AsksForThePictureOfEachVisitOnceAWholeFrameHasPassedWithItsPicturesStill)
 {
     TopScreenWatch watch(*screens, *app, kFolder);
     Open(kTestScreen);
+    Frame();
     Draw();
-    EXPECT_FALSE(ShotAsked("TestScreen", "01-testscreen.png"));
+    EXPECT_EQ(FirstFrameLines("TestScreen"), 1u);
+    // Its panel fades in over 150 ms: the scene of the last update before
+    // the end, the first one after it, and the one after that.
+    Frames(8);
+    Draw();
+    EXPECT_FALSE(ShotAsked("TestScreen", "01-testscreen.png")) << "the panel is fading in";
+    Frame();
+    Draw();
+    EXPECT_FALSE(ShotAsked("TestScreen", "01-testscreen.png")) << "still for less than a whole frame";
     Frame();
     Draw();
     EXPECT_TRUE(ShotAsked("TestScreen", "01-testscreen.png"));
@@ -90,15 +110,36 @@ TEST_F(TopScreenWatchTest, AsksForThePictureOfTheSceneAfterTheFirstOneThatShowsE
     // The null device cannot read its picture back, so it tells of the file it was asked for.
     EXPECT_EQ(graphics->GetErrorMessage(),
               std::string("Can't save screenshot ") + kFolder + "01-testscreen.png: the null device draws no picture");
-    Frame();
+    Frames(20);
     Draw();
     EXPECT_EQ(log.Count(LogLevel::Hint, std::string("Screenshot of TestScreen: ") + kFolder + "01-testscreen.png"),
-              1u);
+              1u)
+        << "one picture a visit";
 
     screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
+    Frames(20);
+    Draw();
     Frame();
     Draw();
     EXPECT_TRUE(ShotAsked("PopupScreen", "02-popupscreen.png"));
+}
+
+TEST_F(TopScreenWatchTest, AVisitThatEndsBeforeItsPicturesAreStillHasNoPictureAndALineSaysSo)
+{
+    TopScreenWatch watch(*screens, *app, kFolder);
+    OpenAndShoot();
+    // A box answered while it fades in.
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
+    screens->AddScreen(box, 0);
+    Frame();
+    Draw();
+    EXPECT_EQ(FirstFrameLines("PopupScreen"), 1u);
+    screens->RemoveScreen(box);
+    Draw();
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "No screenshot of PopupScreen: it left before its pictures were still"));
+    Frame();
+    Draw();
+    EXPECT_TRUE(ShotAsked("TestScreen", "02-testscreen.png")) << "numbered on from the last picture taken";
 }
 
 class OpenTestScreen : public TransitionAction {
@@ -114,9 +155,7 @@ public:
 TEST_F(TopScreenWatchTest, ATransitionOnTopIsPassedByAndTheScreenItBringsIsWatchedOnceTheTransitionHasGone)
 {
     TopScreenWatch watch(*screens, *app, kFolder);
-    Open(kTestScreen);
-    Frame();
-    Draw();
+    OpenAndShoot();
     IntrusivePtr<TransitionScreen> transition = new TransitionScreen();
     transition->SetAction(std::make_unique<OpenTestScreen>());
     screens->AddScreen(transition, 0);
@@ -124,12 +163,14 @@ TEST_F(TopScreenWatchTest, ATransitionOnTopIsPassedByAndTheScreenItBringsIsWatch
     Draw();
     EXPECT_EQ(FirstFrameLines("TestScreen"), 1u) << "the new screen is below the transition";
     EXPECT_EQ(FirstFrameLines("*TransitionScreen"), 0u);
-    EXPECT_FALSE(ShotAsked("TestScreen", "02-testscreen.png"));
-
     Frame(TransitionScreen::kEndTime - TransitionScreen::kSwapTime);
     Draw();
     EXPECT_EQ(FirstFrameLines("TestScreen"), 2u);
+    EXPECT_FALSE(ShotAsked("TestScreen", "02-testscreen.png")) << "its first clear scene";
+    Frame();
+    Draw();
     EXPECT_TRUE(ShotAsked("TestScreen", "02-testscreen.png"));
+    EXPECT_FALSE(log.Has(LogLevel::Hint, "No screenshot of TestScreen: it left before its pictures were still"));
 }
 
 TEST_F(TopScreenWatchTest, ATraceFileHasALineForEverySceneWhateverIsOnTopWithItsTime)

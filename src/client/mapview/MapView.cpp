@@ -166,6 +166,18 @@ Vector2 MapView::ScrollStep(const Vector2& position, const Vector2& target, int3
     return position + difference.Normalized().Scaled(step);
 }
 
+bool MapView::IsScrolling() const
+{
+    return (GetScrollPosition() - m_scrollTarget).Length() >= kSettledDistance;
+}
+
+bool MapView::IsPlaying() const
+{
+    const PtrList<MapEffect>& effects = m_effects->GetEffects();
+    return IsScrolling() ||
+           std::any_of(effects.begin(), effects.end(), [](const IntrusivePtr<MapEffect>& effect) { return effect->IsAlive(); });
+}
+
 void MapView::UpdateScroll()
 {
     const int64_t now = Core::Instance()->GetGameTimer()->GetTime();

@@ -35,6 +35,12 @@ public:
     // the map. Callers centre a cell by passing its layer position negated.
     bool SetScrollTarget(const Vector2& target);
     const Vector2& GetScrollTarget() const { return m_scrollTarget; }
+    // The camera counts as still this close to where it is going.
+    static constexpr float kSettledDistance = 4.0f;
+    // Whether the battle's own pictures play: the camera on its way, or a
+    // cell's effect (a hit, a status icon) still showing.
+    bool IsScrolling() const;
+    bool IsPlaying() const;
     // One camera step of elapsedMs from position towards target: nothing
     // within 3 units, else five times the distance per second, at least 20
     // and at most 3000 units per second.

@@ -26,11 +26,20 @@ const char* const kAddressedTextColour = "#{!0xFFFF8888}";
 const char* const kColourReset = "#{!}";
 const char* const kColourTag = "#{!";
 
-// "[14:07:09] " in the local time of the clock source.
+const int32_t kSecondsPerDay = 24 * 60 * 60;
+int32_t g_pinnedStampTime = -1;
+
+// "[14:07:09] " in the local time of the clock source, or the pinned time.
 std::string LocalTimeStamp()
 {
     uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    SplitFileTime(ClockSource::Current().ReadFileTime(true), year, month, day, hour, minute, second);
+    if (g_pinnedStampTime >= 0) {
+        hour = uint16_t(g_pinnedStampTime / 3600);
+        minute = uint16_t(g_pinnedStampTime / 60 % 60);
+        second = uint16_t(g_pinnedStampTime % 60);
+    } else {
+        SplitFileTime(ClockSource::Current().ReadFileTime(true), year, month, day, hour, minute, second);
+    }
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", hour, minute, second);
     return stamp;
@@ -66,6 +75,16 @@ bool IsOwnName(const GameClient& client, const std::string& name)
 ChatMessage::ChatMessage(const std::string& sender, const std::string& recipient, const std::string& text)
     : sender(sender), recipient(recipient), text(text)
 {
+}
+
+void ChatMessage::PinStampTime(int32_t secondsOfDay)
+{
+    g_pinnedStampTime = secondsOfDay < 0 ? -1 : secondsOfDay % kSecondsPerDay;
+}
+
+int32_t ChatMessage::GetPinnedStampTime()
+{
+    return g_pinnedStampTime;
 }
 
 std::vector<std::string> ChatMessage::Format(float width, int32_t fontIndex, bool timeStamp) const

@@ -26,6 +26,12 @@ public:
     // else for the reply command. What a player typed (text, sender,
     // recipient) shows as typed: mark-up in it is escaped, never applied.
     std::vector<std::string> Format(float width, int32_t fontIndex, bool timeStamp) const;
+    // From now on the time stamps show this time of day, in seconds from
+    // midnight, whatever the clock says, so that two scripted runs draw the
+    // same chat lines; a negative time gives the clock back.
+    static void PinStampTime(int32_t secondsOfDay);
+    // The pinned time; negative while the clock shows.
+    static int32_t GetPinnedStampTime();
 
     std::string sender;
     std::string recipient;

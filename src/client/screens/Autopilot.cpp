@@ -8,6 +8,8 @@
 #include "client/combat/CombatSession.h"
 #include "client/combat/CombatUnitList.h"
 #include "client/mapview/MapView.h"
+#include "client/protocol/ChatMessage.h"
+#include "client/screens/lobby/MakeTeamRules.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "gui/GUIComponent.h"
@@ -158,6 +160,14 @@ void Autopilot::Update()
     case AutopilotAction::Shot:
         over = TakeShot(step, now);
         break;
+    case AutopilotAction::Seed:
+        SeedTeamDraws(uint32_t(step.first));
+        over = true;
+        break;
+    case AutopilotAction::Clock:
+        ChatMessage::PinStampTime(int32_t(step.first));
+        over = true;
+        break;
     case AutopilotAction::Quit:
         Finish();
         m_end(0);
@@ -171,11 +181,19 @@ void Autopilot::Update()
 
 bool Autopilot::WaitForScreen(const AutopilotStep& step, int64_t now)
 {
+    // A person looks before acting: the screen is there once a whole frame
+    // has passed with none of its pictures playing, and what it shows then
+    // does not depend on how far its fade had come.
     const std::string top = TopScreenName();
-    if (top == step.text)
+    const Screen* screen = dynamic_cast<const Screen*>(m_screens.GetTopScreen().Get());
+    const bool still = top == step.text && screen != nullptr && !screen->HasPicturesPlaying();
+    if (still && m_phase == 1)
         return true;
-    if (OverTime(step, now))
-        Fail(step, "the top screen is \"" + top + "\", not \"" + step.text + "\"");
+    m_phase = still ? 1 : 0;
+    if (OverTime(step, now)) {
+        Fail(step, top == step.text ? "the top screen \"" + top + "\" kept playing its pictures"
+                                    : "the top screen is \"" + top + "\", not \"" + step.text + "\"");
+    }
     return false;
 }
 
@@ -480,7 +498,7 @@ bool Autopilot::FindCell(const AutopilotStep& step, Vector2& at, std::string& wh
             cell = Point16(int16_t(cell.x + step.first), int16_t(cell.y + step.second));
     }
     const MapView* view = MapView::Instance();
-    if ((view->GetScrollPosition() - view->GetScrollTarget()).Length() >= kSettledDistance) {
+    if (view->IsScrolling()) {
         why = "the camera did not settle";
         return false;
     }

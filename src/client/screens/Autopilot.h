@@ -30,8 +30,6 @@ public:
     // Between two feeds of input, so that every input step of a screen
     // (which skips frames closer than a few milliseconds) sees each of them.
     static const int64_t kPaceMs = 40;
-    // The camera counts as still this close to where it is going.
-    static constexpr float kSettledDistance = 4.0f;
 
     using EndProgram = std::function<void(int32_t exitCode)>;
 

@@ -67,6 +67,7 @@ const Grammar kGrammar[] = {
     {"hint", AutopilotAction::Hint, 1, 1},     {"quit", AutopilotAction::Quit, 0, 0},
     {"point", AutopilotAction::Point, 2, 2},   {"drawn", AutopilotAction::Drawn, 0, 0},
     {"look", AutopilotAction::Look, 1, 2},     {"shot", AutopilotAction::Shot, 2, 2},
+    {"seed", AutopilotAction::Seed, 1, 1},     {"clock", AutopilotAction::Clock, 1, 1},
 };
 
 const size_t kMaxPictureName = 64;
@@ -102,6 +103,23 @@ bool ReadTimeOut(const std::vector<std::string>& words, size_t index, int64_t& m
 }
 
 const int64_t kMaxChildPlace = 9999;
+
+// "HH:MM:SS", two digits each, as seconds from midnight.
+bool ReadTimeOfDay(const std::string& text, int64_t& seconds)
+{
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
+        return false;
+    const int64_t limits[3] = {23, 59, 59};
+    seconds = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string part = text.substr(i * 3, 2);
+        int64_t value = 0;
+        if (IsOffset(part) || !ReadNumber(part, 0, limits[i], value))
+            return false;
+        seconds = seconds * 60 + value;
+    }
+    return true;
+}
 
 bool ValidPath(const std::string& path)
 {
@@ -218,6 +236,14 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
     case AutopilotAction::UntilTurn:
         if (!ReadTimeOut(words, 1, step.waitMs))
             return Bad("the time-out is 1 to " + std::to_string(kMaxSeconds) + " seconds");
+        break;
+    case AutopilotAction::Seed:
+        if (IsOffset(words[1]) || !ReadNumber(words[1], 0, UINT32_MAX, step.first))
+            return Bad("a seed is a number from 0 to " + std::to_string(UINT32_MAX));
+        break;
+    case AutopilotAction::Clock:
+        if (!ReadTimeOfDay(words[1], step.first))
+            return Bad("a time of day is HH:MM:SS, 00:00:00 to 23:59:59");
         break;
     case AutopilotAction::Type:
     case AutopilotAction::Quit:

@@ -7,7 +7,9 @@
 // The steps of a script that plays the client through its input, one a
 // line; a line whose first visible character is '#' is a comment:
 //
-//     screen NAME [SECONDS]   the top screen is NAME within the time
+//     screen NAME [SECONDS]   the top screen is NAME within the time, and
+//                             a whole frame has passed with none of its
+//                             pictures playing
 //     click PATH [SECONDS]    a left click on the top screen's component
 //                             ("name" or "parent/child"; "@2" is the second
 //                             child, named or not: a list's cell), once it
@@ -38,12 +40,18 @@
 //                             pictures folder (TALVIK_SCREENSHOTS), once
 //                             the top screen shows the component; the log
 //                             gets the component's box in the picture
+//     seed N                  team creation's random looks and names draw
+//                             from the seed N (0 to 4294967295) from now on
+//     clock HH:MM:SS          the chat's time stamps show that time from
+//                             now on
 //     quit                    the program ends
 // The time a step waits for its screen, component or turn when its line
 // names none.
 const int64_t kAutopilotDefaultWaitMs = 30000;
 
-enum class AutopilotAction { Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Look, Drawn, UntilTurn, Shot, Quit };
+enum class AutopilotAction {
+    Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Look, Drawn, UntilTurn, Shot, Seed, Clock, Quit
+};
 
 struct AutopilotStep {
     AutopilotAction action = AutopilotAction::Wait;
@@ -52,7 +60,8 @@ struct AutopilotStep {
     // How long the step waits, or may wait for its screen, component, turn
     // or a battle ready for the click.
     int64_t waitMs = kAutopilotDefaultWaitMs;
-    int64_t first = 0;           // a virtual key, a cell's x (or offset), a unit's id, 1 for click-end
+    int64_t first = 0;           // a virtual key, a cell's x (or offset), a unit's id, 1 for click-end,
+                                 // a seed, a time of day in seconds
     int64_t second = 0;          // a cell's y (or offset)
     bool relative = false;       // the cell is an offset from the selected unit's
     int32_t line = 0;            // counted from 1

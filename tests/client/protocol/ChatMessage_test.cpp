@@ -193,6 +193,26 @@ TEST_F(ChatFormat, TheTimeStampComesOnlyWhenAskedFor)
     EXPECT_TRUE(ChatMessage("", "", "$msg.empty").Format(400, 0, false).empty());
 }
 
+TEST_F(ChatFormat, APinnedStampTimeShowsWhateverTheClockSaysUntilTheClockIsGivenBack)
+{
+    struct Case {
+        int32_t pinned;
+        const char* stamp;
+    };
+    // The clock an hour, two minutes and three seconds on; the last case gives it back.
+    const Case cases[] = {{0, "[00:00:00] "},
+                          {20 * 3600 + 5 * 60 + 7, "[20:05:07] "},
+                          {24 * 3600 + 61, "[00:01:01] "},
+                          {-1, "[15:09:12] "}};
+    clock.Advance(3723000);
+    for (const Case& c : cases) {
+        ChatMessage::PinStampTime(c.pinned);
+        EXPECT_EQ(ChatMessage("", "", "$msg.empty").Format(400, 0, true), Lines{c.stamp}) << c.pinned;
+        EXPECT_EQ(ChatMessage::GetPinnedStampTime() < 0, c.pinned < 0) << c.pinned;
+    }
+    ChatMessage::PinStampTime(-1);
+}
+
 TEST_F(ChatFormat, WrappedLinesKeepTheColour)
 {
     // "#{!0xFFFF0000}alarm " is 20 characters, its tag measured too.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "client/protocol/ChatMessage.h"
+#include "client/screens/lobby/MakeTeamRules.h"
 #include "gui/ScreenFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -238,6 +241,49 @@ TEST_F(AutopilotTest, AShotThatCannotBeTakenFailsTheRun)
         EXPECT_EQ(log.Count(LogLevel::Error, c.failure), 1u) << testing::PrintToString(log.Messages());
         EXPECT_EQ(exitCodes, std::vector<int32_t>{Autopilot::kFailureExitCode}) << c.script;
     }
+}
+
+// A screen still fading in is not there yet: a person looks before acting,
+// and what the road then sees does not depend on how far the fade had come.
+TEST_F(AutopilotTest, AScreenIsThereOnceAWholeFrameHasPassedWithNoneOfItsPicturesPlaying)
+{
+    const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
+    screen->GetRoot()->GetNode()->AnimateColour(true, now, now + 500, 0, 255);
+    Start("screen TestScreen 5\nclick testbutton\n");
+    DeviceFrames(30);
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Autopilot: click testbutton"), 0u) << "480 ms into the fade";
+    DeviceFrames(6);
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Autopilot: click testbutton"), 1u) << "a few frames after its end";
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_FALSE(pilot->HasFailed());
+    EXPECT_EQ(g_clicks, 1);
+
+    // One that never stops playing is not there at all.
+    const int64_t later = Core::Instance()->GetSystemTimer()->GetTime();
+    screen->GetRoot()->GetNode()->AnimateColour(true, later, later + 100000, 0, 255);
+    Start("screen TestScreen 2\n");
+    ASSERT_TRUE(RunToEnd(400, 100));
+    EXPECT_TRUE(pilot->HasFailed());
+    EXPECT_TRUE(log.Has(LogLevel::Error,
+                        "Autopilot: failed at line 1: the top screen \"TestScreen\" kept playing its pictures"));
+}
+
+// Team creation's looks and names, and the chat's time stamps, are what a
+// road pins so that two runs draw alike.
+TEST_F(AutopilotTest, TheSeedStepMakesTeamDrawsRepeatAndTheClockStepPinsTheChatsStamps)
+{
+    std::vector<int32_t> runs[2];
+    for (std::vector<int32_t>& drawn : runs) {
+        DrawForTeam();
+        Start("seed 7\nclock 20:05:07\n");
+        ASSERT_TRUE(RunToEnd());
+        for (int draw = 0; draw < 6; ++draw)
+            drawn.push_back(DrawForTeam());
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_TRUE(std::all_of(runs[0].begin(), runs[0].end(), [](int32_t draw) { return draw >= 0; }));
+    EXPECT_EQ(ChatMessage::GetPinnedStampTime(), 20 * 3600 + 5 * 60 + 7);
+    ChatMessage::PinStampTime(-1);
 }
 
 TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)

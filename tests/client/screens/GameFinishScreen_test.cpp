@@ -147,7 +147,9 @@ TEST_F(GameFinish, TheBattlesDurationReadsHoursMinutesSeconds)
     IntrusivePtr<GameFinishScreen> screen = Open(Result(1, 0, 0, 0, 0, 3725 * 1000 + 999));
     EXPECT_TRUE(screen->HasPicturesPlaying()) << "until the buttons come";
     RunToEnd(*screen);
-    Frames(30);
+    // The last numbers rising off the bar fade after the count.
+    Frame(EffectHelper::kMoveAndFadeTime);
+    Frames(2);
     EXPECT_FALSE(screen->HasPicturesPlaying());
     EXPECT_EQ(Caption(*screen, "elapsed"), "1:02:05");
     EXPECT_EQ(Caption(*screen, "unitskilled"), "0") << "a count of 0 is written too";

@@ -201,7 +201,8 @@ void GameFinishScreen::Update()
         if (m_okButton)
             m_okButton->SetVisible(true);
     }
-    if (m_experienceEnd != 0 && m_playingMark) {
+    // The last numbers rising off the experience bar fade after the count.
+    if (m_experienceEnd != 0 && m_playingMark && now >= m_experienceEnd + EffectHelper::kMoveAndFadeTime) {
         if (HierarchyNode* parent = m_playingMark->GetParent())
             parent->RemoveChild(m_playingMark, false);
         m_playingMark.Reset();

@@ -99,6 +99,7 @@ private:
     IntrusivePtr<GUIComponent> m_okButton;
     IntrusivePtr<GUIComponent> m_cancelButton;
     // Holds a key that never plays while the presentation runs, so that
-    // the screen counts as playing pictures until the buttons come.
+    // the screen counts as playing pictures until the buttons have come and
+    // the last numbers rising off the bar have faded.
     IntrusivePtr<SceneNode> m_playingMark;
 };

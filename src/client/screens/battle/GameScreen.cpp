@@ -636,6 +636,12 @@ void GameScreen::RefreshPlayerList()
         list->AddLine(line);
 }
 
+bool GameScreen::HasPicturesPlaying() const
+{
+    return Screen::HasPicturesPlaying() || MapView::Instance()->IsPlaying() || m_session.IsBusy() ||
+           (m_centerMessage && m_centerMessage->HasPendingKeys());
+}
+
 void GameScreen::TickTurnTimer()
 {
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();

@@ -50,6 +50,9 @@ public:
 
     // The screen update, then the minimap refresh.
     void Update() override;
+    // The battle under the panel plays too: the camera on its way, a cell's
+    // effect, the turn's announcement, a unit's action.
+    bool HasPicturesPlaying() const override;
     // The screen's input step, then Step with this frame's input.
     void HandleInput() override;
     // The battle's part of the input step: hover, clicks, scrolling, keys.

@@ -1,6 +1,7 @@
 #include "client/screens/lobby/MakeTeamRules.h"
 
 #include <cctype>
+#include <random>
 #include <utility>
 
 #include "client/units/GameTeam.h"
@@ -17,6 +18,12 @@ const int32_t kSwitcherCategory[FaceSwitcherCount] = {6, -1, 0, 7, 10, 9};
 const size_t kShownChoices = 3;
 const int32_t kHairColorCount = 3;
 
+std::mt19937& TeamDraws()
+{
+    static std::mt19937 draws{std::random_device()()};
+    return draws;
+}
+
 std::string UpperCase(std::string text)
 {
     for (char& c : text)
@@ -25,6 +32,16 @@ std::string UpperCase(std::string text)
 }
 
 } // namespace
+
+int32_t DrawForTeam()
+{
+    return int32_t(TeamDraws()() >> 1);
+}
+
+void SeedTeamDraws(uint32_t seed)
+{
+    TeamDraws().seed(seed);
+}
 
 std::vector<int32_t> HairStyleChoices(const std::vector<int32_t>& hairIds)
 {

@@ -24,9 +24,17 @@ enum FaceSwitcher : int32_t {
 using SwitcherValues = std::array<std::vector<int32_t>, FaceSwitcherCount>;
 using SwitcherIndices = std::array<int32_t, FaceSwitcherCount>;
 
-// A random draw: any non-negative number. The screen draws with std::rand;
-// tests hand in their own sequence.
+// A random draw: any non-negative number. The screen draws with
+// DrawForTeam; tests hand in their own sequence.
 using RandomDraw = std::function<int32_t()>;
+
+// Team creation's draws of looks and names come from a source of their own,
+// seeded from the machine's random device at the first draw: the shared
+// rand() is drawn from at the pace of sounds and effects, so a squad made
+// after a longer stay elsewhere would look different. SeedTeamDraws makes
+// the draws that follow repeat from run to run (a scripted road).
+int32_t DrawForTeam();
+void SeedTeamDraws(uint32_t seed);
 
 // The hair styles offered: the first three ids ending in the digit 1 (the
 // style's first colour), in the given order.

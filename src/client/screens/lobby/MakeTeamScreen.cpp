@@ -61,7 +61,7 @@ void ShowInfoBox(const std::string& key)
 } // namespace
 
 MakeTeamScreen::MakeTeamScreen(bool male)
-    : MakeTeamScreen(male, *UnitFaceRepository::Instance(), NamePresetFile(male ? 1 : 2), [] { return std::rand(); })
+    : MakeTeamScreen(male, *UnitFaceRepository::Instance(), NamePresetFile(male ? 1 : 2), DrawForTeam)
 {
 }
 

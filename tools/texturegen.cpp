@@ -714,6 +714,7 @@ std::vector<Picture> UnitSkillPictures()
         {"/texture/gui/icon/perk6.png", 64, 64, Badge(0xFF7A6A2A, Polygon({{36, 6}, {18, 36}, {30, 36}, {26, 58}, {46, 26}, {34, 26}}), 64)},
         {"/texture/gui/icon/perk7.png", 64, 64, Badge(0xFF2A6A7A, Box(22, 22, 42, 42, 10), 64)},
         {"/texture/gui/icon/perk10.png", 64, 64, Badge(0xFF3A7A4A, Polygon({{12, 44}, {32, 12}, {52, 44}}), 64)},
+        {"/texture/gui/icon/perk11.png", 64, 64, Badge(0xFF8A6A2A, Box(20, 20, 44, 44, 12), 64)},
     };
     // Each skill's badge turns a little further round the colour wheel.
     const char* const skills[] = {"/texture/gui/icon/skill-melee.png", "/texture/gui/icon/skill-pistol.png", "/texture/gui/icon/skill-shotgun.png",

@@ -21,10 +21,12 @@
 #include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/battle/ToolbarButtonSet.h"
+#include "client/screens/unit/ChangeStuffScreen.h"
 #include "e2e/PeerProcess.h"
 #include "gui/KeyCodes.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
+#include "gui/ScreenCheck.h"
 #include "gui/ScreenFixture.h"
 #include "net/DatagramManager.h"
 #include "peer/PeerDemoBattle.h"
@@ -96,7 +98,8 @@ protected:
         input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
         oldStorage = Core::Instance()->GetStoragePath();
         Core::Instance()->SetStoragePath(storage.Path() + "/");
-        game.SetGuiLink(new ScreenGuiLink());
+        // The battle's own screens (change-stuff) serve this client and session.
+        game.SetGuiLink(new ScreenGuiLink(game, *session));
         game.SetCombatLink(session);
         GameScreen::InstallIn(*session, game, *LocationManager::Instance());
         game.SetAccountName("demo");
@@ -605,6 +608,14 @@ protected:
                 return true;
         return false;
     }
+    // The exchange button the battle put over a team-mate; null when none.
+    IntrusivePtr<GUIComponent> ExchangeButton() const
+    {
+        for (const IntrusivePtr<GUIComponent>& child : Battle()->GetRootNode()->GetChildren())
+            if (child->GetCaption() == "#{btn_change}")
+                return child;
+        return nullptr;
+    }
     void Select(int key, int64_t unitId)
     {
         PressKey(key);
@@ -617,24 +628,32 @@ protected:
 } // namespace
 
 // The squad's items against the demo peer, through the pointer and keys
-// only: the grenadier swaps his grenade into his hand and throws it at the
-// enemies, the gunner lays his trap from the toolbar, the medic walks beside
+// only: the grenadier swaps his grenade into his hand, and with his perk it
+// has its button on the action panel, from which he throws it at the
+// enemies; the gunner lays his trap from the toolbar; the medic walks beside
 // the gunner, whose bandage button then carries the team-mate mark, and
-// treats him; then the exchange button stands over the gunner. The
+// treats him; then the exchange button over the gunner opens change-stuff,
+// where the bandage goes over to him, and its close hands it over. The
 // toolbar's counts follow each.
-TEST_F(ScriptedItemBattle, AGrenadeATrapAndATreatmentFromTheToolbar)
+TEST_F(ScriptedItemBattle, AGrenadeATrapATreatmentAndAnExchangeFromTheToolbar)
 {
     ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
 
-    // The grenade: a swap, the weapon slot, a click on the enemy.
+    // The grenade: a swap, its button, a click on the enemy.
     ASSERT_NO_FATAL_FAILURE(Select(KEY_3, kGrenadier));
     ASSERT_EQ(Carried(kGrenadier, DemoFightGrenadeItemId), DemoFightGrenadeCount);
     PressKey(KEY_Q);
     ASSERT_TRUE(RunUntil([&] {
         return UnitOf(kGrenadier)->GetUnit()->GetEquippedStuffId(1) == uint64_t(DemoFightGrenadeItemId) &&
-               ReadyForAClick();
-    })) << peer.Output();
-    ClickOn(Battle()->GetComponent("weaponslot1"));
+               ReadyForAClick() && ButtonOf(DemoFightGrenadeId) >= 0;
+    })) << "the grenade's button" << peer.Output();
+    // The button counts the grenades' items, and the three are one stack.
+    EXPECT_EQ(CountOf(DemoFightGrenadeId), "");
+    const IntrusivePtr<GUIComponent> grenade = Battle()->GetToolbar()->GetButton(ButtonOf(DemoFightGrenadeId));
+    EXPECT_TRUE(grenade->IsEnabled()) << "the perk's grenade skill allows the throw from the panel";
+    ClickOn(grenade);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    EXPECT_EQ(session->GetActionMode(), CombatSession::FireAtCellMode) << "the throw's targeting";
     const int16_t enemyBefore = UnitOf(kTarget)->GetState().hitPoints;
     ASSERT_NO_FATAL_FAILURE(PointAt(CellOf(kTarget)));
     ClickLeft();
@@ -644,6 +663,7 @@ TEST_F(ScriptedItemBattle, AGrenadeATrapAndATreatmentFromTheToolbar)
     EXPECT_EQ(Sent(219), 1u);
     EXPECT_EQ(Carried(kGrenadier, DemoFightGrenadeItemId), DemoFightGrenadeCount - 1) << "one grenade thrown";
     ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    EXPECT_GE(ButtonOf(DemoFightGrenadeId), 0) << "grenades left: the button stays";
 
     // The trap: its button, then it is gone from the toolbar.
     ASSERT_NO_FATAL_FAILURE(Select(KEY_1, kRifleman));
@@ -676,16 +696,57 @@ TEST_F(ScriptedItemBattle, AGrenadeATrapAndATreatmentFromTheToolbar)
     EXPECT_EQ(Carried(kMedic, DemoFightBandageItemId), DemoFightBandageUses - 1) << "one use left";
     ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
 
-    // The exchange with the gunner: its button over him, then change-stuff.
-    std::vector<IntrusivePtr<GUIComponent>> exchange;
+    // The exchange with the gunner: its button over him opens change-stuff.
+    IntrusivePtr<GUIComponent> exchange;
+    ASSERT_TRUE(RunUntil([&] { return (exchange = ExchangeButton()) != nullptr; }))
+        << "an exchange button over the team-mate beside";
+    EXPECT_EQ(exchange->GetWidth(), 22);
+    EXPECT_EQ(exchange->GetHeight(), 22);
+    ClickOn(exchange);
+    ASSERT_TRUE(RunUntil([&] { return TopName() == "ChangeStuffScreen" && dynamic_cast<Screen*>(Top().Get())->IsShown(); }))
+        << TopName() << peer.Output() << BattleLog();
+    EXPECT_EQ(Sent(214), 1u);
+    const IntrusivePtr<ChangeStuffScreen> change(dynamic_cast<ChangeStuffScreen*>(Top().Get()));
+    ASSERT_TRUE(change);
+    // The box takes clicks once it has come up.
+    Run(10);
+    // The medic's stuff on the left, the gunner's on the right, drawn in
+    // their frames.
+    const IntrusivePtr<GameContainer> medicStuff = change->GetContainer(0);
+    const IntrusivePtr<GameContainer> gunnerStuff = change->GetContainer(1);
+    ASSERT_TRUE(medicStuff && gunnerStuff);
+    EXPECT_EQ(medicStuff->GetId(), UnitOf(kMedic)->GetContainer()->GetId());
+    EXPECT_EQ(gunnerStuff->GetId(), UnitOf(kRifleman)->GetContainer()->GetId());
+    ASSERT_EQ(change->GetList(0)->GetItemCount(), 1) << "the bandage alone";
+    const int32_t gunnerItems = change->GetList(1)->GetItemCount();
+    ASSERT_GT(gunnerItems, 0);
+    for (int32_t side = 0; side < ChangeStuffScreen::kSideCount; ++side) {
+        ViewBox frame;
+        ASSERT_TRUE(DrawnBox(*change->GetComponent(side == 0 ? "leftframe" : "rightframe")->GetNode(), frame));
+        ViewBox item;
+        ASSERT_TRUE(DrawnBox(*change->GetList(side)->GetCell(0)->GetNode(), item)) << "side " << side;
+        EXPECT_TRUE(Inside(item, frame)) << item.Describe() << " in " << frame.Describe();
+    }
+    // The bandage over to the gunner: picked up from its cell and put down on
+    // the gunner's first empty one.
+    ClickOn(change->GetList(0)->GetCell(0));
+    ASSERT_TRUE(change->GetHeld().IsHeld());
+    ClickOn(change->GetList(1)->GetCell(gunnerItems));
+    ASSERT_FALSE(change->GetHeld().IsHeld());
+    EXPECT_EQ(change->GetList(0)->GetItemCount(), 0);
+    EXPECT_EQ(change->GetList(1)->GetItemCount(), gunnerItems + 1);
+    ViewBox moved;
+    EXPECT_TRUE(DrawnBox(*change->GetList(1)->GetCell(gunnerItems)->GetNode(), moved)) << "drawn on the right";
+    // Closed: the exchange goes out, and the server's inventories come back.
+    ClickOn(change->GetComponent("okbutton"));
+    ASSERT_TRUE(RunUntil([&] { return TopName() == "GameScreen" && Sent(215) == 1; })) << TopName();
     ASSERT_TRUE(RunUntil([&] {
-        exchange.clear();
-        for (const IntrusivePtr<GUIComponent>& child : Battle()->GetRootNode()->GetChildren())
-            if (child->GetCaption() == "#{btn_change}")
-                exchange.push_back(child);
-        return !exchange.empty();
-    })) << "an exchange button over the team-mate beside";
-    EXPECT_EQ(exchange[0]->GetWidth(), 22);
-    EXPECT_EQ(exchange[0]->GetHeight(), 22);
+        return Carried(kMedic, DemoFightBandageItemId) == 0 && Carried(kRifleman, DemoFightBandageItemId) == 1 &&
+               ReadyForAClick();
+    })) << peer.Output() << BattleLog();
+    ASSERT_TRUE(RunUntil([&] { return ButtonOf(DemoFightBandageId) < 0; })) << "the medic's bandage is gone";
+    ASSERT_NO_FATAL_FAILURE(Select(KEY_1, kRifleman));
+    ASSERT_GE(ButtonOf(DemoFightBandageId), 0) << "the gunner's bandage";
+    EXPECT_EQ(CountOf(DemoFightBandageId), "") << "one use: no count";
     EXPECT_EQ(core_process::Count(peer.Output(), "refused"), 0u) << peer.Output();
 }

@@ -87,6 +87,11 @@ PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
                      [](const PeerStuffItem& item) { return item.prototypeId == DemoFightAmmoId; }))
         give(rifleman, PeerStuffItem::Plain(DemoFightAmmoItemId, DemoFightAmmoId, PeerSupply, DemoFightAmmoCount));
     give(0, PeerStuffItem::Plain(DemoFightScopeItemId, DemoFightScopeId, PeerOptic));
+    const auto givePerk = [&](size_t slot, uint16_t perk) {
+        std::vector<uint16_t>& perks = squad.units[slot].stats.perks;
+        if (std::find(perks.begin(), perks.end(), perk) == perks.end())
+            perks.push_back(perk);
+    };
     // A squad that bought its own keeps what it has: only one that has
     // none of a kind gets the battle's.
     const auto hasKind = [&](int32_t kind, uint16_t prototypeId) {
@@ -100,9 +105,7 @@ PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
     {
         give(1, PeerStuffItem::Plain(DemoFightBandageItemId, DemoFightBandageId, PeerMedikit, DemoFightBandageUses));
         // The medic treats team-mates too.
-        std::vector<uint16_t>& perks = squad.units[1].stats.perks;
-        if (std::find(perks.begin(), perks.end(), DemoFightMedicPerk) == perks.end())
-            perks.push_back(DemoFightMedicPerk);
+        givePerk(1, DemoFightMedicPerk);
     }
     if (!hasKind(PeerWeapon, DemoFightGrenadeId))
     {
@@ -111,6 +114,8 @@ PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
         give(2, grenade);
         if (squad.units[2].equippedIds[2] == 0)
             squad.units[2].equippedIds[2] = uint64_t(DemoFightGrenadeItemId);
+        // The grenadier throws them from his pack as well.
+        givePerk(2, DemoFightGrenadierPerk);
     }
     if (!hasKind(PeerTrap, 0))
         give(0, PeerStuffItem::Plain(DemoFightTrapItemId, DemoFightTrapId, PeerTrap));

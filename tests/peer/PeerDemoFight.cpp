@@ -323,9 +323,9 @@ std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
     // What the unit holds decides, where the battle knows the squad; else
     // only the rifleman carries the rifle.
     const int slot = SquadSlot(unit->id);
-    const PeerStuffItem* hand = slot >= 0 ? InHand(slot) : nullptr;
-    if (hand && hand->prototypeId == DemoFightGrenadeId && weaponId == DemoFightGrenadeId)
+    if (slot >= 0 && weaponId == DemoFightGrenadeId)
         return Throw(*unit, x, y);
+    const PeerStuffItem* hand = slot >= 0 ? InHand(slot) : nullptr;
     const bool holdsRifle = slot >= 0 ? hand && hand->prototypeId == DemoFightRifleId : request.unitId == riflemanId;
     if (!holdsRifle || weaponId != DemoFightRifleId)
         return {};

@@ -59,6 +59,9 @@ constexpr int16_t DemoFightGrenadeCount = 3;
 constexpr int16_t DemoFightBandageUses = 2;
 // The perk whose "cure_other" lets the bandage treat a team-mate.
 constexpr uint16_t DemoFightMedicPerk = 4;
+// The perk whose "grenade_inventory" lets the grenadier throw grenades
+// from his pack, each kind from its button of the action panel.
+constexpr uint16_t DemoFightGrenadierPerk = 11;
 // The whole battle ends after the other side's turn of this turn at the
 // latest.
 constexpr int DemoFightTurnLimit = 6;
@@ -157,9 +160,10 @@ struct PeerDemoFight
     //   done (212), the other side's turn (211 and what its units do), then
     //   every own unit's points (206) and the own turn (211).
     // The squad's items, in a battle that knows the squad (ownStats):
-    // - 219 with a grenade in the unit's hand: the throw (209, the grenade's
-    //   item as its ammunition) and the damage of every unit near where it
-    //   lands (207); the grenade's count goes down.
+    // - 219 with a grenade in the unit's hand, or in the pack of a unit with
+    //   the grenadier's perk: the throw (209, the grenade's item as its
+    //   ammunition) and the damage of every unit near where it lands (207);
+    //   the grenade's count goes down.
     // - 221 (unit, target unit, item) with a medikit on the unit itself or a
     //   living team-mate beside it: one use gone (221), the target's hit
     //   points up (207) and the unit's points (206).
@@ -262,6 +266,9 @@ private:
     // The first stack of the rifle's ammunition the slot's unit carries;
     // null when none.
     const PeerStuffItem* CarriedAmmo(int slot) const;
+    // The grenade the slot's unit throws: the one in its hand, else with the
+    // grenadier's perk the first in its pack; null when none.
+    PeerStuffItem* GrenadeOf(int slot);
     // The slot's inventory as the client is to hold it (217).
     PeerCommand InventoryOf(int slot) const;
     // An own living unit of the request's unit id; null otherwise.

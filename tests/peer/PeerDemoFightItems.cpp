@@ -149,10 +149,24 @@ PeerCommand PeerDemoFight::InventoryOf(int slot) const
                                ownStats->containers[size_t(slot)]);
 }
 
+PeerStuffItem* PeerDemoFight::GrenadeOf(int slot)
+{
+    PeerStuffItem* hand = InHand(slot);
+    if (hand && hand->prototypeId == DemoFightGrenadeId)
+        return hand;
+    const std::vector<uint16_t>& perks = ownStats->units[size_t(slot)].stats.perks;
+    if (std::find(perks.begin(), perks.end(), DemoFightGrenadierPerk) == perks.end())
+        return nullptr;
+    for (PeerStuffItem& item : ownStats->containers[size_t(slot)].items)
+        if (item.prototypeId == DemoFightGrenadeId)
+            return &item;
+    return nullptr;
+}
+
 std::vector<PeerCommand> PeerDemoFight::Throw(PeerFightUnit& unit, int16_t x, int16_t y)
 {
     const int slot = SquadSlot(unit.id);
-    const PeerStuffItem* grenade = InHand(slot);
+    const PeerStuffItem* grenade = slot >= 0 ? GrenadeOf(slot) : nullptr;
     if (!grenade || DemoFightDistance(unit, x, y) > GrenadeReach || !Pay(unit, GrenadeCost))
         return {};
     const int64_t grenadeId = grenade->id;

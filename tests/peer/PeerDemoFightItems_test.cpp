@@ -161,7 +161,16 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
              EXPECT_EQ(fight.score.damageGiven, 2 * full.hitPoints - HitPoints(fight, Enemy) -
                                                     HitPoints(fight, EnemyBeside));
          }},
-        {"a grenade still in the pack stays there", nullptr, [](PeerDemoFight&) { return Throw(33, 41); }, {}, nullptr},
+        {"the grenadier throws from his pack without a swap", nullptr, [](PeerDemoFight&) { return Throw(33, 41); },
+         {209, 207, 207, 206},
+         [](PeerDemoFight& fight) {
+             EXPECT_EQ(HitPoints(fight, Enemy), full.hitPoints - 25);
+             EXPECT_EQ(Held(fight, 2, DemoFightGrenadeItemId)->count, DemoFightGrenadeCount - 1);
+             EXPECT_EQ(Common(fight, Grenadier), full.commonPoints - 4);
+         }},
+        {"without the grenadier's perk a grenade in the pack stays there",
+         [](PeerDemoFight& fight) { fight.ownStats->units[2].stats.perks.clear(); },
+         [](PeerDemoFight&) { return Throw(33, 41); }, {}, nullptr},
         {"a grenade beyond its reach stays in hand", [](PeerDemoFight& fight) { fight.Answer(Swap(Grenadier)); },
          [](PeerDemoFight&) { return Throw(39, 41); }, {}, nullptr},
         {"the bandage treats a team-mate beside", [](PeerDemoFight& fight) { fight.FindUnit(Gunner)->state.hitPoints = 20; },

@@ -65,9 +65,9 @@ std::optional<PeerDemoRoom> PeerDemoRoom::Joined(uint64_t gameId, const std::str
         room.own = own;
         room.game = listed.game;
         room.SeatFree(PeerDemoPlayer(listed.game.creator, PeerDemoLevelOf(listed.game.creator)), true);
-        const std::string guest = room.NextGuest();
-        room.SeatFree(PeerDemoPlayer(guest, PeerDemoLevelOf(guest)), true);
         room.SeatFree(PeerDemoPlayer(own, PeerDemoLevel), false);
+        // The other guest faces them, so the room is set once the player is ready.
+        room.SeatGuest(true);
         return room;
     }
     return std::nullopt;

@@ -28,11 +28,10 @@ struct PeerDemoRoom
     // it, under the server's id and with the player as its host, alone in
     // slot 0 and counted ready (a host never gets ready himself).
     static PeerDemoRoom Hosted(const PeerGameInfo& made, uint64_t gameId, const std::string& own);
-    // The room of a waiting game of the demo's lobby: its host in slot 0, a
-    // ready player in slot 1 (both ready) and the player, not ready, in
-    // slot 2. None for
-    // an id the lobby does not list, a game under way or one the player
-    // would host.
+    // The room of a waiting game of the demo's lobby: its host in slot 0
+    // (ready), the player beside him in slot 1 (not ready) and a ready player
+    // in the other team's first slot. None for an id the lobby does not list,
+    // a game under way or one the player would host.
     static std::optional<PeerDemoRoom> Joined(uint64_t gameId, const std::string& own);
 
     // That many players of the demo's location who are not yet in the room

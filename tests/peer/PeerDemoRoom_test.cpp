@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -110,7 +109,7 @@ TEST(PeerDemoRoom, AMadeGameIsHostedUnderTheServersIdThenTwoGuestsArriveOneReady
     EXPECT_EQ(room.slots.readyFlags, (std::array<int8_t, 10>{1, 0, 0, 1}));
 }
 
-TEST(PeerDemoRoom, AGuestSitsBehindTheHostAndAReadyPlayerOfAWaitingGameOnly)
+TEST(PeerDemoRoom, AGuestSitsBesideTheHostFacingAReadyPlayerInAWaitingGameOnly)
 {
     struct Case
     {
@@ -128,11 +127,17 @@ TEST(PeerDemoRoom, AGuestSitsBehindTheHostAndAReadyPlayerOfAWaitingGameOnly)
             continue;
         EXPECT_FALSE(room->IsHost());
         EXPECT_EQ(room->FindSlot(room->game.creator), 0);
-        EXPECT_EQ(room->slots.slots[1].state, 1);
-        EXPECT_NE(room->slots.slots[1].occupant.name, c.own);
-        EXPECT_EQ(room->FindSlot(c.own), 2);
-        EXPECT_EQ(room->slots.readyFlags, (std::array<int8_t, 10>{1, 1, 0}));
-        EXPECT_EQ(room->slots.slots[3].state, 0);
+        EXPECT_EQ(room->FindSlot(c.own), 1);
+        // The ready player sits in the other team's first slot.
+        const int across = PeerDemoRoomPlayers / 2;
+        EXPECT_EQ(room->slots.slots[size_t(across)].state, 1);
+        EXPECT_NE(room->slots.slots[size_t(across)].occupant.name, c.own);
+        EXPECT_NE(room->slots.slots[size_t(across)].occupant.name, room->game.creator);
+        EXPECT_NE(room->TeamOf(across), room->TeamOf(0));
+        std::array<int8_t, 10> ready{1, 0};
+        ready[size_t(across)] = 1;
+        EXPECT_EQ(room->slots.readyFlags, ready);
+        EXPECT_EQ(room->slots.slots[2].state, 0);
     }
 }
 
@@ -186,7 +191,7 @@ TEST(PeerDemoRoom, RequestsChangeTheRoomOnlyWhenWholeAndAllowed)
         {"slot 10", host, [](const PeerDemoRoom&) { return Pair(108, 10, 0); }, nullptr},
         {"close by a guest", guest, [](const PeerDemoRoom&) { return Pair(108, 6, 0); }, nullptr},
         {"ready", guest, [](const PeerDemoRoom&) { return Ready(1); },
-         [](PeerDemoRoom& room) { room.slots.readyFlags[2] = 1; }},
+         [](PeerDemoRoom& room) { room.slots.readyFlags[size_t(room.FindSlot(RoomOwn))] = 1; }},
         {"ready of the host", host, [](const PeerDemoRoom&) { return Ready(1); },
          [](PeerDemoRoom& room) { room.slots.readyFlags[0] = 1; }},
         {"ready 2", guest, [](const PeerDemoRoom&) { return Ready(2); }, nullptr},
@@ -310,11 +315,14 @@ TEST(PeerDemoRoom, AJoinedRoomsHostStartsOnceItIsSet)
     EXPECT_FALSE(room.HostStarts()) << "the player is not ready";
     EXPECT_FALSE(room.MayStart()) << "the player is no host";
     ASSERT_TRUE(room.SetReady(RoomOwn, true));
-    std::set<int> teams;
-    for (int slot = 0; slot < int(PeerTeamSlotTable::kSlots); ++slot)
-        if (room.slots.slots[size_t(slot)].state == 1)
-            teams.insert(room.TeamOf(slot));
-    EXPECT_EQ(room.HostStarts(), teams.size() >= 2);
+    EXPECT_TRUE(room.HostStarts()) << "everybody ready, in two teams";
+    // Everybody in the host's team: no start.
+    const int across = PeerDemoRoomPlayers / 2;
+    ASSERT_EQ(room.slots.slots[size_t(across)].state, 1);
+    room.slots.slots[2] = room.slots.slots[size_t(across)];
+    room.slots.readyFlags[2] = 1;
+    Empty(room, across);
+    EXPECT_FALSE(room.HostStarts()) << "one team only";
     // The player moves into the other team's first free slot.
     const int hostTeam = room.TeamOf(0);
     int free = -1;

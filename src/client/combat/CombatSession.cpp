@@ -136,6 +136,11 @@ CombatSession* CombatSession::Instance()
 
 CombatSession::CombatSession() = default;
 
+CombatSession::~CombatSession()
+{
+    RemoveExchangeButtons();
+}
+
 void CombatSession::OpenGameFinishScreen(const GameResult& result)
 {
     if (GameClient* client = GetClient())

@@ -62,6 +62,8 @@ public:
     static CombatSession* Instance();
 
     CombatSession();
+    // Its exchange buttons leave the screen with it: they call back into it.
+    ~CombatSession() override;
 
     // Forgets the battle: no battle runs, nothing is busy or held, no turn,
     // team or selection is known, and the battle's players, units, clans,

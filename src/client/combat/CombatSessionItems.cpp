@@ -49,9 +49,12 @@ float CellDistance(const Point16& a, const Point16& b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The button carries the session that made it: the battle of its own
+// client, which need not be the program's.
 void OnExchangeButtonClick(IntrusivePtr<GUIComponent> button, int32_t, int32_t)
 {
-    CombatSession::Instance()->OnTeamSlotClick(button->GetTag());
+    if (auto* session = static_cast<CombatSession*>(button->GetUserData()))
+        session->OnTeamSlotClick(button->GetTag());
 }
 
 } // namespace
@@ -362,6 +365,7 @@ bool CombatSession::ShowExchangeButtons(bool hide)
         button->SetHint(LocalText("hint.exchange_items"));
         button->SetCaption("#{btn_change}");
         button->SetTag(slot);
+        button->SetUserData(this);
         button->SetHandler(kEventClick, &OnExchangeButtonClick);
         button->SetAttachment(mate->GetMapNode()->GetRoot());
         m_slotPopups[made++] = button;

@@ -1,5 +1,6 @@
 #include "client/screens/ScreenGuiLink.h"
 
+#include "client/combat/CombatSession.h"
 #include "client/items/NameTables.h"
 #include "client/protocol/AccountHandlers.h"
 #include "client/protocol/GameClient.h"
@@ -37,6 +38,10 @@ ScreenCallback CallbackOf(GuiLink::BoxAction action)
 }
 
 } // namespace
+
+ScreenGuiLink::ScreenGuiLink() : ScreenGuiLink(*GameClient::Instance(), *CombatSession::Instance()) {}
+
+ScreenGuiLink::ScreenGuiLink(GameClient& client, CombatSession& session) : m_client(client), m_session(session) {}
 
 bool ScreenGuiLink::IsScreenOpen(const std::string& name)
 {
@@ -252,7 +257,7 @@ void ScreenGuiLink::ReselectInventoryUnit()
 void ScreenGuiLink::OpenUnitInventory(int32_t slot)
 {
     if (!EquipScreen::FindOpen(EquipMode::Inventory))
-        ScreenManager::Instance()->AddScreen(new UnitInventoryScreen(slot), 0);
+        ScreenManager::Instance()->AddScreen(new UnitInventoryScreen(m_client, slot), 0);
 }
 
 void ScreenGuiLink::ShowPlayer(IntrusivePtr<PlayerCard> card)
@@ -272,7 +277,7 @@ void ScreenGuiLink::BuildContainerPanel(int32_t ownSlot, int32_t otherSlot, Intr
     IntrusivePtr<ScreenBase> open = screens.FindScreen(ChangeStuffScreenName);
     IntrusivePtr<ChangeStuffScreen> screen = dynamic_cast<ChangeStuffScreen*>(open.Get());
     if (!screen) {
-        screen = new ChangeStuffScreen(false);
+        screen = new ChangeStuffScreen(false, m_client, m_session);
         screens.AddScreen(screen, 0);
     }
     screen->SetSides(ownSlot, otherSlot, container);

@@ -2,10 +2,19 @@
 
 #include "client/protocol/GuiLink.h"
 
+class CombatSession;
+class GameClient;
+
 // The game client's link to the program's screens: the screen manager and
 // the message boxes. Steps of screens not built yet do nothing.
 class ScreenGuiLink : public GuiLink {
 public:
+    // The link of the program's one client and its battle.
+    ScreenGuiLink();
+    // The link of that client, whose battle the session plays: the battle's
+    // own screens (inventory, change-stuff) serve them.
+    ScreenGuiLink(GameClient& client, CombatSession& session);
+
     bool IsScreenOpen(const std::string& name) override;
     void RemoveAllScreens() override;
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
@@ -64,4 +73,8 @@ public:
     // Shop: opens behind a transition; the open shop takes the new cash.
     void ShowShop() override;
     void UpdateShopCash() override;
+
+private:
+    GameClient& m_client;
+    CombatSession& m_session;
 };

@@ -323,6 +323,14 @@ TEST_F(SessionItems, OneTeamMateBesideGetsAnExchangeButtonWhenThePointsAllowIt)
     EXPECT_FALSE(session->ShowExchangeButtons(false)) << "two cells away";
     Place(kOwnB, Point16(3, 1));
     EXPECT_TRUE(session->ShowExchangeButtons(false));
+    // A click asks this battle's client for the exchange, whichever session
+    // the program holds.
+    ASSERT_EQ(ExchangeButtons().size(), 1u);
+    ASSERT_NE(session.Get(), CombatSession::Instance());
+    sent.clear();
+    ExchangeButtons()[0]->Click(true);
+    ASSERT_EQ(SentIds(), std::vector<int16_t>{214});
+    EXPECT_EQ(sent[0].payload, PeerWriter().Int(kOwnA).Int(kOwnB).Get());
     session->Clear();
     EXPECT_TRUE(ExchangeButtons().empty()) << "the battle's end takes them away";
 }

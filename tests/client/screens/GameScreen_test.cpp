@@ -435,23 +435,22 @@ TEST_F(Battle, QuitAsksOnceEarlyOrWithNoOwnUnitAliveAndTwiceBesideLivingTeamMate
         Frame();
         ASSERT_TRUE(TopBox()) << c.what;
         const IntrusivePtr<GUIComponent> label = TopBox()->GetComponent("messagetext");
-        std::string first = label->GetCaption();
         const bool warned = c.sinceStart > 60000 && c.ownAlive != 0;
-        // The question breaks into lines at blanks to fit its box.
+        const std::string question =
+            Local("Screen.Game.quitpopup") + (warned ? Local("Screen.Game.quitwarning1") : "");
+        EXPECT_EQ(label->GetCaption(), question) << c.what;
+        // The drawn lines stay within the label's width across the box; a
+        // question wider than that takes more than one line.
         const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(label->GetFontIndex());
         ASSERT_TRUE(font);
-        size_t lineStart = 0;
-        for (size_t end = 0; end <= first.size(); ++end) {
-            if (end < first.size() && first[end] != '\n')
-                continue;
-            const std::string line = first.substr(lineStart, end - lineStart);
-            EXPECT_LE(font->GetTextWidth(line), float(label->GetWidth())) << c.what << ": " << line;
-            if (end < first.size())
-                first[end] = ' ';
-            lineStart = end + 1;
-        }
-        EXPECT_EQ(first, Local("Screen.Game.quitpopup") + (warned ? Local("Screen.Game.quitwarning1") : ""))
-            << c.what;
+        const Vector2 centre = label->GetHitCentre();
+        const float half = float(label->GetWidth()) / 2.0f;
+        ViewBox drawn;
+        ASSERT_TRUE(DrawnBox(*label->GetCaptionNode(), drawn)) << c.what;
+        EXPECT_TRUE(Inside(drawn, ViewBox{centre.x - half, -300.0f, centre.x + half, 300.0f}))
+            << c.what << ": " << drawn.Describe();
+        const bool wide = font->GetTextWidth(question) > float(label->GetWidth());
+        EXPECT_EQ(drawn.bottom - drawn.top > 1.5f * font->GetLineHeight(), wide) << c.what << ": " << drawn.Describe();
         for (int32_t question = 1; question <= c.questions; ++question) {
             EXPECT_TRUE(SentIds().empty()) << c.what << ": not before the last yes";
             AnswerYes();

@@ -19,7 +19,6 @@
 #include "gui/GameMouse.h"
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
-#include "gui/LanguageManager.h"
 #include "gui/LocalText.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
@@ -107,12 +106,9 @@ void OnKamikazeConfirmed(IntrusivePtr<Screen>)
 
 void AskConfirmation(const std::string& text, ScreenCallback yes)
 {
+    // The box's label breaks a long question into lines itself.
     IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
-    // A question longer than the box breaks into lines rather than run over its edges.
-    const IntrusivePtr<GUIComponent> label = box->GetComponent("messagetext");
-    const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(kQuestionFont);
-    const bool wraps = label && font && label->GetWidth() > 0;
-    box->SetText(wraps ? WrapText(text, *font, float(label->GetWidth())) : text, kQuestionFont, 0);
+    box->SetText(text, kQuestionFont, 0);
     box->SetYesCallback(yes);
     ScreenManager::Instance()->AddScreen(box, 0);
 }

@@ -80,11 +80,6 @@ bool ChangeStuffScreen::s_hintShown = false;
 int32_t ChangeStuffScreen::s_previousMouseX = 0;
 int32_t ChangeStuffScreen::s_previousMouseY = 0;
 
-ChangeStuffScreen::ChangeStuffScreen(bool unitSwitching)
-    : ChangeStuffScreen(unitSwitching, *GameClient::Instance(), *CombatSession::Instance())
-{
-}
-
 ChangeStuffScreen::ChangeStuffScreen(bool unitSwitching, GameClient& client, CombatSession& session)
     : m_client(client), m_session(&session), m_unitSwitching(unitSwitching)
 {

@@ -30,8 +30,6 @@ public:
     // The closing request waits while the battle takes no click.
     static constexpr int32_t kCloseBusyTime = 500;
 
-    // On the program's game client and battle.
-    explicit ChangeStuffScreen(bool unitSwitching);
     ChangeStuffScreen(bool unitSwitching, GameClient& client, CombatSession& session);
     ~ChangeStuffScreen() override;
 

@@ -30,8 +30,6 @@ bool& UnitInventoryScreen::PlacedOnce()
     return placed;
 }
 
-UnitInventoryScreen::UnitInventoryScreen(int32_t position) : UnitInventoryScreen(*GameClient::Instance(), position) {}
-
 UnitInventoryScreen::UnitInventoryScreen(GameClient& client, int32_t position)
     : EquipScreen(EquipMode::Inventory, client, kLayout, Presses())
 {

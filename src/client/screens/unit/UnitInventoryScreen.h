@@ -18,8 +18,6 @@ public:
     static constexpr int32_t kEditAction = 5;
     static constexpr int32_t kClickBusyTime = 500;
 
-    // On the program's game client.
-    explicit UnitInventoryScreen(int32_t position);
     UnitInventoryScreen(GameClient& client, int32_t position);
 
     bool SelectUnit(int32_t position) override;

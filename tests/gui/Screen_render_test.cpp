@@ -51,6 +51,13 @@ protected:
         }
     }
 
+    void DrawScene()
+    {
+        app->BeginScene();
+        app->DrawScene();
+        app->EndScene();
+    }
+
     // Draws a frame into the PNG of that name in the build folder.
     std::vector<uint32_t> Save(const std::string& name)
     {
@@ -125,12 +132,12 @@ TEST_F(TestScreenRender, TopScreenWatchSavesTheNewTopScreenAsThePlayerSeesIt)
     ASSERT_TRUE(app->IsStarted()) << app->GetGraphics().GetErrorMessage();
     TopScreenWatch watch(*screens, *app, folder.Path() + "/");
     screens->AddScreen(new TestScreen(), 0);
-    Frames(1);
+    // Past the screen's fade-in: its first scene finds the pictures still,
+    // the next one, still as well, asks for the shot, and the one after makes it.
+    Frames(20);
+    DrawScene();
     const std::vector<uint32_t> seen = Save("topscreen_first.png");
-    // That scene, the first with the screen, asked for the shot, which the next one makes.
-    app->BeginScene();
-    app->DrawScene();
-    app->EndScene();
+    DrawScene();
 
     std::vector<unsigned char> bytes;
     ASSERT_TRUE(app->GetGraphics().LoadResource(folder.Path() + "/01-testscreen.png", bytes));

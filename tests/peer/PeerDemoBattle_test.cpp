@@ -64,6 +64,16 @@ std::vector<PeerMapItem> Records(const PeerCommand& command)
     return records;
 }
 
+// The host's game "Dawn" of two teams with the guests seated.
+PeerDemoRoom DawnRoom(int guests)
+{
+    PeerGameInfo made;
+    made.name = "Dawn";
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
+    room.SeatGuests(guests);
+    return room;
+}
+
 } // namespace
 
 // The battle's rifle goes into the first unit's hands with its ammunition,
@@ -158,10 +168,7 @@ TEST(PeerDemoBattle, ARoomsBattleBeginsWithTheGameStartOfItsGame)
 // to his location after it.
 TEST(PeerDemoBattle, TheSetupOfARoomTakesItsGuestsAndLocation)
 {
-    PeerGameInfo made;
-    made.name = "Dawn";
-    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
-    room.SeatGuests(2);
+    PeerDemoRoom room = DawnRoom(2);
     const PeerDemoFightSetup setup = DemoFightSetupOf(room, LobbySquad(), 77);
     std::vector<std::string> seated;
     std::vector<std::string> mates;
@@ -187,10 +194,7 @@ TEST(PeerDemoBattle, TheSetupOfARoomTakesItsGuestsAndLocation)
 // selection nothing starts.
 TEST(PeerDemoBattle, ARoomsStartBeginsItsBattleForTheConnectionsSquad)
 {
-    PeerGameInfo made;
-    made.name = "Dawn";
-    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
-    room.SeatGuests(1);
+    PeerDemoRoom room = DawnRoom(1);
     auto fights = std::make_shared<PeerDemoFights>();
     auto store = std::make_shared<PeerSquadStore>(std::make_shared<PeerAccounts>());
     TestPeer peer;
@@ -233,11 +237,7 @@ TEST(PeerDemoBattle, TheSampleMapHasItsTwoDoorsAndTheFightKnowsThem)
 // players stand on the other side.
 TEST(PeerDemoBattle, TeamMatesOfTheRoomFightOnThePlayersSide)
 {
-    PeerGameInfo made;
-    made.name = "Dawn";
-    made.teamCount = 2;
-    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
-    room.SeatGuests(3);
+    PeerDemoRoom room = DawnRoom(3);
     std::vector<std::string> mates;
     std::vector<std::string> others;
     for (size_t slot = 1; slot < room.slots.slots.size(); ++slot)
@@ -268,10 +268,7 @@ TEST(PeerDemoBattle, TeamMatesOfTheRoomFightOnThePlayersSide)
 // squad before.
 TEST(PeerDemoBattle, TheNextBattleStartsFromTheSquadTheLastOneLeft)
 {
-    PeerGameInfo made;
-    made.name = "Dawn";
-    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Wayfarer");
-    room.SeatGuests(1);
+    PeerDemoRoom room = DawnRoom(1);
     auto fights = std::make_shared<PeerDemoFights>();
     auto store = std::make_shared<PeerSquadStore>(std::make_shared<PeerAccounts>());
     const PeerDemoCustomer& kept = store->Select(3, PeerFirstSquadId, LobbySquad);

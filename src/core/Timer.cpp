@@ -1,5 +1,7 @@
 #include "core/Timer.h"
 
+#include <algorithm>
+
 #include "core/ClockSource.h"
 
 Timer::Timer()
@@ -11,16 +13,31 @@ void Timer::Update()
 {
     const int64_t now = ClockSource::Current().ReadCounter();
     const int64_t delta = now - m_lastCounter;
-    // A counter that went back (another clock source) never turns time back.
-    if (!m_paused && delta > 0) {
-        m_ticks += delta;
-        m_time = int64_t(double(m_ticks) * 1000.0 / double(ClockSource::Frequency()));
-    }
     m_lastCounter = now;
+    if (m_paused) {
+        return;
+    }
+    if (m_fixedStep > 0) {
+        m_time += m_fixedStep;
+        return;
+    }
+    // A counter that went back (another clock source) never turns time back.
+    if (delta > 0) {
+        m_ticks += delta;
+        m_time = m_base + int64_t(double(m_ticks) * 1000.0 / double(ClockSource::Frequency()));
+    }
 }
 
 void Timer::SetRunning(bool running)
 {
     m_lastCounter = ClockSource::Current().ReadCounter();
     m_paused = !running;
+}
+
+void Timer::SetFixedStep(int64_t milliseconds)
+{
+    m_fixedStep = std::max<int64_t>(milliseconds, 0);
+    m_base = m_time;
+    m_ticks = 0;
+    m_lastCounter = ClockSource::Current().ReadCounter();
 }

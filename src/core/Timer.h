@@ -7,6 +7,11 @@
 // A pausable millisecond clock driven by the performance counter; as a task
 // it advances on every update. Time spent paused is never counted. Its owner
 // names it.
+//
+// Given a fixed step it leaves the counter and advances by exactly that step
+// on every update instead, so that what it drives plays alike however long
+// the frames take; cleared, it follows the counter again from where it
+// stands.
 class Timer : public Task {
 public:
     Timer();
@@ -16,8 +21,14 @@ public:
     bool IsRunning() const { return !m_paused; }
     int64_t GetTime() const { return m_time; }
 
+    // Milliseconds each update adds; 0 goes back to the counter.
+    void SetFixedStep(int64_t milliseconds);
+    int64_t GetFixedStep() const { return m_fixedStep; }
+
 private:
-    int64_t m_ticks = 0;
+    int64_t m_ticks = 0;     // counted since m_base
+    int64_t m_base = 0;      // the time when the counter was last taken up
     int64_t m_time = 0;
     int64_t m_lastCounter = 0;
+    int64_t m_fixedStep = 0;
 };

@@ -224,6 +224,40 @@ TEST_F(MapViewTest, TheCameraScrollsOnTheGameTimer)
     Core::Instance()->GetGameTimer()->SetRunning(true);
 }
 
+// Where the camera comes to rest depends on the steps it took; with the game
+// clock on a fixed step it takes the same steps however long the frames are.
+TEST_F(MapViewTest, OnAFixedGameStepTheCameraTakesTheSameStepsWhateverTheFramesTake)
+{
+    Timer& game = *Core::Instance()->GetGameTimer();
+    const Vector2 target = view.CellToScreen(Point16(20, 25), false).Scaled(-1.0f);
+    const std::vector<int64_t> frameTimes[] = {{16, 17}, {3, 41, 9, 25, 2}};
+    const auto scroll = [&](const std::vector<int64_t>& frames) {
+        view.SetMapSize(50, 50, nullptr);
+        view.SetScrollPosition(Vector2());
+        EXPECT_TRUE(view.SetScrollTarget(target));
+        std::vector<Vector2> path;
+        for (size_t frame = 0; frame < 300; ++frame) {
+            AdvanceGameTime(frames[frame % frames.size()]);
+            view.UpdateScroll();
+            path.push_back(view.GetScrollPosition());
+        }
+        EXPECT_FALSE(view.IsScrolling());
+        return path;
+    };
+
+    const Vector2 realRests[] = {scroll(frameTimes[0]).back(), scroll(frameTimes[1]).back()};
+    EXPECT_FALSE(realRests[0].x == realRests[1].x && realRests[0].y == realRests[1].y)
+        << "on the real clock the rest depends on the frames";
+
+    game.SetFixedStep(4);
+    const std::vector<Vector2> paths[] = {scroll(frameTimes[0]), scroll(frameTimes[1])};
+    game.SetFixedStep(0);
+    for (size_t frame = 0; frame < paths[0].size(); ++frame) {
+        ASSERT_EQ(paths[0][frame].x, paths[1][frame].x) << "frame " << frame;
+        ASSERT_EQ(paths[0][frame].y, paths[1][frame].y) << "frame " << frame;
+    }
+}
+
 // The keys of a pop effect, relative to its start.
 struct KeyRow {
     int64_t time;

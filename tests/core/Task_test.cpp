@@ -253,6 +253,50 @@ TEST(Timer, ACounterThatGoesBackNeverTurnsTimeBack)
     EXPECT_EQ(timer.GetTime(), reached + 40);
 }
 
+TEST(Timer, AFixedStepAdvancesExactlyThatStepAnUpdateWhateverTheCounterDoes)
+{
+    ManualClock clock;
+    Timer timer;
+    clock.Advance(100);
+    timer.Update();
+    ASSERT_EQ(timer.GetTime(), 100);
+    timer.SetFixedStep(7);
+    EXPECT_EQ(timer.GetFixedStep(), 7);
+    int64_t expected = 100;
+    for (int64_t frame : {0, 1, 3, 40, 250, 2}) {
+        clock.Advance(frame);
+        timer.Update();
+        expected += 7;
+        EXPECT_EQ(timer.GetTime(), expected) << "after a frame of " << frame << " ms";
+    }
+    timer.SetRunning(false);
+    clock.Advance(500);
+    timer.Update();
+    timer.Update();
+    EXPECT_EQ(timer.GetTime(), expected) << "a pause stops the fixed step too";
+    timer.SetRunning(true);
+    timer.Update();
+    EXPECT_EQ(timer.GetTime(), expected + 7);
+}
+
+TEST(Timer, ClearedFixedStepFollowsTheCounterFromWhereItStands)
+{
+    ManualClock clock;
+    Timer timer;
+    timer.SetFixedStep(1000);
+    clock.Advance(3);
+    timer.Update();
+    timer.Update();
+    ASSERT_EQ(timer.GetTime(), 2000);
+    clock.Advance(60);
+    timer.SetFixedStep(0);
+    timer.Update();
+    EXPECT_EQ(timer.GetTime(), 2000) << "what passed under the fixed step is not counted again";
+    clock.Advance(25);
+    timer.Update();
+    EXPECT_EQ(timer.GetTime(), 2025);
+}
+
 TEST(Timer, SystemTimerNamedAndIndependentOfTheList)
 {
     ManualClock clock;

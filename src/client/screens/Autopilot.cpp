@@ -168,6 +168,10 @@ void Autopilot::Update()
         ChatMessage::PinStampTime(int32_t(step.first));
         over = true;
         break;
+    case AutopilotAction::Frame:
+        Core::Instance()->GetGameTimer()->SetFixedStep(step.first);
+        over = true;
+        break;
     case AutopilotAction::Quit:
         Finish();
         m_end(0);
@@ -523,6 +527,8 @@ void Autopilot::Fail(const AutopilotStep& step, const std::string& why)
 void Autopilot::Finish()
 {
     LogLine(LogLevel::Hint) << "Autopilot: done";
+    // Whoever plays on after the road has the real clock again.
+    Core::Instance()->GetGameTimer()->SetFixedStep(0);
     m_finished = true;
     Kill();
 }

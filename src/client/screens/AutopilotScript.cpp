@@ -13,6 +13,8 @@ namespace {
 const int64_t kMaxSeconds = 3600;
 const int64_t kMaxWaitMs = kMaxSeconds * 1000;
 const int64_t kMaxCell = 32767;
+// A game frame longer than a second would make the battle jump.
+const int64_t kMaxFrameMs = 1000;
 
 std::string Trim(const std::string& text)
 {
@@ -68,6 +70,7 @@ const Grammar kGrammar[] = {
     {"point", AutopilotAction::Point, 2, 2},   {"drawn", AutopilotAction::Drawn, 0, 0},
     {"look", AutopilotAction::Look, 1, 2},     {"shot", AutopilotAction::Shot, 2, 2},
     {"seed", AutopilotAction::Seed, 1, 1},     {"clock", AutopilotAction::Clock, 1, 1},
+    {"frame", AutopilotAction::Frame, 1, 1},
 };
 
 const size_t kMaxPictureName = 64;
@@ -244,6 +247,10 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
     case AutopilotAction::Clock:
         if (!ReadTimeOfDay(words[1], step.first))
             return Bad("a time of day is HH:MM:SS, 00:00:00 to 23:59:59");
+        break;
+    case AutopilotAction::Frame:
+        if (IsOffset(words[1]) || !ReadNumber(words[1], 0, kMaxFrameMs, step.first))
+            return Bad("a frame takes 0 to " + std::to_string(kMaxFrameMs) + " milliseconds");
         break;
     case AutopilotAction::Type:
     case AutopilotAction::Quit:

@@ -49,6 +49,9 @@ TEST(AutopilotScript, GoodLinesBecomeTheirSteps)
         {"clock 00:00:00", AutopilotAction::Clock, "", kWait, 0, 0},
         {"clock 23:59:59", AutopilotAction::Clock, "", kWait, 86399, 0},
         {"clock 20:05:07", AutopilotAction::Clock, "", kWait, 72307, 0},
+        {"frame 0", AutopilotAction::Frame, "", kWait, 0, 0},
+        {"frame 4", AutopilotAction::Frame, "", kWait, 4, 0},
+        {"frame 1000", AutopilotAction::Frame, "", kWait, 1000, 0},
     };
     for (const Case& c : cases) {
         const AutopilotLine parsed = ParseAutopilotLine(c.line);
@@ -128,6 +131,12 @@ TEST(AutopilotScript, BadLinesSayWhy)
         {"clock 12:-1:00", "a time of day is HH:MM:SS, 00:00:00 to 23:59:59"},
         {"clock 12-00-00", "a time of day is HH:MM:SS, 00:00:00 to 23:59:59"},
         {"clock 12:00:00 1", "clock takes 1 value, not 2"},
+        {"frame", "frame takes 1 value, not 0"},
+        {"frame 4 4", "frame takes 1 value, not 2"},
+        {"frame 1001", "a frame takes 0 to 1000 milliseconds"},
+        {"frame -1", "a frame takes 0 to 1000 milliseconds"},
+        {"frame +4", "a frame takes 0 to 1000 milliseconds"},
+        {"frame 4ms", "a frame takes 0 to 1000 milliseconds"},
         {"wait 1e3", "wait takes 0 to 3600000 milliseconds"},
         {"wait 99999999999999999999999", "wait takes 0 to 3600000 milliseconds"},
         {"cell 3", "cell takes 2 values, not 1"},

@@ -39,7 +39,11 @@ protected:
         button = screen->GetRoot()->FindComponent("testbutton");
         button->SetHandler(kEventClick, CountClick);
     }
-    ~AutopilotTest() override { graphics->Hold(1, false); }
+    ~AutopilotTest() override
+    {
+        graphics->Hold(1, false);
+        Core::Instance()->GetGameTimer()->SetFixedStep(0);
+    }
 
     // The script's steps played from a fresh autopilot.
     void Start(const std::string& script, const std::string& pictureFolder = std::string())
@@ -284,6 +288,31 @@ TEST_F(AutopilotTest, TheSeedStepMakesTeamDrawsRepeatAndTheClockStepPinsTheChats
     EXPECT_TRUE(std::all_of(runs[0].begin(), runs[0].end(), [](int32_t draw) { return draw >= 0; }));
     EXPECT_EQ(ChatMessage::GetPinnedStampTime(), 20 * 3600 + 5 * 60 + 7);
     ChatMessage::PinStampTime(-1);
+}
+
+// The battle's camera and pictures run on the game clock; a road that fixes
+// its frame makes them play alike however long the machine's frames take.
+TEST_F(AutopilotTest, TheFrameStepMovesTheGameClockByItsStepEachFrameUntilTheRoadEnds)
+{
+    // Listed and running as the program's Core has it; fixtures before
+    // may have dropped every task.
+    const IntrusivePtr<Timer> gameTimer = Core::Instance()->GetGameTimer();
+    ASSERT_TRUE(Core::Instance()->GetTaskManager()->AddTask(gameTimer, 0));
+    Timer& game = *gameTimer;
+    Start("frame 4\nwait 300\n");
+    DeviceFrames(2);
+    ASSERT_EQ(game.GetFixedStep(), 4);
+    for (int64_t frameMs : {16, 1, 90, 33}) {
+        const int64_t before = game.GetTime();
+        DeviceFrame(frameMs);
+        EXPECT_EQ(game.GetTime() - before, 4) << "a frame of " << frameMs << " ms";
+    }
+    EXPECT_FALSE(pilot->IsFinished()) << "the wait keeps real time";
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(game.GetFixedStep(), 0) << "the real clock again after the road";
+    const int64_t before = game.GetTime();
+    DeviceFrame(50);
+    EXPECT_EQ(game.GetTime() - before, 50);
 }
 
 TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)

@@ -14,11 +14,7 @@ void Timer::Update()
     const int64_t now = ClockSource::Current().ReadCounter();
     const int64_t delta = now - m_lastCounter;
     m_lastCounter = now;
-    if (m_paused) {
-        return;
-    }
-    if (m_fixedStep > 0) {
-        m_time += m_fixedStep;
+    if (m_paused || m_fixedStep > 0) {
         return;
     }
     // A counter that went back (another clock source) never turns time back.
@@ -32,6 +28,13 @@ void Timer::SetRunning(bool running)
 {
     m_lastCounter = ClockSource::Current().ReadCounter();
     m_paused = !running;
+}
+
+void Timer::Step()
+{
+    if (!m_paused) {
+        m_time += m_fixedStep;
+    }
 }
 
 void Timer::SetFixedStep(int64_t milliseconds)

@@ -8,10 +8,11 @@
 // it advances on every update. Time spent paused is never counted. Its owner
 // names it.
 //
-// Given a fixed step it leaves the counter and advances by exactly that step
-// on every update instead, so that what it drives plays alike however long
-// the frames take; cleared, it follows the counter again from where it
-// stands.
+// Given a fixed step it leaves the counter: its own updates no longer move
+// it, and each Step while it runs adds exactly that step, so that whatever
+// steps it (the game client's step, which the battle's camera follows) sees
+// the same time go by however long the frames take. Cleared, it follows the
+// counter again from where it stands.
 class Timer : public Task {
 public:
     Timer();
@@ -21,9 +22,11 @@ public:
     bool IsRunning() const { return !m_paused; }
     int64_t GetTime() const { return m_time; }
 
-    // Milliseconds each update adds; 0 goes back to the counter.
+    // Milliseconds each Step adds; 0 goes back to the counter.
     void SetFixedStep(int64_t milliseconds);
     int64_t GetFixedStep() const { return m_fixedStep; }
+    // Adds the fixed step while running; nothing without one.
+    void Step();
 
 private:
     int64_t m_ticks = 0;     // counted since m_base

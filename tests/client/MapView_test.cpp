@@ -224,20 +224,31 @@ TEST_F(MapViewTest, TheCameraScrollsOnTheGameTimer)
     Core::Instance()->GetGameTimer()->SetRunning(true);
 }
 
-// Where the camera comes to rest depends on the steps it took; with the game
-// clock on a fixed step it takes the same steps however long the frames are.
+// The camera steps on the game client's task, at most once a frame and
+// once 10 ms of the system clock have passed, so where it comes to rest
+// depends on how the frames fell; on a fixed game step the game clock moves
+// once per camera step, and the camera takes the same steps whatever the
+// frames.
 TEST_F(MapViewTest, OnAFixedGameStepTheCameraTakesTheSameStepsWhateverTheFramesTake)
 {
     Timer& game = *Core::Instance()->GetGameTimer();
     const Vector2 target = view.CellToScreen(Point16(20, 25), false).Scaled(-1.0f);
-    const std::vector<int64_t> frameTimes[] = {{16, 17}, {3, 41, 9, 25, 2}};
+    const int64_t clientIntervalMs = 10;
+    const std::vector<int64_t> frameTimes[] = {{16, 17}, {3, 4, 3, 9, 2, 12}};
     const auto scroll = [&](const std::vector<int64_t>& frames) {
         view.SetMapSize(50, 50, nullptr);
         view.SetScrollPosition(Vector2());
         EXPECT_TRUE(view.SetScrollTarget(target));
         std::vector<Vector2> path;
-        for (size_t frame = 0; frame < 300; ++frame) {
-            AdvanceGameTime(frames[frame % frames.size()]);
+        int64_t sinceClientStep = clientIntervalMs;
+        for (size_t frame = 0; path.size() < 200; ++frame) {
+            const int64_t length = frames[frame % frames.size()];
+            AdvanceGameTime(length);
+            sinceClientStep += length;
+            if (sinceClientStep < clientIntervalMs)
+                continue;
+            sinceClientStep = 0;
+            game.Step();
             view.UpdateScroll();
             path.push_back(view.GetScrollPosition());
         }
@@ -249,12 +260,12 @@ TEST_F(MapViewTest, OnAFixedGameStepTheCameraTakesTheSameStepsWhateverTheFramesT
     EXPECT_FALSE(realRests[0].x == realRests[1].x && realRests[0].y == realRests[1].y)
         << "on the real clock the rest depends on the frames";
 
-    game.SetFixedStep(4);
+    game.SetFixedStep(10);
     const std::vector<Vector2> paths[] = {scroll(frameTimes[0]), scroll(frameTimes[1])};
     game.SetFixedStep(0);
-    for (size_t frame = 0; frame < paths[0].size(); ++frame) {
-        ASSERT_EQ(paths[0][frame].x, paths[1][frame].x) << "frame " << frame;
-        ASSERT_EQ(paths[0][frame].y, paths[1][frame].y) << "frame " << frame;
+    for (size_t step = 0; step < paths[0].size(); ++step) {
+        ASSERT_EQ(paths[0][step].x, paths[1][step].x) << "camera step " << step;
+        ASSERT_EQ(paths[0][step].y, paths[1][step].y) << "camera step " << step;
     }
 }
 

@@ -253,30 +253,34 @@ TEST(Timer, ACounterThatGoesBackNeverTurnsTimeBack)
     EXPECT_EQ(timer.GetTime(), reached + 40);
 }
 
-TEST(Timer, AFixedStepAdvancesExactlyThatStepAnUpdateWhateverTheCounterDoes)
+TEST(Timer, OnAFixedStepEachStepAddsExactlyThatStepWhateverTheCounterDoes)
 {
     ManualClock clock;
     Timer timer;
     clock.Advance(100);
     timer.Update();
-    ASSERT_EQ(timer.GetTime(), 100);
+    timer.Step();
+    ASSERT_EQ(timer.GetTime(), 100) << "without a fixed step a step adds nothing";
     timer.SetFixedStep(7);
     EXPECT_EQ(timer.GetFixedStep(), 7);
     int64_t expected = 100;
     for (int64_t frame : {0, 1, 3, 40, 250, 2}) {
         clock.Advance(frame);
         timer.Update();
+        EXPECT_EQ(timer.GetTime(), expected) << "an update after " << frame << " ms adds nothing";
+        timer.Step();
         expected += 7;
-        EXPECT_EQ(timer.GetTime(), expected) << "after a frame of " << frame << " ms";
+        EXPECT_EQ(timer.GetTime(), expected);
     }
     timer.SetRunning(false);
     clock.Advance(500);
     timer.Update();
-    timer.Update();
-    EXPECT_EQ(timer.GetTime(), expected) << "a pause stops the fixed step too";
+    timer.Step();
+    EXPECT_EQ(timer.GetTime(), expected) << "a pause stops the steps too";
     timer.SetRunning(true);
-    timer.Update();
-    EXPECT_EQ(timer.GetTime(), expected + 7);
+    timer.Step();
+    timer.Step();
+    EXPECT_EQ(timer.GetTime(), expected + 14);
 }
 
 TEST(Timer, ClearedFixedStepFollowsTheCounterFromWhereItStands)
@@ -286,7 +290,8 @@ TEST(Timer, ClearedFixedStepFollowsTheCounterFromWhereItStands)
     timer.SetFixedStep(1000);
     clock.Advance(3);
     timer.Update();
-    timer.Update();
+    timer.Step();
+    timer.Step();
     ASSERT_EQ(timer.GetTime(), 2000);
     clock.Advance(60);
     timer.SetFixedStep(0);

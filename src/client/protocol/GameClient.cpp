@@ -198,6 +198,9 @@ void GameClient::Update()
     if (!m_dispatchPaused)
         DispatchOne();
     DatagramManager::Instance()->CheckTimeouts();
+    // On a fixed step the game clock moves once for each camera step, so the
+    // camera takes the same steps however the frames fell.
+    Core::Instance()->GetGameTimer()->Step();
     m_combat->CheckMapCrc();
     // Sends what this step and the screens since the last one have queued.
     if (m_socket)

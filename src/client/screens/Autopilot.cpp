@@ -168,7 +168,7 @@ void Autopilot::Update()
         ChatMessage::PinStampTime(int32_t(step.first));
         over = true;
         break;
-    case AutopilotAction::Frame:
+    case AutopilotAction::GameStep:
         Core::Instance()->GetGameTimer()->SetFixedStep(step.first);
         over = true;
         break;

@@ -13,8 +13,8 @@ namespace {
 const int64_t kMaxSeconds = 3600;
 const int64_t kMaxWaitMs = kMaxSeconds * 1000;
 const int64_t kMaxCell = 32767;
-// A game frame longer than a second would make the battle jump.
-const int64_t kMaxFrameMs = 1000;
+// A game step longer than a second would make the battle jump.
+const int64_t kMaxGameStepMs = 1000;
 
 std::string Trim(const std::string& text)
 {
@@ -70,7 +70,7 @@ const Grammar kGrammar[] = {
     {"point", AutopilotAction::Point, 2, 2},   {"drawn", AutopilotAction::Drawn, 0, 0},
     {"look", AutopilotAction::Look, 1, 2},     {"shot", AutopilotAction::Shot, 2, 2},
     {"seed", AutopilotAction::Seed, 1, 1},     {"clock", AutopilotAction::Clock, 1, 1},
-    {"frame", AutopilotAction::Frame, 1, 1},
+    {"game-step", AutopilotAction::GameStep, 1, 1},
 };
 
 const size_t kMaxPictureName = 64;
@@ -248,9 +248,9 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
         if (!ReadTimeOfDay(words[1], step.first))
             return Bad("a time of day is HH:MM:SS, 00:00:00 to 23:59:59");
         break;
-    case AutopilotAction::Frame:
-        if (IsOffset(words[1]) || !ReadNumber(words[1], 0, kMaxFrameMs, step.first))
-            return Bad("a frame takes 0 to " + std::to_string(kMaxFrameMs) + " milliseconds");
+    case AutopilotAction::GameStep:
+        if (IsOffset(words[1]) || !ReadNumber(words[1], 0, kMaxGameStepMs, step.first))
+            return Bad("a game step takes 0 to " + std::to_string(kMaxGameStepMs) + " milliseconds");
         break;
     case AutopilotAction::Type:
     case AutopilotAction::Quit:

@@ -44,18 +44,20 @@
 //                             from the seed N (0 to 4294967295) from now on
 //     clock HH:MM:SS          the chat's time stamps show that time from
 //                             now on
-//     frame MS                the game clock (the battle's camera and
+//     game-step MS            the game clock (the battle's camera and
 //                             pictures) moves MS milliseconds (1 to 1000)
-//                             each frame from now on, whatever the frame
-//                             took; "frame 0" gives it back to the real
-//                             clock. Waits and time-outs keep real time.
+//                             on each step of the game client (about every
+//                             10 ms) from now on, however long the frames
+//                             take; "game-step 0" gives it back to the
+//                             real clock. Waits and time-outs keep real
+//                             time.
 //     quit                    the program ends
 // The time a step waits for its screen, component or turn when its line
 // names none.
 const int64_t kAutopilotDefaultWaitMs = 30000;
 
 enum class AutopilotAction {
-    Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Look, Drawn, UntilTurn, Shot, Seed, Clock, Frame, Quit
+    Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Look, Drawn, UntilTurn, Shot, Seed, Clock, GameStep, Quit
 };
 
 struct AutopilotStep {
@@ -66,7 +68,7 @@ struct AutopilotStep {
     // or a battle ready for the click.
     int64_t waitMs = kAutopilotDefaultWaitMs;
     int64_t first = 0;           // a virtual key, a cell's x (or offset), a unit's id, 1 for click-end,
-                                 // a seed, a time of day in seconds, a frame's milliseconds
+                                 // a seed, a time of day in seconds, a game step's milliseconds
     int64_t second = 0;          // a cell's y (or offset)
     bool relative = false;       // the cell is an offset from the selected unit's
     int32_t line = 0;            // counted from 1

@@ -291,28 +291,28 @@ TEST_F(AutopilotTest, TheSeedStepMakesTeamDrawsRepeatAndTheClockStepPinsTheChats
 }
 
 // The battle's camera and pictures run on the game clock; a road that fixes
-// its frame makes them play alike however long the machine's frames take.
-TEST_F(AutopilotTest, TheFrameStepMovesTheGameClockByItsStepEachFrameUntilTheRoadEnds)
+// its step makes them play alike however long the machine's frames take.
+TEST_F(AutopilotTest, TheGameStepStepPutsTheGameClockOnAFixedStepUntilTheRoadEnds)
 {
     // Listed and running as the program's Core has it; fixtures before
     // may have dropped every task.
     const IntrusivePtr<Timer> gameTimer = Core::Instance()->GetGameTimer();
     ASSERT_TRUE(Core::Instance()->GetTaskManager()->AddTask(gameTimer, 0));
     Timer& game = *gameTimer;
-    Start("frame 4\nwait 300\n");
+    Start("game-step 4\nwait 300\n");
     DeviceFrames(2);
     ASSERT_EQ(game.GetFixedStep(), 4);
-    for (int64_t frameMs : {16, 1, 90, 33}) {
-        const int64_t before = game.GetTime();
-        DeviceFrame(frameMs);
-        EXPECT_EQ(game.GetTime() - before, 4) << "a frame of " << frameMs << " ms";
-    }
+    const int64_t before = game.GetTime();
+    DeviceFrame(90);
+    EXPECT_EQ(game.GetTime(), before) << "frames alone leave it";
+    game.Step();
+    EXPECT_EQ(game.GetTime(), before + 4);
     EXPECT_FALSE(pilot->IsFinished()) << "the wait keeps real time";
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(game.GetFixedStep(), 0) << "the real clock again after the road";
-    const int64_t before = game.GetTime();
+    const int64_t after = game.GetTime();
     DeviceFrame(50);
-    EXPECT_EQ(game.GetTime() - before, 50);
+    EXPECT_EQ(game.GetTime() - after, 50);
 }
 
 TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)

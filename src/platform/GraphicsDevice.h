@@ -100,6 +100,8 @@ public:
     // Writes the picture of the current scene as a PNG when the scene ends
     // (or of the next one, outside a scene).
     void SaveScreenshot(const std::string& fileName) { screenshot_ = fileName; }
+    // A picture asked for and not yet written: the next scene's end writes it.
+    bool IsScreenshotPending() const { return !screenshot_.empty(); }
     int GetFPS() const { return fps_; }
     // Flashes the window's taskbar entry once to call the player back;
     // false when there is no window or the system cannot.

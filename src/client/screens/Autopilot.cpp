@@ -106,7 +106,9 @@ void Autopilot::Update()
     if (m_finished)
         return;
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
-    if (now < m_paceUntil)
+    // A picture asked for now shows the next scene: input fed meanwhile
+    // could already show in it (a hovered button), as a race of frames.
+    if (now < m_paceUntil || m_device.IsScreenshotPending())
         return;
     if (m_next >= m_steps.size()) {
         Finish();

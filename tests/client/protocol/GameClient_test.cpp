@@ -146,6 +146,32 @@ TEST_F(ConnectedGameClient, EveryStepChecksTheMapAndFlushesWhatWasQueued)
     EXPECT_EQ(game->GetSentBytes(), 2);
 }
 
+// The game time each combat check saw.
+class GameTimeCombat : public RecordingCombat {
+public:
+    void CheckMapCrc() override { seen.push_back(Core::Instance()->GetGameTimer()->GetTime()); }
+    std::vector<int64_t> seen;
+};
+
+// The battle's camera steps in the combat check: on a fixed step the game
+// clock moves exactly once before each, however long the frames were.
+TEST_F(ConnectedGameClient, OnAFixedGameStepEachStepMovesTheGameClockOnceBeforeTheCombatCheck)
+{
+    IntrusivePtr<GameTimeCombat> combat(new GameTimeCombat());
+    game->SetCombatLink(combat);
+    Timer& gameClock = *Core::Instance()->GetGameTimer();
+    const bool wasRunning = gameClock.IsRunning();
+    gameClock.SetRunning(true);
+    gameClock.SetFixedStep(7);
+    for (int64_t frame : {10, 45, 12, 300, 11})
+        Step(frame);
+    gameClock.SetFixedStep(0);
+    gameClock.SetRunning(wasRunning);
+    ASSERT_EQ(combat->seen.size(), 5u);
+    for (size_t check = 1; check < combat->seen.size(); ++check)
+        EXPECT_EQ(combat->seen[check] - combat->seen[check - 1], 7) << "check " << check;
+}
+
 TEST_F(ConnectedGameClient, TheWindowFlashesEvery1100MillisecondsWhileAlerted)
 {
     Step(1200);

@@ -315,6 +315,23 @@ TEST_F(AutopilotTest, TheGameStepStepPutsTheGameClockOnAFixedStepUntilTheRoadEnd
     EXPECT_EQ(game.GetTime() - after, 50);
 }
 
+// A picture asked for after a scene shows the next one: input fed before it
+// is written could already show there (a hovered button).
+TEST_F(AutopilotTest, NothingIsPlayedWhileAPictureOfTheWindowIsPending)
+{
+    TempFolder folder;
+    Start("click testbutton\n");
+    graphics.Device().SaveScreenshot(folder.Path() + "/pending.png");
+    clock.Advance(100);
+    pilot->Update();
+    EXPECT_FALSE(log.Has(LogLevel::Hint, "Autopilot: click testbutton")) << "the step waits for the picture";
+    DeviceFrame();
+    EXPECT_FALSE(graphics.Device().IsScreenshotPending()) << "the scene's end took it";
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Autopilot: click testbutton"));
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(g_clicks, 1);
+}
+
 TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)
 {
     TempFolder folder;

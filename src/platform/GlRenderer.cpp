@@ -283,6 +283,12 @@ void GlRenderer::Clear(std::uint32_t colour)
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+bool GlRenderer::TakesTexture(const GraphicsQuad& quad) const
+{
+    return quad.texture && !Holds(quad.texture) && !Invisible(quad) &&
+           !QuadBatcher::Outside(QuadBatcher::BoxOf(quad), screenWidth_, screenHeight_);
+}
+
 bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
 {
     const QuadBatcher::Box box = QuadBatcher::BoxOf(quad);

@@ -26,6 +26,9 @@ public:
     // The logical screen of screenWidth x screenHeight fills the viewport.
     void Begin(const TextureRegion& viewport, int screenWidth, int screenHeight);
     void Clear(std::uint32_t colour);
+    bool Holds(TextureHandle texture) const { return uploaded_.count(texture) != 0; }
+    // True when drawing the quad would hand its texture to the driver.
+    bool TakesTexture(const GraphicsQuad& quad) const;
     // True when the quad's texture was handed to the driver now.
     bool Draw(const GraphicsQuad& quad, const TextureStore& textures);
     void Flush();

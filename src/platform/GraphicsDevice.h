@@ -152,6 +152,11 @@ public:
     // the region is not inside the texture or the texture is locked already.
     std::uint32_t* LockTexture(TextureHandle texture, bool readOnly, int x, int y, int width, int height);
     void UnlockTexture(TextureHandle texture);
+    // A picture read from a file that nothing reads or draws for a while
+    // gives up its pixels; a lock or a draw reads them from the file again.
+    // False when there is nothing to give up (a texture made at run time
+    // keeps its only copy).
+    bool ReleaseImagePixels(TextureHandle texture) { return textures_.ReleasePixels(texture); }
 
     // The last frame's figures; zero where no driver is fed.
     virtual GraphicsFrameCounts GetLastFrameCounts() const { return {}; }

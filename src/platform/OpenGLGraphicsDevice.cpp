@@ -273,9 +273,15 @@ void OpenGLGraphicsDevice::EndScene()
 
 void OpenGLGraphicsDevice::RenderQuad(const GraphicsQuad& quad)
 {
+    if (!window_)
+        return;
+    // A picture given up before the driver took it is read again for its
+    // first draw.
+    if (renderer_.TakesTexture(quad))
+        RestorePixels(quad.texture);
     // Once the driver holds a picture's pixels, a second copy here would only
     // double its memory: a lock or a new window reads the file again.
-    if (window_ && renderer_.Draw(quad, textures_))
+    if (renderer_.Draw(quad, textures_))
         textures_.ReleasePixels(quad.texture);
 }
 

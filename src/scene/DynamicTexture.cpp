@@ -29,6 +29,9 @@ IntrusivePtr<DynamicTexture> DynamicTexture::DynamicTextureFromFile(const std::s
     texture->BeginDraw(0, 0, 0, 0);
     texture->PutTexture(image, 0, 0, 0, 0, 0, 0);
     texture->EndDraw();
+    // The copy is all that is drawn: the image's own pixels would only be a
+    // second copy kept for the next such copy, which can read the file.
+    texture->m_graphics->ReleaseImagePixels(image);
     return texture;
 }
 

@@ -58,6 +58,7 @@ GraphicsQuad PatternQuad(TextureHandle texture)
 struct ReadableDevice : OpenGLGraphicsDevice
 {
     using OpenGLGraphicsDevice::ReadFrame;
+    TextureStore& Store() { return textures_; }
 };
 
 class OpenGLDevice : public testing::Test
@@ -91,6 +92,18 @@ protected:
         EXPECT_NEAR(Channel(p, 16), expected.r, 2.0) << "red at " << x << "," << y;
         EXPECT_NEAR(Channel(p, 8), expected.g, 2.0) << "green at " << x << "," << y;
         EXPECT_NEAR(Channel(p, 0), expected.b, 2.0) << "blue at " << x << "," << y;
+    }
+
+    // A scene of the pattern alone, checked at one texel.
+    void DrawPattern(TextureHandle texture)
+    {
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF000000);
+        device.RenderQuad(PatternQuad(texture));
+        EndSceneAndRead();
+        const std::uint32_t texel = PatternPixel(37, 21);
+        const double a = Channel(texel, 24) / 255.0;
+        ExpectPixel(37, 21, {Channel(texel, 16) * a, Channel(texel, 8) * a, Channel(texel, 0) * a});
     }
 
     ReadableDevice device;
@@ -186,19 +199,23 @@ TEST_F(OpenGLDevice, APictureDrawnOnceLeavesItsPixelsToTheDriverAndDrawsAsBefore
     const std::size_t held = device.GetTexturePixelBytes();
     for (int frame = 0; frame < 2; ++frame)
     {
-        ASSERT_TRUE(device.BeginScene());
-        device.Clear(0xFF000000);
-        device.RenderQuad(PatternQuad(texture));
-        EndSceneAndRead();
+        DrawPattern(texture);
         EXPECT_EQ(device.GetTexturePixelBytes(), held - 128 * 64 * 4) << "frame " << frame;
-        const std::uint32_t texel = PatternPixel(37, 21);
-        const double a = Channel(texel, 24) / 255.0;
-        ExpectPixel(37, 21, {Channel(texel, 16) * a, Channel(texel, 8) * a, Channel(texel, 0) * a});
     }
     const std::uint32_t* pixels = device.LockTexture(texture, true, 0, 0, 0, 0);
     ASSERT_NE(pixels, nullptr) << device.GetErrorMessage();
     EXPECT_EQ(pixels[21 * 128 + 37], PatternPixel(37, 21));
     device.UnlockTexture(texture);
+}
+
+TEST_F(OpenGLDevice, APictureGivenUpBeforeItsFirstDrawIsReadAgainForItAndDrawsTheSame)
+{
+    TextureHandle texture = device.LoadTexture(WritePatternPng("pattern-100x60.png", 100, 60));
+    ASSERT_NE(texture, 0u) << device.GetErrorMessage();
+    ASSERT_TRUE(device.ReleaseImagePixels(texture));
+    EXPECT_FALSE(device.ReleaseImagePixels(texture)) << "nothing left to give up";
+    DrawPattern(texture);
+    EXPECT_TRUE(device.Store().Find(texture)->pixels.empty()) << "given up again once the driver took it";
 }
 
 TEST_F(OpenGLDevice, UnlockedWritesShowInTheNextFrame)

@@ -41,3 +41,26 @@ TEST_F(DynamicTextureFromFileTest, AMissingImageLeavesNoTexture)
     EXPECT_EQ(texture->GetWidth(), 0);
     EXPECT_TRUE(log.Has(LogLevel::Error, "Failed to open texture \"/texture/missing.png\" in DynamicTexture constructor"));
 }
+
+TEST_F(DynamicTextureFromFileTest, TheImageGivesUpItsPixelsOnceCopiedAndTheNextCopyReadsItsFileAgain)
+{
+    const size_t before = graphics->GetTexturePixelBytes();
+    IntrusivePtr<DynamicTexture> first = DynamicTexture::DynamicTextureFromFile("Tests/Scene/Fixtures/Pattern.png");
+    ASSERT_NE(first->GetHandle(), 0u);
+    const size_t copyBytes = size_t(graphics->GetTextureWidth(first->GetHandle(), false)) *
+                             size_t(graphics->GetTextureHeight(first->GetHandle(), false)) * 4;
+    EXPECT_EQ(graphics->GetTexturePixelBytes(), before + copyBytes) << "the copy's pixels only";
+    IntrusivePtr<DynamicTexture> second = DynamicTexture::DynamicTextureFromFile("Tests/Scene/Fixtures/Pattern.png");
+    ASSERT_NE(second->GetHandle(), 0u);
+    EXPECT_EQ(graphics->GetTexturePixelBytes(), before + 2 * copyBytes);
+    first->BeginDraw(0, 0, 0, 0);
+    second->BeginDraw(0, 0, 0, 0);
+    for (int32_t y : {0, 5, 11}) {
+        for (int32_t x : {0, 7, 19}) {
+            EXPECT_NE(second->GetPixel(x, y), 0u) << x << ", " << y;
+            EXPECT_EQ(second->GetPixel(x, y), first->GetPixel(x, y)) << x << ", " << y;
+        }
+    }
+    second->EndDraw();
+    first->EndDraw();
+}

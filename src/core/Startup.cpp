@@ -48,7 +48,7 @@ std::string StoragePath(const std::string& subFolder)
         if (!folder.empty() && WriteTest(folder))
             return folder;
     }
-    Tell("Storage path error", "Unable to find suitable folder to save data", MessageBoxIcon::Information);
+    Tell("Storage path error", "Unable to find suitable folder to save data", MessageBoxIcon::None);
     return std::string();
 }
 

@@ -74,16 +74,7 @@ protected:
     // report among them) go to CoreOutput().
     pid_t Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables = {})
     {
-        std::map<std::string, std::string> changes = {
-            {"XDG_CONFIG_HOME", ""},
-            {"XDG_DATA_HOME", ""},
-            {"HOME", m_root.Path() + "/home"},
-            {"XDG_RUNTIME_DIR", m_runtime},
-            {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"ALSOFT_DRIVERS", "null"},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"},
-        };
+        std::map<std::string, std::string> changes = OwnHeadlessVariables(m_root.Path() + "/home", m_runtime);
         for (const auto& variable : variables)
             changes[variable.first] = variable.second;
         // The core reads its data from the source tree, unless the test

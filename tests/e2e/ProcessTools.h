@@ -75,6 +75,23 @@ inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std:
     return environment;
 }
 
+// The changes that give a child a home and a runtime folder of its own,
+// with its settings and storage below that home, and no display or sound
+// card to need.
+inline std::map<std::string, std::string> OwnHeadlessVariables(const std::string& home, const std::string& runtime)
+{
+    return {
+        {"XDG_CONFIG_HOME", ""},
+        {"XDG_DATA_HOME", ""},
+        {"HOME", home},
+        {"XDG_RUNTIME_DIR", runtime},
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"SDL_AUDIODRIVER", "dummy"},
+        {"ALSOFT_DRIVERS", "null"},
+        {"LIBGL_ALWAYS_SOFTWARE", "1"},
+    };
+}
+
 // Starts the program with the arguments and the environment ("NAME=value"
 // entries) in the folder (the test's own when empty), appending its
 // standard output and error to the files (one file when both paths are the

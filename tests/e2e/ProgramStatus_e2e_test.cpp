@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -55,17 +54,9 @@ protected:
         const std::string output = m_root.Path() + "/output-" + std::to_string(m_runs) + ".txt";
         const std::string errors = m_root.Path() + "/errors-" + std::to_string(m_runs) + ".txt";
         ++m_runs;
-        const std::map<std::string, std::string> changes = {
-            {"XDG_CONFIG_HOME", m_root.Path() + "/config"},
-            {"XDG_DATA_HOME", ""},
-            {"HOME", m_root.Path() + "/home"},
-            {"XDG_RUNTIME_DIR", m_runtime},
-            {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"ALSOFT_DRIVERS", "null"},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"},
-        };
-        const pid_t child = SpawnProgram(program, arguments, folder, EnvironmentWith(changes), output, errors);
+        const pid_t child = SpawnProgram(program, arguments, folder,
+                                         EnvironmentWith(OwnHeadlessVariables(m_root.Path() + "/home", m_runtime)),
+                                         output, errors);
         EXPECT_NE(child, -1) << program;
         ProgramRun run;
         run.code = child == -1 ? 1000 : WaitForExitCode(child);
@@ -74,7 +65,7 @@ protected:
         return run;
     }
 
-    std::string StoragePath() const { return m_root.Path() + "/config/Pradun/Talvik/"; }
+    std::string StoragePath() const { return m_root.Path() + "/home/.config/Pradun/Talvik/"; }
 
     TempFolder m_root;
     const std::string m_runtime = m_root.Path() + "/runtime";
@@ -147,7 +138,7 @@ TEST_F(ProgramStatusTest, TheGuiDemosDefaultStorageFolderIsMadeInTheBuildFolder)
 // the game.txt of an earlier run's battle is not passed off as this run's.
 TEST_F(ProgramStatusTest, RunDemoEndsWithTheStatusOfAClientItsTimeLimitKilled)
 {
-    const std::string earlierBattle = m_root.WriteFile("config/Pradun/Talvik/game.txt", "an earlier battle\n");
+    const std::string earlierBattle = m_root.WriteFile("home/.config/Pradun/Talvik/game.txt", "an earlier battle\n");
     std::filesystem::last_write_time(earlierBattle,
                                      std::filesystem::last_write_time(earlierBattle) - std::chrono::hours(1));
     const ProgramRun run =

@@ -183,6 +183,22 @@ std::string FindDataRootAbove(const std::string& programFolder)
     return std::string();
 }
 
+DataFolder EnterDataFolder(const std::string& programFolder)
+{
+    DataFolder found;
+    found.root = FindDataRootAbove(programFolder);
+    int error = 0;
+    if (found.root.empty()) {
+        if (!HoldsDataSet(""))
+            found.problem = std::string("No data set: neither the working folder nor a folder above the program's (") +
+                            programFolder + ") holds \"" + kDataMark + "\"";
+    } else if (!PlatformChangeFolder(found.root, error)) {
+        found.problem = "Cannot enter the data folder's parent " + found.root + ": " + PlatformErrorText(error);
+        found.root.clear();
+    }
+    return found;
+}
+
 int (*StartProcess)(const std::string& path, const std::vector<std::string>& arguments,
                     int& processId) = PlatformStartProcess;
 

@@ -978,7 +978,7 @@ std::vector<Picture> ToolbarPictures()
         {"/texture/status/kamikaze.png", 32, 32,
          {{Ellipse(6, 10, 26, 30), 0xFF3A4A2A, kIconEdge, 1}, {Box(13, 5, 19, 11, 1), kMetal, kIconEdge, 1},
           {Polygon({{19, 6}, {28, 1}, {24, 8}, {31, 6}, {22, 12}}), 0xFFFFB020, 0xFFE04010, 1}}},
-        {"/texture/status/medikit_target.png", 16, 16,
+        {"/texture/status/special_mode.png", 16, 16,
          {{Ellipse(0, 0, 16, 16), 0xFFD02020, kWhite, 1}, {Box(7, 3, 9, 13, 0), kWhite, kWhite, 0},
           {Box(3, 7, 13, 9, 0), kWhite, kWhite, 0}}},
         {"/texture/status/upgrade_gui_icon_optic.png", 32, 32,

@@ -568,7 +568,7 @@ namespace {
 
 const int64_t kMedic = DemoBattleUnitId(DemoBattlePlayerId, 1);
 const int64_t kGrenadier = DemoBattleUnitId(DemoBattlePlayerId, 2);
-const char kTreatsMateTexture[] = "/texture/status/medikit_target.png";
+const char kTreatsMateTexture[] = "/texture/status/special_mode.png";
 
 // The whole battle with the squad's items, played from the toolbar.
 class ScriptedItemBattle : public ScriptedWholeBattle {

@@ -503,22 +503,28 @@ void PeerDemoFight::OpponentActs(PeerFightUnit& unit, std::vector<PeerCommand>& 
         return Fire(unit, targetX, targetY, DemoFightOpponentDamage, DemoFightRifleId, 0, out);
     // The free neighbouring cell nearest to the target, when it is nearer
     // than the unit's own.
-    float best = DemoFightDistance(unit, targetX, targetY);
+    const PeerMapCell step =
+        BestStep(unit, [&](int16_t x, int16_t y) { return -std::hypot(float(targetX - x), float(targetY - y)); });
+    if (step.x != unit.x || step.y != unit.y)
+        MoveOpponent(unit, step.x, step.y, out);
+}
+
+PeerMapCell PeerDemoFight::BestStep(const PeerFightUnit& unit, const std::function<float(int16_t, int16_t)>& worth)
+{
+    float best = worth(unit.x, unit.y);
     PeerMapCell step{unit.x, unit.y};
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
         {
             const int16_t x = int16_t(unit.x + dx);
             const int16_t y = int16_t(unit.y + dy);
-            const float left = std::hypot(float(targetX - x), float(targetY - y));
-            if ((dx != 0 || dy != 0) && left < best && IsFree(x, y))
+            if ((dx != 0 || dy != 0) && IsFree(x, y) && worth(x, y) > best)
             {
-                best = left;
+                best = worth(x, y);
                 step = PeerMapCell{x, y};
             }
         }
-    if (step.x != unit.x || step.y != unit.y)
-        MoveOpponent(unit, step.x, step.y, out);
+    return step;
 }
 
 void PeerDemoFight::Scout(PeerFightUnit& unit, std::vector<PeerCommand>& out)
@@ -541,19 +547,7 @@ void PeerDemoFight::Scout(PeerFightUnit& unit, std::vector<PeerCommand>& out)
     };
     for (int steps = 0; steps < DemoFightScoutSteps && unit.seen; ++steps)
     {
-        PeerMapCell step{unit.x, unit.y};
-        float best = nearest(unit.x, unit.y);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-            {
-                const int16_t x = int16_t(unit.x + dx);
-                const int16_t y = int16_t(unit.y + dy);
-                if ((dx != 0 || dy != 0) && IsFree(x, y) && nearest(x, y) > best)
-                {
-                    best = nearest(x, y);
-                    step = PeerMapCell{x, y};
-                }
-            }
+        const PeerMapCell step = BestStep(unit, nearest);
         if (step.x == unit.x && step.y == unit.y)
             return;
         scoutPath.push_back(PeerMapCell{unit.x, unit.y});

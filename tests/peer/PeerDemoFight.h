@@ -322,6 +322,9 @@ private:
     // A unit of the other side steps onto the cell: its record (210) while
     // it is in sight, and once as it leaves it.
     void MoveOpponent(PeerFightUnit& unit, int16_t x, int16_t y, std::vector<PeerCommand>& out);
+    // The free cell beside the unit worth most, when it is worth more than
+    // the unit's own; else the unit's own.
+    PeerMapCell BestStep(const PeerFightUnit& unit, const std::function<float(int16_t, int16_t)>& worth);
     // The scout's turn: out of sight, or back the way it went.
     void Scout(PeerFightUnit& unit, std::vector<PeerCommand>& out);
     // The shot of one unit at a cell, with what it did to the unit there.

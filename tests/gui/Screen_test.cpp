@@ -512,6 +512,36 @@ TEST_F(MessageBoxTest, BoxesWarnOfTheButtonAndEditBoxTheyLack)
     }
 }
 
+TEST_F(MessageBoxTest, EscapeClosesABoxOfOneButtonAsThatButtonAndAnswersNoToAQuestion)
+{
+    // Windows virtual keys, as the input layer gets them.
+    const int escape = 27;
+    struct Case {
+        int32_t type;
+        bool noButtonHidden;
+        ScreenCallback expected;
+    };
+    const Case cases[] = {
+        {kMessageBoxInfo, false, &Yes},
+        {kMessageBoxConfirm, false, &No},
+        {kMessageBoxConfirm, true, &Yes},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        IntrusivePtr<MessageBoxScreen> box = OpenBox(c.type, "Noted.");
+        if (c.noButtonHidden)
+            box->SetNoCaption("");
+        graphics->Hold(escape, true);
+        Frame();
+        EXPECT_TRUE(IsOpen(box.Get())) << "a key answers once let go";
+        graphics->Hold(escape, false);
+        Frame();
+        Finish();
+        EXPECT_EQ(g_answered, c.expected) << c.type << " " << c.noButtonHidden;
+        EXPECT_FALSE(IsOpen(box.Get())) << c.type << " " << c.noButtonHidden;
+    }
+}
+
 TEST_F(MessageBoxTest, EmptyNoCaptionLeavesOneCentredButton)
 {
     IntrusivePtr<MessageBoxScreen> box = OpenBox(kMessageBoxConfirm, "Sure?");

@@ -531,10 +531,13 @@ TEST_F(MessageBoxTest, EscapeClosesABoxOfOneButtonAsThatButtonAndAnswersNoToAQue
         IntrusivePtr<MessageBoxScreen> box = OpenBox(c.type, "Noted.");
         if (c.noButtonHidden)
             box->SetNoCaption("");
+        // The device's frame hands the key stroke to the input layer.
         graphics->Hold(escape, true);
+        graphics->RunFrame();
         Frame();
         EXPECT_TRUE(IsOpen(box.Get())) << "a key answers once let go";
         graphics->Hold(escape, false);
+        graphics->RunFrame();
         Frame();
         Finish();
         EXPECT_EQ(g_answered, c.expected) << c.type << " " << c.noButtonHidden;

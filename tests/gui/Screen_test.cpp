@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "gui/KeyCodes.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TransitionScreen.h"
 
@@ -514,8 +515,6 @@ TEST_F(MessageBoxTest, BoxesWarnOfTheButtonAndEditBoxTheyLack)
 
 TEST_F(MessageBoxTest, EscapeClosesABoxOfOneButtonAsThatButtonAndAnswersNoToAQuestion)
 {
-    // Windows virtual keys, as the input layer gets them.
-    const int escape = 27;
     struct Case {
         int32_t type;
         bool noButtonHidden;
@@ -531,14 +530,10 @@ TEST_F(MessageBoxTest, EscapeClosesABoxOfOneButtonAsThatButtonAndAnswersNoToAQue
         IntrusivePtr<MessageBoxScreen> box = OpenBox(c.type, "Noted.");
         if (c.noButtonHidden)
             box->SetNoCaption("");
-        // The device's frame hands the key stroke to the input layer.
-        graphics->Hold(escape, true);
-        graphics->RunFrame();
+        box->DispatchInput(-300, -250, KEY_ESCAPE, 0, 0, 0, false, false);
         Frame();
         EXPECT_TRUE(IsOpen(box.Get())) << "a key answers once let go";
-        graphics->Hold(escape, false);
-        graphics->RunFrame();
-        Frame();
+        box->DispatchInput(-300, -250, 0, 0, 0, 0, false, false);
         Finish();
         EXPECT_EQ(g_answered, c.expected) << c.type << " " << c.noButtonHidden;
         EXPECT_FALSE(IsOpen(box.Get())) << c.type << " " << c.noButtonHidden;

@@ -94,6 +94,10 @@ public:
     bool HasComponentAt(const Vector2& point) const;
     // The focus index becomes the component's depth-first position.
     void SetFocusIndex(const GUIComponent* component);
+    // The edit box that takes the keys back, at the next input step, when no
+    // box that can be seen holds the focus (the focused one's page was
+    // hidden): a lobby's chat line. Null for none.
+    void SetKeyHome(const IntrusivePtr<GUIComponent>& box) { m_keyHome = box; }
 
     // Reads one component body of a layout into the component; false, with an
     // error, for a body without elements.
@@ -131,6 +135,8 @@ protected:
     virtual void Refresh() {}
 
 private:
+    void ReturnKeysHome();
+
     bool m_dirty = false;
     bool m_ignoreCaptionScale = false;
     bool m_loaded = false;
@@ -155,6 +161,7 @@ private:
     bool m_hintSet = false;
     int32_t m_layer = 2;
     IntrusivePtr<GUIComponent> m_root;
+    IntrusivePtr<GUIComponent> m_keyHome;
     ScreenCallback m_completion = nullptr;
     int64_t m_lastInputStep = 0;
 };

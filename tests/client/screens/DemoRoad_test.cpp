@@ -36,6 +36,7 @@
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoSocial.h"
 #include "peer/PeerDemoTrade.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
@@ -182,6 +183,11 @@ protected:
         bool pausedWithoutLobby = false;
         bool resumedWithoutLobby = false;
         ASSERT_TRUE(RunUntil([&] {
+            // The squad's first lobby welcomes it; the box closes as a player closes it.
+            if (const IntrusivePtr<MessageBoxScreen> welcome = Find<MessageBoxScreen>(); welcome && !welcome->IsClosing()) {
+                ++welcomes;
+                Click(welcome->GetComponent("yesbutton"));
+            }
             const auto& players = game.GetPlayerList(GameClient::LocationPlayers);
             const bool located = players && players->GetCount() > 0;
             const bool lobbyOpen = bool(Find<LocationScreen>());
@@ -342,6 +348,8 @@ protected:
     }
 
     size_t existingSquads;
+    // The welcome boxes closed on the way into the lobby.
+    int welcomes = 0;
     std::string faceFolder;
     std::string stuffFolder;
     // The lobby reads and writes the player's settings: in the test's folder.
@@ -408,7 +416,7 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
     EXPECT_EQ(size_t(lobby->GetGameList()->GetItemCount()), PeerDemoGamesIn(PeerDemoArea).size());
     EXPECT_EQ(lobby->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 4);
     EXPECT_TRUE(game.FindInPlayerList(kAccount, GameClient::LocationPlayers)) << "the squad stands among them";
-    EXPECT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "greeted before: no welcome box";
+    EXPECT_EQ(welcomes, 1) << "a new squad is welcomed once";
     EXPECT_EQ(peer.GetReceived(32).size(), 1u);
     ExpectCleanLog();
 }

@@ -72,6 +72,25 @@ TEST(SampleStuff, HoldsTheItemsTheOtherPartsShow)
     EXPECT_FALSE(repository.GetPrototypeIdsForWeaponType(FindName(WeaponClassNames, "energy")).empty());
 }
 
+// The bayonet mount on the rifle leaves a blade of its own in the sword slot,
+// not a second rifle: the rifle then weighs what the shop's ready-made rifle
+// with bayonet does, and stabs with the bayonet.
+TEST(SampleStuff, AMountedBayonetMakesTheRifleWeighAsTheReadyMadeOne)
+{
+    StuffRepository& repository = UseSampleData();
+    IntrusivePtr<StuffItem> mount = MakeItem(50, 2);
+    IntrusivePtr<StuffItem> rifle = MakeItem(12);
+    ASSERT_TRUE(rifle->CanApplyUpgrade(mount.Get()));
+    const IntrusivePtr<StuffUpgrade> kind = Sample<StuffUpgrade>(50);
+    const int16_t installed = kind->GetInstalledProtoId(12);
+    rifle->SetOwnUpgradeId(kind->GetType(), uint16_t(installed));
+    EXPECT_EQ(rifle->GetWeight(), MakeItem(13)->GetWeight());
+    const IntrusivePtr<StuffUpgrade> blade = Sample<StuffUpgrade>(installed);
+    ASSERT_NE(blade, nullptr) << installed;
+    EXPECT_EQ(blade->GetType(), kind->GetType());
+    EXPECT_EQ(repository.FindStuffPrototype(blade->GetFreeProtoId())->GetKind(), StuffWeapon);
+}
+
 TEST(SampleStuff, PerksAndAbilities)
 {
     StuffRepository& repository = UseSampleData();

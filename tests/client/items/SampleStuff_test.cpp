@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "client/items/SkillPreset.h"
 #include "core/LogLevel.h"
 #include "core/util/xml/XMLLoader.h"
+#include "scene/NodeFactory.h"
 #include "scene/NodeFixture.h"
 
 namespace {
@@ -193,6 +195,18 @@ TEST_F(SampleVisuals, EveryPictureBuilds)
     for (const LogCapture::Line& line : log.Lines()) {
         EXPECT_LT(line.level, LogLevel::Warning.GetValue()) << line.message;
     }
+}
+
+// The marks of list entries worn in the three slots tell the slots apart.
+TEST_F(SampleVisuals, EachSlotsListMarkIsAPictureOfItsOwn)
+{
+    std::set<std::string> pictures;
+    for (const char* file : SlotStuffObjects) {
+        IntrusivePtr<SceneNode> mark = NodeFactory::Instance()->CreateNode(file);
+        ASSERT_TRUE(mark) << file;
+        pictures.insert(mark->GetTextureName());
+    }
+    EXPECT_EQ(pictures.size(), std::size(SlotStuffObjects));
 }
 
 // A scope on a rifle: at one depth the textures' order would decide which

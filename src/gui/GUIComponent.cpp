@@ -719,7 +719,14 @@ void GUIComponent::ProcessInput(int32_t x, int32_t y, int32_t key, int32_t modif
             FireEvent(wheel > 0 ? kEventWheelForward : kEventWheelBack, x, y);
         if (!rightDown && m_rightDownOver)
             FireEvent(kEventRightClick, x, y);
-        if (!leftDown && m_leftDownOver) {
+        // A quick drop: the pointer's last move and the release came in one
+        // step, so the button was never seen down over this component. The
+        // release acts where the pointer ends, as it would have had the move
+        // come a step earlier.
+        const bool arrivedReleasing = !leftDown && !m_leftDownOver && m_screen != nullptr &&
+                                      m_screen->WasLeftDown() &&
+                                      !HitTest(m_screen->GetStepBeforeX(), m_screen->GetStepBeforeY());
+        if (!leftDown && (m_leftDownOver || arrivedReleasing)) {
             FireEvent(kEventMouseLeftReleased, x, y);
             if (m_pressed)
                 FireEvent(kEventClick, x, y);

@@ -224,6 +224,8 @@ void Screen::DispatchInput(int32_t x, int32_t y, int32_t key, int32_t modifier, 
 
     ReturnKeysHome();
 
+    m_stepBeforeX = m_previousPointerX;
+    m_stepBeforeY = m_previousPointerY;
     m_previousPointerX = x;
     m_previousPointerY = y;
     m_previousKey = key;

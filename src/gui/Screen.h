@@ -122,6 +122,9 @@ public:
     bool IsRightDown() const { return m_rightDown; }
     int32_t GetWheel() const { return m_wheel; }
     bool WasLeftDown() const { return m_previousLeftDown; }
+    // The pointer of the input step before the one running.
+    int32_t GetStepBeforeX() const { return m_stepBeforeX; }
+    int32_t GetStepBeforeY() const { return m_stepBeforeY; }
     bool IsCursorSet() const { return m_cursorSet; }
     void SetCursorSet() { m_cursorSet = true; }
     bool IsHintSet() const { return m_hintSet; }
@@ -143,6 +146,9 @@ private:
     std::string m_layoutPath;
     int32_t m_previousPointerX = -10000;
     int32_t m_previousPointerY = -10000;
+    // The pointer of the input step before the one running.
+    int32_t m_stepBeforeX = -10000;
+    int32_t m_stepBeforeY = -10000;
     int32_t m_previousKey = 0;
     int32_t m_previousModifier = 0;
     bool m_previousLeftDown = false;

@@ -72,6 +72,7 @@ PeerPlayerStats PeerDemoSquadStats(int64_t id, const std::string& name)
     PeerPlayerStats stats = PeerDemoShopSquad();
     stats.profile.playerId = id;
     stats.profile.name = name;
+    stats.storage.id = id;
     // Within level 3, which begins at 3240 on the player curve: the level
     // the squad shows agrees with the one the lists give it.
     stats.profile.experience = 3600;

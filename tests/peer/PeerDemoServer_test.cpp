@@ -633,9 +633,15 @@ TEST_F(PeerDemoEvening, WhatIsBoughtIsFoughtWithAndWhatTheBattleUsedIsGone)
     EXPECT_EQ(EveningItem(after.containers[0], ammo.id)->count, ammo.count - DemoFightBulletsPerShot);
 
     // The storage screen starts from the squad the battle left: a move of
-    // the counts before it is more than the squad has.
+    // the counts before it is more than the squad has, refused with a word
+    // to the player and the squad as the server keeps it.
     const PeerBytes fought = PeerStuffTransfer(after);
-    EXPECT_TRUE(Answers({57, PeerStuffTransfer(moved)}).empty());
+    const std::vector<PeerCommand> refused = Answers({57, PeerStuffTransfer(moved)});
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].id, 54);
+    EXPECT_EQ(refused[0].payload, PeerChatMessageCommand("", "", PeerStuffRefusedLine).payload);
+    EXPECT_EQ(refused[1].id, 33);
+    EXPECT_EQ(refused[1].payload, PeerPlayerStatsCommand(Kept()).payload);
     EXPECT_EQ(PeerStuffTransfer(Kept()), fought);
     const std::vector<PeerCommand> selected = Select();
     ASSERT_FALSE(selected.empty());

@@ -177,6 +177,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         {GameFinishScreenName, OpenCannedGameFinish},
         // Shop and checkout.
         {"ShopScreen", OpenDemoShop},
+        {"ShopAbilities", OpenDemoShopAbilities, "ShopScreen"},
         {"CheckOutScreen", OpenDemoCheckOut},
         // Trade.
         {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},

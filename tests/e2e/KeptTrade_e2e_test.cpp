@@ -18,7 +18,7 @@ const char kKeptTradeRoad[] = "data/demo/kept-trade.txt";
 
 // What the "look" steps logged, by path, in the order they were taken: each
 // hint whole, its lines apart by " | ".
-std::map<std::string, std::vector<std::string>> LookedHints(const std::string& log)
+std::map<std::string, std::vector<std::string>> HintsByPath(const std::string& log)
 {
     const std::string opening = "Autopilot: hint of ";
     std::map<std::string, std::vector<std::string>> hints;
@@ -34,7 +34,7 @@ std::map<std::string, std::vector<std::string>> LookedHints(const std::string& l
 }
 
 // The captions of each "drawn" step on the screen, in order.
-std::vector<std::string> DrawnCaptions(const std::string& log, const std::string& screen)
+std::vector<std::string> CaptionsDrawnOn(const std::string& log, const std::string& screen)
 {
     const std::string opening = "Autopilot: drawn on " + screen + ": ";
     std::vector<std::string> captions;
@@ -76,7 +76,7 @@ TEST_F(KeptTrade, TheUpgradeTheTradeAndAMoveStayAfterTheNextPurchase)
     const std::string peer = m_peer.Output();
     EXPECT_EQ(peer.find("refused"), std::string::npos) << peer;
 
-    const auto hints = LookedHints(log);
+    const auto hints = HintsByPath(log);
     const auto looked = [&](const std::string& path) {
         const auto found = hints.find(path);
         return found != hints.end() ? found->second : std::vector<std::string>();
@@ -96,7 +96,7 @@ TEST_F(KeptTrade, TheUpgradeTheTradeAndAMoveStayAfterTheNextPurchase)
     ASSERT_EQ(packed.size(), 1u) << log;
     EXPECT_EQ(packed[0], traded[0]);
     // The storage's count as drawn: the trade took two pieces for one.
-    const std::vector<std::string> storage = DrawnCaptions(log, "UnitStorageScreen");
+    const std::vector<std::string> storage = CaptionsDrawnOn(log, "UnitStorageScreen");
     ASSERT_EQ(storage.size(), 2u) << log;
     EXPECT_NE(storage[0].find("[4/30]"), std::string::npos) << storage[0];
     EXPECT_NE(storage[1].find("[4/30]"), std::string::npos) << "the moved piece out, a bandage in: " << storage[1];

@@ -198,15 +198,15 @@ TEST_F(UnitScreenPicturesTest, AStacksCountAndItsPriceStayApartInAShopCell)
     languages.LoadLanguage(chosen);
 }
 
-// Every sprite below the node, the node included, that draws a picture.
-std::vector<const SpriteNode*> DrawingSprites(const SceneNode& node)
+// Every node below the node, the node included, that draws a picture.
+std::vector<const SceneNode*> DrawingSprites(const SceneNode& node)
 {
-    std::vector<const SpriteNode*> sprites;
+    std::vector<const SceneNode*> sprites;
     std::vector<const HierarchyNode*> open = {&node};
     while (!open.empty()) {
         const HierarchyNode* next = open.back();
         open.pop_back();
-        const SpriteNode* sprite = dynamic_cast<const SpriteNode*>(next);
+        const SceneNode* sprite = dynamic_cast<const SceneNode*>(next);
         if (sprite && sprite->IsVisible() && !sprite->GetQuad().IsEmpty())
             sprites.push_back(sprite);
         if (const IntrusivePtr<ChildSet> children = next->GetChildren())
@@ -238,8 +238,8 @@ TEST_F(UnitScreenPicturesTest, AShopCellsPriceIsDrawnOverTheUnusableCross)
     // The icon with its marks first, the price next.
     const SceneNode& icon = *NodeAs<SceneNode>(entry->GetChildren()->nodes.begin()->Get());
     const SceneNode& price = *NodeAs<SceneNode>(std::next(entry->GetChildren()->nodes.begin())->Get());
-    const SpriteNode* cross = nullptr;
-    for (const SpriteNode* sprite : DrawingSprites(icon))
+    const SceneNode* cross = nullptr;
+    for (const SceneNode* sprite : DrawingSprites(icon))
         if (sprite->GetTextureName() == "/texture/status/disabled.png")
             cross = sprite;
     ASSERT_NE(cross, nullptr) << "the cross marks the unusable rifle";
@@ -247,9 +247,9 @@ TEST_F(UnitScreenPicturesTest, AShopCellsPriceIsDrawnOverTheUnusableCross)
     ViewBox priceBox;
     ASSERT_TRUE(DrawnBox(*cross, crossBox) && DrawnBox(price, priceBox));
     ASSERT_TRUE(crossBox.Overlaps(priceBox, 0.0f)) << crossBox.Describe() << " " << priceBox.Describe();
-    const std::vector<const SpriteNode*> digits = DrawingSprites(price);
+    const std::vector<const SceneNode*> digits = DrawingSprites(price);
     ASSERT_FALSE(digits.empty());
-    for (const SpriteNode* digit : digits)
+    for (const SceneNode* digit : digits)
         EXPECT_TRUE(cross->GetDrawOrderKey() < digit->GetDrawOrderKey()) << "the cross is drawn over the price";
 }
 

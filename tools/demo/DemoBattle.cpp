@@ -274,7 +274,10 @@ IntrusivePtr<Screen> OpenDemoBattleAim(DemoWorld& world, CombatSession& session,
     if (!screen)
         return battle;
     IntrusivePtr<CombatUnit> selected = session.FindSelectedUnit();
-    selected->GetState().commonPoints = 6;
+    // Enough for the grenade, the optic or the knife, and no more icons
+    // than the action-point row shows.
+    selected->GetState().commonPoints = 4;
+    selected->GetState().movePoints = 0;
     Point16 target = AimedCell(session, *selected);
     switch (aim) {
     case DemoAim::OutOfReach:

@@ -1,26 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/combat/CombatSession.h"
-#include "client/items/NameTables.h"
 #include "client/items/StuffKinds.h"
-#include "client/items/StuffRepository.h"
 #include "client/mapview/MapView.h"
-#include "client/screens/ScreenGuiLink.h"
+#include "client/screens/DemoRenderFixture.h"
 #include "demo/DemoBattle.h"
-#include "demo/DemoScreens.h"
-#include "gui/IconSet.h"
-#include "gui/InputManager.h"
-#include "gui/LanguageManager.h"
-#include "gui/ScreenManager.h"
-#include "platform/OpenGLGraphicsDevice.h"
-#include "scene/NodeFactory.h"
-#include "scene/SceneFixture.h"
 
 namespace {
 
@@ -31,47 +19,16 @@ struct ZoneCircle {
     float radius;
 };
 
-// The demo battle's aims on the OpenGL device in an offscreen window, with
-// the sample pictures, so that a zone picture that draws nothing is seen.
-class BattleZonesRender : public testing::Test, protected SceneEnvironment {
+// The demo battle's aims drawn, so that a zone picture that draws nothing
+// is seen.
+class BattleZonesRender : public DemoRenderTest {
 protected:
-    BattleZonesRender()
-    {
-        EXPECT_TRUE(m_installed);
-        app = std::make_unique<EngineApplication>();
-        Core::Instance()->SetCrashHandler(-1);
-        input = std::make_unique<InputManager>(*Core::Instance());
-        screens = std::make_unique<ScreenManager>(*input);
-        world = std::make_unique<DemoWorld>(*input);
-        world->client.SetGuiLink(new ScreenGuiLink());
-        StuffRepository::Instance()->SetFolder(PrototypeFolder);
-    }
-    ~BattleZonesRender() override
-    {
-        screens.reset();
-        IntrusivePtr<TaskManager> tasks = Core::Instance()->GetTaskManager();
-        tasks->RemoveAll();
-        tasks->Update();
-        ReleaseDemoBattle(*world);
-        world.reset();
-        input.reset();
-        IconSet::RegistryInstance()->Clear();
-        app.reset();
-    }
-
     void Settle(const IntrusivePtr<Screen>& screen)
     {
         int frames = 0;
         do {
-            clock.Advance(16);
-            Core::Instance()->GetTaskManager()->Update();
+            Frame();
         } while ((!screen->IsShown() || screen->HasPicturesPlaying()) && ++frames < 600);
-    }
-
-    std::vector<uint32_t> Shoot(const std::string& name)
-    {
-        const char* folder = std::getenv("TALVIK_BINARY_DIR");
-        return DrawFrameToPng(*app, std::string(folder != nullptr ? folder : ".") + "/zone-" + name + ".png");
     }
 
     // Of 32 rays from the circle's centre, how many meet a changed pixel
@@ -96,13 +53,6 @@ protected:
         }
         return changed;
     }
-
-    bool m_installed = GraphicsDevice::Install(std::make_unique<OpenGLGraphicsDevice>());
-    NodeFactory factory;
-    std::unique_ptr<EngineApplication> app;
-    std::unique_ptr<InputManager> input;
-    std::unique_ptr<ScreenManager> screens;
-    std::unique_ptr<DemoWorld> world;
 };
 
 // The rings round a shooter whose target is out of reach, the blast circle
@@ -140,18 +90,17 @@ TEST_F(BattleZonesRender, EachZoneIsDrawnRoundItsCellAsFarAsItReaches)
         }
         ASSERT_GT(circle.radius, 0.5f) << c.name;
 
-        const std::vector<uint32_t> with = Shoot(c.name);
+        const std::vector<uint32_t> with = Shoot(std::string("zone-") + c.name);
         // The same frame without the zone: the preview taken away alone.
         session.ShowShotZones(hovered, hovered, nullptr);
-        const std::vector<uint32_t> without = Shoot(std::string(c.name) + "-without");
+        const std::vector<uint32_t> without = Shoot(std::string("zone-") + c.name + "-without");
         // A figure standing in the circle may hide a few rays.
         EXPECT_GE(RaysChanged(with, without, circle, 0.85f, 1.02f), 24) << c.name << ": the edge";
         EXPECT_GE(RaysChanged(with, without, circle, 0.3f, 0.5f), 24) << c.name << ": the inside";
         EXPECT_LE(RaysChanged(with, without, circle, 1.2f, 1.5f), 4) << c.name << ": outside";
 
         screens->RemoveAll();
-        clock.Advance(16);
-        Core::Instance()->GetTaskManager()->Update();
+        Frame();
     }
 }
 

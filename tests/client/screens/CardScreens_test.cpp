@@ -17,6 +17,7 @@
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "net/DatagramManager.h"
+#include "net/SocketClient.h"
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerPayload.h"
@@ -261,8 +262,8 @@ TEST_F(Cards, TheOwnClansCardRefreshesTheClanMateListAndAnotherDoesNot)
 
 // A game client on the program's screen link, connected to the loopback
 // peer, which answers "/whois Bob" with Bob's card and "/claninfo 5" with
-// clan 5. The clock stands still while an answer travels, so every answer
-// comes before the fade of the card that asked for it has moved.
+// clan 5. A frame is one turn of the socket's task, so an answer comes a
+// frame or two after its request, within the fade of the card that asked.
 class CardsOverPeer : public ScreenTest {
 protected:
     CardsOverPeer()
@@ -307,14 +308,13 @@ protected:
         return card;
     }
     // The open card of the class that is not on its way out, once the
-    // peer's answer has come while the clock stood still; null when none
-    // came.
+    // peer's answer has come; null when none came.
     template <class T>
     IntrusivePtr<T> AwaitCard()
     {
         IntrusivePtr<T> card;
         peer.PollUntil([&] {
-            Frame(0);
+            Frame(SocketClient::Interval);
             for (const IntrusivePtr<ScreenBase>& open : screens->GetScreens()) {
                 T* shown = dynamic_cast<T*>(open.Get());
                 if (shown != nullptr && !shown->IsClosing())

@@ -14,8 +14,8 @@ using namespace core_process;
 
 // Team creation, two cards and the clan's, a room and the meeting area; the
 // autopilot's own time-outs end a stuck run sooner.
-const int kEveningTimeoutMs = 600000;
-const char kEveningScript[] = "data/demo/evening.txt";
+const int kSocialEveningTimeoutMs = 600000;
+const char kSocialEveningScript[] = "data/demo/evening.txt";
 
 class LobbyEvening : public CoreProcessTest {
 protected:
@@ -60,7 +60,7 @@ protected:
 };
 
 // The "drawn" line of each visit of the screen, in order.
-std::vector<std::string> DrawnLines(const std::string& log, const std::string& screen)
+std::vector<std::string> SocialEveningDrawn(const std::string& log, const std::string& screen)
 {
     std::vector<std::string> lines;
     std::istringstream stream(log);
@@ -70,7 +70,7 @@ std::vector<std::string> DrawnLines(const std::string& log, const std::string& s
     return lines;
 }
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values)
+std::vector<uint8_t> SocialEveningBytes(std::initializer_list<int> values)
 {
     std::vector<uint8_t> bytes;
     for (int value : values)
@@ -93,8 +93,8 @@ TEST_F(LobbyEvening, CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePoint
     std::filesystem::create_directories(PictureFolder());
     StartPeer({"--demo", "600"});
     const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"},
-                             {{"TALVIK_AUTOPILOT", kEveningScript}, {"TALVIK_SCREENSHOTS", PictureFolder()}});
-    const int exitCode = WaitForExit(core, kEveningTimeoutMs);
+                             {{"TALVIK_AUTOPILOT", kSocialEveningScript}, {"TALVIK_SCREENSHOTS", PictureFolder()}});
+    const int exitCode = WaitForExit(core, kSocialEveningTimeoutMs);
     const std::string log = Log();
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u) << log;
@@ -107,15 +107,15 @@ TEST_F(LobbyEvening, CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePoint
     EXPECT_EQ(chat, expected);
 
     // The ignored guest banned from the room (106: his name, 1), once he sat in it.
-    const std::vector<uint8_t> ban = Bytes({4, 0, 'T', 'o', 'v', 'e', 1});
+    const std::vector<uint8_t> ban = SocialEveningBytes({4, 0, 'T', 'o', 'v', 'e', 1});
     const std::vector<std::vector<uint8_t>> kicks = Sent(106);
     EXPECT_NE(std::find(kicks.begin(), kicks.end(), ban), kicks.end()) << m_peer.Output();
     // The friend request (31) answered yes (0), the trade invitation (32) no (1).
-    EXPECT_EQ(Sent(59), (std::vector<std::vector<uint8_t>>{Bytes({31, 0, 0, 0, 0, 0, 0, 0}),
-                                                           Bytes({32, 0, 0, 0, 1, 0, 0, 0})}));
+    EXPECT_EQ(Sent(59), (std::vector<std::vector<uint8_t>>{SocialEveningBytes({31, 0, 0, 0, 0, 0, 0, 0}),
+                                                           SocialEveningBytes({32, 0, 0, 0, 1, 0, 0, 0})}));
 
     // The clan page: its leader, its members against its limit, its level.
-    const std::vector<std::string> lobby = DrawnLines(log, "LocationScreen");
+    const std::vector<std::string> lobby = SocialEveningDrawn(log, "LocationScreen");
     ASSERT_FALSE(lobby.empty()) << log;
     EXPECT_NE(lobby[0].find("Leader: "), std::string::npos) << lobby[0];
     EXPECT_NE(lobby[0].find("Sigvar [5]"), std::string::npos) << lobby[0];
@@ -124,20 +124,20 @@ TEST_F(LobbyEvening, CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePoint
     EXPECT_EQ(Count(log, "Clan Perk not found"), 0u);
 
     // The own card: the squad's own name, and no friend or ignore offered.
-    const std::vector<std::string> card = DrawnLines(log, "PlayerInfoScreen");
+    const std::vector<std::string> card = SocialEveningDrawn(log, "PlayerInfoScreen");
     ASSERT_EQ(card.size(), 1u) << log;
     EXPECT_NE(card[0].find("[demo]"), std::string::npos) << card[0];
     EXPECT_EQ(card[0].find("Add to friends"), std::string::npos) << card[0];
     EXPECT_EQ(card[0].find("Ignore"), std::string::npos) << card[0];
 
     // The room the ignored player left: the other guest is there, he is not.
-    const std::vector<std::string> room = DrawnLines(log, "PreGameScreen");
+    const std::vector<std::string> room = SocialEveningDrawn(log, "PreGameScreen");
     ASSERT_EQ(room.size(), 1u) << log;
     EXPECT_NE(room[0].find("Ann"), std::string::npos) << room[0];
     EXPECT_EQ(room[0].find("Tove"), std::string::npos) << room[0];
 
     // The two requests, each with the name of the player who asks.
-    const std::vector<std::string> approvals = DrawnLines(log, "ApproveScreen");
+    const std::vector<std::string> approvals = SocialEveningDrawn(log, "ApproveScreen");
     ASSERT_EQ(approvals.size(), 2u) << log;
     EXPECT_NE(approvals[0].find("Orm"), std::string::npos) << approvals[0];
     EXPECT_NE(approvals[1].find("Hild"), std::string::npos) << approvals[1];

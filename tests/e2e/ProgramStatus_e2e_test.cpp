@@ -59,13 +59,17 @@ protected:
                                          output, errors);
         EXPECT_NE(child, -1) << program;
         ProgramRun run;
-        run.code = child == -1 ? 1000 : WaitForExitCode(child);
+        run.code = child == -1 ? 1000 : WaitForExitCode(child, kProgramTimeoutMs);
         run.output = Read(output);
         run.errors = Read(errors);
         return run;
     }
 
     std::string StoragePath() const { return m_root.Path() + "/home/.config/Pradun/Talvik/"; }
+
+    // A window's program on a loaded machine under the sanitizers takes
+    // minutes; this only ends one that hangs.
+    static constexpr int kProgramTimeoutMs = 600000;
 
     TempFolder m_root;
     const std::string m_runtime = m_root.Path() + "/runtime";
@@ -112,7 +116,7 @@ TEST_F(ProgramStatusTest, TheGuiDemoStartedElsewhereFindsItsDataAboveItsFolder)
 {
     const ProgramRun run =
         Run(Built("tools/talvik-guidemo"), {"--storage", "new/storage", "--shot", "shot.png"}, m_root.Path());
-    EXPECT_EQ(run.code, 0) << run.errors;
+    ASSERT_EQ(run.code, 0) << run.errors;
     EXPECT_GT(std::filesystem::file_size(m_root.Path() + "/shot.png"), 0u);
     const std::string log = Read(m_root.Path() + "/new/storage/log.txt");
     EXPECT_NE(log.find("Hint: Screenshot of TestScreen: " + m_root.Path() + "/shot.png ("), std::string::npos)
@@ -126,7 +130,7 @@ TEST_F(ProgramStatusTest, TheGuiDemosDefaultStorageFolderIsMadeInTheBuildFolder)
     const std::string program = CopyOfBuilt("tools/talvik-guidemo", "build/tools/talvik-guidemo");
     const std::string shot = m_root.Path() + "/shot.png";
     const ProgramRun run = Run(program, {"--shot", shot}, Source(""));
-    EXPECT_EQ(run.code, 0) << run.errors;
+    ASSERT_EQ(run.code, 0) << run.errors;
     EXPECT_TRUE(std::filesystem::exists(shot));
     const std::string log = Read(m_root.Path() + "/build/demo/log.txt");
     EXPECT_NE(log.find("Hint: Screenshot of TestScreen: " + shot + " ("), std::string::npos) << log << run.errors;

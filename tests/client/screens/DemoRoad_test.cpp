@@ -16,6 +16,7 @@
 #include "client/protocol/UserConfig.h"
 #include "client/protocol/WordFilter.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/TradeFixtures.h"
 #include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/ClanInfoScreen.h"
 #include "client/screens/lobby/PlayerInfoScreen.h"
@@ -350,13 +351,6 @@ protected:
         })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
         return traded;
     }
-    static std::vector<int64_t> IdsIn(const GameContainer& container)
-    {
-        std::vector<int64_t> ids;
-        for (const IntrusivePtr<StuffItem>& item : container.GetItems())
-            ids.push_back(item->GetId());
-        return ids;
-    }
     // The storage screen over the lobby, on the first unit; its first
     // storage entry moved into the unit's pack, then closed with OK, which
     // sends the squad's stuff (57). The moved piece's id.
@@ -591,7 +585,7 @@ TEST_F(DemoRoad, TheTradesResultIsTheStorageTheNextScreenShowsAndMoves)
     ASSERT_NO_FATAL_FAILURE(OpenTrade("Ann"));
     const std::vector<int64_t> traded = WalkTrade("Ann");
     ASSERT_TRUE(game.GetLobbyData().storage);
-    EXPECT_EQ(IdsIn(*game.GetLobbyData().storage), traded);
+    EXPECT_EQ(StuffIdsIn(*game.GetLobbyData().storage), traded);
 
     OpenUnitStorage();
     Run(2);
@@ -633,7 +627,7 @@ TEST_F(DemoRoad, ARefusedMoveIsToldInTheLobbyAndTheStuffShowsAsTheServerKeepsIt)
     ASSERT_FALSE(told.empty());
     EXPECT_TRUE(RunUntil([&] { return ChatLineOf(*lobby, told.substr(0, 20)); })) << testing::PrintToString(log.Messages());
     EXPECT_TRUE(RunUntil([&] { return !game.GetLobbyData().unitContainers[0]->FindStuff(777); }));
-    EXPECT_EQ(IdsIn(*game.GetLobbyData().storage), PeerDemoTradeStock());
+    EXPECT_EQ(StuffIdsIn(*game.GetLobbyData().storage), PeerDemoTradeStock());
 }
 
 // A later run of the same account: the squad waits in the main menu, and

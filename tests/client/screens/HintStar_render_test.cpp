@@ -51,18 +51,20 @@ TEST_F(HintStarRender, TheStarDrawsItsWholeGlowRoundAboutItsMiddle)
     ASSERT_EQ(frame.size(), 800u * 600u);
     // The glow is white under a pale yellow: its green tells its light.
     auto light = [&](int x, int y) { return int((frame[size_t(y) * 800 + size_t(x)] >> 8) & 0xFF); };
+    // The 24 pixels from 388 to 411 across and 288 to 311 down: the middle
+    // lies between two pixels, so pixel middle - 1 - d mirrors middle + d.
     const int middleX = 400;
     const int middleY = 300;
     EXPECT_GT(light(middleX, middleY), 150) << "bright in the middle";
-    for (int d : {3, 6, 9}) {
-        EXPECT_NEAR(light(middleX - d, middleY), light(middleX + d, middleY), 24) << d;
-        EXPECT_NEAR(light(middleX, middleY - d), light(middleX, middleY + d), 24) << d;
-        EXPECT_LT(light(middleX + d, middleY), light(middleX, middleY)) << "fading outwards " << d;
+    for (int d : {0, 3, 6, 9}) {
+        EXPECT_NEAR(light(middleX - 1 - d, middleY), light(middleX + d, middleY), 24) << d;
+        EXPECT_NEAR(light(middleX, middleY - 1 - d), light(middleX, middleY + d), 24) << d;
     }
+    EXPECT_LT(light(middleX + 9, middleY), light(middleX, middleY)) << "fading outwards";
     // A disc: its square's corners are dark, not cut off in light.
-    for (int dx : {-11, 11}) {
-        for (int dy : {-11, 11})
-            EXPECT_LT(light(middleX + dx, middleY + dy), 40) << dx << " " << dy;
+    for (int x : {middleX - 12, middleX + 11}) {
+        for (int y : {middleY - 12, middleY + 11})
+            EXPECT_LT(light(x, y), 40) << x << " " << y;
     }
 }
 

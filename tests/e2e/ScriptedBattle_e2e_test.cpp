@@ -19,6 +19,8 @@
 #include "client/protocol/UserConfig.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "client/units/UnitFaceRepository.h"
+#include "scene/PackedNodeSet.h"
+#include "scene/TextureKey.h"
 #include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/battle/ToolbarActions.h"
@@ -647,6 +649,23 @@ protected:
         return unit && unit->GetMapNode() && unit->GetMapNode()->GetFaceNode() &&
                AnyPictureDrawn(*unit->GetMapNode()->GetFaceNode());
     }
+    // Whether a picture of the figure is cut from the sheet of a face
+    // element's part: the parts are drawn from textures made of the sheets.
+    bool FigureDraws(int64_t unitId, const std::string& sheet) const
+    {
+        const IntrusivePtr<CombatUnit> unit = UnitOf(unitId);
+        const IntrusivePtr<PackedNodeSet> set = UnitFaceRepository::Instance()->GetPackedNodes().GetSet(sheet, 0);
+        const IntrusivePtr<SceneNode> part = set ? set->GetNode(0) : nullptr;
+        if (!unit || !unit->GetMapNode() || !unit->GetMapNode()->GetFaceNode() || !part)
+            return false;
+        for (const IntrusivePtr<HierarchyNode>& frame : unit->GetMapNode()->GetFaceNode()->SnapshotChildren())
+            for (const IntrusivePtr<HierarchyNode>& picture : frame->SnapshotChildren()) {
+                const IntrusivePtr<TextureKey> key = static_cast<const SceneNode&>(*picture).GetTextureKey();
+                if (key && *key == *part->GetTextureKey())
+                    return true;
+            }
+        return false;
+    }
     static bool AnyPictureDrawn(const SceneNode& node)
     {
         if (!node.IsVisible())
@@ -806,7 +825,7 @@ TEST_F(ScriptedItemBattle, AGrenadeATrapATreatmentAndAnExchangeFromTheToolbar)
 namespace {
 
 const int64_t kScout = DemoBattleUnitId(DemoBattleEnemyId, DemoFightScoutSlot);
-const char kRifleFigureTexture[] = "/texture/face/rifle.png";
+const char kRifleSheet[] = "/object/face/rifle.xml";
 
 } // namespace
 
@@ -825,8 +844,8 @@ TEST_F(ScriptedItemBattle, TheScopeLooksFarTheGrenadierBlowsHimselfUpAndTheScout
         return UnitOf(kScout) && UnitOf(kScout)->GetEquipment().weapons[0].prototypeId == int16_t(DemoFightRifleId);
     })) << peer.Output();
     for (int64_t id : {kRifleman, kTarget, kScout})
-        EXPECT_TRUE(Shows(*UnitOf(id)->GetMapNode()->GetFaceNode(), kRifleFigureTexture)) << id;
-    EXPECT_FALSE(Shows(*UnitOf(kMedic)->GetMapNode()->GetFaceNode(), kRifleFigureTexture)) << "the medic's fists";
+        EXPECT_TRUE(FigureDraws(id, kRifleSheet)) << id;
+    EXPECT_FALSE(FigureDraws(kMedic, kRifleSheet)) << "the medic's fists";
     EXPECT_EQ(UnitOf(kGrenadier)->GetEquipment().weapons[1].prototypeId, int16_t(DemoFightGrenadeId));
     const std::string gunnerHint = UnitOf(kRifleman)->BuildUnitHintText("", 0);
     EXPECT_NE(gunnerHint.find("#{s_assaultrifle}"), std::string::npos) << gunnerHint;

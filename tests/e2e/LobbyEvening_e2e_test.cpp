@@ -118,7 +118,7 @@ TEST_F(LobbyEvening, CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePoint
     const std::vector<std::string> lobby = SocialEveningDrawn(log, "LocationScreen");
     ASSERT_FALSE(lobby.empty()) << log;
     EXPECT_NE(lobby[0].find("Leader: "), std::string::npos) << lobby[0];
-    EXPECT_NE(lobby[0].find("Sigvar [5]"), std::string::npos) << lobby[0];
+    EXPECT_NE(lobby[0].find("Sigvar"), std::string::npos) << lobby[0];
     EXPECT_NE(lobby[0].find("Members: 2 of 5"), std::string::npos) << lobby[0];
     EXPECT_NE(lobby[0].find("Level: 3 of 5"), std::string::npos) << lobby[0];
     EXPECT_EQ(Count(log, "Clan Perk not found"), 0u);

@@ -241,14 +241,11 @@ TEST(PeerSquadStore, AnInstalledUpgradeStaysAcrossTheNextPurchaseAndABattle)
     const PeerStuffItem* fought = FindStuff(*fight.ownStats, 5001);
     ASSERT_NE(fought, nullptr);
     EXPECT_EQ(fought->upgradeIds[kSwordSlot], kMountedBayonet) << "in the battle";
-    // The other side gone, one own unit's leaving ends the battle.
+    // The other side gone, the end of the own turn ends the battle.
     for (PeerFightUnit& unit : fight.units)
         if (!fight.IsOnOwnSide(unit))
             unit.state.hitPoints = 0;
-    const auto own = std::find_if(fight.units.begin(), fight.units.end(),
-                                  [&](const PeerFightUnit& unit) { return fight.IsOwn(unit); });
-    ASSERT_NE(own, fight.units.end());
-    fight.Answer(PeerCommand{222, PeerWriter().Int(own->id).Int(int32_t(0)).Get()});
+    fight.Answer(PeerCommand{212, PeerBytes{}});
     ASSERT_TRUE(fight.finished);
     EXPECT_EQ(blade(), kMountedBayonet) << "as the battle left the squad";
 }

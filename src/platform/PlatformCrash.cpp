@@ -422,6 +422,22 @@ void RestoreSignals(size_t count)
     sigaltstack(&s_crash.previousStack, nullptr);
 }
 
+// A sanitizer's runtime gives every thread it starts a signal stack of its
+// own, and in a statically linked runtime (clang's) its pthread_create sits
+// in the program itself: a definition here would replace it, and threads it
+// never saw would be lost to its leak and race checks.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TALVIK_THREAD_SIGNAL_STACKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TALVIK_THREAD_SIGNAL_STACKS 0
+#endif
+#endif
+#ifndef TALVIK_THREAD_SIGNAL_STACKS
+#define TALVIK_THREAD_SIGNAL_STACKS 1
+#endif
+
+#if TALVIK_THREAD_SIGNAL_STACKS
 // The signal stacks of the threads the process starts, each an mmap with an
 // inaccessible page below it, so that a handler that overruns it ends the
 // process instead of writing over other memory.
@@ -487,8 +503,11 @@ void* StartWithSignalStack(void* data)
     return result;
 }
 
+#endif
+
 } // namespace
 
+#if TALVIK_THREAD_SIGNAL_STACKS
 // A signal stack is per thread, and a thread whose own stack has overflowed
 // gets no crash report without one: the kernel cannot deliver the signal
 // and ends the process silently. The threads are the libraries' (the sound
@@ -512,6 +531,7 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
         std::free(start);
     return result;
 }
+#endif
 
 void PlatformSetCrashReport(const std::string& folder, const std::string& title, const std::string& details)
 {

@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr uint8_t ClanMemberList = 3;
-constexpr uint8_t ClanLeaderFlag = 4;
 // The sample clan catalogue: the base, five members' room, better aim.
 const std::vector<uint16_t> DemoClanPerks = {0, 1, 4};
 // An hour on the server's clock, in its 100 ns steps.

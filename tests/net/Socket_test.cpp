@@ -114,6 +114,8 @@ TEST_F(SocketTest, APartialSendKeepsExactlyTheTailForTheNextTry)
     EXPECT_TRUE(socket->SendPending());
 
     std::vector<uint8_t> got;
+    // The time is a bound for a hang only: under a sanitizer on a loaded
+    // machine the tail's copies after each partial send take their time.
     ASSERT_TRUE(peer.PollUntil([&] {
         uint8_t chunk[65536];
         PlatformSocketError error;
@@ -122,7 +124,7 @@ TEST_F(SocketTest, APartialSendKeepsExactlyTheTailForTheNextTry)
             got.insert(got.end(), chunk, chunk + n);
         socket->SendPending();
         return got.size() >= size;
-    }, 10000));
+    }, 120000));
     EXPECT_TRUE(got == bytes);
     EXPECT_FALSE(socket->SendPending());
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <typeinfo>
 
 #include "core/util/file/BaseFile.h"
 #include "gui/GUIComponent.h"

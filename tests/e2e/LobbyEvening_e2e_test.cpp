@@ -88,10 +88,7 @@ std::vector<uint8_t> SocialEveningBytes(std::initializer_list<int> values)
 // the new game's room as he joins it; the meeting area's friend request is
 // answered yes and its trade invitation no; the world map shows a locked
 // world. What the screens drew is checked, not only what was sent.
-// Off until the clan card opens from a player card on the demo's evening:
-// the player card closes and no clan card follows (the road stops at its
-// "screen ClanInfoScreen" step).
-TEST_F(LobbyEvening, DISABLED_CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePointer)
+TEST_F(LobbyEvening, CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePointer)
 {
     std::filesystem::create_directories(PictureFolder());
     StartPeer({"--demo", "600"});

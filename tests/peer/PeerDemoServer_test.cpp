@@ -7,10 +7,12 @@
 #include "peer/PeerDemoPeople.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoSocial.h"
+#include "peer/PeerDemoTrade.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLoopbackClient.h"
 #include "peer/PeerLogin.h"
+#include "peer/PeerShopCommands.h"
 #include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
@@ -103,6 +105,12 @@ PeerCommand Chat(const std::string& recipient, const std::string& text)
 PeerCommand Enter(int16_t area)
 {
     return {51, PeerWriter().Int(area).Get()};
+}
+
+// The answer (59) to the approval request of that number: 0 yes, 1 no.
+PeerCommand ApprovalAnswer(int32_t number, int32_t answer)
+{
+    return {59, PeerWriter().Int(number).Int(answer).Get()};
 }
 
 // What the demo answers the squad's line while its lists are the first ones.
@@ -359,14 +367,31 @@ TEST_F(PeerDemoServer, TheMeetingAreasPlayersMakeAGameAndAskTheSquadOnce)
     Select();
     const std::vector<PeerCommand> arrival = Answers(Enter(PeerDemoMeetingArea));
     EXPECT_EQ(Ids(arrival), (std::vector<int16_t>{55, 51, 102, 102, 59, 59}));
-    const auto answer = [](int32_t number, int32_t yes) {
-        return PeerCommand{59, PeerWriter().Int(number).Int(yes).Get()};
-    };
-    EXPECT_TRUE(Answers(answer(32, 1)).empty()) << "the trade declined";
-    EXPECT_EQ(ListChanges(Answers(answer(31, 0))), (std::vector<ListChange>{{1, {{"Orm", PeerDemoLevelOf("Orm")}}}}));
-    EXPECT_TRUE(Answers(answer(31, 0)).empty()) << "answered already";
-    EXPECT_TRUE(Answers(answer(7, 0)).empty());
+    EXPECT_TRUE(Answers(ApprovalAnswer(32, 1)).empty()) << "the trade declined";
+    EXPECT_EQ(ListChanges(Answers(ApprovalAnswer(31, 0))),
+              (std::vector<ListChange>{{1, {{"Orm", PeerDemoLevelOf("Orm")}}}}));
+    EXPECT_TRUE(Answers(ApprovalAnswer(31, 0)).empty()) << "answered already";
+    EXPECT_TRUE(Answers(ApprovalAnswer(7, 0)).empty());
     EXPECT_EQ(Ids(Answers(Enter(-1))), (std::vector<int16_t>{55, 51, 102})) << "asked once";
+}
+
+// A yes to the trade invitation opens a trade with the player who sent it,
+// who then makes his offer; its end brings the squad back to the area.
+TEST_F(PeerDemoServer, AYesToTheTradeInvitationOpensATradeWithItsPlayer)
+{
+    Select();
+    Answers(Enter(PeerDemoMeetingArea));
+    const std::vector<PeerCommand> opened = Answers(ApprovalAnswer(32, 0));
+    ASSERT_EQ(Ids(opened), (std::vector<int16_t>{77, 78}));
+    const PeerPlayerStats squad = PeerDemoSquadStats(PeerFirstSquadId, PeerNamedTeam(OwnName));
+    EXPECT_EQ(opened[1].payload, PeerTradeUpdate(PeerEncode(squad.storage)).payload);
+    const std::vector<PeerCommand> proposal = Answers({85, PeerWriter().Int(int16_t(0)).Get()});
+    ASSERT_EQ(proposal.size(), 1u);
+    EXPECT_EQ(proposal[0].payload, PeerTradeProposal(PeerEncode(PeerDemoPlayer("Hild", 4)), PeerDemoTradeFree,
+                                                     PeerEncode(PeerDemoStorage(0, PeerDemoTradeOffer())))
+                                       .payload);
+    EXPECT_EQ(Ids(Answers({80, {}})), (std::vector<int16_t>{55, 51, 102}));
+    EXPECT_TRUE(Answers(ApprovalAnswer(32, 0)).empty()) << "answered already";
 }
 
 // "/whois" with the squad's own name gets the squad's own card, as kept.

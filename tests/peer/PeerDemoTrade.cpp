@@ -97,22 +97,28 @@ PeerContainer PeerDemoStorage(int64_t ownerId, const std::vector<int64_t>& ids)
     return storage;
 }
 
-void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
-                     std::shared_ptr<PeerSquadStore> store, std::shared_ptr<const PeerDemoWhereabouts> where)
+PeerDemoTradeOpener ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
+                                    std::shared_ptr<PeerSquadStore> store,
+                                    std::shared_ptr<const PeerDemoWhereabouts> where)
 {
     auto state = std::make_shared<DemoTrades>();
-    peer.On(76, [state, selected, store](TestPeer& server, int connection, const PeerCommand& command) {
-        PeerReader reader(command.payload);
-        std::string name;
+    const PeerDemoTradeOpener open = [state, selected, store](TestPeer& server, int connection,
+                                                              const std::string& partner) {
         const PeerDemoCustomer* squad = store->Selected(connection);
-        if (!reader.String(name) || reader.Left() != 0 || !squad || selected->count(connection) == 0 ||
-            !IsPartner(name))
-            return server.Note(Request(command.id) + " refused");
+        if (!squad || selected->count(connection) == 0)
+            return false;
         DemoTrade trade;
-        trade.partner = name;
+        trade.partner = partner;
         state->trades[connection] = trade;
         server.Send(connection, PeerOpenTrade());
         server.Send(connection, PeerTradeUpdate(PeerEncode(squad->stats.storage)));
+        return true;
+    };
+    peer.On(76, [open](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerReader reader(command.payload);
+        std::string name;
+        if (!reader.String(name) || reader.Left() != 0 || !IsPartner(name) || !open(server, connection, name))
+            server.Note(Request(command.id) + " refused");
     });
     peer.On(85, [state, store](TestPeer& server, int connection, const PeerCommand& command) {
         const auto found = state->trades.find(connection);
@@ -193,4 +199,5 @@ void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> s
         for (const PeerCommand& reply : PeerDemoAreaEntry(squad->second, area))
             server.Send(connection, reply);
     });
+    return open;
 }

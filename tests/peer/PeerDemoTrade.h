@@ -4,6 +4,7 @@
 #include "peer/PeerItemRecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,5 +36,10 @@ PeerContainer PeerDemoStorage(int64_t ownerId, const std::vector<int64_t>& ids);
 //   ScriptDemoWorld) and its games (102); the storage stays as the trade
 //   left it.
 // Whatever the rules refuse is only recorded, with a line in the trace.
-void ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
+// Gives what opens a trade of the connection's squad with a partner the
+// server chose (an invitation the squad accepted): 77 and the squad's
+// storage (78), as 76 gets; false, with nothing sent, without a selected
+// squad.
+using PeerDemoTradeOpener = std::function<bool(TestPeer& peer, int connection, const std::string& partner)>;
+PeerDemoTradeOpener ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
                      std::shared_ptr<PeerSquadStore> store, std::shared_ptr<const PeerDemoWhereabouts> where = nullptr);

@@ -112,9 +112,9 @@ std::vector<PeerCommand> PeerDemoArrival()
     return arrival;
 }
 
-std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
-                                                           std::shared_ptr<const PeerSelectedSquads> selected,
-                                                           std::shared_ptr<PeerDemoSocial> social)
+std::shared_ptr<const PeerDemoWhereabouts>
+ScriptDemoWorld(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
+                std::shared_ptr<PeerDemoSocial> social, std::shared_ptr<const PeerDemoTradeOpener> openTrade)
 {
     auto state = std::make_shared<DemoWorld>();
     peer.On(32, [selected, state](TestPeer&, int connection, const PeerCommand&) {
@@ -146,7 +146,7 @@ std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
         for (const PeerCommand& arrival : PeerDemoArrival())
             server.Send(connection, arrival);
     });
-    peer.On(59, [selected, state, social](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(59, [selected, state, social, openTrade](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int32_t number = 0;
         int32_t answer = 0;
@@ -159,7 +159,11 @@ std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
         open.erase(number);
         server.Note("world: " + asked.name + "'s request " + std::to_string(number) + " answered " +
                     std::to_string(answer));
-        if (asked.kind != FriendRequest || answer != AnswerYes)
+        if (answer != AnswerYes)
+            return;
+        if (asked.kind == TradeInvitation && openTrade && *openTrade)
+            (*openTrade)(server, connection, asked.name);
+        if (asked.kind != FriendRequest)
             return;
         for (const PeerCommand& change : social->Befriend(squad->second, asked.name))
             server.Send(connection, change);

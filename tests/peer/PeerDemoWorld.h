@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peer/PeerDemoLobby.h"
+#include "peer/PeerDemoTrade.h"
 #include "peer/PeerLobbyCommands.h"
 
 #include <cstdint>
@@ -61,10 +62,12 @@ std::vector<PeerCommand> PeerDemoArrival();
 //   PeerDemoArrival;
 // - 59, the answer to one of those requests (its number, then 0 yes, 1 no,
 //   2 later): a yes to the friend request puts its player on the squad's
-//   friend list (58, see PeerDemoSocial); any other answer only writes a
-//   line in the trace. An answer to no request of the connection, or one
-//   that is not exactly the two numbers, is refused.
+//   friend list (58, see PeerDemoSocial); a yes to the trade invitation
+//   opens a trade with its player (openTrade, once set; see
+//   ScriptDemoTrade); any other answer only writes a line in the trace. An
+//   answer to no request of the connection, or one that is not exactly the
+//   two numbers, is refused.
 // Whatever the rules refuse is only recorded, with a line in the trace.
-std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
-                                                           std::shared_ptr<const PeerSelectedSquads> selected,
-                                                           std::shared_ptr<PeerDemoSocial> social);
+std::shared_ptr<const PeerDemoWhereabouts>
+ScriptDemoWorld(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
+                std::shared_ptr<PeerDemoSocial> social, std::shared_ptr<const PeerDemoTradeOpener> openTrade = nullptr);

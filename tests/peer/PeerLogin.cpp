@@ -181,10 +181,12 @@ void ScriptDemoServer(TestPeer& peer, std::shared_ptr<PeerAccounts> accounts, st
     std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts, store, social);
     ScriptSquadStore(peer, store);
     // The evening around the lobby: the world, whose areas the room and the trade send the squad back to.
-    std::shared_ptr<const PeerDemoWhereabouts> where = ScriptDemoWorld(peer, selected, social);
+    // An accepted trade invitation opens the trade, which sends the squad back to its area.
+    auto openTrade = std::make_shared<PeerDemoTradeOpener>();
+    std::shared_ptr<const PeerDemoWhereabouts> where = ScriptDemoWorld(peer, selected, social, openTrade);
     ScriptDemoRoom(peer, selected, start, where);
     ScriptDemoShop(peer, store);
-    ScriptDemoTrade(peer, selected, store, where);
+    *openTrade = ScriptDemoTrade(peer, selected, store, where);
     ScriptDemoChat(peer, store, social);
 }
 

@@ -160,6 +160,38 @@ TEST_F(Cards, AListButtonAsksThenSendsItsLineAndClosesTheCard)
     EXPECT_FALSE(IsCardOpen(PlayerInfoScreenName));
 }
 
+// The chat sender takes a line each half second: a cross button clicked
+// sooner sends nothing, and its card stays for the next click.
+TEST_F(Cards, ACrossButtonTheChatSenderRefusesKeepsItsCardForTheNextClick)
+{
+    bool refused = false;
+    ASSERT_TRUE(world.client.SendChat("", "/whois Bob", refused));
+    PeerCard card = Card("Bob", 2);
+    card.profile.clanId = 9;
+    IntrusivePtr<PlayerInfoScreen> player = ReceiveCard(card);
+    ASSERT_TRUE(player);
+    Click(player->GetComponent("claninfobtn"));
+    EXPECT_FALSE(player->IsClosing()) << "nothing was sent";
+    EXPECT_EQ(SentChatLines(world.client), (ChatLines{{"", "/whois Bob"}}));
+    IntrusivePtr<ChatMessage> told = world.chat.PopMessage();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text, "$msg.antiflood");
+    Frames(30);
+    Click(player->GetComponent("claninfobtn"));
+    EXPECT_TRUE(player->IsClosing());
+    EXPECT_EQ(SentChatLines(world.client), (ChatLines{{"", "/whois Bob"}, {"", "/claninfo 9"}}));
+
+    IntrusivePtr<ClanInfoScreen> clan = ReceiveClan(9, {Member("Bob", PlayerProfile::ClanLeaderFlag, 9)});
+    ASSERT_TRUE(clan);
+    Click(clan->GetComponent("playerinfobtn"));
+    EXPECT_FALSE(clan->IsClosing()) << "nothing was sent";
+    Frames(30);
+    Click(clan->GetComponent("playerinfobtn"));
+    EXPECT_TRUE(clan->IsClosing());
+    EXPECT_EQ(SentChatLines(world.client).back(), (std::pair<std::string, std::string>{"", "/whois Bob"}));
+    EXPECT_EQ(SentChatLines(world.client).size(), 3u);
+}
+
 TEST_F(Cards, ARenameTheFilterOrTheNamesRefuseSendsNothingAndTagFiveRenamesTheThirdUnit)
 {
     own->flags = 0x80;

@@ -150,8 +150,8 @@ void ClanInfoScreen::OnPlayerInfoButton(IntrusivePtr<GUIComponent> component, in
     IntrusivePtr<PlayerInfo> member = screen ? screen->GetSelectedMember() : nullptr;
     if (!member)
         return;
-    GameClient::Instance()->SendWhois(member->name);
-    screen->Close(nullptr);
+    if (GameClient::Instance()->SendWhois(member->name))
+        screen->Close(nullptr);
 }
 
 void ClanInfoScreen::AskClanCommand(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
@@ -176,9 +176,9 @@ void ClanInfoScreen::SendClanCommand(IntrusivePtr<Screen>)
     if (!member)
         return;
     bool refused = false;
-    GameClient::Instance()->SendChat(ChatToEverybody, ClanCardRequestLine(PendingClanCommand(), member->name),
-                                     refused);
-    screen->Close(nullptr);
+    if (GameClient::Instance()->SendChat(ChatToEverybody, ClanCardRequestLine(PendingClanCommand(), member->name),
+                                         refused))
+        screen->Close(nullptr);
 }
 
 void ClanInfoScreen::OnOkButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)

@@ -10,7 +10,8 @@
 // One clan's card: title, information line, the bonuses its features give,
 // the areas it holds and its members. A member's card can be asked for; a
 // moderator, or the clan's own leader, can remove a member or hand him the
-// leadership. Every request is a chat line; the card closes once it is sent.
+// leadership. Every request is a chat line; the card closes once it is sent,
+// and stays for another try when the chat sender refuses it.
 class ClanInfoScreen : public Screen {
 public:
     ClanInfoScreen();

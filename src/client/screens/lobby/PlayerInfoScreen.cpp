@@ -41,10 +41,10 @@ void AskQuestion(const std::string& question, ScreenCallback yes)
     ScreenManager::Instance()->AddScreen(box, 0);
 }
 
-void SendLine(const std::string& line)
+bool SendLine(const std::string& line)
 {
     bool refused = false;
-    GameClient::Instance()->SendChat(ChatToEverybody, line, refused);
+    return GameClient::Instance()->SendChat(ChatToEverybody, line, refused);
 }
 
 void SetListButton(const IntrusivePtr<GUIComponent>& button, const PlayerCardListButton& state)
@@ -227,8 +227,8 @@ void PlayerInfoScreen::SendListCommand(IntrusivePtr<Screen>)
     if (screen == nullptr)
         return;
     const PlayerProfile* own = OwnProfile();
-    SendLine(PlayerCardRequestLine(PendingListCommand(), screen->m_card.profile->name, own ? own->clanId : 0));
-    screen->Close(nullptr);
+    if (SendLine(PlayerCardRequestLine(PendingListCommand(), screen->m_card.profile->name, own ? own->clanId : 0)))
+        screen->Close(nullptr);
 }
 
 void PlayerInfoScreen::AskDropQuitStat(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
@@ -244,8 +244,8 @@ void PlayerInfoScreen::SendDropQuitStat(IntrusivePtr<Screen>)
     PlayerInfoScreen* screen = FindOpen();
     if (screen == nullptr)
         return;
-    GameClient::Instance()->SendChatCommand(ChatCommand::DropQuitStat, screen->m_card.profile->name);
-    screen->Close(nullptr);
+    if (GameClient::Instance()->SendChatCommand(ChatCommand::DropQuitStat, screen->m_card.profile->name))
+        screen->Close(nullptr);
 }
 
 void PlayerInfoScreen::AskUnhideStats(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
@@ -260,11 +260,12 @@ void PlayerInfoScreen::SendUnhideStats(IntrusivePtr<Screen>)
     if (screen == nullptr)
         return;
     GameClient& client = *GameClient::Instance();
+    if (!client.SendChatCommand(ChatCommand::UnhideStats))
+        return;
     IntrusivePtr<PlayerProfile> own = client.GetLobbyData().profile;
     const int32_t type = FindName(PlayerAbilityTypeNames, "statshidding");
     if (own && own->abilities && type >= 0)
         own->abilities->Consume(type, kUnhideCost);
-    client.SendChatCommand(ChatCommand::UnhideStats);
     screen->Close(nullptr);
 }
 
@@ -302,9 +303,9 @@ void PlayerInfoScreen::RenameUnit(IntrusivePtr<Screen> box)
         ShowMessageBox(LocalText("Screen.MakeTeam.nexterror"), false, false);
         return;
     }
-    GameClient::Instance()->SendChatCommand(ChatCommand::RenameUnit, screen->m_card.profile->name,
-                                            PendingRenameUnit() + 1, name);
-    screen->Close(nullptr);
+    if (GameClient::Instance()->SendChatCommand(ChatCommand::RenameUnit, screen->m_card.profile->name,
+                                                PendingRenameUnit() + 1, name))
+        screen->Close(nullptr);
 }
 
 void PlayerInfoScreen::OnClanInfoButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
@@ -312,10 +313,10 @@ void PlayerInfoScreen::OnClanInfoButton(IntrusivePtr<GUIComponent> component, in
     PlayerInfoScreen* screen = ScreenOf<PlayerInfoScreen>(component);
     if (screen == nullptr)
         return;
+    // Without a clan there is nothing to ask.
     const int16_t clanId = screen->m_card.profile->clanId;
-    if (clanId > 0)
-        GameClient::Instance()->SendClanInfo(uint16_t(clanId));
-    screen->Close(nullptr);
+    if (clanId <= 0 || GameClient::Instance()->SendClanInfo(uint16_t(clanId)))
+        screen->Close(nullptr);
 }
 
 void PlayerInfoScreen::OnOkButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)

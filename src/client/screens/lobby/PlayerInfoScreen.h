@@ -9,7 +9,9 @@
 // Another player's card (or the own): rank, clan, level, experience, game
 // statistics, on-line and penalty status and the three units as figures,
 // with the buttons the viewer's rights and lists allow. Every request is a
-// chat line asked for in a box first; the card closes once it is sent.
+// chat line asked for in a box first; the card closes once it is sent, and
+// stays for another try when the chat sender refuses it (too soon after the
+// last line).
 class PlayerInfoScreen : public Screen {
 public:
     PlayerInfoScreen();

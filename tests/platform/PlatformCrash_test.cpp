@@ -699,14 +699,22 @@ public:
             m_server = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(numbers[1]);
-        // The server writes its number once it accepts clients.
-        char digits[16] = {};
-        ssize_t got = 0;
-        while (m_server != 0 && (got = read(numbers[0], digits, sizeof(digits) - 1)) < 0 && errno == EINTR) {
+        // The server writes its number once it accepts clients, the digits
+        // and the line's end apart: the pipe stays open for the line's end,
+        // or the server's second write fails and the server ends.
+        std::string digits;
+        char byte = 0;
+        while (m_server != 0 && digits.size() < 8) {
+            const ssize_t got = read(numbers[0], &byte, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0 || byte == '\n')
+                break;
+            digits += byte;
         }
         close(numbers[0]);
-        if (got > 0)
-            m_name = ":" + std::to_string(std::atoi(digits));
+        if (byte == '\n' && !digits.empty())
+            m_name = ":" + std::to_string(std::atoi(digits.c_str()));
     }
     ~PrivateDisplay() { End(); }
 

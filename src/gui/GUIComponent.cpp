@@ -350,6 +350,14 @@ void GUIComponent::ShowEditParts(bool shown)
     SetNodeVisible(m_caretNode, m_focused && shown);
 }
 
+void GUIComponent::ShowCarets(bool show)
+{
+    const bool visible = show && m_visible;
+    ShowEditParts(visible);
+    for (const IntrusivePtr<GUIComponent>& child : m_children)
+        child->ShowCarets(visible);
+}
+
 void GUIComponent::ShowTree(bool show)
 {
     // Components outside any screen show at once; a screen's tree stays

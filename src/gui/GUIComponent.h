@@ -87,6 +87,9 @@ public:
     void SetVisible(bool show);
     void SetEnabled(bool enable);
     void ShowTree(bool show);
+    // Shows or hides the caret and selection of the focused edit box in the
+    // tree, as far as the tree is visible.
+    void ShowCarets(bool show);
     void SetCaption(const std::string& text);
     void SetCaptionColour(uint32_t colour, bool relay);
     void SetCaptionShadow(int32_t type, uint32_t colour, bool relay);

@@ -147,6 +147,8 @@ private:
     bool m_rightDown = false;
     int32_t m_wheel = 0;
     bool m_shown = false;
+    // Whether the focused edit box's caret shows: only while on top.
+    bool m_caretsShown = false;
     bool m_closing = false;
     int32_t m_focusIndex = -1;
     int64_t m_lastUpdateTime = 0;

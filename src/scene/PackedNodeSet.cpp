@@ -8,6 +8,25 @@
 #include "scene/EngineApplication.h"
 #include "scene/NodeValues.h"
 
+namespace {
+
+// The copy of an image that could not be read has no name of its own: its
+// nodes name the image instead, so that the log line of each says which,
+// and so does a check of any picture drawn from them.
+void NameUnreadTexture(const XMLElement& set, const std::vector<IntrusivePtr<SceneNode>>& nodes)
+{
+    for (const auto& item : set.GetChildren()) {
+        if (item.first != "texture")
+            continue;
+        for (const IntrusivePtr<SceneNode>& node : nodes) {
+            if (node && node->GetTextureKey() && node->GetTextureKey()->GetHandle() == 0)
+                node->SetTextureByName(item.second->GetText());
+        }
+    }
+}
+
+} // namespace
+
 // One <packednode> element.
 struct PackedNodeSet::Entry {
     int32_t index = -1;
@@ -71,53 +90,10 @@ bool PackedNodeSet::Load(const IntrusivePtr<XMLElement>& root)
          }},
     };
     m_texture.Reset();
-    ReadItems(*root->GetChildren().front().second, readers, *this);
+    const XMLElement& set = *root->GetChildren().front().second;
+    ReadItems(set, readers, *this);
+    if (m_texture && m_texture->GetHandle() == 0)
+        NameUnreadTexture(set, m_nodes);
     return true;
 }
 
-void PackedNodeSet::AddEntry(const Entry& entry)
-{
-    if (entry.index < 0 || entry.index >= GetCount()) {
-        return;
-    }
-    IntrusivePtr<SceneNode>& slot = m_nodes[size_t(entry.index)];
-    if (entry.identityIndex >= 0 && entry.identityIndex < entry.index) {
-        const IntrusivePtr<SceneNode>& base = m_nodes[size_t(entry.identityIndex)];
-        if (!base) {
-            return;
-        }
-        if (entry.flipHorizontal == base->GetQuad().flipHorizontal) {
-            slot = base;
-            return;
-        }
-        // Mirrored by the node's scale, never by the quad's flip.
-        slot = NodeAs<SceneNode>(base->Clone(false));
-        slot->SetScaleXY(-1.0f, 1.0f);
-        return;
-    }
-    if (entry.width == 0.0f || entry.height == 0.0f || !m_texture) {
-        return;
-    }
-    IntrusivePtr<SceneNode> node = new SceneNode();
-    node->SetTextureObject(m_texture);
-    QuadGeometry quad(entry.width, entry.height, -1.0f, -1.0f);
-    quad.textureX = entry.textureX;
-    quad.textureY = entry.textureY;
-    quad.hotSpotX = entry.anchorX;
-    quad.hotSpotY = entry.anchorY;
-    node->SetQuad(quad);
-    if (entry.flipHorizontal) {
-        node->SetScaleXY(-1.0f, 1.0f);
-    }
-    slot = node;
-}
-
-IntrusivePtr<SceneNode> PackedNodeSet::GetNode(int32_t index) const
-{
-    if (index < 0 || index >= GetCount()) {
-        LogLine(LogLevel::Warning) << "PackedNodeSet \"" << m_name << "\": invalid node index: " << index;
-        return nullptr;
-    }
-    const IntrusivePtr<SceneNode>& node = m_nodes[size_t(index)];
-    return node ? NodeAs<SceneNode>(node->Clone(false)) : node;
-}

@@ -127,6 +127,7 @@ TEST_F(TopScreenWatchTest, AsksForThePictureOfEachVisitOnceAWholeFrameHasPassedW
 TEST_F(TopScreenWatchTest, AVisitThatEndsBeforeItsPicturesAreStillHasNoPictureAndALineSaysSo)
 {
     TopScreenWatch watch(*screens, *app, kFolder);
+    watch.SetScreenCheck(true);
     OpenAndShoot();
     // A box answered while it fades in.
     IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
@@ -137,6 +138,8 @@ TEST_F(TopScreenWatchTest, AVisitThatEndsBeforeItsPicturesAreStillHasNoPictureAn
     screens->RemoveScreen(box);
     Draw();
     EXPECT_TRUE(log.Has(LogLevel::Hint, "No screenshot of PopupScreen: it left before its pictures were still"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Hint, "No screen check of PopupScreen, visit 1: it left before its pictures were still"));
     Frame();
     Draw();
     EXPECT_TRUE(ShotAsked("TestScreen", "02-testscreen.png")) << "numbered on from the last picture taken";
@@ -294,7 +297,7 @@ size_t ScreenCheckLines(const LogCapture& log, const std::string& prefix)
     return count;
 }
 
-TEST_F(TopScreenWatchTest, WithTheScreenCheckOnMeasuresTheFirstAndSecondVisitOfEachScreenOnceItsPicturesAreStill)
+TEST_F(TopScreenWatchTest, WithTheScreenCheckOnMeasuresEveryVisitOfEachScreenOnceItsPicturesAreStill)
 {
     const char bad[] = "tests/screencheck/fixtures/baddialog.xml";
     const std::string overlap =
@@ -308,8 +311,7 @@ TEST_F(TopScreenWatchTest, WithTheScreenCheckOnMeasuresTheFirstAndSecondVisitOfE
         Frames(40);
         Draw();
         const std::string prefix = "Screen check of BadDialog, visit " + std::to_string(visit) + ": ";
-        EXPECT_EQ(log.Count(LogLevel::Hint, prefix + overlap), visit <= 2 ? 1u : 0u) << visit;
-        EXPECT_TRUE(visit <= 2 || ScreenCheckLines(log, prefix) == 0u) << "a third visit is not measured";
+        EXPECT_EQ(log.Count(LogLevel::Hint, prefix + overlap), 1u) << visit;
         // A clean box on top, then the screen comes back.
         IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
         screens->AddScreen(box, 0);
@@ -382,6 +384,25 @@ TEST_F(TopScreenWatchTest, WithoutTheScreenCheckMeasuresNothing)
     Draw();
     EXPECT_EQ(FirstFrameLines("BadDialog"), 1u);
     EXPECT_EQ(ScreenCheckLines(log, "Screen check of "), 0u);
+}
+
+TEST_F(TopScreenWatchTest, ScreenCheckLinesLoggedWhileAnotherLogIsSetAlsoGoToTheLogItStartedWith)
+{
+    TopScreenWatch watch(*screens, *app, "");
+    watch.SetScreenCheck(true);
+    const IntrusivePtr<LogStream> startLog = Log::Instance()->GetStream();
+    const IntrusivePtr<LogStream> battleLog(new LogStream());
+    LogCapture battle(battleLog);
+    Log::Instance()->SetStream(battleLog);
+    Open(kTestScreen);
+    Frames(20);
+    Draw();
+    Frame();
+    Draw();
+    Log::Instance()->SetStream(startLog);
+    const std::string clean = "Screen check of TestScreen, visit 1: ";
+    EXPECT_EQ(ScreenCheckLines(battle, clean), ScreenCheckLines(log, clean));
+    EXPECT_GT(ScreenCheckLines(log, clean), 0u) << testing::PrintToString(log.Messages());
 }
 
 } // namespace

@@ -232,6 +232,14 @@ void GameScreen::Update()
     Screen::Update();
     RefreshMinimap();
     TickTurnTimer();
+    // The words in the middle are drawn above the battle's own layers, so
+    // they wait while a screen over the battle (the inventory, a question)
+    // is open rather than lie on it.
+    const bool covered = m_session.IsBattleCovered();
+    for (const IntrusivePtr<SceneNode>& words : {m_centerMessage, m_countdown}) {
+        if (words && words->IsVisible() == covered)
+            words->SetVisible(!covered, true, true);
+    }
 }
 
 void GameScreen::RefreshMinimap()
@@ -675,6 +683,7 @@ void GameScreen::ShowCountdown(int32_t seconds)
     node->AddColourKey(now + 100, 0xFFFFFFFF);
     node->AddColourKey(now + 600, 0xFFFFFFFF);
     node->AddColourKey(now + 800, 0x00FFFFFF);
+    m_countdown = node;
     EngineApplication::Instance()->AddNode(node, true, true);
 }
 

@@ -97,3 +97,49 @@ bool PackedNodeSet::Load(const IntrusivePtr<XMLElement>& root)
     return true;
 }
 
+void PackedNodeSet::AddEntry(const Entry& entry)
+{
+    if (entry.index < 0 || entry.index >= GetCount()) {
+        return;
+    }
+    IntrusivePtr<SceneNode>& slot = m_nodes[size_t(entry.index)];
+    if (entry.identityIndex >= 0 && entry.identityIndex < entry.index) {
+        const IntrusivePtr<SceneNode>& base = m_nodes[size_t(entry.identityIndex)];
+        if (!base) {
+            return;
+        }
+        if (entry.flipHorizontal == base->GetQuad().flipHorizontal) {
+            slot = base;
+            return;
+        }
+        // Mirrored by the node's scale, never by the quad's flip.
+        slot = NodeAs<SceneNode>(base->Clone(false));
+        slot->SetScaleXY(-1.0f, 1.0f);
+        return;
+    }
+    if (entry.width == 0.0f || entry.height == 0.0f || !m_texture) {
+        return;
+    }
+    IntrusivePtr<SceneNode> node = new SceneNode();
+    node->SetTextureObject(m_texture);
+    QuadGeometry quad(entry.width, entry.height, -1.0f, -1.0f);
+    quad.textureX = entry.textureX;
+    quad.textureY = entry.textureY;
+    quad.hotSpotX = entry.anchorX;
+    quad.hotSpotY = entry.anchorY;
+    node->SetQuad(quad);
+    if (entry.flipHorizontal) {
+        node->SetScaleXY(-1.0f, 1.0f);
+    }
+    slot = node;
+}
+
+IntrusivePtr<SceneNode> PackedNodeSet::GetNode(int32_t index) const
+{
+    if (index < 0 || index >= GetCount()) {
+        LogLine(LogLevel::Warning) << "PackedNodeSet \"" << m_name << "\": invalid node index: " << index;
+        return nullptr;
+    }
+    const IntrusivePtr<SceneNode>& node = m_nodes[size_t(index)];
+    return node ? NodeAs<SceneNode>(node->Clone(false)) : node;
+}

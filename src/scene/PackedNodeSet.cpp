@@ -19,7 +19,7 @@ void NameUnreadTexture(const XMLElement& set, const std::vector<IntrusivePtr<Sce
         if (item.first != "texture")
             continue;
         for (const IntrusivePtr<SceneNode>& node : nodes) {
-            if (node && node->GetTextureKey() && node->GetTextureKey()->GetHandle() == 0)
+            if (node && (!node->GetTextureKey() || node->GetTextureKey()->GetHandle() == 0))
                 node->SetTextureByName(item.second->GetText());
         }
     }
@@ -121,7 +121,9 @@ void PackedNodeSet::AddEntry(const Entry& entry)
         return;
     }
     IntrusivePtr<SceneNode> node = new SceneNode();
-    node->SetTextureObject(m_texture);
+    // An unread sheet's nodes are named after it once the set is read.
+    if (m_texture->GetHandle() != 0)
+        node->SetTextureObject(m_texture);
     QuadGeometry quad(entry.width, entry.height, -1.0f, -1.0f);
     quad.textureX = entry.textureX;
     quad.textureY = entry.textureY;

@@ -124,7 +124,7 @@ TEST_F(PackedNodeSetTest, AMissingOrInvalidFileGivesAnEmptySet)
 // the picture can read that it is missing.
 TEST_F(PackedNodeSetTest, TheNodesOfASheetThatCannotBeReadNameIt)
 {
-    IntrusivePtr<PackedNodeSet> set = new PackedNodeSet("tests/scene/fixtures/packed/nosheet.xml");
+    IntrusivePtr<PackedNodeSet> set = new PackedNodeSet("tests/scene/fixtures/nosheet.xml");
     ASSERT_EQ(set->GetCount(), 2);
     for (int32_t index : {0, 1}) {
         ASSERT_TRUE(set->GetNode(index)) << index;

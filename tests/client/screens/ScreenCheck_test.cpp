@@ -259,7 +259,7 @@ const PictureFault kPictureFaults[] = {
      [](PictureKindsTest& t) { t.lock->SetPositionXYZ(-8.0f, 142.0f, -2.0f); }, "root/name",
      "lies under the picture of root x -8..8 y 142..158"},
     {"a figure's part whose sheet cannot be read",
-     [](PictureKindsTest& t) { t.PutFigure("tests/scene/fixtures/packed/nosheet.xml"); }, "root",
+     [](PictureKindsTest& t) { t.PutFigure("tests/scene/fixtures/nosheet.xml"); }, "root",
      "its texture \"/texture/face/nosuch.png\" cannot be read"},
     {"a picture outside the screens over the screen's",
      [](PictureKindsTest& t) { t.outside->SetVisible(true, true, true); }, "outside the screens (layer 20)",

@@ -109,8 +109,11 @@ void TopScreenWatch::ActWhenStill(const Screen& screen)
 void TopScreenWatch::LogBoth(const std::string& line) const
 {
     LogLine(LogLevel::Hint) << line;
-    if (Log::Instance()->GetStream() != m_startLog)
-        LogLine(LogLevel::Hint, m_startLog) << line;
+    if (m_runLogFile && Log::Instance()->GetStream() != m_startLog) {
+        Log::Instance()->Lock();
+        m_runLogFile->Write(LogLevel::Hint.GetValue(), 0, "Main", std::string(), line);
+        Log::Instance()->Unlock();
+    }
 }
 
 void TopScreenWatch::TakeShot(const Screen& screen)

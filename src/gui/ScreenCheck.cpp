@@ -52,6 +52,9 @@ struct DrawnNode {
     const GUIComponent* component = nullptr;
     // Letters and what a caption carries, measured as captions instead.
     bool text = false;
+    // The part of box its texture's pixels show: clear rows and columns of
+    // a cell hide nothing.
+    ViewBox shows;
 };
 
 // A bar's fill is drawn from its track's texture with this before the
@@ -109,6 +112,52 @@ const Pixels& TexturePixels(const std::string& name)
         !DecodeImage(bytes, pixels.argb, pixels.width, pixels.height, reason))
         pixels = Pixels();
     return pixels;
+}
+
+// The part of the picture's box where its texture is not clear; the whole
+// box for a picture of a colour or of a texture that cannot be read.
+ViewBox ShownBox(const SceneNode& node, const ViewBox& box)
+{
+    const std::string texture = node.GetTextureName();
+    if (texture.empty())
+        return box;
+    const Pixels& pixels = TexturePixels(texture);
+    const QuadGeometry& quad = node.GetQuad();
+    const int left = int(quad.textureX);
+    const int top = int(quad.textureY);
+    const int width = int(quad.width);
+    const int height = int(quad.height);
+    if (pixels.argb.empty() || width <= 0 || height <= 0 || left < 0 || top < 0 || left + width > pixels.width ||
+        top + height > pixels.height)
+        return box;
+    static std::map<std::string, ViewBox> cache;
+    const std::string key = texture + " " + std::to_string(left) + " " + std::to_string(top) + " " +
+                            std::to_string(width) + " " + std::to_string(height);
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        // In cells of the rectangle read; empty when wholly clear.
+        ViewBox cells{float(width), float(height), 0.0f, 0.0f};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if ((pixels.argb[size_t(top + y) * size_t(pixels.width) + size_t(left + x)] >> 24) == 0)
+                    continue;
+                cells = {std::min(cells.left, float(x)), std::min(cells.top, float(y)),
+                         std::max(cells.right, float(x + 1)), std::max(cells.bottom, float(y + 1))};
+            }
+        }
+        found = cache.emplace(key, cells).first;
+    }
+    ViewBox cells = found->second;
+    if (cells.right <= cells.left)
+        return ViewBox{box.left, box.top, box.left, box.top};
+    if (quad.flipHorizontal)
+        cells = {float(width) - cells.right, cells.top, float(width) - cells.left, cells.bottom};
+    if (quad.flipVertical)
+        cells = {cells.left, float(height) - cells.bottom, cells.right, float(height) - cells.top};
+    const float scaleX = box.Width() / float(width);
+    const float scaleY = (box.bottom - box.top) / float(height);
+    return {box.left + cells.left * scaleX, box.top + cells.top * scaleY, box.left + cells.right * scaleX,
+            box.top + cells.bottom * scaleY};
 }
 
 // Whether the node's own picture is opaque at the view point.
@@ -281,7 +330,8 @@ public:
         ViewBox box;
         if (Drawn(node) && PictureBox(node, box)) {
             const auto owned = m_components.find(&node);
-            pictures.push_back({&node, path, box, owned != m_components.end() ? owned->second : nullptr, text});
+            pictures.push_back(
+                {&node, path, box, owned != m_components.end() ? owned->second : nullptr, text, ShownBox(node, box)});
         }
         const IntrusivePtr<ChildSet> children = node.GetChildren();
         if (!children)
@@ -340,7 +390,7 @@ public:
                 const bool below = b.component != nullptr ? IsAncestor(b.component, a.component)
                                                           : IsNodeAncestor(b.node, caption);
                 if (b.text || below || b.node->GetDisplayedAlpha(0) < kHidingAlpha ||
-                    !a.caption.Overlaps(b.box, kSlack))
+                    !a.caption.Overlaps(b.shows, kSlack))
                     continue;
                 const bool inFront = b.node->GetLayer() != a.captionLayer
                                          ? b.node->GetLayer() > a.captionLayer
@@ -361,8 +411,10 @@ public:
             const DrawnNode& a = pictures[i];
             for (size_t j = i + 1; j < pictures.size() && !a.text; ++j) {
                 const DrawnNode& b = pictures[j];
-                if (b.text || !a.box.Overlaps(b.box, kSlack) || IsNodeAncestor(a.node, b.node) ||
-                    IsNodeAncestor(b.node, a.node))
+                // The pictures of one component (a figure's parts, an icon
+                // and its marks) are composed to overlap.
+                if (b.text || b.path == a.path || !a.shows.Overlaps(b.shows, kSlack) ||
+                    IsNodeAncestor(a.node, b.node) || IsNodeAncestor(b.node, a.node))
                     continue;
                 const bool partly = !Inside(a.box, b.box) && !Inside(b.box, a.box);
                 if (partly || (IsButton(a) && IsButton(b)))
@@ -438,7 +490,7 @@ public:
         std::set<std::string> named;
         for (const DrawnNode& over : above) {
             for (const DrawnNode& under : screen) {
-                if (named.count(over.path) != 0 || !over.box.Overlaps(under.box, kSlack) ||
+                if (named.count(over.path) != 0 || under.text || !over.shows.Overlaps(under.shows, kSlack) ||
                     !DrawOrderLess(under.node, over.node))
                     continue;
                 named.insert(over.path);
@@ -503,7 +555,7 @@ private:
 };
 
 // The pictures the application draws in no tree of tops, named after their
-// layer.
+// layer and texture.
 std::vector<DrawnNode> OutsidePictures(const Walk& walk, const std::set<const HierarchyNode*>& tops)
 {
     std::vector<DrawnNode> outside;
@@ -514,8 +566,11 @@ std::vector<DrawnNode> OutsidePictures(const Walk& walk, const std::set<const Hi
         if (picture == nullptr || tops.count(TopNode(picture)) != 0 || !walk.Drawn(*picture) ||
             !PictureBox(*picture, box))
             return;
-        outside.push_back(
-            {picture, std::string(kOutsidePath) + " (layer " + std::to_string(picture->GetLayer()) + ")", box});
+        const std::string texture = picture->GetTextureName();
+        outside.push_back({picture,
+                           std::string(kOutsidePath) + " (layer " + std::to_string(picture->GetLayer()) +
+                               (texture.empty() ? std::string() : ", " + texture) + ")",
+                           box, nullptr, false, ShownBox(*picture, box)});
     };
     for (const IntrusivePtr<HierarchyNode>& node : application.GetDrawSet())
         take(node);

@@ -152,8 +152,11 @@ TEST(AllowedScreenFindingsList, EachEntryNamesTheComponentItCoversAndWhy)
         for (const AllowedFinding& entry : *list) {
             const std::string path = entry.path;
             SCOPED_TRACE(std::string(entry.screen) + " " + path + ": " + entry.problem);
-            // A path's last name is a component's, not a part of one.
-            EXPECT_FALSE(path.empty() || path.back() == '/' || path == "root") << "no component named";
+            // A path's last name is a component's, not a part of one; a
+            // screen's root is named with its screen.
+            EXPECT_FALSE(path.empty() || path.back() == '/' || path == "*" ||
+                         (path == "root" && *entry.screen == '\0'))
+                << "no component named";
             EXPECT_NE(std::string(entry.problem), "");
             EXPECT_NE(std::string(entry.reason), "");
         }
@@ -188,7 +191,7 @@ public:
         figure = nullptr;
         PutFigure("tests/scene/fixtures/packed/faces.xml");
         screens->AddScreen(screen, 0);
-        IntrusivePtr<SceneNode> hint = new SceneNode();
+        hint = new SceneNode();
         IntrusivePtr<SceneNode> track = Box(122.0f, 28.0f, 0.0f, 0.0f, 0.0f);
         track->SetTextureByName("/texture/status/hpbar.png");
         hint->AddChild(track);
@@ -197,7 +200,6 @@ public:
         hintFill->SetPositionXYZ(0.0f, 14.0f, -0.1f);
         hint->AddChild(hintFill);
         ASSERT_NE(GameMouse::Current(), nullptr);
-        GameMouse::Current()->AttachNode(hint);
         outside = Box(60.0f, 60.0f, -230.0f, -30.0f, 0.0f);
         outside->SetLayer(20, true);
         outside->SetVisible(false, true, true);
@@ -226,6 +228,7 @@ public:
     IntrusivePtr<Screen> screen;
     IntrusivePtr<SceneNode> lock;
     IntrusivePtr<SceneNode> figure;
+    IntrusivePtr<SceneNode> hint;
     IntrusivePtr<SceneNode> hintFill;
     IntrusivePtr<SceneNode> outside;
 };
@@ -251,7 +254,7 @@ const PictureFault kPictureFaults[] = {
      "lies partly outside its track pointer"},
     {"a panel moved onto another",
      [](PictureKindsTest& t) { t.screen->GetComponent("armour")->SetPosition(-90.0f, 30.0f, -1.0f); },
-     "root/weapon1", "overlaps the picture of root/armour x -140..-40 y -20..80"},
+     "root/armour", "its picture x -140..-40 y -20..80 overlaps the picture of root/weapon1 x -100..0 y -50..50"},
     {"a button moved onto a list",
      [](PictureKindsTest& t) { t.screen->GetComponent("moveall")->SetPosition(150.0f, 20.0f, -1.0f); },
      "root/list/cell1", "overlaps the picture of the button root/moveall x 110..190 y 8..32"},
@@ -271,9 +274,13 @@ TEST_F(PictureKindsTest, EachFaultIsFoundAndTheFixtureWithoutItPasses)
     for (const PictureFault& fault : kPictureFaults) {
         SCOPED_TRACE(fault.name);
         Open();
+        // The screen's steps take the pointer's hint down; it is hung as the
+        // unit hint is, on the step measured.
+        GameMouse::Current()->AttachNode(hint);
         EXPECT_EQ(Lines(CheckTopScreen(*screens)), "");
         fault.put(*this);
         Settle();
+        GameMouse::Current()->AttachNode(hint);
         const std::vector<ScreenFinding> findings = CheckTopScreen(*screens);
         EXPECT_TRUE(HasFinding(findings, fault.path, fault.problem)) << Lines(findings);
         Close();
@@ -309,6 +316,9 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
             report += where + (lines.empty() ? ": clean\n" : ":\n" + lines);
             EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
             screens->RemoveAll();
+            // A canned battle's session keeps its screen and the pictures
+            // it draws beside the screens until it is released.
+            ReleaseDemoBattle(*world);
             Settle();
             world->client.ClearSent();
         }

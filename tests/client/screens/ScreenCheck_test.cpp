@@ -163,6 +163,46 @@ TEST(AllowedScreenFindingsList, EachEntryNamesTheComponentItCoversAndWhy)
     }
 }
 
+// An allowed finding covers the components it names and no others: a
+// slot's marks may stand beside its shrunken bar, its name may not.
+struct AllowedCase {
+    const char* screen;
+    const char* path;
+    const char* problem;
+    bool allowed;
+};
+
+const AllowedCase kAllowedCases[] = {
+    {"PreGameScreen", "root/slotpanel/#5/#1",
+     "its picture x -158..-130 y -99..-71 lies partly outside the picture of root/slotpanel/#5 x -381..-191 y -96..-74",
+     true},
+    {"PreGameScreen", "root/slotpanel/#5/#0",
+     "caption \"Sigvar\" x -190..-120 y -93..-77 lies partly outside the picture of root/slotpanel/#5 x -381..-191 y "
+     "-96..-74",
+     false},
+    {"PreGameScreen", "root/slotpanel/#5",
+     "its picture x -381..-100 y -96..-74 lies partly outside the picture of root/slotpanel x -390..-190 y -200..200",
+     false},
+    {"LocationScreen", "root/slotpanel/#5/#1",
+     "its picture x -158..-130 y -99..-71 lies partly outside the picture of root/slotpanel/#5 x -381..-191 y -96..-74",
+     false},
+    {"ChatWidgets", "root/#2/expvalue", "caption \"4000\" x -116..-83 y 9..27 is 33 wide in a component 16 wide", true},
+    {"ChatWidgets", "root/#2/oldexpvalue", "caption \"4000\" x -116..-83 y 9..27 is 33 wide in a component 16 wide",
+     false},
+    {"MainMenuScreen", "root",
+     "is stretched from x 0..256 y 0..192, a part of its texture \"/texture/gui/mainmenu.png\" 256 x 256", true},
+    {"ShopScreen", "root",
+     "is stretched from x 0..256 y 0..192, a part of its texture \"/texture/gui/shop.png\" 256 x 256", false},
+};
+
+TEST(AllowedScreenFindingsList, CoversTheComponentsItNamesAndNoOthers)
+{
+    for (const AllowedCase& entry : kAllowedCases) {
+        SCOPED_TRACE(std::string(entry.screen) + " " + entry.path + ": " + entry.problem);
+        EXPECT_EQ(FindAllowed(entry.screen, {entry.path, entry.problem}) != nullptr, entry.allowed);
+    }
+}
+
 // The report quotes captions, which are in the program's code page.
 TEST(FindingReport, IsWrittenInUtf8)
 {

@@ -398,6 +398,9 @@ public:
                 if (inFront)
                     Add(a.path, "caption " + a.caption.Describe() + " lies under the picture of " + b.path + " " +
                                     b.box.Describe());
+                else if (IsButton(b))
+                    Add(a.path, "caption " + a.caption.Describe() + " stands on the picture of the button " + b.path +
+                                    " " + b.box.Describe());
             }
         }
     }

@@ -350,6 +350,11 @@ void GUIComponent::ShowEditParts(bool shown)
     SetNodeVisible(m_caretNode, m_focused && shown);
 }
 
+bool GUIComponent::CaretCovered() const
+{
+    return m_screen != nullptr && m_screen->CaretsCovered();
+}
+
 void GUIComponent::ShowCarets(bool show)
 {
     const bool visible = show && m_visible;
@@ -634,7 +639,7 @@ void GUIComponent::SetFocus()
         root = root->m_parent;
     root->ClearFocus();
     m_focused = true;
-    SetNodeVisible(m_caretNode, true);
+    SetNodeVisible(m_caretNode, !CaretCovered());
     SetNodeVisible(m_selectionNode, true);
     SetCaption(m_caption);
 }

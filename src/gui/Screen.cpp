@@ -73,6 +73,7 @@ void Screen::Update()
     // there: frozen at its blink's last turn, it would show through a
     // dialog's dimmed backdrop or not, by chance.
     const bool onTop = m_shown && ScreenManager::Instance()->IsTopScreen(this);
+    m_caretsCovered = m_shown && !onTop;
     if (onTop != m_caretsShown) {
         m_caretsShown = onTop;
         m_root->ShowCarets(onTop);

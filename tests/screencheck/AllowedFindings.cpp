@@ -25,6 +25,8 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "the main menu's 4:3 picture is kept in the upper rows of a square texture"},
         {"IntroScreen", "background", "is stretched from x 0..256 y 0..192, a part of its texture",
          "the intro's 4:3 pictures are kept in the upper rows of square textures"},
+        {"LoaderScreen", "background", "is stretched from x 0..256 y 0..192, a part of its texture",
+         "the loader's 4:3 picture is kept in the upper rows of a square texture", true},
         // Parts that stand beside the frame they belong to by design.
         {"TestScreen", "root/#5/#7", "lies partly outside the picture of", "a list's scroll bar stands beside the list"},
         {"TestScreen", "root/#5/#7/#0", "lies partly outside the picture of", "a scroll bar's arrow caps its ends"},
@@ -68,6 +70,9 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "is drawn over the screen's picture of root ", "a rifle carried under the pointer"},
         {"UnitStorageScreen", "outside the screens (layer 7, /texture/status/disabled.png)",
          "is drawn over the screen's picture of root ", "the mark of a rifle carried where it cannot be put"},
+        {"PopupScreen", "outside the screens (layer 99, /texture/effect/black.png)",
+         "is drawn over the screen's picture of root ",
+         "the lobby still fades in from black as its welcome opens over it", true},
         {"LocationUnitsPage", "outside the screens (layer 2, /texture/effect/glow.png)",
          "is drawn over the screen's picture of root ", "the star that marks what a newcomer does next"},
         // Faults found and left open, each for the helper who owns its screen.

@@ -134,6 +134,12 @@ TEST_F(ScreenCheckTest, AScreenUnderADialogShowsNoCaretAndTheCheckFindsOneThatDo
     screens->AddScreen(dialog, 0);
     Settle();
     EXPECT_FALSE(edit->GetCaretNode()->IsVisible());
+    // The lobby writes into its chat line and gives it the focus while a
+    // card lies over it.
+    edit->SetCaption("typed");
+    edit->SetFocus();
+    Settle();
+    EXPECT_FALSE(edit->GetCaretNode()->IsVisible());
     EXPECT_FALSE(HasFinding(CheckTopScreen(*screens), "TestScreen:root/editbox", "shows its caret under the dialog"));
     // The fault as it was: the caret left showing, whatever its blink.
     edit->GetCaretNode()->SetVisible(true, true, true);

@@ -145,12 +145,9 @@ TEST_F(LongEvening, EveryScreenSeenAgainDrawsAsAtItsFirstVisit)
         }
     }
     EXPECT_GE(drawnVisits["LocationScreen"], 3) << "the lobby after the battle";
-    std::vector<std::string> faults;
-    const std::string report = SortRoadChecks(checks, faults);
-    for (const std::string& fault : faults)
+    for (const std::string& fault :
+         ReportRoadChecks(checks, std::string(std::getenv("TALVIK_BINARY_DIR")) + "/evening-screen-check.txt"))
         ADD_FAILURE() << fault;
-    WriteFindingReport(std::string(std::getenv("TALVIK_BINARY_DIR")) + "/evening-screen-check.txt", report);
-    std::printf("%s", report.c_str());
 
     const std::string output = CoreOutput();
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;

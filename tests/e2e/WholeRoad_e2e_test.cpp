@@ -214,12 +214,9 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
                               "LocationScreen, visit 3", "ShopScreen, visit 1", "PreGameScreen, visit 1",
                               "GameScreen, visit 1", "GameFinishScreen, visit 1"})
         EXPECT_EQ(checks.count(visit), 1u) << visit << " was not checked";
-    std::vector<std::string> faults;
-    const std::string report = SortRoadChecks(checks, faults);
-    for (const std::string& fault : faults)
+    for (const std::string& fault :
+         ReportRoadChecks(checks, std::string(std::getenv("TALVIK_BINARY_DIR")) + "/road-screen-check.txt"))
         ADD_FAILURE() << fault;
-    WriteFindingReport(std::string(std::getenv("TALVIK_BINARY_DIR")) + "/road-screen-check.txt", report);
-    std::printf("%s", report.c_str());
 
     EXPECT_NE(battle.find("Frames of GameScreen: "), std::string::npos);
     EXPECT_NE(log.find("Peak resident memory: "), std::string::npos);

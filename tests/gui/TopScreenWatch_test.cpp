@@ -264,18 +264,28 @@ public:
     std::vector<std::string> lines;
 };
 
+// A battle's log of its own for a while, beside the run's log file.
+struct BattleLogSpan {
+    explicit BattleLogSpan(TopScreenWatch& watch) : battle(battleLog)
+    {
+        watch.SetRunLogFile(runFile);
+        Log::Instance()->SetStream(battleLog);
+    }
+    void End() const { Log::Instance()->SetStream(startLog); }
+
+    const IntrusivePtr<RecordingLogFile> runFile{new RecordingLogFile()};
+    const IntrusivePtr<LogStream> startLog = Log::Instance()->GetStream();
+    const IntrusivePtr<LogStream> battleLog{new LogStream()};
+    LogCapture battle;
+};
+
 // A battle logs to a stream of its own for a while; its frame figures must
 // reach the run's log file as well, once, and the log the run started with
 // no further: its terminal shows the battle's lines already.
 TEST_F(TopScreenWatchTest, FrameFiguresLoggedWhileAnotherLogIsSetAlsoGoToTheRunsLogFileAlone)
 {
     TopScreenWatch watch(*screens, *app, "");
-    const IntrusivePtr<RecordingLogFile> runFile(new RecordingLogFile());
-    watch.SetRunLogFile(runFile);
-    const IntrusivePtr<LogStream> startLog = Log::Instance()->GetStream();
-    const IntrusivePtr<LogStream> battleLog(new LogStream());
-    LogCapture battle(battleLog);
-    Log::Instance()->SetStream(battleLog);
+    BattleLogSpan span(watch);
     Open(kTestScreen);
     Frame();
     Draw();
@@ -283,18 +293,18 @@ TEST_F(TopScreenWatchTest, FrameFiguresLoggedWhileAnotherLogIsSetAlsoGoToTheRuns
     Draw();
     screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
     Draw();
-    Log::Instance()->SetStream(startLog);
+    span.End();
     const std::string figures = "Frames of TestScreen: 1, median 20.0 ms, worst 20.0 ms";
-    EXPECT_EQ(battle.Count(LogLevel::Hint, figures), 1u) << testing::PrintToString(battle.Messages());
+    EXPECT_EQ(span.battle.Count(LogLevel::Hint, figures), 1u) << testing::PrintToString(span.battle.Messages());
     EXPECT_EQ(log.Count(LogLevel::Hint, figures), 0u) << testing::PrintToString(log.Messages());
-    EXPECT_EQ(runFile->lines, std::vector<std::string>{"Hint: " + figures + "\n"});
+    EXPECT_EQ(span.runFile->lines, std::vector<std::string>{"Hint: " + figures + "\n"});
 
     // Outside a battle the run's own log has them, and its file through it.
     Frame(30);
     Draw();
     screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "Another box"), 0);
     Draw();
-    EXPECT_EQ(runFile->lines.size(), 1u);
+    EXPECT_EQ(span.runFile->lines.size(), 1u);
 }
 
 TEST_F(TopScreenWatchTest, LeavesTheApplicationWithoutItsServiceWhenItGoes)
@@ -415,25 +425,20 @@ TEST_F(TopScreenWatchTest, ScreenCheckLinesLoggedWhileAnotherLogIsSetAlsoGoToThe
 {
     TopScreenWatch watch(*screens, *app, "");
     watch.SetScreenCheck(true);
-    const IntrusivePtr<RecordingLogFile> runFile(new RecordingLogFile());
-    watch.SetRunLogFile(runFile);
-    const IntrusivePtr<LogStream> startLog = Log::Instance()->GetStream();
-    const IntrusivePtr<LogStream> battleLog(new LogStream());
-    LogCapture battle(battleLog);
-    Log::Instance()->SetStream(battleLog);
+    BattleLogSpan span(watch);
     Open(kTestScreen);
     Frames(20);
     Draw();
     Frame();
     Draw();
-    Log::Instance()->SetStream(startLog);
+    span.End();
     const std::string clean = "Screen check of TestScreen, visit 1: ";
-    EXPECT_GT(ScreenCheckLines(battle, clean), 0u) << testing::PrintToString(battle.Messages());
+    EXPECT_GT(ScreenCheckLines(span.battle, clean), 0u) << testing::PrintToString(span.battle.Messages());
     EXPECT_EQ(ScreenCheckLines(log, clean), 0u) << testing::PrintToString(log.Messages());
     size_t inFile = 0;
-    for (const std::string& line : runFile->lines)
+    for (const std::string& line : span.runFile->lines)
         inFile += line.find(clean) != std::string::npos ? 1 : 0;
-    EXPECT_EQ(inFile, ScreenCheckLines(battle, clean)) << testing::PrintToString(runFile->lines);
+    EXPECT_EQ(inFile, ScreenCheckLines(span.battle, clean)) << testing::PrintToString(span.runFile->lines);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "screencheck/RoadChecks.h"
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -26,10 +27,11 @@ std::map<std::string, std::vector<ScreenFinding>> RoadChecks(const std::string& 
     return checks;
 }
 
-std::string SortRoadChecks(const std::map<std::string, std::vector<ScreenFinding>>& checks,
-                           std::vector<std::string>& faults)
+std::vector<std::string> ReportRoadChecks(const std::map<std::string, std::vector<ScreenFinding>>& checks,
+                                          const std::string& path)
 {
     std::string report;
+    std::vector<std::string> faults;
     std::set<const AllowedFinding*> used;
     for (const auto& check : checks) {
         const std::string screen = check.first.substr(0, check.first.find(','));
@@ -38,7 +40,10 @@ std::string SortRoadChecks(const std::map<std::string, std::vector<ScreenFinding
             faults.push_back(check.first + ": " + DescribeFinding(fault));
         report += check.first + (lines.empty() ? ": clean\n" : ":\n" + lines);
     }
-    return report + StaleEntries(used, true);
+    report += StaleEntries(used, true);
+    WriteFindingReport(path, report);
+    std::printf("%s", report.c_str());
+    return faults;
 }
 
 void WriteFindingReport(const std::string& path, const std::string& report)

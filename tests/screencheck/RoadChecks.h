@@ -11,11 +11,12 @@
 // ("X, visit N"); a clean visit has no findings.
 std::map<std::string, std::vector<ScreenFinding>> RoadChecks(const std::string& log);
 
-// The report of the road's checks, each finding with its reason where one
-// allows it, and the stale entries of the road; the findings no entry allows
-// go to faults as lines ("X, visit N: path: problem").
-std::string SortRoadChecks(const std::map<std::string, std::vector<ScreenFinding>>& checks,
-                           std::vector<std::string>& faults);
+// Writes to path and prints the report of the road's checks, each finding
+// with its reason where one allows it, and the stale entries of the road;
+// returns the findings no entry allows as lines ("X, visit N: path:
+// problem").
+std::vector<std::string> ReportRoadChecks(const std::map<std::string, std::vector<ScreenFinding>>& checks,
+                                          const std::string& path);
 
 // Writes a report of findings in UTF-8: the captions it quotes are in the
 // program's code page.

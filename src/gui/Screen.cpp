@@ -72,8 +72,10 @@ void Screen::Update()
     // A screen under another takes no keys, so its edit box shows no caret
     // there: frozen at its blink's last turn, it would show through a
     // dialog's dimmed backdrop or not, by chance.
-    const bool onTop = m_shown && ScreenManager::Instance()->IsTopScreen(this);
-    m_caretsCovered = m_shown && !onTop;
+    // A screen still fading in may already lie under a question.
+    const bool top = ScreenManager::Instance()->IsTopScreen(this);
+    const bool onTop = m_shown && top;
+    m_caretsCovered = !top;
     if (onTop != m_caretsShown) {
         m_caretsShown = onTop;
         m_root->ShowCarets(onTop);

@@ -122,8 +122,8 @@ public:
     bool IsRightDown() const { return m_rightDown; }
     int32_t GetWheel() const { return m_wheel; }
     bool WasLeftDown() const { return m_previousLeftDown; }
-    // Whether another screen lies over this shown one, so that its edit
-    // boxes show no caret whatever sets their text or focus meanwhile.
+    // Whether another screen lies over this one, so that its edit boxes
+    // show no caret whatever sets their text or focus meanwhile.
     bool CaretsCovered() const { return m_caretsCovered; }
     // The pointer of the input step before the one running.
     int32_t GetStepBeforeX() const { return m_stepBeforeX; }
@@ -163,7 +163,7 @@ private:
     int32_t m_wheel = 0;
     bool m_shown = false;
     // Whether the focused edit box's caret shows: only while on top.
-    bool m_caretsShown = false;
+    bool m_caretsShown = true;
     bool m_caretsCovered = false;
     bool m_closing = false;
     int32_t m_focusIndex = -1;

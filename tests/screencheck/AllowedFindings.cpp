@@ -86,8 +86,6 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "fault left open: the Russian kills title runs over the window's left border"},
         {"ChangeStuffScreen", "root/icon1", "overlaps the picture of the button root/sortbuttonleft",
          "fault left open: the unit's picture reaches under the left sort button"},
-        {"GameScreen", "root/value_ap", " wide in a component 80 wide",
-         "fault left open: a live unit's ten action-point icons are 170 wide in the battle's 80-wide row", true},
     };
     return allowed;
 }

@@ -149,6 +149,19 @@ TEST_F(ScreenCheckTest, AScreenUnderADialogShowsNoCaretAndTheCheckFindsOneThatDo
     screens->RemoveScreen(dialog);
     Settle();
     EXPECT_TRUE(edit->GetCaretNode()->IsVisible()) << "back on top, the caret shows again";
+
+    // The lobby's welcome opens while the lobby still fades in.
+    screens->RemoveAll();
+    Settle();
+    IntrusivePtr<Screen> fading = new Screen();
+    ASSERT_TRUE(fading->Load("/gui/testscreen.xml"));
+    screens->AddScreen(fading, 0);
+    fading->GetComponent("editbox")->SetFocus();
+    IntrusivePtr<Screen> welcome = new Screen();
+    ASSERT_TRUE(welcome->Load("tests/screencheck/fixtures/gooddialog.xml"));
+    screens->AddScreen(welcome, 0);
+    Settle();
+    EXPECT_FALSE(fading->GetComponent("editbox")->GetCaretNode()->IsVisible());
 }
 
 // Each allowed finding covers the component it names, for the reason it gives.

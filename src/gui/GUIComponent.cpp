@@ -346,8 +346,9 @@ void GUIComponent::SetAttachment(const IntrusivePtr<SceneNode>& host)
 
 void GUIComponent::ShowEditParts(bool shown)
 {
-    SetNodeVisible(m_selectionNode, m_focused && shown);
-    SetNodeVisible(m_caretNode, m_focused && shown);
+    const bool editing = m_focused && shown && !CaretCovered();
+    SetNodeVisible(m_selectionNode, editing);
+    SetNodeVisible(m_caretNode, editing);
 }
 
 bool GUIComponent::CaretCovered() const

@@ -162,6 +162,9 @@ TEST_F(ScreenCheckTest, AScreenUnderADialogShowsNoCaretAndTheCheckFindsOneThatDo
     screens->AddScreen(welcome, 0);
     Settle();
     EXPECT_FALSE(fading->GetComponent("editbox")->GetCaretNode()->IsVisible());
+    // Its page shown again under the welcome.
+    fading->GetComponent("editbox")->SetVisible(true);
+    EXPECT_FALSE(fading->GetComponent("editbox")->GetCaretNode()->IsVisible());
 }
 
 // Each allowed finding covers the component it names, for the reason it gives.

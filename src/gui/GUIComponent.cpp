@@ -346,8 +346,22 @@ void GUIComponent::SetAttachment(const IntrusivePtr<SceneNode>& host)
 
 void GUIComponent::ShowEditParts(bool shown)
 {
-    SetNodeVisible(m_selectionNode, m_focused && shown);
-    SetNodeVisible(m_caretNode, m_focused && shown);
+    const bool editing = m_focused && shown && !CaretCovered();
+    SetNodeVisible(m_selectionNode, editing);
+    SetNodeVisible(m_caretNode, editing);
+}
+
+bool GUIComponent::CaretCovered() const
+{
+    return m_screen != nullptr && m_screen->CaretsCovered();
+}
+
+void GUIComponent::ShowCarets(bool show)
+{
+    const bool visible = show && m_visible;
+    ShowEditParts(visible);
+    for (const IntrusivePtr<GUIComponent>& child : m_children)
+        child->ShowCarets(visible);
 }
 
 void GUIComponent::ShowTree(bool show)
@@ -626,7 +640,7 @@ void GUIComponent::SetFocus()
         root = root->m_parent;
     root->ClearFocus();
     m_focused = true;
-    SetNodeVisible(m_caretNode, true);
+    SetNodeVisible(m_caretNode, !CaretCovered());
     SetNodeVisible(m_selectionNode, true);
     SetCaption(m_caption);
 }

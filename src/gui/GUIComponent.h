@@ -87,6 +87,11 @@ public:
     void SetVisible(bool show);
     void SetEnabled(bool enable);
     void ShowTree(bool show);
+    // Shows or hides the caret and selection of the focused edit box in the
+    // tree, as far as the tree is visible.
+    void ShowCarets(bool show);
+    // Whether the screen's carets are hidden under a screen over it.
+    bool CaretCovered() const;
     void SetCaption(const std::string& text);
     void SetCaptionColour(uint32_t colour, bool relay);
     void SetCaptionShadow(int32_t type, uint32_t colour, bool relay);

@@ -98,7 +98,7 @@ void GUIComponent::PlaceCaret(const Font& font)
 {
     m_caretNode->SetLayer(m_captionNode->GetLayer(), true);
     m_captionNode->AddChild(m_caretNode);
-    m_caretNode->SetVisible(m_focused && IsEnabled() && IsVisible(), true, true);
+    m_caretNode->SetVisible(m_focused && IsEnabled() && IsVisible() && !CaretCovered(), true, true);
     if (!m_focused)
         return;
     float x = 0.0f;

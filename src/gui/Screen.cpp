@@ -69,6 +69,17 @@ void Screen::Update()
         m_dirty = false;
         Refresh();
     }
+    // A screen under another takes no keys, so its edit box shows no caret
+    // there: frozen at its blink's last turn, it would show through a
+    // dialog's dimmed backdrop or not, by chance.
+    // A screen still fading in may already lie under a question.
+    const bool top = ScreenManager::Instance()->IsTopScreen(this);
+    const bool onTop = m_shown && top;
+    m_caretsCovered = !top;
+    if (onTop != m_caretsShown) {
+        m_caretsShown = onTop;
+        m_root->ShowCarets(onTop);
+    }
     if (!m_root->IsNodeAlive()) {
         ScreenManager::Instance()->RemoveScreen(self);
         if (GameMouse* mouse = GameMouse::Current())

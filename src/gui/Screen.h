@@ -122,6 +122,9 @@ public:
     bool IsRightDown() const { return m_rightDown; }
     int32_t GetWheel() const { return m_wheel; }
     bool WasLeftDown() const { return m_previousLeftDown; }
+    // Whether another screen lies over this one, so that its edit boxes
+    // show no caret whatever sets their text or focus meanwhile.
+    bool CaretsCovered() const { return m_caretsCovered; }
     // The pointer of the input step before the one running.
     int32_t GetStepBeforeX() const { return m_stepBeforeX; }
     int32_t GetStepBeforeY() const { return m_stepBeforeY; }
@@ -159,6 +162,9 @@ private:
     bool m_rightDown = false;
     int32_t m_wheel = 0;
     bool m_shown = false;
+    // Whether the focused edit box's caret shows: only while on top.
+    bool m_caretsShown = true;
+    bool m_caretsCovered = false;
     bool m_closing = false;
     int32_t m_focusIndex = -1;
     int64_t m_lastUpdateTime = 0;

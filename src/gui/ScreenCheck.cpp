@@ -9,7 +9,9 @@
 
 #include "core/util/file/BaseFile.h"
 #include "gui/GUIComponent.h"
+#include "gui/GameMouse.h"
 #include "gui/IconSet.h"
+#include "gui/LanguageManager.h"
 #include "gui/Screen.h"
 #include "gui/ScreenManager.h"
 #include "platform/ImageCodec.h"
@@ -46,7 +48,21 @@ struct DrawnNode {
     const SceneNode* node = nullptr;
     std::string path;
     ViewBox box;
+    // The component whose own picture it is; null for a picture of no
+    // component (hung on one, or laid out in code).
+    const GUIComponent* component = nullptr;
+    // Letters and what a caption carries, measured as captions instead.
+    bool text = false;
+    // The part of box its texture's pixels show: clear rows and columns of
+    // a cell hide nothing.
+    ViewBox shows;
 };
+
+// A bar's fill is drawn from its track's texture with this before the
+// extension ("expbar.png", "expbar-indicator.png").
+const char kFillMark[] = "-indicator";
+// Where the pictures drawn by no screen are said to be.
+const char kOutsidePath[] = "outside the screens";
 
 std::string Number(float value)
 {
@@ -99,6 +115,52 @@ const Pixels& TexturePixels(const std::string& name)
     return pixels;
 }
 
+// The part of the picture's box where its texture is not clear; the whole
+// box for a picture of a colour or of a texture that cannot be read.
+ViewBox ShownBox(const SceneNode& node, const ViewBox& box)
+{
+    const std::string texture = node.GetTextureName();
+    if (texture.empty())
+        return box;
+    const Pixels& pixels = TexturePixels(texture);
+    const QuadGeometry& quad = node.GetQuad();
+    const int left = int(quad.textureX);
+    const int top = int(quad.textureY);
+    const int width = int(quad.width);
+    const int height = int(quad.height);
+    if (pixels.argb.empty() || width <= 0 || height <= 0 || left < 0 || top < 0 || left + width > pixels.width ||
+        top + height > pixels.height)
+        return box;
+    static std::map<std::string, ViewBox> cache;
+    const std::string key = texture + " " + std::to_string(left) + " " + std::to_string(top) + " " +
+                            std::to_string(width) + " " + std::to_string(height);
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        // In cells of the rectangle read; empty when wholly clear.
+        ViewBox cells{float(width), float(height), 0.0f, 0.0f};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if ((pixels.argb[size_t(top + y) * size_t(pixels.width) + size_t(left + x)] >> 24) == 0)
+                    continue;
+                cells = {std::min(cells.left, float(x)), std::min(cells.top, float(y)),
+                         std::max(cells.right, float(x + 1)), std::max(cells.bottom, float(y + 1))};
+            }
+        }
+        found = cache.emplace(key, cells).first;
+    }
+    ViewBox cells = found->second;
+    if (cells.right <= cells.left)
+        return ViewBox{box.left, box.top, box.left, box.top};
+    if (quad.flipHorizontal)
+        cells = {float(width) - cells.right, cells.top, float(width) - cells.left, cells.bottom};
+    if (quad.flipVertical)
+        cells = {cells.left, float(height) - cells.bottom, cells.right, float(height) - cells.top};
+    const float scaleX = box.Width() / float(width);
+    const float scaleY = (box.bottom - box.top) / float(height);
+    return {box.left + cells.left * scaleX, box.top + cells.top * scaleY, box.left + cells.right * scaleX,
+            box.top + cells.bottom * scaleY};
+}
+
 // Whether the node's own picture is opaque at the view point.
 bool OpaqueAt(const SceneNode& node, float x, float y)
 {
@@ -129,6 +191,39 @@ bool IsAncestor(const GUIComponent* ancestor, const GUIComponent* component)
             return true;
     }
     return false;
+}
+
+bool IsNodeAncestor(const HierarchyNode* ancestor, const HierarchyNode* node)
+{
+    for (const HierarchyNode* n = node->GetParent(); n != nullptr; n = n->GetParent()) {
+        if (n == ancestor)
+            return true;
+    }
+    return false;
+}
+
+const HierarchyNode* TopNode(const HierarchyNode* node)
+{
+    while (node->GetParent() != nullptr)
+        node = node->GetParent();
+    return node;
+}
+
+bool IsButton(const DrawnNode& drawn)
+{
+    return drawn.component != nullptr && drawn.component->GetType() == kComponentButton;
+}
+
+// The textures of the fonts: their pictures are letters.
+std::set<std::string> FontTextures()
+{
+    std::set<std::string> textures;
+    for (int32_t index = 0; index < LanguageManager::kFontCount; ++index) {
+        const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFont(index);
+        if (font != nullptr && font->GetTexture())
+            textures.insert(font->GetTexture()->GetName());
+    }
+    return textures;
 }
 
 // The first tag of the text that a caption shows as written instead of
@@ -166,7 +261,7 @@ bool Stretched(const QuadGeometry& quad)
 
 class Walk {
 public:
-    explicit Walk(std::vector<ScreenFinding>& findings) : m_findings(findings) {}
+    explicit Walk(std::vector<ScreenFinding>& findings) : m_findings(findings), m_fontTextures(FontTextures()) {}
 
     void Visit(const GUIComponent& component, const std::string& path, const Frame* frame)
     {
@@ -174,6 +269,15 @@ public:
             return;
         const SceneNode& node = *component.GetNode();
         m_paths[&node] = path;
+        m_components[&node] = &component;
+        for (const IntrusivePtr<SceneNode>& part :
+             {component.GetCaptionNode(), component.GetCaretNode(), component.GetSelectionNode()}) {
+            if (part != nullptr)
+                m_textNodes.insert(part.Get());
+        }
+        // A caret blinks: it shows whatever its alpha at the moment measured.
+        if (component.GetCaretNode() != nullptr)
+            m_blinking[component.GetCaretNode().Get()] = path;
         Shown shown;
         shown.component = &component;
         shown.path = path;
@@ -207,38 +311,42 @@ public:
                 Add(path, "shows the mark-up \"" + raw + "\" as text in \"" + *text + "\"");
         }
         m_shown.push_back(shown);
-        const size_t firstChild = m_shown.size();
         int index = 0;
         for (const IntrusivePtr<GUIComponent>& child : component.GetChildren()) {
             const std::string name = child->GetName().empty() ? "#" + std::to_string(index) : child->GetName();
             Visit(*child, path + "/" + name, holder);
             ++index;
         }
-        CompareButtons(component, firstChild);
     }
 
     // Every picture drawn under the node, in the order of the tree; the
     // pictures of no component of their own take the path of the one they
     // belong to.
-    void CollectPictures(const SceneNode& node, const std::string& owner, std::vector<DrawnNode>& pictures) const
+    void CollectPictures(const SceneNode& node, const std::string& owner, std::vector<DrawnNode>& pictures,
+                         bool text = false) const
     {
         const auto named = m_paths.find(&node);
         const std::string& path = named != m_paths.end() ? named->second : owner;
+        text = text || m_textNodes.count(&node) != 0 || m_fontTextures.count(node.GetTextureName()) != 0;
         ViewBox box;
-        if (Drawn(node) && PictureBox(node, box))
-            pictures.push_back({&node, path, box});
+        if (Drawn(node) && PictureBox(node, box)) {
+            const auto owned = m_components.find(&node);
+            pictures.push_back(
+                {&node, path, box, owned != m_components.end() ? owned->second : nullptr, text, ShownBox(node, box)});
+        }
         const IntrusivePtr<ChildSet> children = node.GetChildren();
         if (!children)
             return;
         for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
             if (const SceneNode* picture = dynamic_cast<const SceneNode*>(child.Get()))
-                CollectPictures(*picture, path, pictures);
+                CollectPictures(*picture, path, pictures, text);
         }
     }
 
     // A texture read in part must be read inside it; a picture stretched
-    // over a larger area shows the whole texture.
-    void CheckTextures(const std::vector<DrawnNode>& pictures)
+    // over a larger area shows the whole texture. Only that each texture can
+    // be read, with readOnly.
+    void CheckTextures(const std::vector<DrawnNode>& pictures, bool readOnly = false)
     {
         for (const DrawnNode& drawn : pictures) {
             const std::string texture = drawn.node->GetTextureName();
@@ -247,9 +355,13 @@ public:
             const Pixels& pixels = TexturePixels(texture);
             const std::string named = "its texture \"" + texture + "\" ";
             if (pixels.argb.empty()) {
-                Add(drawn.path, named + "cannot be read");
+                // A figure draws many pictures of one sheet.
+                if (m_unreadable.insert(drawn.path + texture).second)
+                    Add(drawn.path, named + "cannot be read");
                 continue;
             }
+            if (readOnly)
+                continue;
             const QuadGeometry& quad = drawn.node->GetQuad();
             const ViewBox read{quad.textureX, quad.textureY, quad.textureX + quad.width, quad.textureY + quad.height};
             const ViewBox whole{0.0f, 0.0f, float(pixels.width), float(pixels.height)};
@@ -261,7 +373,7 @@ public:
     }
 
     // Captions over captions, and captions under a picture drawn over them.
-    void CompareCaptions()
+    void CompareCaptions(const std::vector<DrawnNode>& pictures)
     {
         for (size_t i = 0; i < m_shown.size(); ++i) {
             const Shown& a = m_shown[i];
@@ -273,19 +385,79 @@ public:
                     Add(a.path, "caption " + a.caption.Describe() + " overlaps the caption of " + b.path + " " +
                                     b.caption.Describe());
             }
-            for (const Shown& b : m_shown) {
-                const SceneNode& picture = *b.component->GetNode();
-                ViewBox box;
-                if (IsAncestor(b.component, a.component) || !PictureBox(picture, box) ||
-                    picture.GetDisplayedAlpha(0) < kHidingAlpha || !a.caption.Overlaps(box, kSlack))
+            const SceneNode* caption = a.component->GetCaptionNode().Get();
+            for (const DrawnNode& b : pictures) {
+                // The pictures the caption stands on are its own and its ancestors'.
+                const bool below = b.component != nullptr ? IsAncestor(b.component, a.component)
+                                                          : IsNodeAncestor(b.node, caption);
+                if (b.text || below || b.node->GetDisplayedAlpha(0) < kHidingAlpha ||
+                    !a.caption.Overlaps(b.shows, kSlack))
                     continue;
-                const bool inFront = picture.GetLayer() != a.captionLayer
-                                         ? picture.GetLayer() > a.captionLayer
-                                         : picture.GetWorldPosition().z < a.captionZ;
+                const bool inFront = b.node->GetLayer() != a.captionLayer
+                                         ? b.node->GetLayer() > a.captionLayer
+                                         : b.node->GetWorldPosition().z < a.captionZ;
                 if (inFront)
                     Add(a.path, "caption " + a.caption.Describe() + " lies under the picture of " + b.path + " " +
-                                    box.Describe());
+                                    b.box.Describe());
+                else if (IsButton(b))
+                    Add(a.path, "caption " + a.caption.Describe() + " stands on the picture of the button " + b.path +
+                                    " " + b.box.Describe());
             }
+        }
+    }
+
+    // Pictures that meet without one standing on the other: two buttons,
+    // or two pictures that overlap in part (panels, a button on a list, a
+    // picture laid out in code), neither drawn as a part of the other.
+    void CompareOverlaps(const std::vector<DrawnNode>& pictures)
+    {
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const DrawnNode& a = pictures[i];
+            for (size_t j = i + 1; j < pictures.size() && !a.text; ++j) {
+                const DrawnNode& b = pictures[j];
+                // The pictures of one component (a figure's parts, an icon
+                // and its marks) are composed to overlap.
+                if (b.text || b.path == a.path || !a.shows.Overlaps(b.shows, kSlack) ||
+                    IsNodeAncestor(a.node, b.node) || IsNodeAncestor(b.node, a.node))
+                    continue;
+                const bool partly = !Inside(a.box, b.box) && !Inside(b.box, a.box);
+                if (partly || (IsButton(a) && IsButton(b)))
+                    Add(a.path, "its picture " + a.box.Describe() + " overlaps the picture of " +
+                                    (IsButton(b) ? "the button " : "") + b.path + " " + b.box.Describe());
+            }
+        }
+    }
+
+    // A bar's fill lies within its track: a picture of the track's texture
+    // that holds it whole.
+    void CheckBars(const std::vector<DrawnNode>& pictures)
+    {
+        for (const DrawnNode& fill : pictures) {
+            const std::string texture = fill.node->GetTextureName();
+            const size_t mark = texture.rfind(kFillMark);
+            if (mark == std::string::npos)
+                continue;
+            const std::string track = texture.substr(0, mark) + texture.substr(mark + sizeof kFillMark - 1);
+            const DrawnNode* nearest = nullptr;
+            float nearestDistance = 0.0f;
+            bool within = false;
+            for (const DrawnNode& drawn : pictures) {
+                if (drawn.node->GetTextureName() != track)
+                    continue;
+                within = within || Inside(fill.box, drawn.box);
+                const float distance = std::fabs(drawn.box.left - fill.box.left) + std::fabs(drawn.box.top - fill.box.top);
+                if (nearest == nullptr || distance < nearestDistance) {
+                    nearest = &drawn;
+                    nearestDistance = distance;
+                }
+            }
+            if (within)
+                continue;
+            const std::string what = "its bar's fill " + fill.box.Describe();
+            if (nearest == nullptr)
+                Add(fill.path, what + " has no track \"" + track + "\" drawn");
+            else
+                Add(fill.path, what + " lies partly outside its track " + nearest->path + " " + nearest->box.Describe());
         }
     }
 
@@ -313,27 +485,44 @@ public:
                                  " more components, where no opaque picture of the dialog hides the screen under it");
     }
 
-    // A picture of a screen below drawn over one of the dialog's: one
-    // finding for each such picture, naming the first it hides.
-    void CheckAbove(const std::vector<DrawnNode>& dialog, const std::string& screenName,
-                    const std::vector<DrawnNode>& below)
+    // A picture of another screen, or of none, drawn over one of the
+    // screen's: one finding for each place it belongs to (after where),
+    // naming the first picture it hides.
+    void CheckAbove(const std::vector<DrawnNode>& screen, const std::string& where,
+                    const std::vector<DrawnNode>& above, const std::string& what)
     {
-        for (const DrawnNode& under : below) {
-            for (const DrawnNode& over : dialog) {
-                if (!under.box.Overlaps(over.box, kSlack) || !DrawOrderLess(over.node, under.node))
+        std::set<std::string> named;
+        for (const DrawnNode& over : above) {
+            for (const DrawnNode& under : screen) {
+                if (named.count(over.path) != 0 || under.text || !over.shows.Overlaps(under.shows, kSlack) ||
+                    !DrawOrderLess(under.node, over.node))
                     continue;
-                Add(screenName + ":" + under.path, "its picture " + under.box.Describe() +
-                                                       " is drawn over the dialog's picture of " + over.path + " " +
-                                                       over.box.Describe());
+                named.insert(over.path);
+                Add(where + over.path, "its picture " + over.box.Describe() + " is drawn over " + what +
+                                           "'s picture of " + under.path + " " + under.box.Describe());
                 break;
             }
         }
     }
 
+    // The paths of the edit boxes whose caret shows.
+    std::vector<std::string> ShownCarets() const
+    {
+        std::vector<std::string> paths;
+        for (const auto& caret : m_blinking) {
+            if (caret.first->IsVisible())
+                paths.push_back(caret.second);
+        }
+        return paths;
+    }
+
+    bool Drawn(const SceneNode& node) const
+    {
+        return node.IsVisible() && (node.GetDisplayedAlpha(0) > 0 || m_blinking.count(&node) != 0);
+    }
+
 private:
     void Add(const std::string& path, const std::string& problem) { m_findings.push_back({path, problem}); }
-
-    static bool Drawn(const SceneNode& node) { return node.IsVisible() && node.GetDisplayedAlpha(0) > 0; }
 
     void VisitCaption(const GUIComponent& component, Shown& shown, const Frame* holder)
     {
@@ -359,31 +548,40 @@ private:
                                 holder->box.Describe());
     }
 
-    // Sibling buttons, the ones from firstChild on, whose pictures meet.
-    void CompareButtons(const GUIComponent& parent, size_t firstChild)
-    {
-        std::vector<std::pair<const Shown*, ViewBox>> buttons;
-        for (size_t i = firstChild; i < m_shown.size(); ++i) {
-            const Shown& shown = m_shown[i];
-            ViewBox box;
-            if (shown.component->GetParent() == &parent && shown.component->GetType() == kComponentButton &&
-                Drawn(*shown.component->GetNode()) && PictureBox(*shown.component->GetNode(), box))
-                buttons.push_back({&shown, box});
-        }
-        for (size_t i = 0; i < buttons.size(); ++i) {
-            for (size_t j = i + 1; j < buttons.size(); ++j) {
-                if (buttons[i].second.Overlaps(buttons[j].second, kSlack))
-                    Add(buttons[i].first->path, "its picture " + buttons[i].second.Describe() +
-                                                    " overlaps the picture of the button " + buttons[j].first->path +
-                                                    " " + buttons[j].second.Describe());
-            }
-        }
-    }
-
     std::vector<ScreenFinding>& m_findings;
     std::vector<Shown> m_shown;
     std::map<const SceneNode*, std::string> m_paths;
+    std::map<const SceneNode*, const GUIComponent*> m_components;
+    std::set<const SceneNode*> m_textNodes;
+    std::map<const SceneNode*, std::string> m_blinking;
+    std::set<std::string> m_unreadable;
+    const std::set<std::string> m_fontTextures;
 };
+
+// The pictures the application draws in no tree of tops, named after their
+// layer and texture.
+std::vector<DrawnNode> OutsidePictures(const Walk& walk, const std::set<const HierarchyNode*>& tops)
+{
+    std::vector<DrawnNode> outside;
+    const EngineApplication& application = *EngineApplication::Instance();
+    auto take = [&](const IntrusivePtr<HierarchyNode>& node) {
+        const SceneNode* picture = dynamic_cast<const SceneNode*>(node.Get());
+        ViewBox box;
+        if (picture == nullptr || tops.count(TopNode(picture)) != 0 || !walk.Drawn(*picture) ||
+            !PictureBox(*picture, box))
+            return;
+        const std::string texture = picture->GetTextureName();
+        outside.push_back({picture,
+                           std::string(kOutsidePath) + " (layer " + std::to_string(picture->GetLayer()) +
+                               (texture.empty() ? std::string() : ", " + texture) + ")",
+                           box, nullptr, false, ShownBox(*picture, box)});
+    };
+    for (const IntrusivePtr<HierarchyNode>& node : application.GetDrawSet())
+        take(node);
+    for (const IntrusivePtr<HierarchyNode>& node : application.GetPendingSet())
+        take(node);
+    return outside;
+}
 
 std::string RootPath(const Screen& screen)
 {
@@ -447,16 +645,34 @@ bool DrawnBox(const SceneNode& node, ViewBox& box)
 std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog, const std::vector<const Screen*>& below)
 {
     std::vector<ScreenFinding> findings;
-    if (!screen.GetRoot())
+    if (!screen.GetRoot() || !screen.GetRoot()->GetNode())
         return findings;
     Walk walk(findings);
     const std::string root = RootPath(screen);
     walk.Visit(*screen.GetRoot(), root, nullptr);
-    walk.CompareCaptions();
     std::vector<DrawnNode> pictures;
-    if (screen.GetRoot()->GetNode())
-        walk.CollectPictures(*screen.GetRoot()->GetNode(), root, pictures);
+    walk.CollectPictures(*screen.GetRoot()->GetNode(), root, pictures);
+    walk.CompareCaptions(pictures);
+    walk.CompareOverlaps(pictures);
     walk.CheckTextures(pictures);
+
+    // The pointer's hint carries bars too; the rest drawn outside the
+    // screens must not hide what the screen shows.
+    std::set<const HierarchyNode*> tops = {TopNode(screen.GetRoot()->GetNode().Get())};
+    std::vector<DrawnNode> bars = pictures;
+    if (GameMouse* mouse = GameMouse::Current(); mouse != nullptr && mouse->GetRoot() != nullptr) {
+        walk.CollectPictures(*mouse->GetRoot(), "pointer", bars);
+        tops.insert(mouse->GetRoot().Get());
+    }
+    walk.CheckBars(bars);
+    for (const Screen* under : below) {
+        if (under != nullptr && under->GetRoot() && under->GetRoot()->GetNode())
+            tops.insert(TopNode(under->GetRoot()->GetNode().Get()));
+    }
+    const std::vector<DrawnNode> outside = OutsidePictures(walk, tops);
+    walk.CheckTextures(outside, true);
+    walk.CheckAbove(pictures, "", outside, "the screen");
+
     if (!dialog)
         return findings;
     walk.CheckCover();
@@ -468,7 +684,9 @@ std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog, const 
         names.Visit(*under->GetRoot(), RootPath(*under), nullptr);
         std::vector<DrawnNode> underPictures;
         names.CollectPictures(*under->GetRoot()->GetNode(), RootPath(*under), underPictures);
-        walk.CheckAbove(pictures, under->GetName(), underPictures);
+        walk.CheckAbove(pictures, under->GetName() + ":", underPictures, "the dialog");
+        for (const std::string& path : names.ShownCarets())
+            findings.push_back({under->GetName() + ":" + path, "shows its caret under the dialog"});
     }
     return findings;
 }

@@ -31,17 +31,27 @@ struct ScreenFinding {
 // - a component's box, its picture or its caption outside the view;
 // - a component's picture outside the picture of the component it stands on
 //   (its nearest ancestor that draws one);
-// - two sibling buttons whose pictures overlap;
+// - two buttons whose pictures meet, and any two pictures that overlap in
+//   part (panels, a button on a list), neither a part of the other nor of
+//   one component, measured by the pixels their textures show;
+// - a bar's fill (a picture whose texture is its track's named with
+//   "-indicator") not within a picture of its track, on the screen or in the
+//   pointer's hint;
 // - a caption wider than its component, outside its own picture or, without
-//   one, outside the picture it stands on; captions on top of each other or
-//   under another component's picture; mark-up shown as text;
+//   one, outside the picture it stands on; captions on top of each other,
+//   on another component's button, or under another picture drawn in front,
+//   a component's or one laid out in code; mark-up shown as text;
 // - a component whose node names a texture and draws nothing, a picture
-//   whose texture cannot be read, a texture rectangle outside its texture,
-//   a stretched picture showing only a part of its texture.
+//   whose texture cannot be read (an image file, or the one a texture made
+//   at run time was to copy: a figure's sheet), a texture rectangle outside
+//   its texture, a stretched picture showing only a part of its texture;
+// - a picture the application draws outside the screens (the screen, those
+//   below and the pointer) over one of the screen's, named after its layer
+//   and texture.
 // A dialog (a screen over another) must also cover what lies under it with
 // an opaque picture wherever its own components are, and every picture of
 // the screens below (given in below) that meets one of its pictures must be
-// drawn under it.
+// drawn under it. An edit box's caret counts as drawn whatever its blink.
 std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog,
                                        const std::vector<const Screen*>& below = {});
 

@@ -52,7 +52,11 @@ void TopScreenWatch::SceneDrawn()
         if (m_shotWanted)
             LogLine(LogLevel::Hint) << "No screenshot of " << m_top->GetName()
                                     << ": it left before its pictures were still";
+        if (m_visitToCheck != 0)
+            LogBoth("No screen check of " + m_top->GetName() + ", visit " + std::to_string(m_visitToCheck) +
+                    ": it left before its pictures were still");
         m_shotWanted = false;
+        m_visitToCheck = 0;
         m_top = top;
         m_drawn = false;
         m_stillBefore = false;
@@ -70,10 +74,10 @@ void TopScreenWatch::SceneDrawn()
     if (m_drawn)
         return;
     m_drawn = true;
-    // The road revisits screens after long stays elsewhere: the second
-    // visit shows what a screen kept.
+    // The road revisits screens after long stays elsewhere: a later visit
+    // shows what a screen kept.
     const int32_t visit = ++m_visits[screen->GetName()];
-    m_visitToCheck = m_checking && visit <= 2 ? visit : 0;
+    m_visitToCheck = m_checking ? visit : 0;
     m_shotWanted = !m_shotFolder.empty();
     LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << now << " us";
 }
@@ -97,9 +101,19 @@ void TopScreenWatch::ActWhenStill(const Screen& screen)
     m_visitToCheck = 0;
     const std::vector<ScreenFinding> findings = CheckTopScreen(m_screens);
     if (findings.empty())
-        LogLine(LogLevel::Hint) << where << "clean";
+        LogBoth(where + "clean");
     for (const ScreenFinding& finding : findings)
-        LogLine(LogLevel::Hint) << where << DescribeFinding(finding);
+        LogBoth(where + DescribeFinding(finding));
+}
+
+void TopScreenWatch::LogBoth(const std::string& line) const
+{
+    LogLine(LogLevel::Hint) << line;
+    if (m_runLogFile && Log::Instance()->GetStream() != m_startLog) {
+        Log::Instance()->Lock();
+        m_runLogFile->Write(LogLevel::Hint.GetValue(), 0, "Main", std::string(), line);
+        Log::Instance()->Unlock();
+    }
 }
 
 void TopScreenWatch::TakeShot(const Screen& screen)
@@ -124,12 +138,7 @@ void TopScreenWatch::ReportFrames()
                           sent.drawCalls, sent.quads, sent.culled);
             figures += counts;
         }
-        LogLine(LogLevel::Hint) << figures;
-        if (m_runLogFile && Log::Instance()->GetStream() != m_startLog) {
-            Log::Instance()->Lock();
-            m_runLogFile->Write(LogLevel::Hint.GetValue(), 0, "Main", std::string(), figures);
-            Log::Instance()->Unlock();
-        }
+        LogBoth(figures);
     }
     m_frames.Clear();
     m_lastScene = -1;

@@ -37,11 +37,14 @@ class ScreenManager;
 // ("8123456789 LocationScreen"), so that a measurement outside the process
 // can take the frames of any span of the run.
 //
-// With the screen check on, each screen's first and second visit on top
-// are measured by the screen check (see ScreenCheck) once its create
-// pictures have played out: a line for each finding ("Screen check of
-// ShopScreen, visit 1: root/drop: its picture ..."), or one saying it is
-// clean ("Screen check of ShopScreen, visit 1: clean").
+// With the screen check on, every visit of a screen on top is measured by
+// the screen check (see ScreenCheck) once its create pictures have played
+// out: a line for each finding ("Screen check of ShopScreen, visit 1:
+// root/drop: its picture ..."), or one saying it is clean ("Screen check of
+// ShopScreen, visit 1: clean"); a visit that ends before that has a line
+// saying so ("No screen check of ShopScreen, visit 1: it left before its
+// pictures were still"). Like the figures, the lines go to the run's log
+// file too while a battle has a log of its own.
 //
 // Only screens that show a layout count. A transition stays on top until
 // its fade has gone, so the screen it brings is watched from its first
@@ -79,6 +82,9 @@ private:
     // pictures are still.
     void ActWhenStill(const Screen& screen);
     void TakeShot(const Screen& screen);
+    // To the log now written, and to the run's log file while a battle has
+    // a log of its own.
+    void LogBoth(const std::string& line) const;
 
     ScreenManager& m_screens;
     EngineApplication& m_application;

@@ -8,6 +8,25 @@
 #include "scene/EngineApplication.h"
 #include "scene/NodeValues.h"
 
+namespace {
+
+// The copy of an image that could not be read has no name of its own: its
+// nodes name the image instead, so that the log line of each says which,
+// and so does a check of any picture drawn from them.
+void NameUnreadTexture(const XMLElement& set, const std::vector<IntrusivePtr<SceneNode>>& nodes)
+{
+    for (const auto& item : set.GetChildren()) {
+        if (item.first != "texture")
+            continue;
+        for (const IntrusivePtr<SceneNode>& node : nodes) {
+            if (node && (!node->GetTextureKey() || node->GetTextureKey()->GetHandle() == 0))
+                node->SetTextureByName(item.second->GetText());
+        }
+    }
+}
+
+} // namespace
+
 // One <packednode> element.
 struct PackedNodeSet::Entry {
     int32_t index = -1;
@@ -71,7 +90,10 @@ bool PackedNodeSet::Load(const IntrusivePtr<XMLElement>& root)
          }},
     };
     m_texture.Reset();
-    ReadItems(*root->GetChildren().front().second, readers, *this);
+    const XMLElement& set = *root->GetChildren().front().second;
+    ReadItems(set, readers, *this);
+    if (m_texture && m_texture->GetHandle() == 0)
+        NameUnreadTexture(set, m_nodes);
     return true;
 }
 
@@ -99,7 +121,9 @@ void PackedNodeSet::AddEntry(const Entry& entry)
         return;
     }
     IntrusivePtr<SceneNode> node = new SceneNode();
-    node->SetTextureObject(m_texture);
+    // An unread sheet's nodes are named after it once the set is read.
+    if (m_texture->GetHandle() != 0)
+        node->SetTextureObject(m_texture);
     QuadGeometry quad(entry.width, entry.height, -1.0f, -1.0f);
     quad.textureX = entry.textureX;
     quad.textureY = entry.textureY;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/CoreProcess.h"
+#include "screencheck/RoadChecks.h"
 
 namespace {
 
@@ -89,11 +90,12 @@ class LongEvening : public CoreProcessTest {};
 // unit, a door, the floor inside a building and its wall, then the finish,
 // the lobby, the shop, Options and the player card again: every screen
 // seen again draws as at its first visit, and hovering keeps the battle's
-// units and panel drawn.
+// units and panel drawn. The screen check measures every visit of every
+// screen on top and finds nothing beyond the allowed.
 TEST_F(LongEvening, EveryScreenSeenAgainDrawsAsAtItsFirstVisit)
 {
     StartPeer({"--demo", "1500"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kEveningRoad}});
+    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kEveningRoad}, {"TALVIK_SCREEN_CHECK", "1"}});
     const int exitCode = WaitForExit(core, kEveningTimeoutMs);
     const std::string log = Log() + Read(StoragePath() + "game.txt");
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
@@ -124,6 +126,29 @@ TEST_F(LongEvening, EveryScreenSeenAgainDrawsAsAtItsFirstVisit)
         std::printf("%s: %zu frames, first %d draw calls, %d quads, %zu captions\n", screen.c_str(), seen.size(),
                     first.drawCalls, first.quads, first.captions.size());
     }
+    // Each visit on top ("First frame of X", in the battle's log while it
+    // runs) measured once its pictures were still: the road waits for that
+    // before it acts on a screen. The check's lines all reach the core's log.
+    const std::map<std::string, std::vector<ScreenFinding>> checks = RoadChecks(Log());
+    std::map<std::string, int> drawnVisits;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        static const std::regex first("First frame of (\\w+) drawn at ");
+        std::smatch match;
+        if (std::regex_search(line, match, first)) {
+            const std::string visit = match.str(1) + ", visit " + std::to_string(++drawnVisits[match.str(1)]);
+            // A visit whose pictures never came to rest was never seen still.
+            const bool left = log.find("No screen check of " + visit + ": ") != std::string::npos;
+            EXPECT_TRUE(checks.count(visit) == 1 || left) << visit << " was not checked";
+            if (left)
+                std::printf("%s left before its pictures were still\n", visit.c_str());
+        }
+    }
+    EXPECT_GE(drawnVisits["LocationScreen"], 3) << "the lobby after the battle";
+    for (const std::string& fault :
+         ReportRoadChecks(checks, std::string(std::getenv("TALVIK_BINARY_DIR")) + "/evening-screen-check.txt"))
+        ADD_FAILURE() << fault;
+
     const std::string output = CoreOutput();
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <set>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -15,7 +13,7 @@
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
-#include "screencheck/AllowedFindings.h"
+#include "screencheck/RoadChecks.h"
 
 namespace {
 
@@ -63,27 +61,6 @@ std::vector<std::string> TopScreens(const std::string& log)
         screens.push_back(line.substr(at + opening.size(), end - at - opening.size()));
     }
     return screens;
-}
-
-// What the screen check found on the screens on top ("Screen check of X,
-// visit N: path: problem"), by screen and visit ("X, visit N"); a clean
-// visit has no findings.
-std::map<std::string, std::vector<ScreenFinding>> RoadChecks(const std::string& log)
-{
-    const std::string opening = "Screen check of ";
-    std::map<std::string, std::vector<ScreenFinding>> checks;
-    for (const std::string& line : Lines(log)) {
-        const size_t at = line.find(opening);
-        const size_t visitEnd = at == std::string::npos ? at : line.find(": ", at);
-        if (visitEnd == std::string::npos)
-            continue;
-        std::vector<ScreenFinding>& findings = checks[line.substr(at + opening.size(), visitEnd - at - opening.size())];
-        const std::string rest = line.substr(visitEnd + 2);
-        const size_t pathEnd = rest.find(": ");
-        if (rest != "clean" && pathEnd != std::string::npos)
-            findings.push_back({rest.substr(0, pathEnd), rest.substr(pathEnd + 2)});
-    }
-    return checks;
 }
 
 // True when the wanted entries appear in the list in this order, others
@@ -229,26 +206,17 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
             saved = saved || entry.path().filename().string().find(std::string("-") + screen + ".png") != std::string::npos;
         EXPECT_TRUE(saved) << screen << " in " << shots;
     }
-    // The screens on top were measured as a player sees them, at their
-    // first visit and after coming back; nothing beyond the allowed.
-    const std::map<std::string, std::vector<ScreenFinding>> checks = RoadChecks(log + battle);
+    // The screens on top were measured as a player sees them, at every
+    // visit, the battle's in the log the core started with; nothing beyond
+    // the allowed.
+    const std::map<std::string, std::vector<ScreenFinding>> checks = RoadChecks(log);
     for (const char* visit : {"MainMenuScreen, visit 1", "LocationScreen, visit 1", "LocationScreen, visit 2",
-                              "ShopScreen, visit 1", "PreGameScreen, visit 1", "GameScreen, visit 1",
-                              "GameFinishScreen, visit 1"})
+                              "LocationScreen, visit 3", "ShopScreen, visit 1", "PreGameScreen, visit 1",
+                              "GameScreen, visit 1", "GameFinishScreen, visit 1"})
         EXPECT_EQ(checks.count(visit), 1u) << visit << " was not checked";
-    std::string report;
-    std::set<const AllowedFinding*> used;
-    for (const auto& check : checks) {
-        const std::string screen = check.first.substr(0, check.first.find(','));
-        std::string lines;
-        const std::vector<ScreenFinding> faults = SortFindings(screen, check.second, lines, used);
-        report += check.first + (lines.empty() ? ": clean\n" : ":\n" + lines);
-        for (const ScreenFinding& fault : faults)
-            ADD_FAILURE() << check.first << ": " << DescribeFinding(fault);
-    }
-    report += StaleEntries(used, true);
-    std::ofstream(std::string(std::getenv("TALVIK_BINARY_DIR")) + "/road-screen-check.txt") << report;
-    std::printf("%s", report.c_str());
+    for (const std::string& fault :
+         ReportRoadChecks(checks, std::string(std::getenv("TALVIK_BINARY_DIR")) + "/road-screen-check.txt"))
+        ADD_FAILURE() << fault;
 
     EXPECT_NE(battle.find("Frames of GameScreen: "), std::string::npos);
     EXPECT_NE(log.find("Peak resident memory: "), std::string::npos);

@@ -127,6 +127,7 @@ TEST_F(TopScreenWatchTest, AsksForThePictureOfEachVisitOnceAWholeFrameHasPassedW
 TEST_F(TopScreenWatchTest, AVisitThatEndsBeforeItsPicturesAreStillHasNoPictureAndALineSaysSo)
 {
     TopScreenWatch watch(*screens, *app, kFolder);
+    watch.SetScreenCheck(true);
     OpenAndShoot();
     // A box answered while it fades in.
     IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
@@ -137,6 +138,8 @@ TEST_F(TopScreenWatchTest, AVisitThatEndsBeforeItsPicturesAreStillHasNoPictureAn
     screens->RemoveScreen(box);
     Draw();
     EXPECT_TRUE(log.Has(LogLevel::Hint, "No screenshot of PopupScreen: it left before its pictures were still"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Hint, "No screen check of PopupScreen, visit 1: it left before its pictures were still"));
     Frame();
     Draw();
     EXPECT_TRUE(ShotAsked("TestScreen", "02-testscreen.png")) << "numbered on from the last picture taken";
@@ -261,18 +264,28 @@ public:
     std::vector<std::string> lines;
 };
 
+// A battle's log of its own for a while, beside the run's log file.
+struct BattleLogSpan {
+    explicit BattleLogSpan(TopScreenWatch& watch) : battle(battleLog)
+    {
+        watch.SetRunLogFile(runFile);
+        Log::Instance()->SetStream(battleLog);
+    }
+    void End() const { Log::Instance()->SetStream(startLog); }
+
+    const IntrusivePtr<RecordingLogFile> runFile{new RecordingLogFile()};
+    const IntrusivePtr<LogStream> startLog = Log::Instance()->GetStream();
+    const IntrusivePtr<LogStream> battleLog{new LogStream()};
+    LogCapture battle;
+};
+
 // A battle logs to a stream of its own for a while; its frame figures must
 // reach the run's log file as well, once, and the log the run started with
 // no further: its terminal shows the battle's lines already.
 TEST_F(TopScreenWatchTest, FrameFiguresLoggedWhileAnotherLogIsSetAlsoGoToTheRunsLogFileAlone)
 {
     TopScreenWatch watch(*screens, *app, "");
-    const IntrusivePtr<RecordingLogFile> runFile(new RecordingLogFile());
-    watch.SetRunLogFile(runFile);
-    const IntrusivePtr<LogStream> startLog = Log::Instance()->GetStream();
-    const IntrusivePtr<LogStream> battleLog(new LogStream());
-    LogCapture battle(battleLog);
-    Log::Instance()->SetStream(battleLog);
+    BattleLogSpan span(watch);
     Open(kTestScreen);
     Frame();
     Draw();
@@ -280,18 +293,18 @@ TEST_F(TopScreenWatchTest, FrameFiguresLoggedWhileAnotherLogIsSetAlsoGoToTheRuns
     Draw();
     screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "A box"), 0);
     Draw();
-    Log::Instance()->SetStream(startLog);
+    span.End();
     const std::string figures = "Frames of TestScreen: 1, median 20.0 ms, worst 20.0 ms";
-    EXPECT_EQ(battle.Count(LogLevel::Hint, figures), 1u) << testing::PrintToString(battle.Messages());
+    EXPECT_EQ(span.battle.Count(LogLevel::Hint, figures), 1u) << testing::PrintToString(span.battle.Messages());
     EXPECT_EQ(log.Count(LogLevel::Hint, figures), 0u) << testing::PrintToString(log.Messages());
-    EXPECT_EQ(runFile->lines, std::vector<std::string>{"Hint: " + figures + "\n"});
+    EXPECT_EQ(span.runFile->lines, std::vector<std::string>{"Hint: " + figures + "\n"});
 
     // Outside a battle the run's own log has them, and its file through it.
     Frame(30);
     Draw();
     screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "Another box"), 0);
     Draw();
-    EXPECT_EQ(runFile->lines.size(), 1u);
+    EXPECT_EQ(span.runFile->lines.size(), 1u);
 }
 
 TEST_F(TopScreenWatchTest, LeavesTheApplicationWithoutItsServiceWhenItGoes)
@@ -317,7 +330,7 @@ size_t ScreenCheckLines(const LogCapture& log, const std::string& prefix)
     return count;
 }
 
-TEST_F(TopScreenWatchTest, WithTheScreenCheckOnMeasuresTheFirstAndSecondVisitOfEachScreenOnceItsPicturesAreStill)
+TEST_F(TopScreenWatchTest, WithTheScreenCheckOnMeasuresEveryVisitOfEachScreenOnceItsPicturesAreStill)
 {
     const char bad[] = "tests/screencheck/fixtures/baddialog.xml";
     const std::string overlap =
@@ -331,8 +344,7 @@ TEST_F(TopScreenWatchTest, WithTheScreenCheckOnMeasuresTheFirstAndSecondVisitOfE
         Frames(40);
         Draw();
         const std::string prefix = "Screen check of BadDialog, visit " + std::to_string(visit) + ": ";
-        EXPECT_EQ(log.Count(LogLevel::Hint, prefix + overlap), visit <= 2 ? 1u : 0u) << visit;
-        EXPECT_TRUE(visit <= 2 || ScreenCheckLines(log, prefix) == 0u) << "a third visit is not measured";
+        EXPECT_EQ(log.Count(LogLevel::Hint, prefix + overlap), 1u) << visit;
         // A clean box on top, then the screen comes back.
         IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
         screens->AddScreen(box, 0);
@@ -405,6 +417,28 @@ TEST_F(TopScreenWatchTest, WithoutTheScreenCheckMeasuresNothing)
     Draw();
     EXPECT_EQ(FirstFrameLines("BadDialog"), 1u);
     EXPECT_EQ(ScreenCheckLines(log, "Screen check of "), 0u);
+}
+
+// Like the frame figures, the check's lines of a battle's screens reach the
+// run's log file.
+TEST_F(TopScreenWatchTest, ScreenCheckLinesLoggedWhileAnotherLogIsSetAlsoGoToTheRunsLogFileAlone)
+{
+    TopScreenWatch watch(*screens, *app, "");
+    watch.SetScreenCheck(true);
+    BattleLogSpan span(watch);
+    Open(kTestScreen);
+    Frames(20);
+    Draw();
+    Frame();
+    Draw();
+    span.End();
+    const std::string clean = "Screen check of TestScreen, visit 1: ";
+    EXPECT_GT(ScreenCheckLines(span.battle, clean), 0u) << testing::PrintToString(span.battle.Messages());
+    EXPECT_EQ(ScreenCheckLines(log, clean), 0u) << testing::PrintToString(log.Messages());
+    size_t inFile = 0;
+    for (const std::string& line : span.runFile->lines)
+        inFile += line.find(clean) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(inFile, ScreenCheckLines(span.battle, clean)) << testing::PrintToString(span.runFile->lines);
 }
 
 } // namespace

@@ -119,6 +119,23 @@ TEST_F(PackedNodeSetTest, AMissingOrInvalidFileGivesAnEmptySet)
     EXPECT_FALSE(invalid->Load(nullptr));
 }
 
+// A figure's part whose sheet is missing draws nothing: each of its
+// pictures names the sheet, so that its log line says which and a check of
+// the picture can read that it is missing.
+TEST_F(PackedNodeSetTest, TheNodesOfASheetThatCannotBeReadNameIt)
+{
+    IntrusivePtr<PackedNodeSet> set = new PackedNodeSet("tests/scene/fixtures/nosheet.xml");
+    ASSERT_EQ(set->GetCount(), 2);
+    for (int32_t index : {0, 1}) {
+        ASSERT_TRUE(set->GetNode(index)) << index;
+        EXPECT_EQ(set->GetNode(index)->GetTextureName(), "/texture/face/nosuch.png") << index;
+    }
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Texture not found: /texture/face/nosuch.png"));
+    EXPECT_FALSE(log.Has(LogLevel::Error, "Texture not found: "));
+    // A sheet that is read keeps its copy, unnamed.
+    EXPECT_EQ(faces->GetNode(0)->GetTextureName(), "");
+}
+
 TEST_F(PackedNodeSetTest, TheRepositoryLoadsEachPathOnce)
 {
     IntrusivePtr<PackedNodeRepository> repository = new PackedNodeRepository("");

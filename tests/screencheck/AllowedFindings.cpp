@@ -1,19 +1,32 @@
 #include "screencheck/AllowedFindings.h"
 
-#include "core/TextUtil.h"
 
 const std::vector<AllowedFinding>& AllowedScreenFindings()
 {
     static const std::vector<AllowedFinding> allowed = {
-        {"", "/expvalue", " wide in a component 16 wide",
+        {"", "expvalue", " wide in a component 16 wide",
          "an experience bar's value is written across its 16-pixel caret, which marks the point on the bar"},
         // Cells of a sheet of pictures drawn larger or smaller than the cell.
-        {"", "", "a part of its texture \"/texture/gui/icon/afk.png\"", "the away mark is a cell of its sheet"},
-        {"", "", "a part of its texture \"/texture/gui/screen/dot.png\"", "a dotted rule repeats a cell of its sheet"},
-        {"", "", "a part of its texture \"/texture/status/teamcolor.png\"", "a team's colour is a cell of its sheet"},
-        {"", "", "a part of its texture \"/texture/gui/screen/zones.png\"", "an area's picture is a cell of its sheet"},
-        {"", "", "is stretched from x 0..256 y 0..192, a part of its texture",
-         "a full-view 4:3 picture (loader, intro, main menu) kept in the upper rows of a square texture"},
+        {"", "root/playerlistroot/#0/#2", "a part of its texture \"/texture/gui/icon/afk.png\"",
+         "a player's away mark is a cell of its sheet"},
+        {"", "root/gamelistpage/gamelist/#1", "a part of its texture \"/texture/gui/icon/afk.png\"",
+         "a game's away mark is a cell of its sheet"},
+        {"", "root/playerlistroot/#0/#3", "a part of its texture \"/texture/gui/screen/dot.png\"",
+         "the player list's dotted rule repeats a cell of its sheet"},
+        {"", "root/gamelistpage/gamelist/#2", "a part of its texture \"/texture/gui/screen/dot.png\"",
+         "the game list's dotted rule repeats a cell of its sheet"},
+        {"", "root/enabledfeaturelisttitle/#0/*", "a part of its texture \"/texture/gui/screen/dot.png\"",
+         "the perk list's dotted rules repeat a cell of its sheet"},
+        {"", "root/#19/*", "a part of its texture \"/texture/status/teamcolor.png\"",
+         "the battle's team colours are cells of their sheet"},
+        {"", "root/locationpage/arearoot/*", "a part of its texture \"/texture/gui/screen/zones.png\"",
+         "an area's picture is a cell of its sheet"},
+        {"MainMenuScreen", "root", "is stretched from x 0..256 y 0..192, a part of its texture",
+         "the main menu's 4:3 picture is kept in the upper rows of a square texture"},
+        {"IntroScreen", "background", "is stretched from x 0..256 y 0..192, a part of its texture",
+         "the intro's 4:3 pictures are kept in the upper rows of square textures"},
+        {"LoaderScreen", "background", "is stretched from x 0..256 y 0..192, a part of its texture",
+         "the loader's 4:3 picture is kept in the upper rows of a square texture", true},
         // Parts that stand beside the frame they belong to by design.
         {"TestScreen", "root/#5/#7", "lies partly outside the picture of", "a list's scroll bar stands beside the list"},
         {"TestScreen", "root/#5/#7/#0", "lies partly outside the picture of", "a scroll bar's arrow caps its ends"},
@@ -25,31 +38,54 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
         {"", "chatroot/#0/#15", "lies partly outside the picture of", "the chat's scroll bar stands beside the chat"},
         {"", "chatroot/#0/#15/#0", "lies partly outside the picture of", "a scroll bar's arrow caps its ends"},
         {"", "chatroot/#0/#15/#1", "lies partly outside the picture of", "a scroll bar's arrow caps its ends"},
-        {"LevelupScreen", "/gifttitle", "lies partly outside the picture of", "a gift's title is a heading above its box"},
-        {"PreGameScreen", "/slottitle", "lies partly outside the picture of", "a team's heading stands above its first slot"},
-        {"PreGameScreen", "", "lies partly outside the picture of root/slotpanel/",
-         "a slot's ready and kick marks stand beside its bar"},
+        {"LevelupScreen", "gifttitle", "lies partly outside the picture of", "a gift's title is a heading above its box"},
+        {"PreGameScreen", "slottitle", "lies partly outside the picture of", "a team's heading stands above its first slot"},
+        // A slot's marks (#1 kick, #2 ready), not its name: a name running off
+        // its bar is a fault.
+        {"PreGameScreen", "root/slotpanel/*/#1", "lies partly outside the picture of root/slotpanel/",
+         "a slot's kick mark stands beside its bar"},
+        {"PreGameScreen", "root/slotpanel/*/#2", "lies partly outside the picture of root/slotpanel/",
+         "a slot's ready mark stands beside its bar"},
         {"PreGameScreen", "root/gametypepanel/#1/#1", "lies partly outside the picture of",
          "a game type's name is written under its picture"},
         {"LocationNewGamePage", "root/newgamepage/#7/#1", "lies partly outside the picture of",
          "a game type's name is written under its picture"},
         {"PreGameScreen", "root/banbutton/hint", "lies partly outside the picture of",
          "the drop target's hint is written under it"},
+        // The battle's action panel.
+        {"", "root/weaponslot2anchor/weaponslot2frame/weaponslot2", "overlaps the picture of",
+         "the second weapon slot waits behind the action panel, under the swap button, until it slides up"},
+        // Pictures carried under the pointer, which stand over the screen.
+        {"PreGameScreen", "outside the screens (layer 3, /texture/gui/screen/playerslot.png)",
+         "is drawn over the screen's picture of root ", "a player's slot carried to the ban button"},
+        {"PreGameScreen", "outside the screens (layer 3, /texture/gui/icon/rank0.png)",
+         "is drawn over the screen's picture of root ", "the rank on a player's slot carried to the ban button"},
+        {"PreGameScreen", "outside the screens (layer 3, /font/font2.png)", "is drawn over the screen's picture of root ",
+         "the name on a player's slot carried to the ban button"},
+        {"UnitInventoryScreen", "outside the screens (layer 8, /texture/stuff/rifle.png)",
+         "is drawn over the screen's picture of root ", "a rifle carried under the pointer"},
+        {"UnitInventoryScreen", "outside the screens (layer 8, /texture/status/disabled.png)",
+         "is drawn over the screen's picture of root ", "the mark of a rifle carried where it cannot be put"},
+        {"UnitStorageScreen", "outside the screens (layer 7, /texture/stuff/rifle.png)",
+         "is drawn over the screen's picture of root ", "a rifle carried under the pointer"},
+        {"UnitStorageScreen", "outside the screens (layer 7, /texture/status/disabled.png)",
+         "is drawn over the screen's picture of root ", "the mark of a rifle carried where it cannot be put"},
+        {"PopupScreen", "outside the screens (layer 99, /texture/effect/black.png)",
+         "is drawn over the screen's picture of root ",
+         "the lobby still fades in from black as its welcome opens over it", true},
+        {"LocationUnitsPage", "outside the screens (layer 2, /texture/effect/glow.png)",
+         "is drawn over the screen's picture of root ", "the star that marks what a newcomer does next"},
         // Faults found and left open, each for the helper who owns its screen.
         {"", "root/hline", "lies partly outside the view",
          "fault left open: the lobby's rule line is 1200 wide and runs past both sides of the view"},
-        {"PreGameScreen", "", "lies partly outside the picture of root/chatroot x -80..390",
-         "fault left open: the game chat's lines start 5 pixels left of the chat's frame"},
         {"", "root/percinfopanel/icon", "lies partly outside the picture of root/percinfopanel",
          "fault left open: the perk's icon stands 2 pixels above the information panel"},
+        {"", "root/enabledfeaturelisttitle/#0/#0", "overlaps the picture of root/enabledfeaturelisttitle/#0/#7",
+         "fault left open: the chosen perk's highlight starts 2 pixels right of its row's icon"},
         {"GameFinishScreen", "root/unitskilled", "lies partly outside the picture of root",
          "fault left open: the Russian kills title runs over the window's left border"},
-        {"ShopScreen", "root/icon1", "overlaps the picture of the button root/rechargebutton",
-         "fault left open: the shop's item picture reaches under the recharge button"},
         {"ChangeStuffScreen", "root/icon1", "overlaps the picture of the button root/sortbuttonleft",
          "fault left open: the unit's picture reaches under the left sort button"},
-        {"GameScreen", "root/value_ap", " wide in a component 80 wide",
-         "fault left open: a live unit's ten action-point icons are 170 wide in the battle's 80-wide row", true},
     };
     return allowed;
 }
@@ -60,9 +96,40 @@ const std::vector<AllowedFinding>& BeingMendedScreenFindings()
     return mending;
 }
 
+namespace {
+
+std::vector<std::string> PathNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
+        names.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    names.push_back(path.substr(start));
+    return names;
+}
+
+// Whether the path ends with the pattern's names, a "*" standing for any one.
+bool PathEndsWith(const std::string& path, const std::string& pattern)
+{
+    const std::vector<std::string> names = PathNames(path);
+    const std::vector<std::string> wanted = PathNames(pattern);
+    if (wanted.size() > names.size())
+        return false;
+    const size_t skipped = names.size() - wanted.size();
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] != "*" && wanted[i] != names[skipped + i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Matches(const AllowedFinding& allowed, const std::string& screen, const ScreenFinding& finding)
 {
-    return (*allowed.screen == '\0' || screen == allowed.screen) && EndsWith(finding.path, allowed.path) &&
+    return (*allowed.screen == '\0' || screen == allowed.screen) && PathEndsWith(finding.path, allowed.path) &&
            finding.problem.find(allowed.problem) != std::string::npos;
 }
 

@@ -10,7 +10,8 @@
 // being mended elsewhere, and why.
 struct AllowedFinding {
     const char* screen;  // empty: on every screen
-    const char* path;    // the end of the component's path
+    // The end of the component's path, whole names, "*" for any one.
+    const char* path;
     const char* problem; // a part of the problem's text
     const char* reason;
     // Made only on the live client's road, never on the canned screens.

@@ -10,6 +10,7 @@
 #include "client/screens/battle/GameScreen.h"
 #include "client/screens/unit/UnitInventoryScreen.h"
 #include "demo/DemoScreens.h"
+#include "gui/ScreenManager.h"
 #include "peer/PeerCombatCommands.h"
 #include "scene/EngineApplication.h"
 
@@ -317,8 +318,11 @@ IntrusivePtr<Screen> OpenDemoBattleSwap(DemoWorld& world, CombatSession& session
 
 IntrusivePtr<Screen> OpenDemoBattleInventory(DemoWorld& world, CombatSession& session)
 {
-    if (!OpenDemoBattle(world, session))
+    IntrusivePtr<Screen> battle = OpenDemoBattle(world, session);
+    if (!battle)
         return nullptr;
+    // The inventory opens over the battle, which hides its words meanwhile.
+    ScreenManager::Instance()->AddScreen(battle, 0);
     const int32_t slot = world.client.GetLobbyData().FindUnitSlot(session.GetSelectedUnitId());
     return new UnitInventoryScreen(world.client, slot < 0 ? 0 : slot);
 }

@@ -67,7 +67,8 @@ TEST_F(WorldMap, ALockedWorldIsDarkDisabledAndSaysTheLevelThatOpensIt)
     EXPECT_TRUE(open->IsEnabled());
     EXPECT_EQ(open->GetNode()->GetQuad().colours[0], 0x00FFFFFFu);
     EXPECT_EQ(open->GetHint(), Local("location.world1"));
-    // A lock over each locked world, this one among them, drawn with the map.
+    // A lock over each locked world, this one among them, drawn with the map
+    // in the top of the world's picture, clear of its name in the middle.
     const IntrusivePtr<SceneNode> root = screen->GetComponent("worldroot")->GetNode();
     ASSERT_TRUE(root && root->GetChildren());
     size_t lockedWorlds = 0;
@@ -81,7 +82,7 @@ TEST_F(WorldMap, ALockedWorldIsDarkDisabledAndSaysTheLevelThatOpensIt)
             continue;
         ++locks;
         overThisOne = overThisOne || (node->GetPosition().x == locked->GetPosition().x &&
-                                      node->GetPosition().y == locked->GetPosition().y - 5.0f);
+                                      node->GetPosition().y == locked->GetPosition().y - 28.0f);
         EXPECT_GE(node->GetLayer(), root->GetLayer());
     }
     EXPECT_EQ(locks, lockedWorlds);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -12,8 +14,13 @@
 #include "client/items/StuffRepository.h"
 #include "client/screens/CannedScreenFixture.h"
 #include "gui/Language.h"
+#include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
+#include "scene/EngineApplication.h"
+#include "scene/NodeFactory.h"
+#include "scene/PackedNodeSet.h"
 #include "screencheck/AllowedFindings.h"
+#include "screencheck/RoadChecks.h"
 
 namespace {
 
@@ -23,6 +30,25 @@ std::string Lines(const std::vector<ScreenFinding>& findings)
     for (const ScreenFinding& finding : findings)
         text += "  " + DescribeFinding(finding) + "\n";
     return text;
+}
+
+bool HasFinding(const std::vector<ScreenFinding>& findings, const std::string& path, const std::string& problem)
+{
+    return std::any_of(findings.begin(), findings.end(), [&](const ScreenFinding& finding) {
+        return finding.path == path && finding.problem.find(problem) != std::string::npos;
+    });
+}
+
+IntrusivePtr<SceneNode> Box(float width, float height, float x, float y, float z)
+{
+    IntrusivePtr<SceneNode> node = new SceneNode();
+    QuadGeometry quad(width, height, -1.0f, -1.0f);
+    quad.hotSpotX = 0.0f;
+    quad.hotSpotY = 0.0f;
+    quad.SetColour(0xFF808080);
+    node->SetQuad(quad);
+    node->SetPositionXYZ(x, y, z);
+    return node;
 }
 
 // Each canned screen, measured by the check.
@@ -90,6 +116,242 @@ TEST_F(ScreenCheckTest, PassesADialogWithItsTextsInsideAnOpaquePanel)
     EXPECT_EQ(Lines(Check(*screen)), "");
 }
 
+// The lobby's chat line keeps its focus under a card: its caret, frozen at
+// its blink's last turn, showed through the card's dimmed backdrop or not.
+TEST_F(ScreenCheckTest, AScreenUnderADialogShowsNoCaretAndTheCheckFindsOneThatDoes)
+{
+    IntrusivePtr<Screen> under = new Screen();
+    ASSERT_TRUE(under->Load("/gui/testscreen.xml"));
+    screens->AddScreen(under, 0);
+    Settle();
+    const IntrusivePtr<GUIComponent> edit = under->GetComponent("editbox");
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    Settle();
+    EXPECT_TRUE(edit->GetCaretNode()->IsVisible());
+    IntrusivePtr<Screen> dialog = new Screen();
+    ASSERT_TRUE(dialog->Load("tests/screencheck/fixtures/gooddialog.xml"));
+    screens->AddScreen(dialog, 0);
+    Settle();
+    EXPECT_FALSE(edit->GetCaretNode()->IsVisible());
+    // The lobby writes into its chat line and gives it the focus while a
+    // card lies over it.
+    edit->SetCaption("typed");
+    edit->SetFocus();
+    Settle();
+    EXPECT_FALSE(edit->GetCaretNode()->IsVisible());
+    EXPECT_FALSE(HasFinding(CheckTopScreen(*screens), "TestScreen:root/editbox", "shows its caret under the dialog"));
+    // The fault as it was: the caret left showing, whatever its blink.
+    edit->GetCaretNode()->SetVisible(true, true, true);
+    edit->GetCaretNode()->SetAlpha(0);
+    const std::vector<ScreenFinding> findings = CheckTopScreen(*screens);
+    EXPECT_TRUE(HasFinding(findings, "TestScreen:root/editbox", "shows its caret under the dialog")) << Lines(findings);
+    screens->RemoveScreen(dialog);
+    Settle();
+    EXPECT_TRUE(edit->GetCaretNode()->IsVisible()) << "back on top, the caret shows again";
+
+    // The lobby's welcome opens while the lobby still fades in.
+    screens->RemoveAll();
+    Settle();
+    IntrusivePtr<Screen> fading = new Screen();
+    ASSERT_TRUE(fading->Load("/gui/testscreen.xml"));
+    screens->AddScreen(fading, 0);
+    fading->GetComponent("editbox")->SetFocus();
+    IntrusivePtr<Screen> welcome = new Screen();
+    ASSERT_TRUE(welcome->Load("tests/screencheck/fixtures/gooddialog.xml"));
+    screens->AddScreen(welcome, 0);
+    Settle();
+    EXPECT_FALSE(fading->GetComponent("editbox")->GetCaretNode()->IsVisible());
+    // Its page shown again under the welcome.
+    fading->GetComponent("editbox")->SetVisible(true);
+    EXPECT_FALSE(fading->GetComponent("editbox")->GetCaretNode()->IsVisible());
+}
+
+// Each allowed finding covers the component it names, for the reason it gives.
+TEST(AllowedScreenFindingsList, EachEntryNamesTheComponentItCoversAndWhy)
+{
+    for (const std::vector<AllowedFinding>* list : {&AllowedScreenFindings(), &BeingMendedScreenFindings()}) {
+        for (const AllowedFinding& entry : *list) {
+            const std::string path = entry.path;
+            SCOPED_TRACE(std::string(entry.screen) + " " + path + ": " + entry.problem);
+            // A path's last name is a component's, not a part of one; a
+            // screen's root is named with its screen.
+            EXPECT_FALSE(path.empty() || path.back() == '/' || path == "*" ||
+                         (path == "root" && *entry.screen == '\0'))
+                << "no component named";
+            EXPECT_NE(std::string(entry.problem), "");
+            EXPECT_NE(std::string(entry.reason), "");
+        }
+    }
+}
+
+// An allowed finding covers the components it names and no others: a
+// slot's marks may stand beside its shrunken bar, its name may not.
+struct AllowedCase {
+    const char* screen;
+    const char* path;
+    const char* problem;
+    bool allowed;
+};
+
+const AllowedCase kAllowedCases[] = {
+    {"PreGameScreen", "root/slotpanel/#5/#1",
+     "its picture x -158..-130 y -99..-71 lies partly outside the picture of root/slotpanel/#5 x -381..-191 y -96..-74",
+     true},
+    {"PreGameScreen", "root/slotpanel/#5/#0",
+     "caption \"Sigvar\" x -190..-120 y -93..-77 lies partly outside the picture of root/slotpanel/#5 x -381..-191 y "
+     "-96..-74",
+     false},
+    {"PreGameScreen", "root/slotpanel/#5",
+     "its picture x -381..-100 y -96..-74 lies partly outside the picture of root/slotpanel x -390..-190 y -200..200",
+     false},
+    {"LocationScreen", "root/slotpanel/#5/#1",
+     "its picture x -158..-130 y -99..-71 lies partly outside the picture of root/slotpanel/#5 x -381..-191 y -96..-74",
+     false},
+    {"ChatWidgets", "root/#2/expvalue", "caption \"4000\" x -116..-83 y 9..27 is 33 wide in a component 16 wide", true},
+    {"ChatWidgets", "root/#2/oldexpvalue", "caption \"4000\" x -116..-83 y 9..27 is 33 wide in a component 16 wide",
+     false},
+    {"MainMenuScreen", "root",
+     "is stretched from x 0..256 y 0..192, a part of its texture \"/texture/gui/mainmenu.png\" 256 x 256", true},
+    {"ShopScreen", "root",
+     "is stretched from x 0..256 y 0..192, a part of its texture \"/texture/gui/shop.png\" 256 x 256", false},
+};
+
+TEST(AllowedScreenFindingsList, CoversTheComponentsItNamesAndNoOthers)
+{
+    for (const AllowedCase& entry : kAllowedCases) {
+        SCOPED_TRACE(std::string(entry.screen) + " " + entry.path + ": " + entry.problem);
+        EXPECT_EQ(FindAllowed(entry.screen, {entry.path, entry.problem}) != nullptr, entry.allowed);
+    }
+}
+
+// The report quotes captions, which are in the program's code page.
+TEST(FindingReport, IsWrittenInUtf8)
+{
+    const std::string path = testing::TempDir() + "finding-report.txt";
+    // "Карта" in Windows-1251.
+    WriteFindingReport(path, "MapScreen (russian):\n  root/name: caption \"\xCA\xE0\xF0\xF2\xE0\"\n");
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\""), std::string::npos) << text;
+}
+
+// The fixture of every kind of picture, each in its place, with what code
+// lays out beside it: a lock and a figure's part drawn on the screen's
+// root, a bar in the
+// pointer's hint (bare nodes, as a unit hint's), and a box the application
+// draws outside the screens, hidden.
+class PictureKindsTest : public ScreenCheckTest {
+public:
+    void Open()
+    {
+        screen = new Screen();
+        ASSERT_TRUE(screen->Load("tests/screencheck/fixtures/picturekinds.xml"));
+        lock = Box(16.0f, 16.0f, -8.0f, 112.0f, -2.0f);
+        lock->SetLayer(screen->GetRoot()->GetNode()->GetLayer(), true);
+        screen->GetRoot()->GetNode()->AddChild(lock);
+        figure = nullptr;
+        PutFigure("tests/scene/fixtures/packed/faces.xml");
+        screens->AddScreen(screen, 0);
+        hint = new SceneNode();
+        IntrusivePtr<SceneNode> track = Box(122.0f, 28.0f, 0.0f, 0.0f, 0.0f);
+        track->SetTextureByName("/texture/status/hpbar.png");
+        hint->AddChild(track);
+        hintFill = NodeFactory::Instance()->CreateNode("/object/status/hpbar-indicator.xml");
+        ASSERT_NE(hintFill, nullptr);
+        hintFill->SetPositionXYZ(0.0f, 14.0f, -0.1f);
+        hint->AddChild(hintFill);
+        ASSERT_NE(GameMouse::Current(), nullptr);
+        outside = Box(60.0f, 60.0f, -230.0f, -30.0f, 0.0f);
+        outside->SetLayer(20, true);
+        outside->SetVisible(false, true, true);
+        EngineApplication::Instance()->AddNode(outside, true, true);
+        Settle();
+    }
+    // A figure's part, a copy of the first picture of the sheet's set.
+    void PutFigure(const std::string& set)
+    {
+        const IntrusivePtr<SceneNode>& root = screen->GetRoot()->GetNode();
+        if (figure)
+            root->RemoveChild(figure, true);
+        figure = NodeAs<SceneNode>(IntrusivePtr<PackedNodeSet>(new PackedNodeSet(set))->GetNode(0)->Clone(false));
+        figure->SetPositionXYZ(300.0f, -150.0f, -1.0f);
+        figure->SetLayer(root->GetLayer(), true);
+        root->AddChild(figure);
+    }
+    void Close()
+    {
+        EngineApplication::Instance()->RemoveNode(outside, true, true, false);
+        GameMouse::Current()->ShowHint("");
+        screens->RemoveAll();
+        Settle();
+    }
+
+    IntrusivePtr<Screen> screen;
+    IntrusivePtr<SceneNode> lock;
+    IntrusivePtr<SceneNode> figure;
+    IntrusivePtr<SceneNode> hint;
+    IntrusivePtr<SceneNode> hintFill;
+    IntrusivePtr<SceneNode> outside;
+};
+
+// One fault at a time put into the fixture: the check reports it; the
+// fixture as it stands passes.
+struct PictureFault {
+    const char* name;
+    std::function<void(PictureKindsTest&)> put;
+    const char* path;
+    const char* problem;
+};
+
+const PictureFault kPictureFaults[] = {
+    {"a bar's fill moved above its track",
+     [](PictureKindsTest& t) { t.screen->GetComponent("fill")->SetPosition(-100.0f, -180.0f, -1.5f); }, "root/fill",
+     "its bar's fill x -100..100 y -188..-172 lies partly outside its track root/track x -100..100 y -158..-142"},
+    {"a bar's fill 1.5 times its track",
+     [](PictureKindsTest& t) { t.screen->GetComponent("fill")->GetNode()->SetScaleXY(1.5f, 1.0f); }, "root/fill",
+     "its bar's fill x -100..200 y -158..-142 lies partly outside its track root/track"},
+    {"the pointer hint's bar fill above its track",
+     [](PictureKindsTest& t) { t.hintFill->SetPositionXYZ(0.0f, -10.0f, -0.1f); }, "pointer",
+     "lies partly outside its track pointer"},
+    {"a panel moved onto another",
+     [](PictureKindsTest& t) { t.screen->GetComponent("armour")->SetPosition(-90.0f, 30.0f, -1.0f); },
+     "root/armour", "its picture x -140..-40 y -20..80 overlaps the picture of root/weapon1 x -100..0 y -50..50"},
+    {"a button moved onto a list",
+     [](PictureKindsTest& t) { t.screen->GetComponent("moveall")->SetPosition(150.0f, 20.0f, -1.0f); },
+     "root/list/cell1", "overlaps the picture of the button root/moveall x 110..190 y 8..32"},
+    {"a caption moved onto a button",
+     [](PictureKindsTest& t) { t.screen->GetComponent("name")->SetPosition(150.0f, 80.0f, -1.0f); }, "root/name",
+     "stands on the picture of the button root/moveall x 110..190 y 68..92"},
+    {"a picture laid out in code over a caption",
+     [](PictureKindsTest& t) { t.lock->SetPositionXYZ(-8.0f, 142.0f, -2.0f); }, "root/name",
+     "lies under the picture of root x -8..8 y 142..158"},
+    {"a figure's part whose sheet cannot be read",
+     [](PictureKindsTest& t) { t.PutFigure("tests/scene/fixtures/nosheet.xml"); }, "root",
+     "its texture \"/texture/face/nosuch.png\" cannot be read"},
+    {"a picture outside the screens over the screen's",
+     [](PictureKindsTest& t) { t.outside->SetVisible(true, true, true); }, "outside the screens (layer 20)",
+     "its picture x -230..-170 y -30..30 is drawn over the screen's picture of root/armour x -250..-150 y -50..50"},
+};
+
+TEST_F(PictureKindsTest, EachFaultIsFoundAndTheFixtureWithoutItPasses)
+{
+    for (const PictureFault& fault : kPictureFaults) {
+        SCOPED_TRACE(fault.name);
+        Open();
+        // The screen's steps take the pointer's hint down; it is hung as the
+        // unit hint is, on the step measured.
+        GameMouse::Current()->AttachNode(hint);
+        EXPECT_EQ(Lines(CheckTopScreen(*screens)), "");
+        fault.put(*this);
+        Settle();
+        GameMouse::Current()->AttachNode(hint);
+        const std::vector<ScreenFinding> findings = CheckTopScreen(*screens);
+        EXPECT_TRUE(HasFinding(findings, fault.path, fault.problem)) << Lines(findings);
+        Close();
+    }
+}
+
 // Every demo screen in every sample language.
 TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
 {
@@ -119,6 +381,9 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
             report += where + (lines.empty() ? ": clean\n" : ":\n" + lines);
             EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
             screens->RemoveAll();
+            // A canned battle's session keeps its screen and the pictures
+            // it draws beside the screens until it is released.
+            ReleaseDemoBattle(*world);
             Settle();
             world->client.ClearSent();
         }
@@ -126,7 +391,7 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
     languages.LoadLanguage(chosen);
     const std::string stale = StaleEntries(used, false);
     std::printf("%s", stale.c_str());
-    std::ofstream(reportPath) << report << stale;
+    WriteFindingReport(reportPath, report + stale);
     std::printf("Screen check findings: %s\n", reportPath.c_str());
 }
 

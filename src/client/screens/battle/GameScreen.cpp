@@ -149,8 +149,12 @@ GameScreen::~GameScreen()
 {
     if (m_toolbar)
         m_toolbar->SetMinimapPicture(nullptr);
-    if (m_floatingLog)
-        m_floatingLog->Expire(true);
+    // The application draws these beside the screen: they go with it
+    // rather than stand over the next one.
+    for (const IntrusivePtr<SceneNode>& node : {m_floatingLog, m_centerMessage, m_countdown}) {
+        if (node)
+            node->Expire(true);
+    }
     if (m_areaMusic)
         EffectHelper::Instance()->SwitchMusic(kMenuMusic);
     m_playerLines.clear();
@@ -232,6 +236,14 @@ void GameScreen::Update()
     Screen::Update();
     RefreshMinimap();
     TickTurnTimer();
+    // The words in the middle are drawn above the battle's own layers, so
+    // they wait while a screen over the battle (the inventory, a question)
+    // or the chat window is open rather than lie on it.
+    const bool covered = m_session.IsBattleCovered() || (m_chatRoot && m_chatRoot->IsVisible());
+    for (const IntrusivePtr<SceneNode>& words : {m_centerMessage, m_countdown}) {
+        if (words && words->IsVisible() == covered)
+            words->SetVisible(!covered, true, true);
+    }
 }
 
 void GameScreen::RefreshMinimap()
@@ -689,6 +701,7 @@ void GameScreen::ShowCountdown(int32_t seconds)
     node->AddColourKey(now + 100, 0xFFFFFFFF);
     node->AddColourKey(now + 600, 0xFFFFFFFF);
     node->AddColourKey(now + 800, 0x00FFFFFF);
+    m_countdown = node;
     EngineApplication::Instance()->AddNode(node, true, true);
 }
 

@@ -172,6 +172,8 @@ private:
     // A new announcement takes the place of the one still shown, so two
     // turns' words never lie on top of each other.
     IntrusivePtr<SceneNode> m_centerMessage;
+    // The last count of the turn's final seconds.
+    IntrusivePtr<SceneNode> m_countdown;
     int32_t m_quitConfirmationsLeft = 0;
     int32_t m_floatingLineCount = 0;
     // The player list's line of the player whose turn it is; -1 for none.

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr float kWorldPictureSize = 85.0f;
+// From the world's middle to the lock's: half the picture less half the
+// lock's 28 pixels.
+constexpr float kLockRise = -28.0f;
 
 constexpr uint32_t kOpenColour = 0x00FFFFFF;
 constexpr uint32_t kLockedColour = 0xAA000000;
@@ -87,9 +90,11 @@ void MapScreen::BuildWorldButton(const LocationWorld& world, int16_t level)
     const Vector3 at = button->GetPosition();
     if (!open && rootNode) {
         IntrusivePtr<SceneNode> lock = LobbyPicture(LockFile);
-        // On the map's layer, as the players' count: the button's picture has none of its own yet.
+        // On the map's layer, as the players' count: the button's picture has
+        // none of its own yet. In the top of the world's picture, above the
+        // name, which it would hide in the middle.
         lock->SetLayer(rootNode->GetLayer(), true);
-        lock->SetPosition(at + Vector3(0.0f, -5.0f, -1.0f), true);
+        lock->SetPosition(at + Vector3(0.0f, kLockRise, -1.0f), true);
         rootNode->AddChild(lock);
     }
     if (rootNode) {

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -85,6 +86,9 @@ const char* const FragmentModes[] = {"#version 120\n#define MODE 0\n", "#version
 
 enum Attribute { PositionAttribute, ColourAttribute, TexcoordAttribute };
 
+// The corners of each of a quad's two triangles, as the index buffer draws them.
+const int QuadTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+
 const std::size_t CallQuads = 4096; // one call's indices stay below 65536
 // Quads held back for reordering before they go to the driver regardless.
 const std::size_t PendingQuads = 16384;
@@ -118,6 +122,18 @@ bool RegionOpaque(const Texture& texture, int x, int y, int width, int height)
 bool WithinImage(float high, int size, int imageSize)
 {
     return imageSize >= size || high * static_cast<float>(size) + CoordinateMargin < static_cast<float>(imageSize) - 0.5f;
+}
+
+// The corner texels of the texture's pixels, clockwise from the top left.
+void KeepCorners(const Texture& texture, std::uint32_t (&corners)[4])
+{
+    if (texture.pixels.size() < static_cast<std::size_t>(texture.width) * texture.height)
+        return;
+    const std::size_t right = static_cast<std::size_t>(texture.width) - 1;
+    const std::size_t bottom = (static_cast<std::size_t>(texture.height) - 1) * texture.width;
+    const std::size_t at[4] = {0, right, bottom + right, bottom};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = texture.pixels[at[i]];
 }
 
 std::string InfoLog(GLuint object, bool program)
@@ -209,8 +225,9 @@ bool GlRenderer::Create(std::string& error)
     for (std::size_t q = 0; q < CallQuads; ++q)
     {
         auto base = static_cast<std::uint16_t>(q * 4);
-        for (int corner : {0, 1, 2, 0, 2, 3})
-            indices.push_back(static_cast<std::uint16_t>(base + corner));
+        for (const int* triangle : QuadTriangles)
+            for (int corner = 0; corner < 3; ++corner)
+                indices.push_back(static_cast<std::uint16_t>(base + triangle[corner]));
     }
     GLuint buffers[2] = {};
     gl.GenBuffers(2, buffers);
@@ -263,6 +280,7 @@ std::string GlRenderer::Description() const
 void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int screenHeight)
 {
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    viewport_ = viewport;
     for (const Program& program : programs_)
     {
         gl.UseProgram(program.name);
@@ -313,13 +331,30 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     }
     const Uploaded* image = uploaded == uploaded_.end() ? nullptr : &uploaded->second;
     const bool opaque = IsOpaque(quad, image, textures);
-    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), quad.texture, quad.blend | (opaque ? OpaqueBlend : 0),
-                 box);
+    // Reading no texture the driver's pixel work is a plain fill, the same
+    // colour: the texel times white, unblended.
+    std::uint32_t texel = 0;
+    const bool filled = opaque && image && fillsOneTexel_ && OneTexel(quad, box, *image, texel);
+    counting_.filled += filled;
+    if (filled && CoversScreen(quad, box))
+    {
+        // What was drawn before lies wholly under it, and the driver clears
+        // far faster than it fills.
+        vertices_.clear();
+        batcher_.Clear();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+        Clear(texel);
+        glDisable(GL_SCISSOR_TEST);
+        return uploadedNow;
+    }
+    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), filled ? 0 : quad.texture,
+                 quad.blend | (opaque ? OpaqueBlend : 0), box);
     for (const GraphicsVertex& v : quad.v)
     {
-        vertices_.push_back({v.x, v.y, static_cast<std::uint8_t>(v.colour >> 16),
-                             static_cast<std::uint8_t>(v.colour >> 8), static_cast<std::uint8_t>(v.colour),
-                             static_cast<std::uint8_t>(v.colour >> 24), v.u, v.v});
+        const std::uint32_t colour = filled ? texel : v.colour;
+        vertices_.push_back({v.x, v.y, static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                             static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 24), v.u, v.v});
     }
     if (vertices_.size() >= PendingQuads * 4)
         Flush();
@@ -403,6 +438,78 @@ bool GlRenderer::IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, co
     return WithinImage(u, t->width, t->imageWidth) && WithinImage(v, t->height, t->imageHeight);
 }
 
+bool GlRenderer::CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& box) const
+{
+    const GraphicsVertex* v = quad.v;
+    const bool upright = v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x;
+    const bool turned = v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y;
+    return (upright || turned) && box.left <= 0.0f && box.top <= 0.0f && box.right >= screenWidth_ &&
+           box.bottom >= screenHeight_;
+}
+
+bool GlRenderer::OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Uploaded& image,
+                          std::uint32_t& texel) const
+{
+    if (quad.blend & BLEND_COLORADD)
+        return false;
+    for (const GraphicsVertex& v : quad.v)
+    {
+        if (v.colour != 0xFFFFFFFFu)
+            return false;
+    }
+    // The part of the screen the quad may cover; the driver samples at the
+    // centres of the pixels inside it.
+    const float left = std::max(box.left, 0.0f);
+    const float top = std::max(box.top, 0.0f);
+    const float right = std::min(box.right, screenWidth_);
+    const float bottom = std::min(box.bottom, screenHeight_);
+    // The coordinates over it, as each of the quad's two triangles maps
+    // them: an affine map, whose extremes over a box are at its corners.
+    float low[2] = {0.0f, 0.0f};
+    float high[2] = {0.0f, 0.0f};
+    bool first = true;
+    for (const int* triangle : {QuadTriangles[0], QuadTriangles[1]})
+    {
+        const GraphicsVertex& a = quad.v[triangle[0]];
+        const GraphicsVertex& b = quad.v[triangle[1]];
+        const GraphicsVertex& c = quad.v[triangle[2]];
+        const float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (!(std::fabs(det) > 1e-6f))
+            return false;
+        for (const float x : {left, right})
+        {
+            for (const float y : {top, bottom})
+            {
+                const float s = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / det;
+                const float t = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / det;
+                const float at[2] = {a.u + s * (b.u - a.u) + t * (c.u - a.u), a.v + s * (b.v - a.v) + t * (c.v - a.v)};
+                for (int axis = 0; axis < 2; ++axis)
+                {
+                    low[axis] = first ? at[axis] : std::min(low[axis], at[axis]);
+                    high[axis] = first ? at[axis] : std::max(high[axis], at[axis]);
+                }
+                first = false;
+            }
+        }
+    }
+    // Linear filtering reads the texels either side of a coordinate less
+    // half a texel; both are the edge's where that lies past the last
+    // texel's start, or before the first's.
+    bool farEdge[2] = {false, false};
+    const int sizes[2] = {image.width, image.height};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const float size = static_cast<float>(sizes[axis]);
+        if (low[axis] * size - 0.5f >= size - 1.0f + CoordinateMargin)
+            farEdge[axis] = true;
+        else if (!(high[axis] * size - 0.5f <= -CoordinateMargin))
+            return false; // NaN too
+    }
+    // Clockwise from the top left.
+    texel = image.corners[farEdge[1] ? (farEdge[0] ? 2 : 3) : (farEdge[0] ? 1 : 0)];
+    return (texel >> 24) == 0xFF;
+}
+
 void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
 {
     auto it = texture ? uploaded_.find(texture) : uploaded_.end();
@@ -449,10 +556,13 @@ void GlRenderer::DrawQuads(std::size_t first, std::size_t count)
     ++counting_.drawCalls;
 }
 
-void GlRenderer::EndFrame()
+void GlRenderer::EndFrame(bool wait)
 {
     Flush();
-    glFlush();
+    if (wait)
+        glFinish();
+    else
+        glFlush();
     lastFrame_ = counting_;
 }
 
@@ -468,7 +578,10 @@ GlRenderer::Uploaded GlRenderer::Upload(const Texture& texture)
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
-    return {name, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight)};
+    Uploaded uploaded{name, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight), texture.width,
+                      texture.height, {}};
+    KeepCorners(texture, uploaded.corners);
+    return uploaded;
 }
 
 void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures)
@@ -487,6 +600,7 @@ void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& regi
         if (right > region.x && bottom > region.y)
             it->second.opaque = RegionOpaque(*t, region.x, region.y, right - region.x, bottom - region.y);
     }
+    KeepCorners(*t, it->second.corners);
     glBindTexture(GL_TEXTURE_2D, it->second.name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t->width);
     glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_BGRA,

@@ -35,13 +35,21 @@ public:
     // Hands the frame's commands to the driver. A window's swap does so by
     // itself, but an off-screen surface's swap does nothing: the driver would
     // keep every frame's queued draws and their copied vertices unexecuted.
-    void EndFrame();
+    // With wait the frame is drawn before this returns, as a window's swap
+    // waits for the frame before: a software driver otherwise queues frames
+    // as fast as they come, each with its buffers.
+    void EndFrame(bool wait);
     void TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures);
     void TextureFreed(TextureHandle texture);
     // The ARGB pixels of the back buffer, top row first.
     void ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels);
     // What the last frame ended with EndFrame sent.
     GraphicsFrameCounts GetLastFrame() const { return lastFrame_; }
+    // On by default: a quad whose every pixel on the screen would read one
+    // texel is drawn in that texel's colour (see OneTexel), and one that
+    // covers the whole screen so is a clear. Off, every quad is drawn with
+    // its texture, to compare.
+    void SetFillsOneTexelQuads(bool fills) { fillsOneTexel_ = fills; }
 
 private:
     struct Vertex
@@ -55,6 +63,10 @@ private:
         unsigned name;
         // Every pixel of the image has full alpha.
         bool opaque;
+        int width, height;
+        // The texture's corner texels, clockwise from the top left: all that
+        // coordinates clamped past two edges read.
+        std::uint32_t corners[4];
     };
     // A quad of alpha 0 at every corner leaves every pixel as it was.
     static bool Invisible(const GraphicsQuad& quad);
@@ -62,6 +74,15 @@ private:
     // with full alpha, in vertex colours of full alpha, from texels of full
     // alpha only.
     bool IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, const TextureStore& textures) const;
+    // Whether every pixel of the opaque quad, in white at every corner, on
+    // the screen reads one and the same texel of the picture: its
+    // coordinates lie past one edge in each direction, where the edge
+    // clamps them, as a ground stretched far over its picture's size does.
+    // The texel is then that corner's.
+    bool OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Uploaded& image,
+                  std::uint32_t& texel) const;
+    // A rectangle with its sides along the screen's that covers all of it.
+    bool CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
     void Use(TextureHandle texture, std::uint32_t blend);
     // Points the vertex attributes at the quad first of the buffer.
     void PointAttributes(std::size_t first);
@@ -88,6 +109,8 @@ private:
     static const std::uint32_t UnknownBlending = ~0u;
     int mode_ = -1;
     std::uint32_t blending_ = UnknownBlending;
+    bool fillsOneTexel_ = true;
+    TextureRegion viewport_{};
     float screenWidth_ = 0.0f;
     float screenHeight_ = 0.0f;
     GraphicsFrameCounts counting_;

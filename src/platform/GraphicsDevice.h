@@ -40,6 +40,7 @@ struct GraphicsFrameCounts
     int drawCalls = 0;
     int quads = 0;
     int culled = 0; // quads wholly outside the screen, not sent
+    int filled = 0; // textured quads drawn in the one colour they read
 };
 
 using GraphicsCallback = std::function<bool()>;

@@ -27,6 +27,8 @@ public:
     bool IsInitiated() const override { return window_ != nullptr; }
 
     GraphicsFrameCounts GetLastFrameCounts() const override { return renderer_.GetLastFrame(); }
+    // See GlRenderer::SetFillsOneTexelQuads.
+    void SetFillsOneTexelQuads(bool fills) { renderer_.SetFillsOneTexelQuads(fills); }
 
 protected:
     void RunLoop() override;
@@ -50,6 +52,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool video_ = false;
+    // SDL's off-screen driver, whose swap shows nothing and waits for nothing.
+    bool offscreen_ = false;
     GlRenderer renderer_;
     std::uint64_t frameStart_ = 0;
     std::uint64_t fpsStart_ = 0;

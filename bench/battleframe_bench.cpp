@@ -1,0 +1,91 @@
+// One frame of a running battle (as in battle_bench, the own units seeing
+// as far as the demo server's do) drawn by the OpenGL device on the
+// software driver offscreen, every quad drawn with its texture as before
+// ("fills:0") and with the quads that read one texel drawn in its colour
+// ("fills:1"). Besides the wall time per frame it reports the CPU time per
+// frame of the main thread ("main ms") and of every other thread of the
+// process ("driver ms": the driver's rasterising threads), the minor page
+// faults per frame with the heap kept as the core keeps it, and the last
+// frame's draw calls, quads and quads filled. Both run in one process to
+// pair them:
+//   build-release/bench/battleframe_bench --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "BenchBattle.h"
+#include "MapBenchScene.h"
+#include "peer/PeerDemoFight.h"
+#include "platform/OpenGLGraphicsDevice.h"
+#include "platform/PlatformSystem.h"
+
+namespace {
+
+double ProcessSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void BattleFrame(benchmark::State& state)
+{
+    Battle battle;
+    if (!battle.started) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    auto& device = static_cast<OpenGLGraphicsDevice&>(*GraphicsDevice::Acquire());
+    device.SetFillsOneTexelQuads(state.range(0) != 0);
+    for (const IntrusivePtr<CombatUnit>& unit : battle.session->GetUnits()->GetUnits()) {
+        if (unit->GetRelation() == 0)
+            battle.session->GetLevel()->SetViewSource(unit->GetCell(), DemoFightViewRadius, 1);
+    }
+    battle.session->RefreshFogOfWar(false);
+    int64_t frame = 0;
+    // The software driver builds its code for each kind of draw at its first.
+    for (; frame < 10; ++frame)
+        PlayBattleFrame(battle, frame);
+    const double process = ProcessSeconds();
+    const double thread = ThreadSeconds();
+    const uint64_t faults = PlatformMinorPageFaults();
+    for (auto _ : state)
+        PlayBattleFrame(battle, frame++);
+    const double frames = double(state.iterations());
+    const double main = ThreadSeconds() - thread;
+    const double all = ProcessSeconds() - process;
+    state.counters["main ms"] = main * 1000.0 / frames;
+    state.counters["faults"] = double(PlatformMinorPageFaults() - faults) / frames;
+    state.counters["driver ms"] = std::max(0.0, all - main) * 1000.0 / frames;
+    const GraphicsFrameCounts counts = device.GetLastFrameCounts();
+    device.SetFillsOneTexelQuads(true);
+    GraphicsDevice::Release();
+    state.counters["draw calls"] = counts.drawCalls;
+    state.counters["quads"] = counts.quads;
+    state.counters["filled"] = counts.filled;
+}
+
+BENCHMARK(BattleFrame)->ArgName("fills")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the core keeps it.
+    PlatformKeepHeapTop();
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    return RunWithMapScene(argc, argv, "talvik_battleframe_bench", std::make_unique<OpenGLGraphicsDevice>());
+}

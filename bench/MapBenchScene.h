@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "client/mapview/MapView.h"
 #include "client/items/NameTables.h"
@@ -16,16 +17,18 @@
 #include "scene/EngineApplication.h"
 
 // Runs the registered benchmarks where levels can be generated: a scratch
-// storage folder of the name, the null graphics device, an application for
-// the maps' pictures and the sample map prototypes.
-inline int RunWithMapScene(int argc, char** argv, const std::string& name)
+// storage folder of the name, the graphics device given (the null device
+// unless one is), an application for the maps' pictures and the sample map
+// prototypes.
+inline int RunWithMapScene(int argc, char** argv, const std::string& name,
+                           std::unique_ptr<GraphicsDevice> device = std::make_unique<NullGraphicsDevice>())
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(folder);
     // The settings are saved at exit into a folder that is gone by then.
     Config::SetStoragePath(folder.string() + "/");
     Core::Instance()->SetStoragePath(folder.string() + "/");
-    GraphicsDevice::Install(std::make_unique<NullGraphicsDevice>());
+    GraphicsDevice::Install(std::move(device));
     {
         EngineApplication application;
         Core::Instance()->SetCrashHandler(-1);

@@ -12,93 +12,21 @@
 
 #include <vector>
 
+#include "BenchBattle.h"
 #include "MapBenchScene.h"
 #include "client/combat/CombatSession.h"
 #include "client/items/StuffRepository.h"
-#include "client/levelgen/LocationManager.h"
 #include "client/levelgen/MapItemRecord.h"
 #include "client/levelgen/MapObjectProto.h"
-#include "client/protocol/GameClient.h"
-#include "client/screens/battle/GameScreen.h"
-#include "core/TaskManager.h"
-#include "core/util/file/BaseFile.h"
-#include "gui/InputManager.h"
-#include "gui/LanguageManager.h"
-#include "gui/ScreenManager.h"
-#include "demo/DemoBattle.h"
 
 namespace {
 
-const uint16_t kDepot = 3;
 // The sample grenade, which fires at a cell.
 const uint16_t kGrenadeId = 14;
 // The records of one map update.
 const size_t kUpdateRecords = 30;
 // A rifle with a bayonet built in.
 const int16_t kBayonetRifle = 13;
-
-// The battle: a game client without connection, the session, the game
-// screen on the screen manager, the units placed.
-struct Battle {
-    Battle()
-    {
-        LanguageManager::Instance();
-        client.SetCombatLink(session);
-        GameScreen::InstallIn(*session, client, *LocationManager::Instance());
-        LobbyData& lobby = client.GetLobbyData();
-        lobby.profile = new PlayerProfile(0, "Bench", 1);
-        lobby.profile->playerId = DemoBattleOwnId;
-        for (int32_t slot = 0; slot < 3; ++slot)
-            lobby.profile->teamUnitIds[size_t(slot)] = uint64_t(DemoBattleOwnId * 10 + slot);
-        PeerWriter writer;
-        DemoBattleStartOn(kDepot).Write(writer);
-        const PeerBytes& bytes = writer.Get();
-        IntrusivePtr<MemoryFile> data = new MemoryFile(long(bytes.size()));
-        data->Write(bytes.data(), long(bytes.size()));
-        data->Seek(0, BaseFile::SeekBegin);
-        session->SetGameData(data);
-        started = session->StartCombat();
-        if (!started)
-            return;
-        const Point16 middle(int16_t(session->GetLevel()->GetWidth() / 2),
-                             int16_t(session->GetLevel()->GetHeight() / 2));
-        const CombatUnitList::Units& units = session->GetUnits()->GetUnits();
-        for (size_t index = 0; index < units.size(); ++index) {
-            const Point16 wanted(int16_t(middle.x - 6 + int16_t(index % 4) * 4), int16_t(middle.y - 4 + int16_t(index / 4) * 4));
-            // Room for the walkers' step to the right.
-            cells.push_back(FreeCellNear(*session, wanted, 2));
-            units[index]->MoveTo(cells.back(), 3);
-        }
-        session->SelectUnit(int64_t(units[0]->GetUnitId()));
-    }
-    ~Battle()
-    {
-        session->Clear();
-        session->SetLevel(nullptr);
-        screens.RemoveAll();
-        Core::Instance()->GetTaskManager()->Update();
-    }
-
-    // The walking half steps to the neighbouring cell and back, one step
-    // every 300 ms of frames, as the server confirms a walk.
-    void StepWalkers(int64_t frame)
-    {
-        if (frame % 18 != 0)
-            return;
-        const CombatUnitList::Units& units = session->GetUnits()->GetUnits();
-        for (size_t index = 0; index < units.size(); index += 2) {
-            const bool out = (frame / 18) % 2 == 0;
-            units[index]->MoveTo(Point16(int16_t(cells[index].x + (out ? 1 : 0)), cells[index].y), out ? 2 : 6);
-        }
-    }
-
-    InputManager& input = *InputManager::Instance();
-    ScreenManager screens{input};
-    GameClient client{input};
-    IntrusivePtr<CombatSession> session{new CombatSession()};
-    std::vector<Point16> cells;
-    bool started = false;
-};
 
 void BattleFrame(benchmark::State& state)
 {
@@ -107,16 +35,9 @@ void BattleFrame(benchmark::State& state)
         state.SkipWithError("the battle did not start");
         return;
     }
-    EngineApplication* app = EngineApplication::Instance();
-    TaskManager& tasks = *Core::Instance()->GetTaskManager();
     int64_t frame = 0;
-    for (auto _ : state) {
-        battle.StepWalkers(frame++);
-        tasks.Update();
-        app->BeginScene();
-        app->DrawScene();
-        app->EndScene();
-    }
+    for (auto _ : state)
+        PlayBattleFrame(battle, frame++);
     state.counters["units"] = double(battle.session->GetUnits()->GetCount());
 }
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -270,6 +271,9 @@ void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int scree
                      -2.0f / static_cast<float>(screenHeight), -1.0f, 1.0f);
     }
     mode_ = ModeCount - 1;
+    viewport_ = viewport;
+    glDisable(GL_SCISSOR_TEST);
+    scissor_ = GraphicsClip{};
     screenWidth_ = static_cast<float>(screenWidth);
     screenHeight_ = static_cast<float>(screenHeight);
     counting_ = GraphicsFrameCounts{};
@@ -278,6 +282,7 @@ void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int scree
 void GlRenderer::Clear(std::uint32_t colour)
 {
     Flush();
+    Scissor(GraphicsClip{});
     auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
     glClearColor(channel(16), channel(8), channel(0), channel(24));
     glClear(GL_COLOR_BUFFER_BIT);
@@ -285,15 +290,21 @@ void GlRenderer::Clear(std::uint32_t colour)
 
 bool GlRenderer::TakesTexture(const GraphicsQuad& quad) const
 {
-    return quad.texture && !Holds(quad.texture) && !Invisible(quad) &&
-           !QuadBatcher::Outside(QuadBatcher::BoxOf(quad), screenWidth_, screenHeight_);
+    return quad.texture && !Holds(quad.texture) && !Invisible(quad) && !Culled(quad, QuadBatcher::BoxOf(quad));
+}
+
+bool GlRenderer::Culled(const GraphicsQuad& quad, const QuadBatcher::Box& box) const
+{
+    // A clip that leaves nothing of the quad is as good as outside.
+    return QuadBatcher::Outside(box, screenWidth_, screenHeight_) ||
+           (!quad.clip.IsEmpty() && !(box.right > box.left && box.bottom > box.top));
 }
 
 bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
 {
     const QuadBatcher::Box box = QuadBatcher::BoxOf(quad);
     // Outside the view the driver would clip every pixel of it anyway.
-    if (QuadBatcher::Outside(box, screenWidth_, screenHeight_))
+    if (Culled(quad, box))
     {
         ++counting_.culled;
         return false;
@@ -314,7 +325,7 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     const Uploaded* image = uploaded == uploaded_.end() ? nullptr : &uploaded->second;
     const bool opaque = IsOpaque(quad, image, textures);
     batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), quad.texture, quad.blend | (opaque ? OpaqueBlend : 0),
-                 box);
+                 quad.clip, box);
     for (const GraphicsVertex& v : quad.v)
     {
         vertices_.push_back({v.x, v.y, static_cast<std::uint8_t>(v.colour >> 16),
@@ -350,6 +361,7 @@ void GlRenderer::Flush()
     {
         const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
         Use(batch.texture, batch.blend);
+        Scissor(batch.clip);
         for (std::size_t done = 0; done < batch.quads.size();)
         {
             const std::size_t start = first + done;
@@ -429,6 +441,37 @@ void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
     blending_ = blending;
 }
 
+void GlRenderer::Scissor(const GraphicsClip& clip)
+{
+    if (clip.IsEmpty())
+    {
+        if (!scissor_.IsEmpty())
+            glDisable(GL_SCISSOR_TEST);
+        scissor_ = clip;
+        return;
+    }
+    if (!scissor_.IsEmpty() && clip.left == scissor_.left && clip.top == scissor_.top && clip.right == scissor_.right &&
+        clip.bottom == scissor_.bottom)
+        return;
+    if (scissor_.IsEmpty())
+        glEnable(GL_SCISSOR_TEST);
+    scissor_ = clip;
+    // Each edge rounds on its own, the same way wherever it lies, so clips
+    // that share an edge share no pixel and leave none out.
+    const auto column = [this](float x) {
+        return viewport_.x + static_cast<int>(std::floor(x * static_cast<float>(viewport_.width) / screenWidth_ + 0.5f));
+    };
+    const auto row = [this](float y) {
+        return viewport_.y + viewport_.height -
+               static_cast<int>(std::floor(y * static_cast<float>(viewport_.height) / screenHeight_ + 0.5f));
+    };
+    const int left = column(std::max(clip.left, 0.0f));
+    const int right = column(std::min(clip.right, screenWidth_));
+    const int top = row(std::max(clip.top, 0.0f));
+    const int bottom = row(std::min(clip.bottom, screenHeight_));
+    glScissor(left, bottom, std::max(right - left, 0), std::max(top - bottom, 0));
+}
+
 void GlRenderer::PointAttributes(std::size_t first)
 {
     // Without a base vertex in OpenGL 2.1 the attributes start at the window's first quad.
@@ -449,10 +492,13 @@ void GlRenderer::DrawQuads(std::size_t first, std::size_t count)
     ++counting_.drawCalls;
 }
 
-void GlRenderer::EndFrame()
+void GlRenderer::EndFrame(bool wait)
 {
     Flush();
-    glFlush();
+    if (wait)
+        glFinish();
+    else
+        glFlush();
     lastFrame_ = counting_;
 }
 

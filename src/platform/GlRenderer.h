@@ -35,7 +35,10 @@ public:
     // Hands the frame's commands to the driver. A window's swap does so by
     // itself, but an off-screen surface's swap does nothing: the driver would
     // keep every frame's queued draws and their copied vertices unexecuted.
-    void EndFrame();
+    // With wait the frame is drawn before this returns, as a window's swap
+    // waits for the frame before: a software driver otherwise queues frames
+    // as fast as they come, each with its buffers.
+    void EndFrame(bool wait);
     void TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures);
     void TextureFreed(TextureHandle texture);
     // The ARGB pixels of the back buffer, top row first.
@@ -62,7 +65,11 @@ private:
     // with full alpha, in vertex colours of full alpha, from texels of full
     // alpha only.
     bool IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, const TextureStore& textures) const;
+    // Outside the view, or wholly clipped away.
+    bool Culled(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
     void Use(TextureHandle texture, std::uint32_t blend);
+    // Draws only inside the clip from now on; an empty clip draws everywhere.
+    void Scissor(const GraphicsClip& clip);
     // Points the vertex attributes at the quad first of the buffer.
     void PointAttributes(std::size_t first);
     // Draws count quads from the quad first after the one the attributes point at.
@@ -88,6 +95,8 @@ private:
     static const std::uint32_t UnknownBlending = ~0u;
     int mode_ = -1;
     std::uint32_t blending_ = UnknownBlending;
+    TextureRegion viewport_{};
+    GraphicsClip scissor_{};
     float screenWidth_ = 0.0f;
     float screenHeight_ = 0.0f;
     GraphicsFrameCounts counting_;

@@ -50,7 +50,9 @@ bool OpenGLGraphicsDevice::Initiate()
         Shutdown();
         return false;
     }
-    Note(std::string("Video driver: ") + SDL_GetCurrentVideoDriver());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    offscreen_ = driver && std::string(driver) == "offscreen";
+    Note(std::string("Video driver: ") + (driver ? driver : "?"));
     Note("OpenGL: " + renderer_.Description());
     frameStart_ = fpsStart_ = SDL_GetPerformanceCounter();
     fpsFrames_ = 0;
@@ -266,7 +268,7 @@ void OpenGLGraphicsDevice::EndScene()
 {
     if (!window_)
         return;
-    renderer_.EndFrame();
+    renderer_.EndFrame(offscreen_);
     WriteScreenshot();
     SDL_GL_SwapWindow(window_);
 }

@@ -50,6 +50,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool video_ = false;
+    // SDL's off-screen driver, whose swap shows nothing and waits for nothing.
+    bool offscreen_ = false;
     GlRenderer renderer_;
     std::uint64_t frameStart_ = 0;
     std::uint64_t fpsStart_ = 0;

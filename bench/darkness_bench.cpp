@@ -1,0 +1,83 @@
+// One frame of a running battle (as in battle_bench) drawn by the OpenGL
+// device on the software driver offscreen, with the map's darkness drawn
+// whole over the view, as it was, and drawn only in the boxes where it
+// darkens something. Besides the wall time per frame it reports the CPU
+// time per frame of the main thread ("main ms") and of every other thread of
+// the process ("driver ms": the driver's rasterising threads), and the last
+// frame's draw calls and quads. Run both in one process to pair them:
+//   build-release/bench/darkness_bench --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "BenchBattle.h"
+#include "MapBenchScene.h"
+#include "client/mapview/MapView.h"
+#include "platform/OpenGLGraphicsDevice.h"
+
+namespace {
+
+double ProcessSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void DarknessFrame(benchmark::State& state)
+{
+    const bool whole = state.range(0) == 0;
+    Battle battle;
+    if (!battle.started) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    const IntrusivePtr<SceneNode>& overlay = MapView::Instance()->GetOverlayNode();
+    if (!overlay) {
+        state.SkipWithError("the battle has no darkness");
+        return;
+    }
+    int64_t frame = 0;
+    // The software driver builds its code for each kind of draw at its first.
+    for (; frame < 10; ++frame)
+        PlayBattleFrame(battle, frame);
+    const double process = ProcessSeconds();
+    const double thread = ThreadSeconds();
+    for (auto _ : state) {
+        if (whole)
+            overlay->SetDrawBoxes({});
+        PlayBattleFrame(battle, frame++);
+    }
+    const double frames = double(state.iterations());
+    const double main = ThreadSeconds() - thread;
+    const double all = ProcessSeconds() - process;
+    state.counters["main ms"] = main * 1000.0 / frames;
+    state.counters["driver ms"] = std::max(0.0, all - main) * 1000.0 / frames;
+    const GraphicsFrameCounts counts = GraphicsDevice::Acquire()->GetLastFrameCounts();
+    GraphicsDevice::Release();
+    state.counters["draw calls"] = counts.drawCalls;
+    state.counters["quads"] = counts.quads;
+}
+
+BENCHMARK(DarknessFrame)->ArgName("boxes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    return RunWithMapScene(argc, argv, "talvik_darkness_bench", std::make_unique<OpenGLGraphicsDevice>());
+}

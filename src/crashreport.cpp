@@ -3,7 +3,8 @@
 //   talvik-crashreport [--print FILE] EXCEPTION-TEXT FOLDER
 // asks the player to send the report files from FOLDER. With --print the
 // boxes are written to FILE instead of shown, answered Yes, and the folder
-// is not opened.
+// is not opened. Without a display to show the box on, or when the display
+// goes away while it is shown, the program ends with status 1.
 
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,16 @@
 
 namespace {
 
+const char* IconName(MessageBoxIcon icon)
+{
+    switch (icon) {
+    case MessageBoxIcon::Error: return "error";
+    case MessageBoxIcon::Information: return "information";
+    case MessageBoxIcon::None: break;
+    }
+    return "no icon";
+}
+
 class PrintingDesktop : public DesktopServices {
 public:
     explicit PrintingDesktop(const std::string& path) : m_out(path, std::ios::trunc) {}
@@ -22,7 +33,7 @@ public:
     MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxButtons buttons,
                                     MessageBoxIcon icon) override
     {
-        m_out << "[" << caption << "] " << (icon == MessageBoxIcon::Error ? "error" : "information") << ", "
+        m_out << "[" << caption << "] " << IconName(icon) << ", "
               << (buttons == MessageBoxButtons::YesNo ? "Yes/No" : "OK") << "\n"
               << text << "\n\n";
         return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
@@ -36,6 +47,22 @@ public:
 
 private:
     std::ofstream m_out;
+};
+
+// The desktop's own boxes, noting a box that could not be shown.
+class ShowingDesktop : public DesktopServices {
+public:
+    MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxButtons buttons,
+                                    MessageBoxIcon icon) override
+    {
+        const MessageBoxAnswer answer = DesktopServices::ShowMessageBox(caption, text, buttons, icon);
+        m_notShown = m_notShown || answer == MessageBoxAnswer::NotShown;
+        return answer;
+    }
+    bool NotShown() const { return m_notShown; }
+
+private:
+    bool m_notShown = false;
 };
 
 int Usage()
@@ -65,7 +92,12 @@ int main(int argc, char** argv)
             return 1;
         failure = AskToSendReports(exceptionText, folder, CrashReportFiles, printer);
     } else {
-        failure = AskToSendReports(exceptionText, folder, CrashReportFiles, DesktopServices::Current());
+        ShowingDesktop desktop;
+        failure = AskToSendReports(exceptionText, folder, CrashReportFiles, desktop);
+        if (desktop.NotShown()) {
+            std::cerr << "No display to show the crash dialog on\n";
+            return 1;
+        }
     }
     if (!failure.empty()) {
         std::cerr << "Cannot open the folder " << folder << ": " << failure << "\n";

@@ -23,7 +23,6 @@
 #include "core/DebuggerLogTarget.h"
 #include "core/Log.h"
 #include "core/Startup.h"
-#include "core/SystemError.h"
 #include "core/TextFileLogTarget.h"
 #include "core/TextUtil.h"
 #include "core/util/file/BaseFile.h"
@@ -31,7 +30,6 @@
 #include "gui/LanguageManager.h"
 #include "gui/ScreenManager.h"
 #include "gui/TopScreenWatch.h"
-#include "platform/PlatformDirectory.h"
 #include "platform/PlatformInstanceLock.h"
 #include "platform/PlatformSystem.h"
 #include "scene/EngineApplication.h"
@@ -93,12 +91,15 @@ private:
     PlatformInstanceLock& m_lock;
 };
 
-void OpenLog(const std::string& storagePath)
+// The log file's target, which a battle's log replaces for a while.
+IntrusivePtr<LogTarget> OpenLog(const std::string& storagePath)
 {
     RotateLogFiles(storagePath);
     IntrusivePtr<LogStream> stream = Core::Instance()->GetLog();
-    stream->AddTarget(new TextFileLogTarget(storagePath + "log.txt"));
+    IntrusivePtr<LogTarget> file(new TextFileLogTarget(storagePath + "log.txt"));
+    stream->AddTarget(file);
     stream->AddTarget(new DebuggerLogTarget());
+    return file;
 }
 
 int32_t HandOverToLoader()
@@ -145,7 +146,7 @@ void StartWithGameServer()
 // Where start-up hands over to the screens: the first screen runs the rest
 // of it (preloading, the log-in's answer, entering the game server, the
 // intro), and the frame loop runs until the game ends.
-void RunGame(EngineApplication& application)
+void RunGame(EngineApplication& application, const IntrusivePtr<LogTarget>& logFile)
 {
     // Only the game clock stops while the window is inactive.
     application.focusPause = false;
@@ -174,6 +175,7 @@ void RunGame(EngineApplication& application)
     {
         TopScreenWatch watch(*screens, application, shotFolder, PlatformEnvironmentValue(kFrameTraceVariable));
         watch.SetScreenCheck(PlatformEnvironmentValue(kScreenCheckVariable) == "1");
+        watch.SetRunLogFile(logFile);
         screens->AddScreen(new LoaderScreen(), 0);
         application.Run();
     }
@@ -199,21 +201,21 @@ int main(int argc, char** argv)
 
     // Started from elsewhere than the data set's folder (a build tree's
     // program by its path), the data set beside the program serves.
-    const std::string dataRoot = FindDataRootAbove(GetProgramFolder());
-    int folderError = 0;
-    const bool dataRootTaken = !dataRoot.empty() && PlatformChangeFolder(dataRoot, folderError);
+    const DataFolder data = EnterDataFolder(GetProgramFolder());
 
     const std::string storagePath = StoragePath(StorageSubFolder);
     Core* core = Core::Instance();
     core->SetStoragePath(storagePath);
     Config::SetStoragePath(storagePath);
-    OpenLog(storagePath);
+    const IntrusivePtr<LogTarget> logFile = OpenLog(storagePath);
     core->title = kTitle;
     LogLine(LogLevel::Hint) << "Storage path is: " << storagePath;
-    if (dataRootTaken)
-        LogLine(LogLevel::Hint) << "Data folder is: " << dataRoot << "/data";
-    else if (!dataRoot.empty())
-        LogLine(LogLevel::Error) << "Cannot enter the data folder's parent " << dataRoot << ": " << SystemError(folderError);
+    if (!data.problem.empty()) {
+        LogLine(LogLevel::Error) << data.problem;
+        return -1;
+    }
+    if (!data.root.empty())
+        LogLine(LogLevel::Hint) << "Data folder is: " << data.root << "/data";
     if (!lockError.empty())
         LogLine(LogLevel::Warning) << "Cannot tell whether another core runs: " << lockError;
     // Chosen before anything can hand over, so that a run that only starts
@@ -221,8 +223,10 @@ int main(int argc, char** argv)
     // fonts and icon sets wait for the window.
     LanguageManager* language = LanguageManager::ChooseLanguage();
     LogLine(LogLevel::Hint) << "Current language is: " << LanguageName(language->GetCurrentLanguage());
+    // The language manager stops the core; a start that cannot go on is no
+    // success for whoever started it.
     if (language->GetAvailableLanguages().empty())
-        return core->GetExitCode();
+        return -1;
 
     bool loaderUpdated = false;
     if (!ApplyPendingUpdates(GetProgramFolder(), GameExecutableName, loaderUpdated))
@@ -250,6 +254,6 @@ int main(int argc, char** argv)
     } else {
         StartWithGameServer();
     }
-    RunGame(*application);
+    RunGame(*application, logFile);
     return core->GetExitCode();
 }

@@ -288,7 +288,8 @@ std::vector<Sheet> Sheets()
         {"pants", {{5, 15, 11, 21}}, 0xFF304060},
         {"pants-khaki", {{5, 15, 11, 21}}, 0xFF8A7A50},
         {"pants-grey", {{5, 15, 11, 21}}, 0xFF505050},
-        {"jacket", {{3, 7, 13, 15}}, 0xFF506030},
+        // Open at the chest, so the undershirt under it shows.
+        {"jacket", {{3, 7, 6, 15}, {10, 7, 13, 15}, {6, 12, 10, 15}}, 0xFF506030},
         {"backpack", {{3, 8, 13, 14}}, 0xFF706040},
         // The items' pictures: armour over the torso, a helmet over the hair,
         // weapons and their upgrades in the hand.

@@ -5,19 +5,25 @@
 //
 //     talvik-guidemo [--storage <folder>/] [--seconds <n>] [--screen <name>] [--shot <file.png>] [--help]
 //
-// The storage folder (default "build/demo/") receives log.txt and
-// config.xml; with --seconds the demo ends by itself after that time. With
-// --shot the first frame after the screen's create pictures played out is
-// saved as that picture, the log gives what that frame sent to the driver,
-// and the demo ends. An unknown screen name lists the registered ones; an
-// unknown option is an error, --help lists both.
+// The storage folder (made when missing; by default "demo/" in the build
+// folder, build/demo/) receives log.txt and config.xml; with --seconds the
+// demo ends by itself after that time. With --shot the first frame after
+// the screen's create pictures played out is saved as that picture, the log
+// gives what that frame sent to the driver, and the demo ends; a run that
+// saved no picture ends with 1. An unknown screen name lists the registered
+// ones; an unknown option is an error, --help lists both. As the core does,
+// it reads data/ from the working folder, else from the nearest folder above
+// its own that has one.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "client/screens/ScreenGuiLink.h"
 #include "core/Core.h"
+#include "core/Startup.h"
 #include "core/util/file/BaseFile.h"
 #include "core/DebuggerLogTarget.h"
 #include "core/Log.h"
@@ -83,55 +89,74 @@ private:
     static constexpr int64_t kSettleMs = 500;
 };
 
-void ListScreenNames()
+void ListScreenNames(std::FILE* out)
 {
     for (const DemoScreen& screen : DemoScreens())
-        std::fprintf(stderr, "  %s\n", screen.name.c_str());
+        std::fprintf(out, "  %s\n", screen.name.c_str());
 }
 
 void ListScreens(const std::string& name)
 {
     std::fprintf(stderr, "unknown screen \"%s\"; the demo opens:\n", name.c_str());
-    ListScreenNames();
+    ListScreenNames(stderr);
 }
 
-void PrintUsage(const char* program)
+void PrintUsage(std::FILE* out, const char* program)
 {
-    std::fprintf(stderr,
+    std::fprintf(out,
                  "usage: %s [--storage <folder>/] [--seconds <n>] [--screen <name>] [--shot <file.png>]\n"
-                 "  --storage <folder>  where log.txt and config.xml go (default build/demo/)\n"
+                 "  --storage <folder>  where log.txt and config.xml go, made when missing\n"
+                 "                      (default demo/ in the build folder, build/demo/)\n"
                  "  --seconds <n>       end by itself after n seconds\n"
                  "  --screen <name>     the screen to open on its canned data (default TestScreen)\n"
                  "  --shot <file.png>   save the settled screen as a picture and end\n"
                  "  --help              this text\n"
                  "screens:\n",
                  program);
-    ListScreenNames();
+    ListScreenNames(out);
+}
+
+// A folder or file named on the command line, taken from the folder the
+// demo started in: it goes on in the data set's folder.
+std::string FromStartFolder(const std::string& path)
+{
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? path : absolute.string();
+}
+
+int Stop(const std::string& why)
+{
+    std::fprintf(stderr, "talvik-guidemo: %s\n", why.c_str());
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string storage = "build/demo/";
+    SetCommandLine(argc, argv);
+    const std::string programFolder = GetProgramFolder();
+    // The program lies in the build folder's tools/.
+    std::string storage = programFolder.substr(0, programFolder.rfind('/') + 1) + "demo/";
     std::string screenName = "TestScreen";
     std::string shot;
     int seconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
-            PrintUsage(argv[0]);
+            PrintUsage(stdout, argv[0]);
             return 0;
         }
         const bool known = option == "--storage" || option == "--seconds" || option == "--screen" || option == "--shot";
         if (!known || i + 1 >= argc) {
             std::fprintf(stderr, known ? "%s needs a value\n" : "unknown option \"%s\"\n", option.c_str());
-            PrintUsage(argv[0]);
+            PrintUsage(stderr, argv[0]);
             return 2;
         }
         const std::string value = argv[++i];
         if (option == "--storage") {
-            storage = value;
+            storage = FromStartFolder(value);
             if (!storage.empty() && storage.back() != '/')
                 storage += '/';
         } else if (option == "--seconds") {
@@ -139,7 +164,7 @@ int main(int argc, char** argv)
         } else if (option == "--screen") {
             screenName = value;
         } else {
-            shot = value;
+            shot = FromStartFolder(value);
         }
     }
     const DemoScreen* entry = FindDemoScreen(screenName);
@@ -147,6 +172,16 @@ int main(int argc, char** argv)
         ListScreens(screenName);
         return 2;
     }
+    const DataFolder data = EnterDataFolder(programFolder);
+    if (!data.problem.empty())
+        return Stop(data.problem);
+    std::error_code failure;
+    std::filesystem::create_directories(storage, failure);
+    if (failure)
+        return Stop("cannot make the storage folder " + storage + ": " + failure.message());
+    // A picture of an earlier run must not pass for this one's.
+    if (!shot.empty())
+        std::filesystem::remove(shot, failure);
     IntrusivePtr<LogStream> stream = Log::Instance()->GetStream();
     stream->AddTarget(new TextFileLogTarget(storage + "log.txt"));
     stream->AddTarget(new DebuggerLogTarget());
@@ -177,5 +212,7 @@ int main(int argc, char** argv)
     if (seconds > 0)
         core->GetTaskManager()->AddTask(new StopTask(), int64_t(seconds) * 1000);
     app->Run();
+    if (!shot.empty() && !std::filesystem::exists(shot, failure))
+        return Stop("no picture saved to " + shot);
     return core->GetExitCode();
 }

@@ -542,6 +542,22 @@ std::vector<Layer> Badge(std::uint32_t fill, Shape mark, float size = 32)
             {std::move(mark), 0xFFF0F0F0, 0xFF101010, unit}};
 }
 
+// The mark of a list entry worn in a weapon slot: as many upright bars as
+// the slot's number, on a colour of its own, so the two weapons tell apart.
+std::vector<Layer> WeaponSlotMark(std::uint32_t fill, int number)
+{
+    const float barWidth = 4;
+    const float gap = 4;
+    const float left = 16 - (number * barWidth + (number - 1) * gap) / 2;
+    std::vector<Layer> layers = Badge(fill, Box(left, 8, left + barWidth, 24, 1));
+    for (int bar = 1; bar < number; ++bar)
+    {
+        const float x = left + bar * (barWidth + gap);
+        layers.push_back({Box(x, 8, x + barWidth, 24, 1), 0xFFF0F0F0, 0xFF101010, 1});
+    }
+    return layers;
+}
+
 std::vector<Picture> ItemPictures()
 {
     std::vector<Layer> bayonetRifle = Gun(18, 2, kMetal);
@@ -617,6 +633,8 @@ std::vector<Picture> LobbyPictures()
         {"/texture/gui/icon/find.png", 32, 32, Badge(0xFF3A5A8A, Box(9, 9, 21, 21, 6))},
         {"/texture/gui/icon/attack.png", 32, 32, Badge(0xFF8A3A3A, Polygon({{7, 24}, {22, 9}, {25, 12}, {10, 27}}))},
         {"/texture/gui/icon/squad.png", 32, 32, Badge(0xFF3A7A4A, Box(10, 8, 22, 25, 6))},
+        {"/texture/gui/icon/weapon1.png", 32, 32, WeaponSlotMark(0xFF8A3A3A, 1)},
+        {"/texture/gui/icon/weapon2.png", 32, 32, WeaponSlotMark(0xFF8A6A2A, 2)},
         {"/texture/gui/icon/shield.png", 32, 32, Badge(0xFF6A3A8A, Polygon({{9, 7}, {23, 7}, {23, 19}, {16, 26}, {9, 19}}))},
         {"/texture/gui/icon/sort.png", 32, 32, Badge(0xFF7A6A2A, Polygon({{8, 24}, {16, 8}, {24, 24}}))},
         {"/texture/gui/icon/map.png", 32, 32, Badge(0xFF2A6A7A, Polygon({{7, 10}, {14, 7}, {19, 10}, {25, 7}, {25, 23}, {19, 26}, {14, 23}, {7, 26}}))},
@@ -978,7 +996,7 @@ std::vector<Picture> ToolbarPictures()
         {"/texture/status/kamikaze.png", 32, 32,
          {{Ellipse(6, 10, 26, 30), 0xFF3A4A2A, kIconEdge, 1}, {Box(13, 5, 19, 11, 1), kMetal, kIconEdge, 1},
           {Polygon({{19, 6}, {28, 1}, {24, 8}, {31, 6}, {22, 12}}), 0xFFFFB020, 0xFFE04010, 1}}},
-        {"/texture/status/medikit_target.png", 16, 16,
+        {"/texture/status/special_mode.png", 16, 16,
          {{Ellipse(0, 0, 16, 16), 0xFFD02020, kWhite, 1}, {Box(7, 3, 9, 13, 0), kWhite, kWhite, 0},
           {Box(3, 7, 13, 9, 0), kWhite, kWhite, 0}}},
         {"/texture/status/upgrade_gui_icon_optic.png", 32, 32,

@@ -48,7 +48,7 @@ std::string StoragePath(const std::string& subFolder)
         if (!folder.empty() && WriteTest(folder))
             return folder;
     }
-    Tell("Storage path error", "Unable to find suitable folder to save data", MessageBoxIcon::Information);
+    Tell("Storage path error", "Unable to find suitable folder to save data", MessageBoxIcon::None);
     return std::string();
 }
 
@@ -181,6 +181,22 @@ std::string FindDataRootAbove(const std::string& programFolder)
         folder.resize(slash == std::string::npos ? 0 : slash);
     }
     return std::string();
+}
+
+DataFolder EnterDataFolder(const std::string& programFolder)
+{
+    DataFolder found;
+    found.root = FindDataRootAbove(programFolder);
+    int error = 0;
+    if (found.root.empty()) {
+        if (!HoldsDataSet(""))
+            found.problem = std::string("No data set: neither the working folder nor a folder above the program's (") +
+                            programFolder + ") holds \"" + kDataMark + "\"";
+    } else if (!PlatformChangeFolder(found.root, error)) {
+        found.problem = "Cannot enter the data folder's parent " + found.root + ": " + PlatformErrorText(error);
+        found.root.clear();
+    }
+    return found;
 }
 
 int (*StartProcess)(const std::string& path, const std::vector<std::string>& arguments,

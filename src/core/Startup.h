@@ -64,6 +64,20 @@ std::string GetProgramFolder();
 // or when no such folder is found.
 std::string FindDataRootAbove(const std::string& programFolder);
 
+// Where EnterDataFolder found the data set.
+struct DataFolder {
+    // The folder made the working folder; empty when the working folder
+    // holds the data set itself, or when none was found.
+    std::string root;
+    // Empty when the data set can be read; otherwise the one line that says
+    // why not, for a start that cannot go on.
+    std::string problem;
+};
+// Makes the folder FindDataRootAbove finds the working folder, so that the
+// data paths, all relative, reach the data set from wherever the program
+// was started.
+DataFolder EnterDataFolder(const std::string& programFolder);
+
 // Starts the program of that file name in the program folder, without
 // arguments, through StartProcess. 0, or the system's error number.
 int32_t StartProgram(const std::string& fileName);

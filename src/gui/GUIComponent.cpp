@@ -658,6 +658,17 @@ bool GUIComponent::FocusNextEditbox(int32_t after, int32_t& counter, int32_t& in
     return false;
 }
 
+GUIComponent* GUIComponent::FindFocused()
+{
+    if (m_focused)
+        return this;
+    for (const IntrusivePtr<GUIComponent>& child : m_children) {
+        if (GUIComponent* focused = child->FindFocused())
+            return focused;
+    }
+    return nullptr;
+}
+
 bool GUIComponent::IndexOf(const GUIComponent* component, int32_t& counter, int32_t& index) const
 {
     ++counter;
@@ -708,7 +719,14 @@ void GUIComponent::ProcessInput(int32_t x, int32_t y, int32_t key, int32_t modif
             FireEvent(wheel > 0 ? kEventWheelForward : kEventWheelBack, x, y);
         if (!rightDown && m_rightDownOver)
             FireEvent(kEventRightClick, x, y);
-        if (!leftDown && m_leftDownOver) {
+        // A quick drop: the pointer's last move and the release came in one
+        // step, so the button was never seen down over this component. The
+        // release acts where the pointer ends, as it would have had the move
+        // come a step earlier.
+        const bool arrivedReleasing = !leftDown && !m_leftDownOver && m_screen != nullptr &&
+                                      m_screen->WasLeftDown() &&
+                                      !HitTest(m_screen->GetStepBeforeX(), m_screen->GetStepBeforeY());
+        if (!leftDown && (m_leftDownOver || arrivedReleasing)) {
             FireEvent(kEventMouseLeftReleased, x, y);
             if (m_pressed)
                 FireEvent(kEventClick, x, y);
@@ -746,9 +764,11 @@ void GUIComponent::ProcessInput(int32_t x, int32_t y, int32_t key, int32_t modif
 
     if (editing && m_caretNode != nullptr && m_caretNode->IsVisible())
         BlinkCaret(now);
-    if (m_hotkey != 0 && m_previousKey == m_hotkey && key == 0 && modifier == 0)
+    const bool hotkeyLetGo = m_previousKey != 0 && (m_previousKey == m_hotkey || m_previousKey == m_secondHotkey);
+    if (hotkeyLetGo && key == 0 && modifier == 0)
         FireEvent(kEventClick, x, y);
-    if (IsEditbox() && m_focused && m_caretNode != nullptr && !EditKeys(key, modifier, character))
+    // A box that cannot be seen takes no keys, though it may keep the focus.
+    if (IsActiveEditbox() && !EditKeys(key, modifier, character))
         return;
     m_previousModifier = modifier;
     m_previousKey = key;

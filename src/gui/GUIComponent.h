@@ -112,6 +112,10 @@ public:
     void ClearFocus();
     bool FocusNextEditbox(int32_t after, int32_t& counter, int32_t& index);
     bool IndexOf(const GUIComponent* component, int32_t& counter, int32_t& index) const;
+    // The focused component of the subtree, depth first; null for none.
+    GUIComponent* FindFocused();
+    // An edit box that takes keys: focused, with a caret, visible and enabled.
+    bool IsActiveEditbox() const;
     void ClearPressed();
 
     // Edit boxes.
@@ -160,6 +164,9 @@ public:
     Vector2 GetHitCentre() const;
     int32_t GetHotkey() const { return m_hotkey; }
     void SetHotkey(int32_t key) { m_hotkey = key; }
+    // A second key that clicks as the hotkey does (0 for none): a box's
+    // only button answers Escape as well as Return.
+    void SetSecondHotkey(int32_t key) { m_secondHotkey = key; }
     void SetAlignment(int32_t horizontal, int32_t vertical)
     {
         m_horizontalAlignment = horizontal;
@@ -220,16 +227,14 @@ private:
     bool IsButton() const { return m_type == kComponentButton; }
     // Shows or hides the caret and selection: shown only while focused and shown.
     void ShowEditParts(bool shown);
-    // An edit box that is focused, visible, enabled and set up.
-    bool IsActiveEditbox() const;
 
     // Edit-box parts.
     IntrusivePtr<Font> EditFont() const;
     // The number of caption characters shown from the scroll offset.
     int32_t VisibleCount(const Font& font) const;
     void PlaceCaret(const Font& font);
-    // The position of the character the pointer is over in the shown part, its length right of the
-    // text, -1 for none.
+    // The position of the character the pointer is over in the shown part: its length right of the
+    // text, 0 left of it, -1 for an empty text.
     int32_t CharacterAtMouse(int32_t x) const;
     // One input step of editing; false when the step ends early.
     bool EditKeys(int32_t key, int32_t modifier, int32_t character);
@@ -254,6 +259,7 @@ private:
     int32_t m_type = kComponentButton;
     int32_t m_cursorKind = 1;
     int32_t m_hotkey = 0;
+    int32_t m_secondHotkey = 0;
     int32_t m_horizontalAlignment = 0;
     int32_t m_verticalAlignment = 0;
     int32_t m_width = 0;

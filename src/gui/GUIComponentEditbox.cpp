@@ -151,7 +151,8 @@ int32_t GUIComponent::CharacterAtMouse(int32_t x) const
         if (localX + charWidth > font->GetTextWidth(shown.substr(0, size_t(i) + 1)) * m_captionScale)
             return i;
     }
-    return -1;
+    // Left of the text the caret goes before the first shown letter.
+    return shown.empty() ? -1 : 0;
 }
 
 void GUIComponent::SetCaretFromMouse(int32_t x)

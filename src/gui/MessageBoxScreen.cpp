@@ -1,6 +1,7 @@
 #include "gui/MessageBoxScreen.h"
 
 #include "core/Core.h"
+#include "gui/KeyCodes.h"
 
 namespace {
 
@@ -29,8 +30,17 @@ MessageBoxScreen::MessageBoxScreen(int32_t type, const std::string& text) : m_re
     if (Load(LayoutOf(type))) {
         SetHandler("yesbutton", kEventClick, &MessageBoxScreen::OnYes);
         // The information box has none and says so.
-        SetHandler("nobutton", kEventClick, &MessageBoxScreen::OnNo);
+        if (!SetHandler("nobutton", kEventClick, &MessageBoxScreen::OnNo))
+            EscapeAnswersYes();
     }
+}
+
+void MessageBoxScreen::EscapeAnswersYes()
+{
+    // A box with one button closes on Escape as on that button: its
+    // callback may be all that goes on after a notice (a relaunch).
+    if (IntrusivePtr<GUIComponent> yes = GetRoot()->FindComponent("yesbutton"))
+        yes->SetSecondHotkey(KEY_ESCAPE);
 }
 
 int32_t MessageBoxScreen::GetOpenCount()
@@ -82,6 +92,7 @@ void MessageBoxScreen::SetNoCaption(const std::string& text)
     if (!text.empty())
         return;
     no->SetVisible(false);
+    EscapeAnswersYes();
     if (IntrusivePtr<GUIComponent> yes = GetComponent("yesbutton")) {
         const Vector3 at = yes->GetPosition();
         yes->SetPosition(0.0f, at.y, at.z);

@@ -16,6 +16,7 @@ enum MessageBoxType : int32_t {
 // stands still while any box exists. "yesbutton" closes it with the edit
 // box's text as the result (empty without a shown edit box), "nobutton"
 // with an empty result; the matching callback runs once the box has gone.
+// Escape answers "nobutton", or "yesbutton" in a box without a shown one.
 //
 // Use: make the box, SetText (text, 1, 0), the captions and the callbacks,
 // then ScreenManager::AddScreen (box, 0); the callbacks read GetResult.
@@ -48,6 +49,8 @@ public:
     static void OnNo(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
 
 private:
+    void EscapeAnswersYes();
+
     ScreenCallback m_yesCallback = nullptr;
     ScreenCallback m_noCallback = nullptr;
     std::string m_result;

@@ -156,6 +156,17 @@ void Screen::SetFocusIndex(const GUIComponent* component)
     m_root->IndexOf(component, counter, m_focusIndex);
 }
 
+void Screen::ReturnKeysHome()
+{
+    if (!m_keyHome || m_keyHome->IsFocused() || !m_keyHome->IsVisible() || !m_keyHome->IsEnabled())
+        return;
+    const GUIComponent* focused = m_root->FindFocused();
+    if (focused != nullptr && focused->IsActiveEditbox())
+        return;
+    m_keyHome->SetFocus();
+    SetFocusIndex(m_keyHome.Get());
+}
+
 void Screen::HandleInput()
 {
     if (!m_shown)
@@ -211,6 +222,10 @@ void Screen::DispatchInput(int32_t x, int32_t y, int32_t key, int32_t modifier, 
         }
     }
 
+    ReturnKeysHome();
+
+    m_stepBeforeX = m_previousPointerX;
+    m_stepBeforeY = m_previousPointerY;
     m_previousPointerX = x;
     m_previousPointerY = y;
     m_previousKey = key;

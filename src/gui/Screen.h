@@ -94,6 +94,10 @@ public:
     bool HasComponentAt(const Vector2& point) const;
     // The focus index becomes the component's depth-first position.
     void SetFocusIndex(const GUIComponent* component);
+    // The edit box that takes the keys back, at the next input step, when no
+    // box that can be seen holds the focus (the focused one's page was
+    // hidden): a lobby's chat line. Null for none.
+    void SetKeyHome(const IntrusivePtr<GUIComponent>& box) { m_keyHome = box; }
 
     // Reads one component body of a layout into the component; false, with an
     // error, for a body without elements.
@@ -118,6 +122,9 @@ public:
     bool IsRightDown() const { return m_rightDown; }
     int32_t GetWheel() const { return m_wheel; }
     bool WasLeftDown() const { return m_previousLeftDown; }
+    // The pointer of the input step before the one running.
+    int32_t GetStepBeforeX() const { return m_stepBeforeX; }
+    int32_t GetStepBeforeY() const { return m_stepBeforeY; }
     bool IsCursorSet() const { return m_cursorSet; }
     void SetCursorSet() { m_cursorSet = true; }
     bool IsHintSet() const { return m_hintSet; }
@@ -131,12 +138,17 @@ protected:
     virtual void Refresh() {}
 
 private:
+    void ReturnKeysHome();
+
     bool m_dirty = false;
     bool m_ignoreCaptionScale = false;
     bool m_loaded = false;
     std::string m_layoutPath;
     int32_t m_previousPointerX = -10000;
     int32_t m_previousPointerY = -10000;
+    // The pointer of the input step before the one running.
+    int32_t m_stepBeforeX = -10000;
+    int32_t m_stepBeforeY = -10000;
     int32_t m_previousKey = 0;
     int32_t m_previousModifier = 0;
     bool m_previousLeftDown = false;
@@ -155,6 +167,7 @@ private:
     bool m_hintSet = false;
     int32_t m_layer = 2;
     IntrusivePtr<GUIComponent> m_root;
+    IntrusivePtr<GUIComponent> m_keyHome;
     ScreenCallback m_completion = nullptr;
     int64_t m_lastInputStep = 0;
 };

@@ -71,6 +71,8 @@ public:
     const IntrusivePtr<ScrollBar>& GetScrollBar() const { return m_scrollBar; }
 
     // Parts.
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
     float GetRowHeight() const { return m_rowHeight; }
     int32_t GetRowCount() const { return int32_t(m_rows.size()); }
     // Null outside 0..rows-1.

@@ -125,8 +125,11 @@ void TopScreenWatch::ReportFrames()
             figures += counts;
         }
         LogLine(LogLevel::Hint) << figures;
-        if (Log::Instance()->GetStream() != m_startLog)
-            LogLine(LogLevel::Hint, m_startLog) << figures;
+        if (m_runLogFile && Log::Instance()->GetStream() != m_startLog) {
+            Log::Instance()->Lock();
+            m_runLogFile->Write(LogLevel::Hint.GetValue(), 0, "Main", std::string(), figures);
+            Log::Instance()->Unlock();
+        }
     }
     m_frames.Clear();
     m_lastScene = -1;

@@ -28,8 +28,9 @@ class ScreenManager;
 // another comes on top, and when the watch goes, one line gives their
 // figures ("Frames of GameScreen: 812, median 16.7 ms, worst 48.2 ms"),
 // with what its last frame sent to the graphics driver where one is fed
-// ("; last frame 41 draw calls, 325 quads, 181 off the screen"). The line
-// goes to the log the watch started with too, when a battle has its own.
+// ("; last frame 41 draw calls, 325 quads, 181 off the screen"). While a
+// battle has a log of its own, the line also goes to the run's log file
+// when the watch is given one (SetRunLogFile).
 //
 // Given a trace file, every scene drawn, whatever is on top, adds a line to
 // it: the counter's reading in microseconds and the top screen's name
@@ -58,6 +59,10 @@ public:
 
     // Measures the screens on top with the screen check from now on.
     void SetScreenCheck(bool on) { m_checking = on; }
+    // The file target of the log the run started with, so that it holds the
+    // figures of the screens a battle logs elsewhere; that log's other
+    // targets (the terminal) have them from the battle's log already.
+    void SetRunLogFile(const IntrusivePtr<LogTarget>& file) { m_runLogFile = file; }
 
     // After each scene drawn.
     void SceneDrawn();
@@ -85,6 +90,7 @@ private:
     FrameTimes m_frames;
     int64_t m_lastScene = -1; // microseconds of the counter
     IntrusivePtr<LogStream> m_startLog;
+    IntrusivePtr<LogTarget> m_runLogFile;
     GraphicsFrameCounts m_lastSent; // of the top screen's latest scene
     DiskFile m_trace;
     bool m_tracing = false;

@@ -30,7 +30,52 @@ std::string FileUrl(const std::string& path)
     }
     return "file://" + PercentEncode(absolute, "/-._~");
 }
+
+// The bytes that continue a UTF-8 character take no column.
+bool StartsACharacter(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
 } // namespace
+
+std::string WrapMessageBoxText(const std::string& text, size_t columns)
+{
+    std::string wrapped;
+    size_t lineStart = 0;
+    size_t characters = 0;
+    size_t lastSpace = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            wrapped.append(text, lineStart, i + 1 - lineStart);
+            lineStart = i + 1;
+            characters = 0;
+            lastSpace = std::string::npos;
+            continue;
+        }
+        if (!StartsACharacter(c))
+            continue;
+        if (characters == columns && columns > 0) {
+            // The line ends at a space at the limit, else at the last space
+            // before it, else at the limit itself; the space goes.
+            const size_t end = c == ' ' || lastSpace == std::string::npos ? i : lastSpace;
+            wrapped.append(text, lineStart, end - lineStart).push_back('\n');
+            lineStart = text[end] == ' ' ? end + 1 : end;
+            characters = 0;
+            lastSpace = std::string::npos;
+            for (size_t k = lineStart; k < i; ++k) {
+                characters += StartsACharacter(text[k]) ? 1 : 0;
+                lastSpace = text[k] == ' ' ? k : lastSpace;
+            }
+            if (lineStart > i)
+                continue;
+        }
+        if (c == ' ')
+            lastSpace = i;
+        ++characters;
+    }
+    return wrapped.append(text, lineStart, std::string::npos);
+}
 
 std::string PercentEncode(const std::string& text, const char* kept)
 {
@@ -61,9 +106,14 @@ MessageBoxAnswer DesktopServices::ShowMessageBox(const std::string& caption, con
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(MessageBoxAnswer::No), "No"},
     };
     SDL_MessageBoxData box = {};
-    box.flags = icon == MessageBoxIcon::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    switch (icon) {
+    case MessageBoxIcon::None: box.flags = 0; break;
+    case MessageBoxIcon::Error: box.flags = SDL_MESSAGEBOX_ERROR; break;
+    case MessageBoxIcon::Information: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
+    }
+    const std::string wrapped = WrapMessageBoxText(text, MessageBoxColumns);
     box.title = caption.c_str();
-    box.message = text.c_str();
+    box.message = wrapped.c_str();
     box.numbuttons = buttons == MessageBoxButtons::YesNo ? 2 : 1;
     box.buttons = buttons == MessageBoxButtons::YesNo ? yesNo : &ok;
     int pressed = -1;

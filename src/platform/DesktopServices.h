@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 enum class MessageBoxButtons { Ok, YesNo };
-enum class MessageBoxIcon { Error, Information };
+enum class MessageBoxIcon { None, Error, Information };
 // NotShown: there was no display to show the box on.
 enum class MessageBoxAnswer { NotShown, Ok, Yes, No };
 
@@ -36,6 +37,16 @@ protected:
     // Hands a checked web address to the desktop.
     virtual bool LaunchURL(const std::string& url, std::string& error);
 };
+
+// The longest line of a message box, in characters. The desktop's boxes
+// grow to their longest line and never wrap, so a crash's addresses made
+// the box wider than an 800-pixel screen; at about ten pixels a character
+// of the box's font this many fit.
+constexpr size_t MessageBoxColumns = 64;
+
+// The text with every line longer than columns characters (UTF-8) broken at
+// its last space within them, or cut there when it has none.
+std::string WrapMessageBoxText(const std::string& text, size_t columns);
 
 // Whether the address begins with "http://" or "https://", in any case.
 bool IsWebAddress(const std::string& url);

@@ -74,6 +74,7 @@ struct ModuleEntry
     uint32_t nameStart;
     uint32_t nameLength;
     uint32_t nameRva;
+    bool executable;
 };
 
 // Everything lives in static storage: a crash allocates nothing.
@@ -193,22 +194,34 @@ void AddReadable(uint64_t start, uint64_t end)
         s_dump.readable[s_dump.regionCount++] = {start, end};
 }
 
-// A module is a file mapped from its start; the mappings of the same file
-// that follow it belong to it.
-void AddModuleMapping(uint64_t start, uint64_t end, uint64_t offset, const char* path)
+// The last file listed goes again unless some mapping of it holds code:
+// data files (locales, caches, shared memory) are mapped too, and a debugger
+// would look for symbols in them.
+void DropDataFile()
+{
+    if (s_dump.moduleCount == 0 || s_dump.modules[s_dump.moduleCount - 1].executable)
+        return;
+    s_dump.namesUsed = s_dump.modules[--s_dump.moduleCount].nameStart;
+}
+
+// A module is a program or library: a file mapped from its start, with code
+// in it; the mappings of the same file that follow it belong to it.
+void AddModuleMapping(uint64_t start, uint64_t end, uint64_t offset, bool executable, const char* path)
 {
     const size_t length = std::strlen(path);
     if (s_dump.moduleCount > 0) {
         ModuleEntry& last = s_dump.modules[s_dump.moduleCount - 1];
         if (last.nameLength == length && std::memcmp(s_dump.names + last.nameStart, path, length) == 0) {
             last.end = end;
+            last.executable = last.executable || executable;
             return;
         }
     }
+    DropDataFile();
     if (offset != 0 || s_dump.moduleCount == MaxModules || s_dump.namesUsed + length > NamePoolSize)
         return;
     std::memcpy(s_dump.names + s_dump.namesUsed, path, length);
-    s_dump.modules[s_dump.moduleCount++] = {start, end, uint32_t(s_dump.namesUsed), uint32_t(length), 0};
+    s_dump.modules[s_dump.moduleCount++] = {start, end, uint32_t(s_dump.namesUsed), uint32_t(length), 0, executable};
     s_dump.namesUsed += length;
 }
 
@@ -223,7 +236,9 @@ void OnMapsLine(const char* line)
     const uint64_t end = ParseHex(p);
     while (*p == ' ')
         ++p;
-    const bool readable = *p == 'r';
+    // "rwxp": read, write, execute, private or shared.
+    const bool readable = p[0] == 'r';
+    const bool executable = p[0] != '\0' && p[1] != '\0' && p[2] == 'x';
     SkipField(p);
     const uint64_t offset = ParseHex(p);
     while (*p == ' ')
@@ -234,7 +249,7 @@ void OnMapsLine(const char* line)
         AddReadable(start, end);
     // Devices and memory files are not program files.
     if (*p == '/' && !StartsWith(p, "/dev/") && !StartsWith(p, "/memfd:"))
-        AddModuleMapping(start, end, offset, p);
+        AddModuleMapping(start, end, offset, executable, p);
 }
 
 ThreadEntry* s_threadBeingRead;
@@ -721,6 +736,7 @@ bool WriteMinidump([[maybe_unused]] int fd, [[maybe_unused]] int signal, [[maybe
     s_dump.moduleCount = 0;
     s_dump.namesUsed = 0;
     ForEachLine("/proc/self/maps", OnMapsLine);
+    DropDataFile();
 
     s_dump.threadCount = 1;
     ThreadEntry& own = s_dump.threads[0];

@@ -5,7 +5,8 @@
 // A minidump of the running process in the standard format that debuggers
 // read (a header and a stream directory; the system information; the
 // exception with the failing thread's registers; the thread list with each
-// thread's stack; the modules; the stacks again as the memory list).
+// thread's stack; the modules, that is the program and the libraries with
+// code mapped, data files left out; the stacks again as the memory list).
 //
 // It is written from inside a fatal signal's handler: only async-signal-safe
 // calls, no allocation, every buffer in static storage, memory read through

@@ -8,8 +8,11 @@
 #include <exception>
 
 #include <backtrace.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +30,9 @@ constexpr size_t CrashSignalCount = sizeof(CrashSignals) / sizeof(CrashSignals[0
 // takes seconds on a loaded machine.
 constexpr unsigned WatchdogSeconds = 30;
 constexpr size_t MaxDialogArguments = 8;
+// The handler's room on every thread: it walks the stack and writes the
+// dump there.
+constexpr size_t SignalStackSize = 256 * 1024;
 
 // Text of fixed capacity that formats without allocating; always terminated.
 template <size_t Capacity>
@@ -103,7 +109,7 @@ struct CrashState
     char* dialogArguments[MaxDialogArguments + 3];
     backtrace_state* stack;
     char copyBuffer[4096];
-    alignas(16) char signalStack[256 * 1024];
+    alignas(16) char signalStack[SignalStackSize];
 };
 CrashState s_crash;
 
@@ -416,7 +422,116 @@ void RestoreSignals(size_t count)
     sigaltstack(&s_crash.previousStack, nullptr);
 }
 
+// A sanitizer's runtime gives every thread it starts a signal stack of its
+// own, and in a statically linked runtime (clang's) its pthread_create sits
+// in the program itself: a definition here would replace it, and threads it
+// never saw would be lost to its leak and race checks.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TALVIK_THREAD_SIGNAL_STACKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TALVIK_THREAD_SIGNAL_STACKS 0
+#endif
+#endif
+#ifndef TALVIK_THREAD_SIGNAL_STACKS
+#define TALVIK_THREAD_SIGNAL_STACKS 1
+#endif
+
+#if TALVIK_THREAD_SIGNAL_STACKS
+// The signal stacks of the threads the process starts, each an mmap with an
+// inaccessible page below it, so that a handler that overruns it ends the
+// process instead of writing over other memory.
+struct ThreadStart
+{
+    void* (*routine)(void*);
+    void* argument;
+};
+
+long PageSize()
+{
+    static const long size = sysconf(_SC_PAGESIZE);
+    return size;
+}
+
+// Null when the thread has a signal stack already (a sanitizer gives each
+// thread one) or none can be made: then the thread goes without ours.
+void* AddThreadSignalStack()
+{
+    stack_t current = {};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+        return nullptr;
+    const size_t guard = size_t(PageSize());
+    void* mapping = mmap(nullptr, guard + SignalStackSize, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (mapping == MAP_FAILED)
+        return nullptr;
+    stack_t stack = {};
+    stack.ss_sp = static_cast<char*>(mapping) + guard;
+    stack.ss_size = SignalStackSize;
+    if (mprotect(mapping, guard, PROT_NONE) != 0 || sigaltstack(&stack, nullptr) != 0) {
+        munmap(mapping, guard + SignalStackSize);
+        return nullptr;
+    }
+    return mapping;
+}
+
+void RemoveThreadSignalStack(void* mapping)
+{
+    if (!mapping)
+        return;
+    const size_t guard = size_t(PageSize());
+    stack_t current = {};
+    // Someone may have put a stack of his own in place meanwhile: his stays.
+    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == static_cast<char*>(mapping) + guard) {
+        stack_t off = {};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+    munmap(mapping, guard + SignalStackSize);
+}
+
+void* StartWithSignalStack(void* data)
+{
+    const ThreadStart start = *static_cast<ThreadStart*>(data);
+    std::free(data);
+    void* mapping = AddThreadSignalStack();
+    void* result = nullptr;
+    // Also when the thread ends by pthread_exit or is cancelled.
+    pthread_cleanup_push(RemoveThreadSignalStack, mapping);
+    result = start.routine(start.argument);
+    pthread_cleanup_pop(1);
+    return result;
+}
+
+#endif
+
 } // namespace
+
+#if TALVIK_THREAD_SIGNAL_STACKS
+// A signal stack is per thread, and a thread whose own stack has overflowed
+// gets no crash report without one: the kernel cannot deliver the signal
+// and ends the process silently. The threads are the libraries' (the sound
+// library's mixer, the GL driver's, SDL's), so their creation is where every
+// one gets its stack: this definition comes before the C library's for the
+// whole process and hands each new thread to its start routine through
+// StartWithSignalStack.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                              void* argument)
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const Create create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (!create)
+        return EAGAIN;
+    ThreadStart* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
+    if (!start)
+        return create(thread, attributes, routine, argument);
+    *start = ThreadStart{routine, argument};
+    const int result = create(thread, attributes, StartWithSignalStack, start);
+    if (result != 0)
+        std::free(start);
+    return result;
+}
+#endif
 
 void PlatformSetCrashReport(const std::string& folder, const std::string& title, const std::string& details)
 {

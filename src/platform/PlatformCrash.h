@@ -21,6 +21,10 @@
 //
 // Beside it, "crash-XXXXXXXX.dmp" is a minidump (platform/MinidumpWriter.h).
 //
+// Every thread the process starts gets a signal stack of its own for the
+// handler (pthread_create is wrapped), so an overflow on any thread is
+// reported.
+//
 // Everything but the numbers and the stack's names is prepared before a
 // crash: the handler runs on its own signal stack with async-signal-safe
 // calls only, and allocates nothing, since the crash may have happened inside

@@ -131,6 +131,7 @@ IntrusivePtr<PlayList> SoundRepository::GetPlaylist(const std::string& name)
                 IntrusivePtr<BaseSound> sound = GetSound(path);
                 sound->SetVolume(volume);
                 playlist->AddSound(sound);
+                m_sounds[path].listed = true;
             }
         } else if (child.first == "playonce") {
             playlist->SetPlayOnce(element.GetText().empty() || StringToBool(element.GetText()));
@@ -168,7 +169,7 @@ void SoundRepository::SetGroupVolume(float volume, int group)
     m_groupVolumes[group] = volume;
     for (auto& entry : m_sounds) {
         Kept& kept = entry.second;
-        if ((kept.sound ? kept.sound->GetGroup() : kept.group) == group) {
+        if (!kept.listed && (kept.sound ? kept.sound->GetGroup() : kept.group) == group) {
             kept.volume = volume;
             if (kept.sound) {
                 kept.sound->SetVolume(volume);
@@ -234,6 +235,7 @@ bool SoundRepository::LoadPreloadSound(const XMLElement& element)
     Kept& kept = m_sounds[name];
     kept.sound = sound;
     kept.preloaded = true;
+    kept.listed = false;
     return groupKnown;
 }
 

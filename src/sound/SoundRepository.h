@@ -42,6 +42,8 @@ public:
     // Plays the sound or loaded playlist of that name; any other name becomes
     // a sound.
     bool Play(const std::string& name);
+    // The sounds and playlists of the group; a playlist's entries follow
+    // their playlist only, whatever group their sounds are in.
     void SetGroupVolume(float volume, int group);
     // Group 0 to the sound volume and group 1 to the music volume of the
     // settings.
@@ -72,6 +74,10 @@ private:
         int32_t group = kEffectsGroup;
         int64_t lastRequest = 0;
         bool preloaded = false;
+        // An entry of a playlist: its volume is the playlist's times the
+        // entry's, so a sweep of its group would play the music at the
+        // effects' volume.
+        bool listed = false;
     };
     int64_t Now() const;
     // A sound or playlist made after its group's volume was set follows it.

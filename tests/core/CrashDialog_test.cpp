@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "platform/DesktopServices.h"
+
 namespace {
 
 const char kCrashText[] = "\nAddress: 0x00000000004011A6, parameters: 0x000000000000000B, ";
@@ -27,6 +32,29 @@ TEST(CrashDialog, TextsAreTakenAsTheyStand)
     const std::string question = CrashReportQuestion("%s%n", "/tmp/%x/", CrashReportFiles);
     EXPECT_NE(question.find(":\n%s%n\nIf"), std::string::npos);
     EXPECT_NE(question.find("folder\n/tmp/%x/\nto"), std::string::npos);
+}
+
+// The handler's exception text has three parameters of sixteen digits: on
+// one line, about 900 pixels in the box's font.
+TEST(CrashDialog, TheQuestionsLinesFitTheBoxOfASmallScreen)
+{
+    const std::string crashText = "\nAddress: 0x00005555555A11A6, parameters: 0x000000000000000B, "
+                                  "0x0000000000000001, 0x0000000000000000, ";
+    const std::string question = CrashReportQuestion(crashText, kCrashFolder, CrashReportFiles);
+    const std::string shown = WrapMessageBoxText(question, MessageBoxColumns);
+    std::string line;
+    size_t longest = 0;
+    for (std::istringstream lines(question); std::getline(lines, line);)
+        longest = std::max(longest, line.size());
+    ASSERT_GT(longest, MessageBoxColumns);
+    size_t lines = 0;
+    for (std::istringstream wrapped(shown); std::getline(wrapped, line); ++lines)
+        EXPECT_LE(line.size(), MessageBoxColumns) << line;
+    EXPECT_EQ(lines, size_t(std::count(question.begin(), question.end(), '\n') + 2)) << shown;
+    EXPECT_NE(shown.find("\nAddress: 0x00005555555A11A6, parameters: 0x000000000000000B,\n"
+                         "0x0000000000000001, 0x0000000000000000, \n"),
+              std::string::npos)
+        << shown;
 }
 
 struct AnswerCase {

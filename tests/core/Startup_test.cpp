@@ -86,6 +86,7 @@ TEST_F(StoragePathTest, WithoutAnyFolderThePlayerIsToldAndTheWorkingFolderServes
     ASSERT_EQ(m_desktop.boxes.size(), 1u);
     EXPECT_EQ(m_desktop.boxes[0].caption, "Storage path error");
     EXPECT_EQ(m_desktop.boxes[0].text, "Unable to find suitable folder to save data");
+    EXPECT_EQ(m_desktop.boxes[0].icon, MessageBoxIcon::None);
     EXPECT_TRUE(log.Has(LogLevel::Error, "Storage path error: Unable to find suitable folder to save data"));
 }
 

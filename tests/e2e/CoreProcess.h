@@ -6,11 +6,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,42 +74,17 @@ protected:
     // report among them) go to CoreOutput().
     pid_t Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables = {})
     {
-        std::map<std::string, std::string> changes = {
-            {"XDG_CONFIG_HOME", ""},
-            {"XDG_DATA_HOME", ""},
-            {"HOME", m_root.Path() + "/home"},
-            {"XDG_RUNTIME_DIR", m_runtime},
-            {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"ALSOFT_DRIVERS", "null"},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"},
-        };
+        std::map<std::string, std::string> changes = OwnHeadlessVariables(m_root.Path() + "/home", m_runtime);
         for (const auto& variable : variables)
             changes[variable.first] = variable.second;
-        std::vector<std::string> environment = EnvironmentWith(changes);
-
-        std::vector<char*> argv = {const_cast<char*>(m_core.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
-        // The core reads its data from the source tree.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
+        // The core reads its data from the source tree, unless the test
+        // names a working folder of its own.
         const char* source = std::getenv("TALVIK_SOURCE_DIR");
-        if (source != nullptr)
-            posix_spawn_file_actions_addchdir_np(&actions, source);
-        posix_spawn_file_actions_addopen(&actions, 1, m_coreOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t child = -1;
-        const int result = posix_spawn(&child, m_core.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(result, 0);
-        if (result == 0)
+        const std::string folder = !m_workingFolder.empty() ? m_workingFolder : source != nullptr ? source : "";
+        const pid_t child =
+            SpawnProgram(m_core, arguments, folder, EnvironmentWith(changes), m_coreOutput, m_coreOutput);
+        EXPECT_NE(child, -1);
+        if (child != -1)
             m_running.push_back(child);
         return child;
     }
@@ -120,12 +93,8 @@ protected:
     // it did not end in time or was killed.
     int WaitForExit(pid_t child, int timeoutMs = kTimeoutMs)
     {
-        int status = 0;
-        const bool ended = PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, timeoutMs);
-        if (!ended)
-            return 1000;
         m_running.erase(std::find(m_running.begin(), m_running.end(), child));
-        return WIFEXITED(status) ? int(int8_t(WEXITSTATUS(status))) : 1000;
+        return WaitForExitCode(child, timeoutMs);
     }
 
     void Stop(pid_t child)
@@ -178,6 +147,8 @@ protected:
     const std::string m_program = m_root.Path() + "/program";
     const std::string m_runtime = m_root.Path() + "/runtime";
     const std::string m_core = m_program + "/talvik-core";
+    // Where the core starts; the source tree when empty.
+    std::string m_workingFolder;
     const std::string m_coreOutput = m_root.Path() + "/core-output.txt";
     std::vector<pid_t> m_running;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,8 +19,11 @@
 #include "client/protocol/UserConfig.h"
 #include "client/screens/ScreenGuiLink.h"
 #include "client/units/UnitFaceRepository.h"
+#include "scene/PackedNodeSet.h"
+#include "scene/TextureKey.h"
 #include "client/screens/battle/GameFinishScreen.h"
 #include "client/screens/battle/GameScreen.h"
+#include "client/screens/battle/ToolbarActions.h"
 #include "client/screens/battle/ToolbarButtonSet.h"
 #include "client/screens/unit/ChangeStuffScreen.h"
 #include "e2e/PeerProcess.h"
@@ -32,6 +36,7 @@
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoFight.h"
 #include "peer/PeerDemoMap.h"
+#include "peer/PeerDemoRules.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
 #include "support/TempFolder.h"
@@ -282,6 +287,17 @@ protected:
         return session->IsReadyForClick();
     }
 
+    // A hit took what the client previews for the rifle from the shooter's
+    // cell at the target's.
+    static void ExpectPreviewedDamage(int32_t taken, const Point16& from, const Point16& at)
+    {
+        const float distance = Vector2(float(at.x - from.x), float(at.y - from.y)).Length();
+        const std::optional<PeerDamageRange> range = DemoFightDamageAt(DemoFightRifleId, distance);
+        ASSERT_TRUE(range) << distance;
+        EXPECT_GE(taken, range->minimum) << distance;
+        EXPECT_LE(taken, range->maximum) << distance;
+    }
+
     // The battle's commands the peer received, in order.
     std::vector<PeerTraceCommand> BattleRequests() const
     {
@@ -353,7 +369,7 @@ TEST_F(ScriptedBattle, AWalkAndAShotTakeOneRequestEachAndTheOtherTurnNone)
         EXPECT_TRUE(!hit || GameNow() >= holdUntil) << "the damage came before the hold's end";
         return hit;
     }));
-    EXPECT_EQ(UnitOf(kTarget)->GetState().hitPoints, targetHitPoints - DemoFightDamage);
+    ExpectPreviewedDamage(targetHitPoints - UnitOf(kTarget)->GetState().hitPoints, walkEnd, target);
     ASSERT_TRUE(RunUntil([&] { return session->GetTurnPlayerId() == DemoBattleEnemyId; }));
 
     // The other player's turn: a walk and a shot ask for nothing.
@@ -440,7 +456,13 @@ protected:
     {
         GameScreen* screen = dynamic_cast<GameScreen*>(screens->FindScreen("GameScreen").Get());
         ASSERT_TRUE(screen);
-        ClickOn(screen->GetComponent("endbutton"));
+        ASSERT_NO_FATAL_FAILURE(ClickAndSayYes(screen->GetComponent("endbutton")));
+        EXPECT_EQ(session->GetTurnPlayerId(), 0) << "the turn is given up";
+    }
+    // A click on the button, and yes to the question it asks.
+    void ClickAndSayYes(const IntrusivePtr<GUIComponent>& button)
+    {
+        ClickOn(button);
         ASSERT_TRUE(RunUntil([&] { return TopName() != "GameScreen"; }));
         Screen* question = dynamic_cast<Screen*>(Top().Get());
         ASSERT_TRUE(question) << TopName();
@@ -448,7 +470,6 @@ protected:
         Run(10);
         ClickOn(question->GetComponent("yesbutton"));
         ASSERT_TRUE(RunUntil([&] { return Top().Get() != question; }));
-        EXPECT_EQ(session->GetTurnPlayerId(), 0) << "the turn is given up";
     }
     // The rifleman at the unit, and the unit's hit points after the hit.
     int16_t ShootAt(int64_t unitId)
@@ -489,10 +510,10 @@ TEST_F(ScriptedWholeBattle, ThePeersMapIsTheClientsLevel)
     EXPECT_TRUE(differences.empty()) << testing::PrintToString(differences);
 }
 
-// Two shots over two turns take an enemy out of the battle, and a click on
-// the shed's door walks a unit there and opens it; the turns go back and
-// forth until the battle ends with its result, whose screen closes onto the
-// location.
+// Two shots over two turns each take what the rifle's preview over the
+// distance promised, and a click on the shed's door walks a unit there and
+// opens it; the turns go back and forth until the battle ends with its
+// result, whose screen closes onto the location.
 TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
 {
     ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
@@ -501,7 +522,9 @@ TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
     ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
     ASSERT_TRUE(SettleCamera());
 
-    EXPECT_EQ(ShootAt(kTarget), full - DemoFightDamage) << peer.Output();
+    EXPECT_EQ(full, UnitOf(kTarget)->GetRoundedFeature(FeatureHp)) << "the enemy starts unhurt";
+    const int16_t afterFirst = ShootAt(kTarget);
+    ExpectPreviewedDamage(full - afterFirst, CellOf(kRifleman), CellOf(kTarget));
     EXPECT_EQ(session->GetTurnPlayerId(), DemoBattlePlayerId) << "a shot leaves the turn with the player";
     ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
 
@@ -531,8 +554,10 @@ TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
     PressKey(KEY_1);
     ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
     ASSERT_TRUE(SettleCamera());
-    EXPECT_EQ(ShootAt(kTarget), 0) << peer.Output();
-    ASSERT_TRUE(RunUntil([&] { return !UnitOf(kTarget); })) << "the fallen unit leaves the battle";
+    const Point16 from = CellOf(kRifleman);
+    const Point16 at = CellOf(kTarget);
+    const int16_t afterSecond = ShootAt(kTarget);
+    ExpectPreviewedDamage(afterFirst - afterSecond, from, at);
 
     // The turns until the end.
     for (int turn = 0; turn < DemoFightTurnLimit && TopName() == "GameScreen"; ++turn) {
@@ -548,8 +573,8 @@ TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
         << TopName() << peer.Output();
     GameFinishScreen* finish = dynamic_cast<GameFinishScreen*>(Top().Get());
     ASSERT_TRUE(finish);
-    EXPECT_EQ(LastGameResult().unitsKilled, 1);
-    EXPECT_EQ(LastGameResult().damageGiven, full);
+    EXPECT_EQ(LastGameResult().unitsKilled, 0);
+    EXPECT_EQ(LastGameResult().damageGiven, full - afterSecond);
     ClickOn(finish->GetComponent("panel"));
     ASSERT_TRUE(RunUntil([&] { return finish->IsFinished(); }));
     Run(10);
@@ -568,7 +593,7 @@ namespace {
 
 const int64_t kMedic = DemoBattleUnitId(DemoBattlePlayerId, 1);
 const int64_t kGrenadier = DemoBattleUnitId(DemoBattlePlayerId, 2);
-const char kTreatsMateTexture[] = "/texture/status/medikit_target.png";
+const char kTreatsMateTexture[] = "/texture/status/special_mode.png";
 
 // The whole battle with the squad's items, played from the toolbar.
 class ScriptedItemBattle : public ScriptedWholeBattle {
@@ -605,6 +630,52 @@ protected:
             return false;
         for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes)
             if (const auto* inner = dynamic_cast<const SceneNode*>(child.Get()); inner && Shows(*inner, texture))
+                return true;
+        return false;
+    }
+    // The toolbar's button of the special action; -1 when it shows none.
+    int32_t SpecialButton(int32_t index) const
+    {
+        const ToolbarButtonSet& toolbar = *Battle()->GetToolbar();
+        for (int32_t i = 0; i < toolbar.GetButtonCount(); ++i)
+            if (toolbar.GetAction(i).prototypeId == 0 && toolbar.GetAction(i).value == index)
+                return i;
+        return -1;
+    }
+    // Whether a picture of the unit's figure is drawn, and not faded away.
+    bool FigureDrawn(int64_t unitId) const
+    {
+        const IntrusivePtr<CombatUnit> unit = UnitOf(unitId);
+        return unit && unit->GetMapNode() && unit->GetMapNode()->GetFaceNode() &&
+               AnyPictureDrawn(*unit->GetMapNode()->GetFaceNode());
+    }
+    // Whether a picture of the figure is cut from the sheet of a face
+    // element's part: the parts are drawn from textures made of the sheets.
+    bool FigureDraws(int64_t unitId, const std::string& sheet) const
+    {
+        const IntrusivePtr<CombatUnit> unit = UnitOf(unitId);
+        const IntrusivePtr<PackedNodeSet> set = UnitFaceRepository::Instance()->GetPackedNodes().GetSet(sheet, 0);
+        const IntrusivePtr<SceneNode> part = set ? set->GetNode(0) : nullptr;
+        if (!unit || !unit->GetMapNode() || !unit->GetMapNode()->GetFaceNode() || !part)
+            return false;
+        for (const IntrusivePtr<HierarchyNode>& frame : unit->GetMapNode()->GetFaceNode()->SnapshotChildren())
+            for (const IntrusivePtr<HierarchyNode>& picture : frame->SnapshotChildren()) {
+                const IntrusivePtr<TextureKey> key = static_cast<const SceneNode&>(*picture).GetTextureKey();
+                if (key && *key == *part->GetTextureKey())
+                    return true;
+            }
+        return false;
+    }
+    static bool AnyPictureDrawn(const SceneNode& node)
+    {
+        if (!node.IsVisible())
+            return false;
+        if (!node.GetQuad().IsEmpty() && node.GetDisplayedAlpha(0) > 0)
+            return true;
+        if (!node.GetChildren())
+            return false;
+        for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes)
+            if (const auto* inner = dynamic_cast<const SceneNode*>(child.Get()); inner && AnyPictureDrawn(*inner))
                 return true;
         return false;
     }
@@ -748,5 +819,71 @@ TEST_F(ScriptedItemBattle, AGrenadeATrapATreatmentAndAnExchangeFromTheToolbar)
     ASSERT_NO_FATAL_FAILURE(Select(KEY_1, kRifleman));
     ASSERT_GE(ButtonOf(DemoFightBandageId), 0) << "the gunner's bandage";
     EXPECT_EQ(CountOf(DemoFightBandageId), "") << "one use: no count";
+    EXPECT_EQ(core_process::Count(peer.Output(), "refused"), 0u) << peer.Output();
+}
+
+namespace {
+
+const int64_t kScout = DemoBattleUnitId(DemoBattleEnemyId, DemoFightScoutSlot);
+const char kRifleSheet[] = "/object/face/rifle.xml";
+
+} // namespace
+
+// What the demo's server now plays, through the pointer and keys only: every
+// figure holds its weapon and the gunner's hint has its weapon line; the
+// gunner's scope looks at a place beyond the squad's sight, which then lies
+// open; the grenadier blows himself up with the grenade of his second slot
+// and leaves the battle; the other side's scout walks out of sight, its
+// figure no longer drawn, and back onto its cell, drawn again.
+TEST_F(ScriptedItemBattle, TheScopeLooksFarTheGrenadierBlowsHimselfUpAndTheScoutComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
+
+    // The weapons in the figures' hands.
+    ASSERT_TRUE(RunUntil([&] {
+        return UnitOf(kScout) && UnitOf(kScout)->GetEquipment().weapons[0].prototypeId == int16_t(DemoFightRifleId);
+    })) << peer.Output();
+    for (int64_t id : {kRifleman, kTarget, kScout})
+        EXPECT_TRUE(FigureDraws(id, kRifleSheet)) << id;
+    EXPECT_FALSE(FigureDraws(kMedic, kRifleSheet)) << "the medic's fists";
+    EXPECT_EQ(UnitOf(kGrenadier)->GetEquipment().weapons[1].prototypeId, int16_t(DemoFightGrenadeId));
+    const std::string gunnerHint = UnitOf(kRifleman)->BuildUnitHintText("", 0);
+    EXPECT_NE(gunnerHint.find("#{s_assaultrifle}"), std::string::npos) << gunnerHint;
+
+    // The scope at a place ten cells west, whose view reaches cells beyond
+    // every unit's sight.
+    ASSERT_NO_FATAL_FAILURE(Select(KEY_1, kRifleman));
+    ASSERT_GE(ButtonOf(DemoFightScopeId), 0);
+    ClickOn(Battle()->GetToolbar()->GetButton(ButtonOf(DemoFightScopeId)));
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    const Point16 far(int16_t(CellOf(kRifleman).x - 10), CellOf(kRifleman).y);
+    const Point16 beyond(int16_t(far.x - 3), far.y);
+    EXPECT_FALSE(session->IsCellSeen(beyond));
+    ASSERT_NO_FATAL_FAILURE(PointAt(far));
+    ClickLeft();
+    ASSERT_TRUE(RunUntil([&] { return Sent(220) == 1 && session->IsCellSeen(beyond) && ReadyForAClick(); }))
+        << peer.Output() << BattleLog();
+
+    // The grenadier's suicide, asked and confirmed.
+    ASSERT_NO_FATAL_FAILURE(Select(KEY_3, kGrenadier));
+    ASSERT_GE(SpecialButton(kKamikazeAction), 0) << "the perk's suicide with a grenade in the second slot";
+    ASSERT_NO_FATAL_FAILURE(ClickAndSayYes(Battle()->GetToolbar()->GetButton(SpecialButton(kKamikazeAction))));
+    ASSERT_TRUE(RunUntil([&] { return !UnitOf(kGrenadier) && ReadyForAClick(); })) << peer.Output() << BattleLog();
+    EXPECT_EQ(Sent(222), 1u);
+
+    // The scout out of sight: no cell, no figure; then back on its cell.
+    const Point16 scoutStart = CellOf(kScout);
+    ASSERT_GE(scoutStart.x, 0);
+    EXPECT_TRUE(FigureDrawn(kScout));
+    ASSERT_NO_FATAL_FAILURE(EndTheTurn());
+    ASSERT_TRUE(RunUntil([&] { return session->GetTurnPlayerId() == DemoBattlePlayerId && ReadyForAClick(); }))
+        << peer.Output();
+    EXPECT_LT(CellOf(kScout).x, 0) << "out of sight";
+    ASSERT_TRUE(RunUntil([&] { return !FigureDrawn(kScout); })) << "no figure left behind out of sight";
+    ASSERT_NO_FATAL_FAILURE(EndTheTurn());
+    ASSERT_TRUE(RunUntil([&] {
+        return session->GetTurnPlayerId() == DemoBattlePlayerId && ReadyForAClick() && FigureDrawn(kScout);
+    })) << peer.Output();
+    EXPECT_TRUE(SameCell(CellOf(kScout), scoutStart)) << CellText(CellOf(kScout));
     EXPECT_EQ(core_process::Count(peer.Output(), "refused"), 0u) << peer.Output();
 }

@@ -191,3 +191,32 @@ TEST_F(StartupTest, AnUpdatedLoaderTakesOverEvenWithValidArguments)
     EXPECT_NE(log.find("Warning: Launching Talvik...\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Account name:"), std::string::npos) << log;
 }
+
+// Started where neither the working folder nor a folder above the program's
+// holds the data set, the core cannot go on: it says so in one line, and
+// its exit code is no success.
+TEST_F(StartupTest, WithoutADataSetTheCoreEndsWithMinusOneAndOneLine)
+{
+    m_workingFolder = m_root.Path();
+    EXPECT_EQ(WaitForExit(Start({"-g", "127.0.0.1", "12102", "account", kTicket})), -1);
+    const std::string log = Log();
+    const std::string line = "Error: No data set: neither the working folder nor a folder above the program's (" +
+                             m_program + ") holds \"data/language\"\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "Error: "), 1u) << log;
+    const std::string output = CoreOutput();
+    EXPECT_EQ(Count(output, line), 1u) << output;
+    EXPECT_EQ(Count(output, "Error: "), 1u) << output;
+    EXPECT_FALSE(std::filesystem::exists(LoaderRecord()));
+}
+
+// A data set without a language has nothing to show either.
+TEST_F(StartupTest, WithoutLanguageResourcesTheCoreEndsWithMinusOne)
+{
+    m_root.WriteFile("work/data/language/readme.txt", "no language here");
+    m_workingFolder = m_root.Path() + "/work";
+    EXPECT_EQ(WaitForExit(Start({"-g", "127.0.0.1", "12102", "account", kTicket})), -1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Error: Language resources not found: program stopped\n"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(LoaderRecord()));
+}

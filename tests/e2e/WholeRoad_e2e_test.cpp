@@ -144,8 +144,8 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
 
     // Each fighter's hint in the battle, read with the pointer over him: the
     // name chosen for him at team creation (the first one typed, the others
-    // drawn there), and hit points out of a maximum above 0 (the health line
-    // ends the hint).
+    // drawn there), and the full hit points of a maximum above 0 before
+    // anyone was hurt (the health line ends the hint).
     std::vector<PeerBytes> teams;
     for (const PeerTraceCommand& command : m_peer.Received())
         if (command.id == 30)
@@ -173,6 +173,7 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
         ASSERT_FALSE(lastHealth.empty()) << hintText;
         const int maximum = std::stoi(lastHealth.substr(lastHealth.find(" / ") + 3));
         EXPECT_GT(maximum, 0) << hintText;
+        EXPECT_EQ(std::stoi(lastHealth), maximum) << hintText;
         std::printf("Hint of fighter %s, %s: %s\n", unit.c_str(), name.c_str(), lastHealth.c_str());
     }
 

@@ -179,6 +179,8 @@ TEST_F(EditboxTest, APressInAFocusedBoxSetsTheCaretThatBackspaceUses)
         {"right of the end", 8.0f * 9 + 30, "new game"},
         {"on the last letter's right edge", 8.0f * 9, "new game"},
         {"inside the third letter", 8.0f * 2 + 3, "nw gameQ"},
+        // The caret goes before the first letter, where BackSpace takes nothing.
+        {"left of the text", -2.0f, "new gameQ"},
     };
     for (const Case& c : cases) {
         IntrusivePtr<GUIComponent> box = MakeEditbox("new gameQ");
@@ -203,6 +205,34 @@ TEST_F(EditboxTest, AClickFiredFromCodeKeepsTheCaret)
     EXPECT_EQ(box->GetCaretIndex(), 4) << "not moved to the screen's left edge";
     Press(Typed("x"));
     EXPECT_EQ(box->GetCaption(), "Ailax");
+}
+
+TEST_F(EditboxTest, AHiddenBoxTakesNoKeysAndTheKeyHomeTakesThemBack)
+{
+    IntrusivePtr<GUIComponent> page = Make(kComponentPanel, 300, 100, 0, -100);
+    IntrusivePtr<GUIComponent> search = MakeEditbox("");
+    IntrusivePtr<GUIComponent> chat = MakeEditbox("");
+    page->AddChild(search);
+    search->SetFocus();
+    Press(Typed("Or"));
+    ASSERT_EQ(search->GetCaption(), "Or");
+
+    // Without a home the keys go nowhere while the focused box is hidden.
+    page->SetVisible(false);
+    Press(Typed("x"));
+    EXPECT_EQ(search->GetCaption(), "Or");
+    EXPECT_EQ(chat->GetCaption(), "");
+
+    screen->SetKeyHome(chat);
+    Press(Typed("hello there"));
+    EXPECT_EQ(chat->GetCaption(), "hello there");
+    EXPECT_TRUE(chat->IsFocused());
+    EXPECT_FALSE(search->IsFocused());
+
+    page->SetVisible(true);
+    Press(Typed("!"));
+    EXPECT_EQ(search->GetCaption(), "Or") << "shown again, it waits for a click";
+    EXPECT_EQ(chat->GetCaption(), "hello there!");
 }
 
 } // namespace

@@ -38,6 +38,43 @@ TEST_F(ComponentTest, PressInsideAndReleaseOutsideIsNoClick)
     EXPECT_EQ(Events(button.Get()), Seen({kEventMouseIn}));
 }
 
+// A quick drop: the pointer's last move and the release come in one step.
+// The release acts where the pointer ends, as after a slower drag; the
+// pressed component gets no click, and a release where the pointer already
+// was keeps the ordinary rule.
+TEST_F(ComponentTest, AReleaseThatArrivesWithThePointersLastMoveActsWhereThePointerEnds)
+{
+    IntrusivePtr<GUIComponent> item = Make(kComponentButton, 100, 40);
+    IntrusivePtr<GUIComponent> slot = Make(kComponentButton, 100, 40, 200.0f, 0.0f);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, bool>> steps; // pointer x, left down
+        Seen slotSees;                               // in the last step
+        Seen itemSees;
+    };
+    const std::vector<Case> cases = {
+        {"quick drop", {{0, true}, {200, false}}, {kEventMouseIn, kEventMouseLeftReleased}, {kEventMouseOut}},
+        {"slow drop", {{0, true}, {200, true}, {200, false}}, {kEventMouseLeftReleased}, {}},
+        {"moved in with the button up", {{0, false}, {200, false}}, {kEventMouseIn}, {kEventMouseOut}},
+        {"pressed and released over the slot", {{200, true}, {200, false}},
+         {kEventMouseLeftReleased, kEventClick}, {}},
+        {"quick move off the item", {{0, true}, {100, false}}, {}, {kEventMouseOut}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Step(-300, 0, false);
+        Advance(2000);
+        for (size_t step = 0; step + 1 < c.steps.size(); ++step)
+            Step(c.steps[step].first, 0, c.steps[step].second);
+        FiredEvents().clear();
+        Step(c.steps.back().first, 0, c.steps.back().second);
+        std::vector<std::pair<const GUIComponent*, int32_t>> fired = FiredEvents();
+        EXPECT_EQ(Events(slot.Get()), c.slotSees);
+        FiredEvents() = fired;
+        EXPECT_EQ(Events(item.Get()), c.itemSees);
+    }
+}
+
 TEST_F(ComponentTest, DoubleClickWithinOnePixelAndASecond)
 {
     IntrusivePtr<GUIComponent> button = Make(kComponentButton, 100, 40);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "gui/KeyCodes.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TransitionScreen.h"
 
@@ -509,6 +510,33 @@ TEST_F(MessageBoxTest, BoxesWarnOfTheButtonAndEditBoxTheyLack)
             << testing::PrintToString(log.Messages());
         EXPECT_EQ(g_answered, &Yes) << c.layout;
         EXPECT_EQ(g_result, "") << c.layout;
+    }
+}
+
+TEST_F(MessageBoxTest, EscapeClosesABoxOfOneButtonAsThatButtonAndAnswersNoToAQuestion)
+{
+    struct Case {
+        int32_t type;
+        bool noButtonHidden;
+        ScreenCallback expected;
+    };
+    const Case cases[] = {
+        {kMessageBoxInfo, false, &Yes},
+        {kMessageBoxConfirm, false, &No},
+        {kMessageBoxConfirm, true, &Yes},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        IntrusivePtr<MessageBoxScreen> box = OpenBox(c.type, "Noted.");
+        if (c.noButtonHidden)
+            box->SetNoCaption("");
+        box->DispatchInput(-300, -250, KEY_ESCAPE, 0, 0, 0, false, false);
+        Frame();
+        EXPECT_TRUE(IsOpen(box.Get())) << "a key answers once let go";
+        box->DispatchInput(-300, -250, 0, 0, 0, 0, false, false);
+        Finish();
+        EXPECT_EQ(g_answered, c.expected) << c.type << " " << c.noButtonHidden;
+        EXPECT_FALSE(IsOpen(box.Get())) << c.type << " " << c.noButtonHidden;
     }
 }
 

@@ -249,11 +249,26 @@ TEST_F(TopScreenWatchTest, LogsTheFrameFiguresOfEachTopScreenWhenAnotherComesOnT
         << testing::PrintToString(log.Messages());
 }
 
+// The lines of a log file target, as it writes them.
+class RecordingLogFile : public LogTarget {
+public:
+    void Write(int32_t level, int32_t indent, const std::string& name, const std::string& text,
+               const std::string& message) override
+    {
+        lines.push_back(Format(level, indent, name, text, message).substr(kStampLength));
+    }
+    static constexpr size_t kStampLength = sizeof("MM/DD/YY HH:MM:SS: ") - 1;
+    std::vector<std::string> lines;
+};
+
 // A battle logs to a stream of its own for a while; its frame figures must
-// reach the log the run started with as well, once.
-TEST_F(TopScreenWatchTest, FrameFiguresLoggedWhileAnotherLogIsSetAlsoGoToTheLogItStartedWith)
+// reach the run's log file as well, once, and the log the run started with
+// no further: its terminal shows the battle's lines already.
+TEST_F(TopScreenWatchTest, FrameFiguresLoggedWhileAnotherLogIsSetAlsoGoToTheRunsLogFileAlone)
 {
     TopScreenWatch watch(*screens, *app, "");
+    const IntrusivePtr<RecordingLogFile> runFile(new RecordingLogFile());
+    watch.SetRunLogFile(runFile);
     const IntrusivePtr<LogStream> startLog = Log::Instance()->GetStream();
     const IntrusivePtr<LogStream> battleLog(new LogStream());
     LogCapture battle(battleLog);
@@ -268,7 +283,15 @@ TEST_F(TopScreenWatchTest, FrameFiguresLoggedWhileAnotherLogIsSetAlsoGoToTheLogI
     Log::Instance()->SetStream(startLog);
     const std::string figures = "Frames of TestScreen: 1, median 20.0 ms, worst 20.0 ms";
     EXPECT_EQ(battle.Count(LogLevel::Hint, figures), 1u) << testing::PrintToString(battle.Messages());
-    EXPECT_EQ(log.Count(LogLevel::Hint, figures), 1u) << testing::PrintToString(log.Messages());
+    EXPECT_EQ(log.Count(LogLevel::Hint, figures), 0u) << testing::PrintToString(log.Messages());
+    EXPECT_EQ(runFile->lines, std::vector<std::string>{"Hint: " + figures + "\n"});
+
+    // Outside a battle the run's own log has them, and its file through it.
+    Frame(30);
+    Draw();
+    screens->AddScreen(new MessageBoxScreen(kMessageBoxInfo, "Another box"), 0);
+    Draw();
+    EXPECT_EQ(runFile->lines.size(), 1u);
 }
 
 TEST_F(TopScreenWatchTest, LeavesTheApplicationWithoutItsServiceWhenItGoes)

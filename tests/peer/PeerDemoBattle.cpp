@@ -156,6 +156,7 @@ PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& ow
         combatUnit.level = uint16_t(own.profile.level);
         combatUnit.team = OwnTeam;
         combatUnit.unit = unit;
+        combatUnit.state.hitPoints = DemoFightMaxHitPoints(combatUnit.level, unit.stats.perks);
         start.units.push_back(combatUnit);
     }
     // Team-mates take the ids after the other side's.
@@ -176,9 +177,8 @@ PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& ow
             PeerCombatUnit combatUnit;
             combatUnit.level = uint16_t(other.profile.level);
             combatUnit.team = other.team;
-            if (!ally)
-                combatUnit.state.hitPoints = DemoFightOpponentHitPoints;
             combatUnit.unit = SquadUnit(playerId, slot);
+            combatUnit.state.hitPoints = DemoFightMaxHitPoints(combatUnit.level, combatUnit.unit.stats.perks);
             start.units.push_back(combatUnit);
         }
     }

@@ -47,8 +47,9 @@ PeerPlayerStats DemoFightArmed(PeerPlayerStats squad);
 PeerPlayerStats DemoBattleSquad();
 // The game start (204) of a game on sample map 1 with seed 7, whatever map
 // and seed the game named: the own squad's units and three of each
-// team-mate (team 1) against three units of each other player (team 2), and
-// the check word given.
+// team-mate (team 1) against three units of each other player (team 2),
+// every unit at the full hit points of its level and perks, and the check
+// word given.
 PeerGameStart DemoFightStart(const PeerGameInfo& game, const PeerPlayerStats& own,
                              const std::vector<std::string>& opponents, int32_t checkWord,
                              const std::vector<std::string>& allies = {});

@@ -123,7 +123,11 @@ TEST(PeerDemoBattle, ARoomsBattleBeginsWithTheGameStartOfItsGame)
         std::vector<int16_t> ids;
         for (const PeerCommand& command : begin.commands)
             ids.push_back(command.id);
-        ASSERT_EQ(ids, (std::vector<int16_t>{33, 204, 210, 211})) << test.name;
+        // Every unit's equipment between the placing and the own turn.
+        std::vector<int16_t> expected = {33, 204, 210};
+        expected.insert(expected.end(), begin.fight->units.size(), int16_t(205));
+        expected.push_back(211);
+        ASSERT_EQ(ids, expected) << test.name;
         EXPECT_EQ(begin.commands[0].payload, PeerPlayerStatsCommand(DemoFightArmed(setup.own)).payload) << test.name;
 
         const PeerBytes& start = begin.commands[1].payload;
@@ -149,7 +153,7 @@ TEST(PeerDemoBattle, ARoomsBattleBeginsWithTheGameStartOfItsGame)
             EXPECT_FALSE(PeerDemoMapBlocks(records[index].x, records[index].y)) << test.name << " " << index;
         }
         EXPECT_EQ(records[0].id, 11) << test.name;
-        EXPECT_EQ(begin.commands[3].payload, PeerTurnChange(PeerFirstSquadId, 45000).payload)
+        EXPECT_EQ(begin.commands.back().payload, PeerTurnChange(PeerFirstSquadId, 45000).payload)
             << test.name << ": the game's turn time";
 
         const PeerDemoFight& fight = *begin.fight;

@@ -3,7 +3,10 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoClan.h"
 #include "peer/PeerDemoLobby.h"
+#include "peer/PeerDemoPeople.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoSocial.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
 
@@ -36,48 +39,28 @@ const Answerer* FindAnswerer(const std::string& name)
     return found != std::end(Answerers) ? found : nullptr;
 }
 
-// A player of the evening as his card shows him: his level, experience within it on the player curve
-// (levels 3, 4 and 5 begin at 3240, 6120 and 9840) and his own units' names.
-struct CardFacts
-{
-    const char* name;
-    int64_t experience;
-    const char* units[3];
-};
-const CardFacts Cards[] = {{"Ann", 4100, {"Brita", "Kari", "Ylva"}},
-                           {"Tove", 7300, {"Runa", "Edda", "Saga"}},
-                           {"Sigvar", 10400, {"Bjorn", "Leif", "Ulv"}},
-                           {"Orm", 6500, {"Gorm", "Ketil", "Arne"}}};
-
 } // namespace
 
 PeerCard PeerDemoCard(const std::string& name)
 {
-    const PeerPlayerStats squad = PeerDemoSquadStats(PeerDemoSquadId, name);
-    PeerCard card;
-    card.profile = squad.profile;
-    card.profile.level = PeerDemoLevelOf(name);
-    card.profile.clanId = name == PeerDemoClanLeader || name == PeerDemoSquadName ? PeerDemoClanId : 0;
-    card.units = squad.units;
-    const auto facts =
-        std::find_if(std::begin(Cards), std::end(Cards), [&](const CardFacts& known) { return name == known.name; });
-    if (facts == std::end(Cards))
-        return card;
-    card.profile.experience = facts->experience;
-    for (size_t unit = 0; unit < card.units.size(); ++unit)
-        card.units[unit].name = facts->units[unit];
-    return card;
+    if (const PeerDemoPerson* person = PeerDemoFindPerson(name))
+        return PeerDemoPersonCard(*person);
+    return PeerDemoSquadCard(PeerDemoSquadStats(PeerDemoSquadId, name));
 }
 
-std::vector<PeerCommand> PeerDemoChatReplies(const std::string& own, const std::string& recipient,
-                                             const std::string& text)
+std::vector<PeerCommand> PeerDemoChatReplies(const PeerPlayerStats& squad, PeerDemoSocial& social,
+                                             const std::string& recipient, const std::string& text)
 {
+    const std::string& own = squad.profile.name;
     if (text.compare(0, WhoisCommand.size(), WhoisCommand) == 0 && text.size() > WhoisCommand.size())
-        return {PeerPlayerCardCommand(PeerDemoCard(text.substr(WhoisCommand.size())))};
+    {
+        const std::string name = text.substr(WhoisCommand.size());
+        return {PeerPlayerCardCommand(name == own ? PeerDemoSquadCard(squad) : PeerDemoCard(name))};
+    }
     if (text.compare(0, ClanInfoCommand.size(), ClanInfoCommand) == 0)
         return PeerDemoClanCard(own, text.substr(ClanInfoCommand.size()));
     if (!text.empty() && text[0] == '/')
-        return {};
+        return social.Answer(own, text);
     if (recipient.empty())
         return {PeerChatMessageCommand(own, recipient, text),
                 PeerChatMessageCommand(PeerDemoGreeter, "", "Hello, " + own + "! Welcome to the crossroads.")};
@@ -90,17 +73,17 @@ std::vector<PeerCommand> PeerDemoChatReplies(const std::string& own, const std::
             PeerChatMessageCommand(answerer->name, own, answerer->before + own + answerer->after)};
 }
 
-void ScriptDemoChat(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected)
+void ScriptDemoChat(TestPeer& peer, std::shared_ptr<PeerSquadStore> store, std::shared_ptr<PeerDemoSocial> social)
 {
-    peer.On(54, [selected](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(54, [store, social](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         std::string recipient;
         std::string text;
-        const auto squad = selected->find(connection);
+        const PeerDemoCustomer* squad = store->Selected(connection);
         if (!reader.String(recipient) || !reader.String(text) || reader.Left() != 0 || text.empty() ||
-            text.size() > PeerDemoChatTextLimit || recipient.size() > PeerDemoChatNameLimit || squad == selected->end())
+            text.size() > PeerDemoChatTextLimit || recipient.size() > PeerDemoChatNameLimit || !squad)
             return server.Note("chat: a line of " + std::to_string(command.payload.size()) + " bytes refused");
-        for (const PeerCommand& reply : PeerDemoChatReplies(squad->second, recipient, text))
+        for (const PeerCommand& reply : PeerDemoChatReplies(squad->stats, *social, recipient, text))
             server.Send(connection, reply);
     });
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class PeerDemoSocial;
+class PeerSquadStore;
 class TestPeer;
 
 // The player of the demo's location who greets every line to everybody.
@@ -15,14 +17,12 @@ constexpr const char* PeerDemoGreeter = "Ann";
 constexpr size_t PeerDemoChatTextLimit = 250;
 constexpr size_t PeerDemoChatNameLimit = 32;
 
-// The card of a player of the evening: his level (PeerDemoLevelOf),
-// experience within that level, clan and his own units' names, with a squad
-// like the demo's own; any other name gets the demo squad's level and
-// experience.
+// The card of a player of the evening (PeerDemoPersonCard); any other name
+// gets a card like the demo squad's.
 PeerCard PeerDemoCard(const std::string& name);
 
-// What the demo's server sends (commands 54) when the squad of that name
-// writes a chat line to that recipient, in order:
+// What the demo's server sends when the squad writes a chat line to that
+// recipient, in order:
 // - a line to everybody ("") or to the team ("$") comes back as written;
 //   one to everybody is then greeted by PeerDemoGreeter, naming the squad;
 // - a private line to another player of the location comes back as
@@ -30,16 +30,18 @@ PeerCard PeerDemoCard(const std::string& name);
 // - a private line to anybody else gets a system line saying that nobody
 //   of that name is here;
 // - the chat command "/whois " + a name gets that player's card (command
-//   36): the name at its level, experience within that level, clan and the
-//   player's own units' names, with a squad like the demo's own;
+//   36, PeerDemoCard), and the squad's own name the squad's own card as the
+//   server keeps it (PeerDemoSquadCard);
 // - "/claninfo " + the demo clan's id gets the clan's card (45);
+// - "/friend" and "/ignore" get the changes of the squad's lists (58, see
+//   PeerDemoSocial::Answer);
 // - any other chat command (a text that begins with "/") gets nothing.
-std::vector<PeerCommand> PeerDemoChatReplies(const std::string& own, const std::string& recipient,
-                                             const std::string& text);
+std::vector<PeerCommand> PeerDemoChatReplies(const PeerPlayerStats& own, PeerDemoSocial& social,
+                                             const std::string& recipient, const std::string& text);
 
 // A rule: every command 54 of a connection that selected a squad gets
-// PeerDemoChatReplies. A command that is not exactly a recipient and a text,
-// an empty text, a text over PeerDemoChatTextLimit bytes, a recipient over
-// PeerDemoChatNameLimit bytes or a line before a selection is only
-// recorded, with a line in the trace.
-void ScriptDemoChat(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected);
+// PeerDemoChatReplies for the squad as the store keeps it. A command that is
+// not exactly a recipient and a text, an empty text, a text over
+// PeerDemoChatTextLimit bytes, a recipient over PeerDemoChatNameLimit bytes
+// or a line before a selection is only recorded, with a line in the trace.
+void ScriptDemoChat(TestPeer& peer, std::shared_ptr<PeerSquadStore> store, std::shared_ptr<PeerDemoSocial> social);

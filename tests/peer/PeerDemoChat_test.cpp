@@ -1,4 +1,6 @@
+#include "peer/PeerAccounts.h"
 #include "peer/PeerDemoChat.h"
+#include "peer/PeerDemoSocial.h"
 #include "peer/PeerPayload.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,13 @@ std::vector<Line> Lines(const std::vector<PeerCommand>& commands)
     return lines;
 }
 
+// The demo's answers to the squad of that name, made on the evening.
+std::vector<PeerCommand> Replies(const std::string& recipient, const std::string& text)
+{
+    PeerDemoSocial social;
+    return PeerDemoChatReplies(PeerDemoSquadStats(PeerFirstSquadId, Own), social, recipient, text);
+}
+
 bool Names(const Line& line, const std::string& name)
 {
     return line.text.find(name) != std::string::npos;
@@ -65,7 +74,7 @@ TEST(PeerDemoChat, TheSquadsLinesComeBackAndThePlayersOfTheLocationAnswer)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::vector<Line> lines = Lines(PeerDemoChatReplies(Own, c.recipient, c.text));
+        const std::vector<Line> lines = Lines(Replies(c.recipient, c.text));
         ASSERT_EQ(lines.size(), c.answerer.empty() ? 1u : 2u);
         EXPECT_EQ(lines[0].sender, Own);
         EXPECT_EQ(lines[0].recipient, c.recipient);
@@ -84,16 +93,16 @@ TEST(PeerDemoChat, LinesToNobodyHereGetASystemLineAndOtherCommandsNothing)
     for (const std::string& nobody : {std::string("Bob"), std::string("ann"), Own})
     {
         SCOPED_TRACE(nobody);
-        const std::vector<Line> lines = Lines(PeerDemoChatReplies(Own, nobody, "Hi"));
+        const std::vector<Line> lines = Lines(Replies(nobody, "Hi"));
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].sender, "");
         EXPECT_EQ(lines[0].recipient, "");
         EXPECT_TRUE(Names(lines[0], nobody)) << lines[0].text;
     }
-    const std::vector<PeerCommand> card = PeerDemoChatReplies(Own, "", "/whois Ann");
+    const std::vector<PeerCommand> card = Replies("", "/whois Ann");
     ASSERT_EQ(card.size(), 1u) << "a card, no chat line";
     EXPECT_EQ(card[0].id, 36);
-    EXPECT_TRUE(PeerDemoChatReplies(Own, "", "/friend Ann 1").empty());
+    EXPECT_TRUE(Replies("", "/friend Ann 1").empty());
 }
 
 // Whoever's card is asked for, its level agrees with its experience on the

@@ -3,24 +3,36 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerAccounts.h"
 #include "peer/PeerDemoLobby.h"
+#include "peer/PeerDemoPeople.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLogin.h"
+
+#include <algorithm>
 
 namespace
 {
 
 constexpr uint8_t ClanMemberList = 3;
-constexpr uint8_t ClanLeaderFlag = 1;
+// The sample clan catalogue: the base, five members' room, better aim.
+const std::vector<uint16_t> DemoClanPerks = {0, 1, 4};
 // An hour on the server's clock, in its 100 ns steps.
 constexpr int64_t Hour = 36000000000LL;
 
-PeerPlayerInfo DemoRanked(const std::string& name, bool inClan, int8_t rank)
+// The squad as the lists show it: its level, the rank its games give it and its clan.
+PeerPlayerInfo SquadEntry(const PeerPlayerStats& squad)
 {
-    PeerPlayerInfo player = PeerPlayerInfo::Named(name);
-    player.level = PeerDemoLevelOf(name);
-    player.rank = rank;
-    player.clanId = inClan ? uint16_t(PeerDemoClanId) : 0;
+    const PeerProfile& profile = squad.profile;
+    PeerPlayerInfo player = PeerPlayerInfo::Named(profile.name);
+    player.level = uint8_t(profile.level);
+    player.rank = PeerDemoRatingRank(profile.gamesWon, profile.gamesLost, profile.gamesQuit);
+    player.clanId = uint16_t(profile.clanId);
+    player.male = profile.male;
     return player;
+}
+
+PeerPlayerInfo Leader()
+{
+    return PeerDemoEntry(*PeerDemoFindPerson(PeerDemoClanLeader));
 }
 
 } // namespace
@@ -36,17 +48,18 @@ PeerClanRecord PeerDemoClan()
     clan.id = PeerDemoClanId;
     clan.name = PeerDemoClanName;
     clan.level = 3;
-    clan.experience = 2500;
-    clan.features.perks = {101};
+    clan.experience = 64000;
+    clan.features.perks = DemoClanPerks;
     return clan;
 }
 
 PeerPlayerList PeerDemoClanMembers(const std::string& squadName)
 {
-    PeerPlayerInfo leader = DemoRanked(PeerDemoClanLeader, true, 5);
-    leader.flags = ClanLeaderFlag;
+    PeerPlayerInfo member = PeerPlayerInfo::Named(squadName);
+    member.level = uint8_t(PeerDemoLevel);
+    member.clanId = uint16_t(PeerDemoClanId);
     PeerPlayerList members;
-    members.entries = {leader, DemoRanked(squadName, true, 2)};
+    members.entries = {Leader(), member};
     return members;
 }
 
@@ -60,24 +73,32 @@ std::vector<PeerCommand> PeerDemoClanCommands(const std::string& squadName)
     return {PeerClanRecordCommand(PeerDemoClan()), PeerSocialEventCommand(ClanMemberList, members)};
 }
 
-std::vector<PeerCommand> PeerDemoRankCommands(const std::string& squadName, int64_t squadId)
+std::vector<PeerCommand> PeerDemoRankCommands(const PeerPlayerStats& squad)
 {
-    const bool inClan = PeerDemoInClan(squadId);
     PeerRankPages pages;
-    // By experience: the levels of the evening decide; by rank the leader is ahead.
-    pages.byExperience.entries = {DemoRanked("Sigvar", true, 5), DemoRanked("Tove", false, 3),
-                                  DemoRanked("Orm", false, 4), DemoRanked("Ann", false, 2),
-                                  DemoRanked(squadName, inClan, 2)};
-    pages.byRank.entries = {DemoRanked("Sigvar", true, 5), DemoRanked("Orm", false, 4),
-                            DemoRanked("Tove", false, 3), DemoRanked(squadName, inClan, 2),
-                            DemoRanked("Ann", false, 2)};
-    pages.ownByExperience = 5;
-    pages.ownByRank = 4;
+    std::vector<std::pair<int64_t, PeerPlayerInfo>> byExperience = {{squad.profile.experience, SquadEntry(squad)}};
+    for (const PeerDemoPerson& person : PeerDemoPeople())
+        byExperience.push_back({person.experience, PeerDemoEntry(person)});
+    std::stable_sort(byExperience.begin(), byExperience.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : byExperience)
+        pages.byExperience.entries.push_back(entry.second);
+    pages.byRank.entries = pages.byExperience.entries;
+    std::stable_sort(pages.byRank.entries.begin(), pages.byRank.entries.end(),
+                     [](const PeerPlayerInfo& a, const PeerPlayerInfo& b) { return a.rank > b.rank; });
+    const auto place = [&](const PeerPlayerList& list) {
+        const auto found = std::find_if(list.entries.begin(), list.entries.end(),
+                                        [&](const PeerPlayerInfo& entry) { return entry.name == squad.profile.name; });
+        return int32_t(found - list.entries.begin());
+    };
+    pages.ownByExperience = place(pages.byExperience);
+    pages.ownByRank = place(pages.byRank);
     pages.updateTime = PeerLogin().serverTime - Hour;
+    const PeerClanRecord ownClan = PeerDemoClan();
     PeerClanBrief wolves;
-    wolves.id = PeerDemoClanId;
-    wolves.value = 3;
-    wolves.name = PeerDemoClanName;
+    wolves.id = ownClan.id;
+    wolves.value = uint8_t(ownClan.level);
+    wolves.name = ownClan.name;
     PeerClanBrief ravens;
     ravens.id = 4;
     ravens.value = 2;

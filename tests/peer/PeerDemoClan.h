@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "peer/PeerAccountCommands.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 
@@ -15,18 +16,22 @@ constexpr const char* PeerDemoClanLeader = "Sigvar";
 // Whether the squad of that id is in the clan: the demo's own squad and the
 // first squad made on the evening (the first account's) are.
 bool PeerDemoInClan(int64_t squadId);
-// The clan's record: level 3 with one perk.
+// The clan's record: level 3 by its experience on the clan curve (level 2
+// begins at 20000, 3 at 56000, 4 at 108000), with the base every clan has
+// and two perks of the sample clan catalogue: room for five members and
+// better aim. Both of its level's perk points are spent.
 PeerClanRecord PeerDemoClan();
-// The clan's members: the leader and the squad.
+// The clan's members: the leader (marked as such) and the squad.
 PeerPlayerList PeerDemoClanMembers(const std::string& squadName);
 
 // What a squad of the clan gets on entering the lobby: its clan (42) and
 // the clan's member list (58, kind 3).
 std::vector<PeerCommand> PeerDemoClanCommands(const std::string& squadName);
-// The rating page's tables: players by experience and by rank with the
-// squad among them (46), and the clans (44), all updated an hour before the
-// login's server time.
-std::vector<PeerCommand> PeerDemoRankCommands(const std::string& squadName, int64_t squadId);
+// The rating page's tables: the evening's players and the squad by
+// experience and by rank, each at the rank his games give him (46), and the
+// clans at their levels (44), all updated an hour before the login's server
+// time.
+std::vector<PeerCommand> PeerDemoRankCommands(const PeerPlayerStats& squad);
 // The answer to "/claninfo <id>": the clan's card (45) for the demo's clan,
 // nothing for any other id.
 std::vector<PeerCommand> PeerDemoClanCard(const std::string& squadName, const std::string& id);

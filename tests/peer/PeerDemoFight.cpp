@@ -2,6 +2,7 @@
 
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoMap.h"
+#include "peer/PeerDemoRules.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
@@ -23,9 +24,7 @@ const PeerMapCell ShortOtherCells[] = {{26, 8}, {27, 6}, {27, 10}};
 const PeerMapCell OwnCells[] = {{24, 41}, {26, 41}, {28, 41}, {24, 43}, {26, 43}, {28, 43},
                                 {24, 39}, {26, 39}, {28, 39}};
 const PeerMapCell OtherCells[] = {{33, 40}, {34, 42}, {33, 44}, {36, 40}, {37, 42},
-                                  {36, 44}, {39, 41}, {40, 43}, {39, 45}};
-// How far the rifle reaches, in cells.
-const float RifleReach = 16.0f;
+                                  {36, 44}, {39, 41}, {39, 43}, {39, 45}};
 // Map item kinds of a door and of a unit.
 const int8_t DoorItemKind = 1;
 const int8_t UnitItemKind = 4;
@@ -167,7 +166,7 @@ PeerDemoFight PeerDemoFight::Whole(const PeerGameStart& start, int64_t ownPlayer
             unit.x = cell->x;
             unit.y = cell->y;
             unit.state = combatUnit.state;
-            unit.maxHitPoints = combatUnit.state.hitPoints;
+            unit.maxHitPoints = DemoFightMaxHitPoints(combatUnit.level, combatUnit.unit.stats.perks);
             fight.units.push_back(unit);
             if (side == 0 && combatUnit.unit.equippedIds[1] == uint64_t(DemoFightRifleItemId))
                 fight.riflemanId = unitId;
@@ -175,6 +174,7 @@ PeerDemoFight PeerDemoFight::Whole(const PeerGameStart& start, int64_t ownPlayer
     int64_t doorId = DemoFightFirstDoorId;
     for (const PeerMapCell& cell : PeerDemoMapDoors())
         fight.doors.push_back(PeerFightDoor{doorId++, cell.x, cell.y, DoorClosed});
+    fight.SightChanges();
     return fight;
 }
 
@@ -182,8 +182,51 @@ std::vector<PeerCommand> PeerDemoFight::Opening() const
 {
     std::vector<PeerMapItem> records;
     for (const PeerFightUnit& unit : units)
-        records.push_back(unit.Record());
-    return {PeerMapItems(records), PeerTurnChange(turnPlayerId, turnTime)};
+        records.push_back(SightRecord(unit));
+    // What a unit carries goes to its figure, which the placing makes.
+    std::vector<PeerCommand> opening = {PeerMapItems(records)};
+    for (const PeerFightUnit& unit : units)
+        opening.push_back(PeerUnitEquipment(unit.id, EquipmentOf(unit)));
+    opening.push_back(PeerTurnChange(turnPlayerId, turnTime));
+    return opening;
+}
+
+bool PeerDemoFight::InSight(const PeerFightUnit& unit) const
+{
+    return std::any_of(units.begin(), units.end(), [&](const PeerFightUnit& viewer) {
+        return IsOnOwnSide(viewer) && viewer.IsAlive() && DemoFightDistance(viewer, unit.x, unit.y) <= DemoFightViewRadius;
+    });
+}
+
+PeerMapItem PeerDemoFight::SightRecord(const PeerFightUnit& unit) const
+{
+    PeerMapItem record = unit.Record();
+    if (!IsOnOwnSide(unit) && !unit.seen)
+        record.x = record.y = -1;
+    return record;
+}
+
+std::vector<PeerMapItem> PeerDemoFight::SightChanges()
+{
+    std::vector<PeerMapItem> changed;
+    for (PeerFightUnit& unit : units)
+    {
+        if (IsOnOwnSide(unit) || !unit.IsAlive() || unit.seen == InSight(unit))
+            continue;
+        unit.seen = !unit.seen;
+        changed.push_back(SightRecord(unit));
+    }
+    return changed;
+}
+
+void PeerDemoFight::MoveOpponent(PeerFightUnit& unit, int16_t x, int16_t y, std::vector<PeerCommand>& out)
+{
+    const bool wasSeen = unit.seen;
+    unit.x = x;
+    unit.y = y;
+    unit.seen = InSight(unit);
+    if (wasSeen || unit.seen)
+        out.push_back(PeerMapItems({SightRecord(unit)}));
 }
 
 PeerFightUnit* PeerDemoFight::FindUnit(int64_t id)
@@ -305,7 +348,10 @@ std::vector<PeerCommand> PeerDemoFight::Step(PeerFightUnit& unit, int16_t x, int
         else
             --state.commonPoints;
     }
-    return {PeerMapItems({unit.Record()}), DemoFightPoints(unit, NoHint)};
+    std::vector<PeerMapItem> records = {unit.Record()};
+    for (const PeerMapItem& record : SightChanges())
+        records.push_back(record);
+    return {PeerMapItems(records), DemoFightPoints(unit, NoHint)};
 }
 
 std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
@@ -333,7 +379,8 @@ std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
     // rifleman's one box.
     const PeerStuffItem* ammo = slot >= 0 ? CarriedAmmo(slot) : nullptr;
     const bool loaded = slot >= 0 ? ammo != nullptr : ammoLeft >= DemoFightBulletsPerShot;
-    if (DemoFightDistance(*unit, x, y) > RifleReach || unit->state.commonPoints < DemoFightShotCost || !loaded)
+    const std::optional<PeerDamageRange> damage = DemoFightDamageAt(DemoFightRifleId, DemoFightDistance(*unit, x, y));
+    if (!damage || unit->state.commonPoints < DemoFightShotCost || !loaded)
         return {};
     unit->state.commonPoints = int8_t(unit->state.commonPoints - DemoFightShotCost);
     const int64_t ammoId = ammo ? ammo->id : DemoFightAmmoItemId;
@@ -342,7 +389,7 @@ std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
     else
         ammoLeft = int16_t(ammoLeft - DemoFightBulletsPerShot);
     std::vector<PeerCommand> answer;
-    Fire(*unit, x, y, DemoFightDamage, DemoFightRifleId, ammoId, answer);
+    Fire(*unit, x, y, Draw(*damage), DemoFightRifleId, ammoId, answer);
     if (shortFight)
     {
         turnPlayerId = opponentIds.empty() ? 0 : opponentIds.front();
@@ -418,7 +465,10 @@ std::vector<PeerCommand> PeerDemoFight::EndTurn(const PeerBytes& payload)
         for (PeerFightUnit& unit : units)
             if (unit.ownerId == opponentId && unit.IsAlive())
             {
-                OpponentActs(unit, answer);
+                if (unit.id == DemoBattleUnitId(opponentIds.front(), DemoFightScoutSlot))
+                    Scout(unit, answer);
+                else
+                    OpponentActs(unit, answer);
                 if (FinishWhenOver(false, answer))
                     return answer;
             }
@@ -453,25 +503,64 @@ void PeerDemoFight::OpponentActs(PeerFightUnit& unit, std::vector<PeerCommand>& 
         return Fire(unit, targetX, targetY, DemoFightOpponentDamage, DemoFightRifleId, 0, out);
     // The free neighbouring cell nearest to the target, when it is nearer
     // than the unit's own.
-    float best = DemoFightDistance(unit, targetX, targetY);
+    const PeerMapCell step =
+        BestStep(unit, [&](int16_t x, int16_t y) { return -std::hypot(float(targetX - x), float(targetY - y)); });
+    if (step.x != unit.x || step.y != unit.y)
+        MoveOpponent(unit, step.x, step.y, out);
+}
+
+PeerMapCell PeerDemoFight::BestStep(const PeerFightUnit& unit, const std::function<float(int16_t, int16_t)>& worth)
+{
+    float best = worth(unit.x, unit.y);
     PeerMapCell step{unit.x, unit.y};
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
         {
             const int16_t x = int16_t(unit.x + dx);
             const int16_t y = int16_t(unit.y + dy);
-            const float left = std::hypot(float(targetX - x), float(targetY - y));
-            if ((dx != 0 || dy != 0) && left < best && IsFree(x, y))
+            if ((dx != 0 || dy != 0) && IsFree(x, y) && worth(x, y) > best)
             {
-                best = left;
+                best = worth(x, y);
                 step = PeerMapCell{x, y};
             }
         }
-    if (step.x == unit.x && step.y == unit.y)
+    return step;
+}
+
+void PeerDemoFight::Scout(PeerFightUnit& unit, std::vector<PeerCommand>& out)
+{
+    if (!scoutPath.empty())
+    {
+        for (auto back = scoutPath.rbegin(); back != scoutPath.rend() && IsFree(back->x, back->y); ++back)
+            MoveOpponent(unit, back->x, back->y, out);
+        scoutPath.clear();
         return;
-    unit.x = step.x;
-    unit.y = step.y;
-    out.push_back(PeerMapItems({unit.Record()}));
+    }
+    // Each step to the free cell beside that lies farthest from the nearest
+    // unit of the own side, while that is farther than where it stands.
+    const auto nearest = [&](int16_t x, int16_t y) {
+        float least = 1e9f;
+        for (const PeerFightUnit& other : units)
+            if (IsOnOwnSide(other) && other.IsAlive())
+                least = std::min(least, DemoFightDistance(other, x, y));
+        return least;
+    };
+    for (int steps = 0; steps < DemoFightScoutSteps && unit.seen; ++steps)
+    {
+        const PeerMapCell step = BestStep(unit, nearest);
+        if (step.x == unit.x && step.y == unit.y)
+            return;
+        scoutPath.push_back(PeerMapCell{unit.x, unit.y});
+        MoveOpponent(unit, step.x, step.y, out);
+    }
+}
+
+int16_t PeerDemoFight::Draw(const PeerDamageRange& range)
+{
+    // A linear congruential row: plain, and the same on every machine.
+    drawState = drawState * 1103515245u + 12345u;
+    const int32_t span = std::max(range.maximum - range.minimum, 0) + 1;
+    return int16_t(range.minimum + int32_t((drawState >> 16) % uint32_t(span)));
 }
 
 bool PeerDemoFight::FinishWhenOver(bool turnsDone, std::vector<PeerCommand>& out)

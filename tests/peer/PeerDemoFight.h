@@ -2,6 +2,8 @@
 
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerCombatCommands.h"
+#include "peer/PeerDemoMap.h"
+#include "peer/PeerDemoRules.h"
 #include "peer/PeerPayload.h"
 
 #include <cstdint>
@@ -24,15 +26,10 @@ constexpr int64_t DemoFightAmmoItemId = 400102;
 constexpr int16_t DemoFightAmmoCount = 30;
 constexpr int8_t DemoFightShotCost = 4;
 constexpr int16_t DemoFightBulletsPerShot = 3;
-// What every hit of the rifle takes (inside the 6 to 10 the client
-// previews for the sample rifle), and the time each turn is given when the
-// game names none.
-constexpr int16_t DemoFightDamage = 8;
+// The time each turn is given when the game names none.
 constexpr int32_t DemoFightTurnTime = 90000;
 // How far every unit of the demo battle sees.
 constexpr float DemoFightViewRadius = 12.0f;
-// The other side's units are recruits: two hits of the rifle take one out.
-constexpr int16_t DemoFightOpponentHitPoints = 2 * DemoFightDamage;
 // The other side shoots from this near, taking this much a hit.
 constexpr float DemoFightOpponentReach = 5.0f;
 constexpr int16_t DemoFightOpponentDamage = 10;
@@ -60,8 +57,15 @@ constexpr int16_t DemoFightBandageUses = 2;
 // The perk whose "cure_other" lets the bandage treat a team-mate.
 constexpr uint16_t DemoFightMedicPerk = 4;
 // The perk whose "grenade_inventory" lets the grenadier throw grenades
-// from his pack, each kind from its button of the action panel.
+// from his pack, each kind from its button of the action panel, and whose
+// "grenade_autouse" lets him blow himself up with a grenade in a weapon slot
+// (special action 0, a common point).
 constexpr uint16_t DemoFightGrenadierPerk = 11;
+// The other side's scout, the first player's third unit: in the other
+// side's turns it slips out of the own side's sight (at most this many
+// steps away) and, the next time, comes back the way it went.
+constexpr int64_t DemoFightScoutSlot = 2;
+constexpr int DemoFightScoutSteps = 10;
 // The whole battle ends after the other side's turn of this turn at the
 // latest.
 constexpr int DemoFightTurnLimit = 6;
@@ -77,8 +81,12 @@ struct PeerFightUnit
     int16_t x = 0;
     int16_t y = 0;
     PeerUnitState state;
-    // Its hit points at the start: a treatment heals no further.
+    // Its hit points at full health, as its level and perks give them; it
+    // starts with them, and a treatment heals no further.
     int16_t maxHitPoints = 0;
+    // Whether the own side sees it, as the client last heard: a unit of the
+    // other side out of sight has its record at no cell.
+    bool seen = true;
 
     // Its map item record (kind 4) at its cell, facing direction 0.
     PeerMapItem Record() const;
@@ -122,7 +130,15 @@ struct PeerFightScore
 // The whole battle runs turn by turn: the own player acts until he ends his
 // turn, then every unit of the other side takes a short turn of its own (a
 // shot at the nearest own unit within its reach, else a step toward it), and
-// the own turn comes back with full points. It ends with the result (202)
+// the own turn comes back with full points; the other side's scout walks
+// out of sight and back instead (DemoFightScoutSlot). A unit of the other
+// side farther than the view radius from every living unit of the own side
+// is out of sight: its record goes out once at no cell (-1, -1) as it leaves
+// the sight, and again at its cell when it comes back. Every unit starts
+// with the hit points its level and perks give, and every hit takes what
+// the client previews for the weapon over that distance (DemoFightDamageAt):
+// a draw from the range for a shot and for the cell a grenade lands on, less
+// toward the blast's edge. It ends with the result (202)
 // when one side has no unit left or after the turn limit. The short battle
 // of the scripted tests ends the own turn with the rifleman's shot, and the
 // other side's turn then never ends.
@@ -135,8 +151,14 @@ struct PeerDemoFight
     // rifleman is the own unit holding the rifle's item.
     static PeerDemoFight Whole(const PeerGameStart& start, int64_t ownPlayerId);
 
-    // What follows the start: every unit placed (210), then the own turn (211).
+    // What follows the start: every unit placed (210), what each carries
+    // (205, EquipmentOf), then the own turn (211).
     std::vector<PeerCommand> Opening() const;
+    // The weapons in a unit's hand and second slot and its armour as its
+    // figure shows them: in a battle that knows the squad, an own unit's
+    // worn items; else the rifleman's rifle, and the rifle in the hand of
+    // every unit of the other side and of the team-mates'.
+    PeerEquippedStuff EquipmentOf(const PeerFightUnit& unit) const;
 
     // The answer to a request of the own player:
     // - 208 (unit id, cell) moves an own unit one cell (diagonals too) to a
@@ -144,15 +166,16 @@ struct PeerDemoFight
     //   closed door's, for one point (move points first); the unit's new
     //   cell (210) and the points it has left (206). A step that does not fit
     //   gets the same two commands with the unit where it stood, which ends
-    //   the client's walk.
+    //   the client's walk. The 210 also carries the other side's units the
+    //   step brought into or out of sight.
     // - 219 (unit id, cell, weapon id) with the rifle, within its reach and
     //   with the points and a round for it: the shot (209, with the killer
     //   byte when it kills) with the ammunition it used (in a battle that
     //   knows the squad, the first stack of the rifle's ammunition the unit
     //   carries, which loses a shot's bullets and goes with its last, as the
     //   client counts it; else the rifleman's box), the damage of the unit on the
-    //   cell (207; a unit at 0 hit points leaves the battle) when one stands
-    //   there; then, in the short battle, the other player's turn (211).
+    //   cell (207, within the rifle's range at that distance; a unit at 0 hit
+    //   points leaves the battle) when one stands there; then, in the short battle, the other player's turn (211).
     // - 213 (unit id, cell) on a door's own cell next to the unit, with the
     //   door's point: the door opened, or closed when no unit stands in it
     //   (210), and the unit's points with the door's hint (206).
@@ -164,9 +187,13 @@ struct PeerDemoFight
     //   the grenadier's perk: the throw (209, the grenade's item as its
     //   ammunition) and the damage of every unit near where it lands (207);
     //   the grenade's count goes down.
+    // Whenever what a unit holds in its weapon slots or wears changes (a
+    // swap, an exchange, an inventory change, a grenade's last), the answer
+    // carries its equipment (205).
     // - 221 (unit, target unit, item) with a medikit on the unit itself or a
     //   living team-mate beside it: one use gone (221), the target's hit
-    //   points up (207) and the unit's points (206).
+    //   points up by the medikit's healing (DemoFightHealing) up to its
+    //   maximum (207), and the unit's points (206).
     // - 223 (unit, item) with a trap, away from every planted one: the trap
     //   placed (223), its map object on the unit's cell (210), the points.
     // - 220 (unit, cell, prototype) with the scope, within its reach: the
@@ -180,8 +207,11 @@ struct PeerDemoFight
     // - 217 (unit, equipped ids, container, dropped) in the own turn: what
     //   the unit holds and wears, when it holds no item it did not have and
     //   wears only what it holds (217); the unchanged inventory otherwise.
-    // - 222 (unit, 0) takes the unit out of the battle (207 at 0 hit points);
-    //   any other special action is refused.
+    // - 222 (unit, 0) of a unit with the grenadier's perk and a grenade in a
+    //   weapon slot, for a common point: the grenade blows up on its cell
+    //   (209 with the kamikaze flag) and hurts every unit within its blast
+    //   (207), the unit itself out of the battle; one grenade is gone. Any
+    //   other special action, or the suicide of another unit, is refused.
     // When a side has no unit left, or the other side's turn of the last
     // turn is over, the answer ends with the result (202), the own squad
     // after the battle (33) when the fight knows it, and afterFinish.
@@ -245,6 +275,7 @@ private:
     std::vector<PeerCommand> Shoot(const PeerBytes& payload);
     std::vector<PeerCommand> EndTurn(const PeerBytes& payload);
     // The squad's items (PeerDemoFightItems.cpp).
+    std::vector<PeerCommand> Blast(PeerFightUnit& unit, int16_t x, int16_t y, float distance, uint8_t flags);
     std::vector<PeerCommand> Throw(PeerFightUnit& unit, int16_t x, int16_t y);
     std::vector<PeerCommand> Treat(const PeerBytes& payload);
     std::vector<PeerCommand> PlantTrap(const PeerBytes& payload);
@@ -258,6 +289,7 @@ private:
     int SquadSlot(int64_t unitId) const;
     // The item of that id the unit of the slot holds; null otherwise.
     PeerStuffItem* Carried(int slot, int64_t itemId);
+    const PeerStuffItem* Carried(int slot, int64_t itemId) const;
     // The item in the hand of the slot's unit; null when none.
     PeerStuffItem* InHand(int slot);
     // Pieces of the item's count or uses gone (one unless given); the item
@@ -274,6 +306,27 @@ private:
     // An own living unit of the request's unit id; null otherwise.
     PeerFightUnit* OwnUnit(int64_t id);
     bool IsFree(int16_t x, int16_t y);
+    // A damage from the range, the same row of draws for every battle.
+    int16_t Draw(const PeerDamageRange& range);
+    // The equipment (205) of the unit when it is not what it was before
+    // (encoded) and the unit still lives.
+    void AddEquipmentChange(const PeerFightUnit& unit, const PeerBytes& before, std::vector<PeerCommand>& out) const;
+    // Whether a living unit of the own side has the unit within its view.
+    bool InSight(const PeerFightUnit& unit) const;
+    // The unit's record as the own side may see it: at no cell when it is
+    // of the other side and out of sight.
+    PeerMapItem SightRecord(const PeerFightUnit& unit) const;
+    // The records of the other side's units that came into or went out of
+    // sight since the client last heard of them.
+    std::vector<PeerMapItem> SightChanges();
+    // A unit of the other side steps onto the cell: its record (210) while
+    // it is in sight, and once as it leaves it.
+    void MoveOpponent(PeerFightUnit& unit, int16_t x, int16_t y, std::vector<PeerCommand>& out);
+    // The free cell beside the unit worth most, when it is worth more than
+    // the unit's own; else the unit's own.
+    PeerMapCell BestStep(const PeerFightUnit& unit, const std::function<float(int16_t, int16_t)>& worth);
+    // The scout's turn: out of sight, or back the way it went.
+    void Scout(PeerFightUnit& unit, std::vector<PeerCommand>& out);
     // The shot of one unit at a cell, with what it did to the unit there.
     void Fire(PeerFightUnit& shooter, int16_t x, int16_t y, int16_t damage, uint16_t weaponId, int64_t ammoId,
               std::vector<PeerCommand>& out);
@@ -285,6 +338,10 @@ private:
     // The result and what follows it, when the battle is over; false while
     // it runs on.
     bool FinishWhenOver(bool turnsDone, std::vector<PeerCommand>& out);
+
+    uint32_t drawState = 7;
+    // The cells the scout left, in order, while it is away.
+    std::vector<PeerMapCell> scoutPath;
 };
 
 // The battles of the demo's server: each connection's own, else the one

@@ -10,12 +10,11 @@ namespace
 {
 
 const int8_t GrenadeCost = 4;
-const float GrenadeReach = 8.0f;
 const float GrenadeSplash = 2.0f;
-const int16_t GrenadeDamageMin = 15;
-const int16_t GrenadeDamageMax = 25;
+// A shot's flags: a normal one, and the grenade a unit blows itself up with.
+const uint8_t PlainShot = 0;
+const uint8_t KamikazeShot = 0x04;
 const int8_t BandageCost = 3;
-const int16_t BandageHealing = 10;
 // A medikit reaches a team-mate this near.
 const float TreatReach = 1.6f;
 const int8_t TrapCost = 5;
@@ -27,6 +26,7 @@ const float ScopeReach = 15.0f;
 const int8_t SwitchCost = 1;
 const int8_t ExchangeCost = 1;
 const int32_t SuicideAction = 0;
+const int8_t SuicideCost = 1;
 // Heals and the suicide are no blow (0) nor trap (10).
 const int8_t ItemDamageKind = 1;
 const int8_t NoHint = -1;
@@ -104,14 +104,55 @@ int PeerDemoFight::SquadSlot(int64_t unitId) const
     return -1;
 }
 
-PeerStuffItem* PeerDemoFight::Carried(int slot, int64_t itemId)
+const PeerStuffItem* PeerDemoFight::Carried(int slot, int64_t itemId) const
 {
     if (slot < 0 || !ownStats || itemId == 0)
         return nullptr;
-    for (PeerStuffItem& item : ownStats->containers[size_t(slot)].items)
+    for (const PeerStuffItem& item : ownStats->containers[size_t(slot)].items)
         if (item.id == itemId)
             return &item;
     return nullptr;
+}
+
+PeerStuffItem* PeerDemoFight::Carried(int slot, int64_t itemId)
+{
+    return const_cast<PeerStuffItem*>(static_cast<const PeerDemoFight*>(this)->Carried(slot, itemId));
+}
+
+PeerEquippedStuff PeerDemoFight::EquipmentOf(const PeerFightUnit& unit) const
+{
+    PeerEquippedStuff equipment;
+    const int slot = SquadSlot(unit.id);
+    if (slot < 0)
+    {
+        if (!IsOwn(unit) || unit.id == riflemanId)
+            equipment.weapons[0].prototypeId = int16_t(DemoFightRifleId);
+        return equipment;
+    }
+    const std::array<uint64_t, 3>& worn = ownStats->units[size_t(slot)].equippedIds;
+    for (size_t hand = 0; hand < equipment.weapons.size(); ++hand)
+        if (const PeerStuffItem* weapon = Carried(slot, int64_t(worn[hand + 1])))
+        {
+            PeerEquippedStuff::WeaponEntry& entry = equipment.weapons[hand];
+            entry.prototypeId = int16_t(weapon->prototypeId);
+            for (size_t upgrade = 0; upgrade < entry.upgradeIds.size(); ++upgrade)
+                entry.upgradeIds[upgrade] = int16_t(weapon->upgradeIds[upgrade]);
+            entry.modifications = weapon->modifications;
+        }
+    if (const PeerStuffItem* armour = Carried(slot, int64_t(worn[0])))
+    {
+        equipment.armorId = int16_t(armour->prototypeId);
+        equipment.armorModifications = armour->modifications;
+    }
+    return equipment;
+}
+
+void PeerDemoFight::AddEquipmentChange(const PeerFightUnit& unit, const PeerBytes& before,
+                                       std::vector<PeerCommand>& out) const
+{
+    const PeerEquippedStuff now = EquipmentOf(unit);
+    if (unit.IsAlive() && PeerEncode(now) != before)
+        out.push_back(PeerUnitEquipment(unit.id, now));
 }
 
 PeerStuffItem* PeerDemoFight::InHand(int slot)
@@ -151,6 +192,8 @@ PeerCommand PeerDemoFight::InventoryOf(int slot) const
 
 PeerStuffItem* PeerDemoFight::GrenadeOf(int slot)
 {
+    if (slot < 0)
+        return nullptr;
     PeerStuffItem* hand = InHand(slot);
     if (hand && hand->prototypeId == DemoFightGrenadeId)
         return hand;
@@ -166,10 +209,22 @@ PeerStuffItem* PeerDemoFight::GrenadeOf(int slot)
 std::vector<PeerCommand> PeerDemoFight::Throw(PeerFightUnit& unit, int16_t x, int16_t y)
 {
     const int slot = SquadSlot(unit.id);
-    const PeerStuffItem* grenade = slot >= 0 ? GrenadeOf(slot) : nullptr;
-    if (!grenade || DemoFightDistance(unit, x, y) > GrenadeReach || !Pay(unit, GrenadeCost))
+    const float distance = DemoFightDistance(unit, x, y);
+    if (!GrenadeOf(slot) || !DemoFightDamageAt(DemoFightGrenadeId, distance) || !Pay(unit, GrenadeCost))
         return {};
-    const int64_t grenadeId = grenade->id;
+    std::vector<PeerCommand> answer = Blast(unit, x, y, distance, PlainShot);
+    answer.push_back(PointsOf(unit));
+    FinishWhenOver(false, answer);
+    return answer;
+}
+
+std::vector<PeerCommand> PeerDemoFight::Blast(PeerFightUnit& unit, int16_t x, int16_t y, float distance, uint8_t flags)
+{
+    const int slot = SquadSlot(unit.id);
+    const int64_t grenadeId = GrenadeOf(slot)->id;
+    const PeerBytes equipped = PeerEncode(EquipmentOf(unit));
+    const PeerDamageRange range = *DemoFightDamageAt(DemoFightGrenadeId, distance);
+    const int16_t full = Draw(range);
     PeerShot shot;
     shot.shooterId = unit.id;
     shot.fromX = unit.x;
@@ -177,6 +232,7 @@ std::vector<PeerCommand> PeerDemoFight::Throw(PeerFightUnit& unit, int16_t x, in
     shot.targetX = x;
     shot.targetY = y;
     shot.weaponId = DemoFightGrenadeId;
+    shot.flags = flags;
     shot.ammoId = grenadeId;
     std::vector<PeerCommand> hits;
     for (PeerFightUnit& target : units)
@@ -184,9 +240,14 @@ std::vector<PeerCommand> PeerDemoFight::Throw(PeerFightUnit& unit, int16_t x, in
         const float away = DemoFightDistance(target, x, y);
         if (!target.IsAlive() || away > GrenadeSplash)
             continue;
-        // Full on the cell it lands on, the least at the blast's edge.
+        // The draw on the cell it lands on, down to the range's least at the
+        // blast's edge: never outside what the throw's preview showed. The
+        // unit that blows itself up does not live through it.
+        const bool itself = flags == KamikazeShot && &target == &unit;
         const int16_t damage =
-            int16_t(GrenadeDamageMax - std::lround(float(GrenadeDamageMax - GrenadeDamageMin) * away / GrenadeSplash));
+            itself ? target.state.hitPoints
+                   : int16_t(range.minimum +
+                             std::lround(float(full - range.minimum) * (GrenadeSplash - away) / GrenadeSplash));
         if (Hurt(target, damage))
             shot.killer = 1;
         hits.push_back(PeerDamage(target.id, target.state, 0x02, ItemDamageKind));
@@ -194,8 +255,7 @@ std::vector<PeerCommand> PeerDemoFight::Throw(PeerFightUnit& unit, int16_t x, in
     UseUp(slot, grenadeId);
     std::vector<PeerCommand> answer = {PeerShotResult(shot)};
     answer.insert(answer.end(), hits.begin(), hits.end());
-    answer.push_back(PointsOf(unit));
-    FinishWhenOver(false, answer);
+    AddEquipmentChange(unit, equipped, answer);
     return answer;
 }
 
@@ -214,9 +274,8 @@ std::vector<PeerCommand> PeerDemoFight::Treat(const PeerBytes& payload)
     if (!medikit || medikit->kind != PeerMedikit || !target || !target->IsAlive() || target->team != unit->team ||
         DemoFightDistance(*unit, target->x, target->y) > TreatReach || !Pay(*unit, BandageCost))
         return {};
-    target->state.hitPoints =
-        int16_t(std::max(target->state.hitPoints, std::min<int16_t>(int16_t(target->state.hitPoints + BandageHealing),
-                                                                   target->maxHitPoints)));
+    const int32_t healed = target->state.hitPoints + DemoFightHealing(medikit->prototypeId, ownStats->units[size_t(slot)].stats);
+    target->state.hitPoints = int16_t(std::max<int32_t>(target->state.hitPoints, std::min<int32_t>(healed, target->maxHitPoints)));
     UseUp(slot, itemId);
     return {PeerStuffRemoved(unitId, itemId), PeerDamage(target->id, target->state, 0, ItemDamageKind),
             PointsOf(*unit)};
@@ -284,9 +343,13 @@ std::vector<PeerCommand> PeerDemoFight::SwitchWeapons(const PeerBytes& payload)
     const int slot = unit ? SquadSlot(unitId) : -1;
     if (slot < 0 || !Pay(*unit, SwitchCost))
         return {};
+    const PeerBytes equipped = PeerEncode(EquipmentOf(*unit));
     std::array<uint64_t, 3>& worn = ownStats->units[size_t(slot)].equippedIds;
     std::swap(worn[1], worn[2]);
-    return {PeerSwitchWeapon(unitId), PointsOf(*unit)};
+    std::vector<PeerCommand> answer = {PeerSwitchWeapon(unitId)};
+    AddEquipmentChange(*unit, equipped, answer);
+    answer.push_back(PointsOf(*unit));
+    return answer;
 }
 
 std::vector<PeerCommand> PeerDemoFight::OpenExchange(const PeerBytes& payload)
@@ -325,6 +388,10 @@ std::vector<PeerCommand> PeerDemoFight::Exchange(const PeerBytes& payload)
         return {};
     PeerContainer& own = ownStats->containers[size_t(slot)];
     PeerContainer& mate = ownStats->containers[size_t(mateSlot)];
+    const PeerFightUnit& unit = *FindUnit(unitId);
+    const PeerFightUnit* mateUnit = FindUnit(int64_t(ownStats->units[size_t(mateSlot)].unitId));
+    const PeerBytes equipped = PeerEncode(EquipmentOf(unit));
+    const PeerBytes mateEquipped = mateUnit ? PeerEncode(EquipmentOf(*mateUnit)) : PeerBytes();
     std::map<int64_t, PeerStuffItem> known;
     for (const PeerContainer* container : {&own, &mate})
         for (const PeerStuffItem& item : container->items)
@@ -341,7 +408,11 @@ std::vector<PeerCommand> PeerDemoFight::Exchange(const PeerBytes& payload)
         KeepWornHeld(ownStats->units[size_t(slot)], own);
         KeepWornHeld(ownStats->units[size_t(mateSlot)], mate);
     }
-    return {InventoryOf(slot), InventoryOf(mateSlot)};
+    std::vector<PeerCommand> answer = {InventoryOf(slot), InventoryOf(mateSlot)};
+    AddEquipmentChange(unit, equipped, answer);
+    if (mateUnit)
+        AddEquipmentChange(*mateUnit, mateEquipped, answer);
+    return answer;
 }
 
 std::vector<PeerCommand> PeerDemoFight::ChangeInventory(const PeerBytes& payload)
@@ -360,6 +431,8 @@ std::vector<PeerCommand> PeerDemoFight::ChangeInventory(const PeerBytes& payload
     if (slot < 0)
         return {};
     PeerContainer& own = ownStats->containers[size_t(slot)];
+    const PeerFightUnit& unit = *FindUnit(unitId);
+    const PeerBytes equipped = PeerEncode(EquipmentOf(unit));
     std::map<int64_t, PeerStuffItem> known;
     for (const PeerStuffItem& item : own.items)
         known[item.id] = item;
@@ -379,7 +452,9 @@ std::vector<PeerCommand> PeerDemoFight::ChangeInventory(const PeerBytes& payload
         for (size_t index = 0; index < worn.size(); ++index)
             ownStats->units[size_t(slot)].equippedIds[index] = uint64_t(worn[index]);
     }
-    return {InventoryOf(slot)};
+    std::vector<PeerCommand> answer = {InventoryOf(slot)};
+    AddEquipmentChange(unit, equipped, answer);
+    return answer;
 }
 
 std::vector<PeerCommand> PeerDemoFight::SpecialAction(const PeerBytes& payload)
@@ -390,10 +465,21 @@ std::vector<PeerCommand> PeerDemoFight::SpecialAction(const PeerBytes& payload)
     if (!reader.Int(unitId) || !reader.Int(index) || reader.Left() != 0 || index != SuicideAction)
         return {};
     PeerFightUnit* unit = OwnUnit(unitId);
-    if (!unit)
+    const int slot = unit ? SquadSlot(unitId) : -1;
+    if (slot < 0)
         return {};
-    Hurt(*unit, unit->state.hitPoints);
-    std::vector<PeerCommand> answer = {PeerDamage(unit->id, unit->state, 0x02, ItemDamageKind)};
+    // Only the grenadier's perk gives the suicide, with a grenade in one of
+    // the unit's weapon slots.
+    const PeerUnit& record = ownStats->units[size_t(slot)];
+    const std::vector<uint16_t>& perks = record.stats.perks;
+    const auto isGrenade = [&](uint64_t id) {
+        const PeerStuffItem* item = Carried(slot, int64_t(id));
+        return item && item->prototypeId == DemoFightGrenadeId;
+    };
+    if (std::find(perks.begin(), perks.end(), DemoFightGrenadierPerk) == perks.end() ||
+        !(isGrenade(record.equippedIds[1]) || isGrenade(record.equippedIds[2])) || !Pay(*unit, SuicideCost))
+        return {};
+    std::vector<PeerCommand> answer = Blast(*unit, unit->x, unit->y, 0.0f, KamikazeShot);
     FinishWhenOver(false, answer);
     return answer;
 }

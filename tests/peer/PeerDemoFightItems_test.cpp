@@ -37,9 +37,6 @@ PeerDemoFight ItemFight()
     place(Grenadier, 30, 41);
     place(Enemy, 33, 41);
     place(EnemyBeside, 34, 41);
-    // Enemies of full strength, so that no blast takes one out.
-    for (int64_t id : {Enemy, EnemyBeside})
-        fight.FindUnit(id)->state.hitPoints = PeerUnitState().hitPoints;
     return fight;
 }
 
@@ -128,6 +125,25 @@ PeerContainer Without(PeerContainer container, int64_t itemId)
     return container;
 }
 
+// The flags of a 209.
+uint8_t ShotFlags(const PeerCommand& command)
+{
+    PeerReader reader(command.payload);
+    int64_t shooter = 0;
+    int16_t cell[4] = {};
+    uint16_t weapon = 0;
+    uint8_t flags = 0;
+    EXPECT_TRUE(reader.Int(shooter) && reader.Int(cell[0]) && reader.Int(cell[1]) && reader.Int(cell[2]) &&
+                reader.Int(cell[3]) && reader.Int(weapon) && reader.Int(flags));
+    return flags;
+}
+
+// What the throw from the grenadier's cell to the first enemy's may take.
+PeerDamageRange ThrowRange()
+{
+    return DemoFightDamageAt(DemoFightGrenadeId, 3.0f).value();
+}
+
 } // namespace
 
 // Each item request of the squad against the server's battle: carried out
@@ -135,7 +151,10 @@ PeerContainer Without(PeerContainer container, int64_t itemId)
 // leaves in the battle.
 TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
 {
-    static const PeerUnitState full;
+    const PeerDemoFight start = ItemFight();
+    static const int16_t full = PeerDemoFight(start).FindUnit(Enemy)->maxHitPoints;
+    static const int16_t medicFull = PeerDemoFight(start).FindUnit(Medic)->maxHitPoints;
+    static const int8_t points = PeerUnitState().commonPoints;
     const struct Case
     {
         const char* name;
@@ -144,46 +163,64 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
         std::vector<int16_t> answer;
         std::function<void(PeerDemoFight&)> check;
     } cases[] = {
-        {"a swap puts the grenade in hand for a point", nullptr, [](PeerDemoFight&) { return Swap(Grenadier); },
-         {218, 206},
+        {"a swap puts the grenade in hand for a point, and the figure holds it", nullptr,
+         [](PeerDemoFight&) { return Swap(Grenadier); }, {218, 205, 206},
          [](PeerDemoFight& fight) {
              EXPECT_EQ(fight.ownStats->units[2].equippedIds[1], uint64_t(DemoFightGrenadeItemId));
-             EXPECT_EQ(Common(fight, Grenadier), full.commonPoints - 1);
+             EXPECT_EQ(fight.EquipmentOf(*fight.FindUnit(Grenadier)).weapons[0].prototypeId, DemoFightGrenadeId);
+             EXPECT_EQ(Common(fight, Grenadier), points - 1);
          }},
-        {"a grenade in hand hurts the unit where it lands most and its neighbour less",
+        {"a grenade in hand hurts the unit where it lands most and its neighbour less, within the preview",
          [](PeerDemoFight& fight) { fight.Answer(Swap(Grenadier)); }, [](PeerDemoFight&) { return Throw(33, 41); },
          {209, 207, 207, 206},
          [](PeerDemoFight& fight) {
-             EXPECT_EQ(HitPoints(fight, Enemy), full.hitPoints - 25);
-             EXPECT_GT(HitPoints(fight, EnemyBeside), full.hitPoints - 25);
-             EXPECT_LT(HitPoints(fight, EnemyBeside), full.hitPoints - 14);
+             EXPECT_GE(HitPoints(fight, Enemy), full - ThrowRange().maximum);
+             EXPECT_LE(HitPoints(fight, Enemy), full - ThrowRange().minimum);
+             EXPECT_GE(HitPoints(fight, EnemyBeside), HitPoints(fight, Enemy));
+             EXPECT_LE(HitPoints(fight, EnemyBeside), full - ThrowRange().minimum);
              EXPECT_EQ(Held(fight, 2, DemoFightGrenadeItemId)->count, DemoFightGrenadeCount - 1);
-             EXPECT_EQ(fight.score.damageGiven, 2 * full.hitPoints - HitPoints(fight, Enemy) -
-                                                    HitPoints(fight, EnemyBeside));
+             EXPECT_EQ(fight.score.damageGiven, 2 * full - HitPoints(fight, Enemy) - HitPoints(fight, EnemyBeside));
          }},
         {"the grenadier throws from his pack without a swap", nullptr, [](PeerDemoFight&) { return Throw(33, 41); },
          {209, 207, 207, 206},
          [](PeerDemoFight& fight) {
-             EXPECT_EQ(HitPoints(fight, Enemy), full.hitPoints - 25);
+             EXPECT_GE(HitPoints(fight, Enemy), full - ThrowRange().maximum);
+             EXPECT_LE(HitPoints(fight, Enemy), full - ThrowRange().minimum);
              EXPECT_EQ(Held(fight, 2, DemoFightGrenadeItemId)->count, DemoFightGrenadeCount - 1);
-             EXPECT_EQ(Common(fight, Grenadier), full.commonPoints - 4);
+             EXPECT_EQ(Common(fight, Grenadier), points - 4);
+         }},
+        {"the last grenade in hand goes, and the figure's hand is empty",
+         [](PeerDemoFight& fight) {
+             fight.Answer(Swap(Grenadier));
+             for (PeerStuffItem& item : fight.ownStats->containers[2].items)
+                 if (item.id == DemoFightGrenadeItemId)
+                     item.count = 1;
+         },
+         [](PeerDemoFight&) { return Throw(33, 41); }, {209, 207, 207, 205, 206},
+         [](PeerDemoFight& fight) {
+             EXPECT_EQ(fight.EquipmentOf(*fight.FindUnit(Grenadier)).weapons[0].prototypeId, 0);
          }},
         {"without the grenadier's perk a grenade in the pack stays there",
          [](PeerDemoFight& fight) { fight.ownStats->units[2].stats.perks.clear(); },
          [](PeerDemoFight&) { return Throw(33, 41); }, {}, nullptr},
         {"a grenade beyond its reach stays in hand", [](PeerDemoFight& fight) { fight.Answer(Swap(Grenadier)); },
          [](PeerDemoFight&) { return Throw(39, 41); }, {}, nullptr},
-        {"the bandage treats a team-mate beside", [](PeerDemoFight& fight) { fight.FindUnit(Gunner)->state.hitPoints = 20; },
+        {"the bandage treats a team-mate beside: 10, and 5 % more of the medic's skill",
+         [](PeerDemoFight& fight) { fight.FindUnit(Gunner)->state.hitPoints = 20; },
          [](PeerDemoFight&) { return TreatWith(Gunner); }, {221, 207, 206},
          [](PeerDemoFight& fight) {
-             EXPECT_EQ(HitPoints(fight, Gunner), 30);
+             EXPECT_EQ(HitPoints(fight, Gunner), 31);
              EXPECT_EQ(Held(fight, 1, DemoFightBandageItemId)->count, DemoFightBandageUses - 1);
-             EXPECT_EQ(Common(fight, Medic), full.commonPoints - 3);
+             EXPECT_EQ(Common(fight, Medic), points - 3);
          }},
-        {"a treatment heals no further than the start's hit points",
-         [](PeerDemoFight& fight) { fight.FindUnit(Medic)->state.hitPoints = full.hitPoints - 4; },
+        {"a treatment heals the whole of it below the stats' maximum",
+         [](PeerDemoFight& fight) { fight.FindUnit(Medic)->state.hitPoints = int16_t(medicFull - 20); },
          [](PeerDemoFight&) { return TreatWith(Medic); }, {221, 207, 206},
-         [](PeerDemoFight& fight) { EXPECT_EQ(HitPoints(fight, Medic), full.hitPoints); }},
+         [](PeerDemoFight& fight) { EXPECT_EQ(HitPoints(fight, Medic), medicFull - 9); }},
+        {"a treatment heals no further than the stats' maximum",
+         [](PeerDemoFight& fight) { fight.FindUnit(Medic)->state.hitPoints = int16_t(medicFull - 4); },
+         [](PeerDemoFight&) { return TreatWith(Medic); }, {221, 207, 206},
+         [](PeerDemoFight& fight) { EXPECT_EQ(HitPoints(fight, Medic), medicFull); }},
         {"the last use takes the bandage away",
          [](PeerDemoFight& fight) {
              fight.Answer(TreatWith(Gunner));
@@ -205,7 +242,7 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
              EXPECT_EQ(fight.traps[0].x, 24);
              EXPECT_EQ(fight.traps[0].id, DemoFightTrapItemId);
              EXPECT_EQ(Held(fight, 0, DemoFightTrapItemId), nullptr);
-             EXPECT_EQ(Common(fight, Gunner), full.commonPoints - 5);
+             EXPECT_EQ(Common(fight, Gunner), points - 5);
          }},
         {"no trap beside a planted one",
          [](PeerDemoFight& fight) {
@@ -216,7 +253,7 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
          },
          [](PeerDemoFight&) { return Plant(); }, {}, nullptr},
         {"the scope looks within its reach", nullptr, [](PeerDemoFight&) { return LookAt(33, 41); }, {220, 206},
-         [](PeerDemoFight& fight) { EXPECT_EQ(Common(fight, Gunner), full.commonPoints - 1); }},
+         [](PeerDemoFight& fight) { EXPECT_EQ(Common(fight, Gunner), points - 1); }},
         {"the scope reaches no further", nullptr, [](PeerDemoFight&) { return LookAt(24, 60); }, {}, nullptr},
         {"an exchange opens with a mate beside", nullptr, [](PeerDemoFight&) { return AskExchange(Gunner, Medic); },
          {216, 206}, nullptr},
@@ -268,12 +305,27 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
          [](PeerDemoFight& fight) {
              EXPECT_EQ(fight.ownStats->units[0].equippedIds[1], uint64_t(DemoFightRifleItemId));
          }},
-        {"the suicide takes the unit out", nullptr, [](PeerDemoFight&) { return Special(Gunner, 0); }, {207},
+        {"the grenadier blows himself up with the grenade of his second slot, and the mate beside",
          [](PeerDemoFight& fight) {
-             EXPECT_FALSE(fight.FindUnit(Gunner)->IsAlive());
+             fight.FindUnit(Medic)->x = 31;
+             fight.FindUnit(Medic)->y = 41;
+         },
+         [](PeerDemoFight&) { return Special(Grenadier, 0); }, {209, 207, 207},
+         [](PeerDemoFight& fight) {
+             EXPECT_FALSE(fight.FindUnit(Grenadier)->IsAlive());
+             EXPECT_GE(HitPoints(fight, Medic), medicFull - DemoFightDamageAt(DemoFightGrenadeId, 0.0f)->maximum);
+             EXPECT_LT(HitPoints(fight, Medic), medicFull);
              EXPECT_EQ(fight.score.unitsLost, 1);
+             EXPECT_EQ(Held(fight, 2, DemoFightGrenadeItemId)->count, DemoFightGrenadeCount - 1);
          }},
-        {"no other special action", nullptr, [](PeerDemoFight&) { return Special(Gunner, 1); }, {}, nullptr},
+        {"no suicide without the grenadier's perk", nullptr, [](PeerDemoFight&) { return Special(Gunner, 0); }, {},
+         nullptr},
+        {"no suicide with the grenades only in the pack",
+         [](PeerDemoFight& fight) { fight.ownStats->units[2].equippedIds[2] = 0; },
+         [](PeerDemoFight&) { return Special(Grenadier, 0); }, {}, nullptr},
+        {"no suicide without a point", [](PeerDemoFight& fight) { fight.FindUnit(Grenadier)->state.commonPoints = 0; },
+         [](PeerDemoFight&) { return Special(Grenadier, 0); }, {}, nullptr},
+        {"no other special action", nullptr, [](PeerDemoFight&) { return Special(Grenadier, 1); }, {}, nullptr},
         {"nothing for an enemy's unit", nullptr, [](PeerDemoFight&) { return Special(Enemy, 0); }, {}, nullptr},
     };
     for (const Case& test : cases)
@@ -283,8 +335,13 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
         if (test.before)
             test.before(fight);
         const PeerPlayerStats squad = *fight.ownStats;
-        const std::vector<PeerCommand> answer = fight.Answer(test.request(fight));
+        const PeerCommand request = test.request(fight);
+        const std::vector<PeerCommand> answer = fight.Answer(request);
         EXPECT_EQ(Ids(answer), test.answer);
+        if (request.id == 222 && !answer.empty())
+        {
+            EXPECT_EQ(ShotFlags(answer[0]), 0x04) << "the kamikaze's flag";
+        }
         if (test.check)
             test.check(fight);
         if (test.answer.empty())

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -60,15 +62,43 @@ Points PointsOf(const PeerCommand& command)
     return points;
 }
 
+// The unit and the weapons in hand and in the second slot of a 205.
+struct Carrying
+{
+    int64_t unitId = 0;
+    PeerEquippedStuff equipment;
+};
+
+Carrying CarryingOf(const PeerCommand& command)
+{
+    EXPECT_EQ(command.id, 205);
+    Carrying carrying;
+    PeerReader reader(command.payload);
+    EXPECT_TRUE(reader.Int(carrying.unitId) && carrying.equipment.Read(reader));
+    EXPECT_EQ(reader.Left(), 0u);
+    return carrying;
+}
+
+// The hit points a 207 leaves the unit.
+int16_t HitPointsOf(const PeerCommand& command)
+{
+    EXPECT_EQ(command.id, 207);
+    PeerReader reader(command.payload);
+    int64_t unitId = 0;
+    int16_t hitPoints = 0;
+    EXPECT_TRUE(reader.Int(unitId) && reader.Int(hitPoints));
+    return hitPoints;
+}
+
 } // namespace
 
 // The opening places all six units where the fight keeps them, each team
-// seeing, and gives the own player the turn.
+// seeing, tells what each carries and gives the own player the turn.
 TEST(PeerDemoFight, TheOpeningPlacesEveryUnitAndGivesTheOwnTurn)
 {
     const PeerDemoFight fight = PeerDemoFight::Start();
     const std::vector<PeerCommand> opening = fight.Opening();
-    ASSERT_EQ(Ids(opening), (std::vector<int16_t>{210, 211}));
+    ASSERT_EQ(Ids(opening), (std::vector<int16_t>{210, 205, 205, 205, 205, 205, 205, 211}));
     const std::vector<PeerMapItem> records = UnitRecords(opening[0]);
     ASSERT_EQ(records.size(), fight.units.size());
     for (size_t index = 0; index < records.size(); ++index)
@@ -81,7 +111,15 @@ TEST(PeerDemoFight, TheOpeningPlacesEveryUnitAndGivesTheOwnTurn)
         EXPECT_EQ(records[index].y, unit.y);
         EXPECT_EQ(records[index].radius, DemoFightViewRadius);
     }
-    PeerReader turn(opening[1].payload);
+    for (size_t index = 0; index < fight.units.size(); ++index)
+    {
+        const Carrying carrying = CarryingOf(opening[1 + index]);
+        const PeerFightUnit& unit = fight.units[index];
+        EXPECT_EQ(carrying.unitId, unit.id);
+        const bool rifle = unit.ownerId != DemoBattlePlayerId || unit.id == Rifleman;
+        EXPECT_EQ(carrying.equipment.weapons[0].prototypeId, rifle ? DemoFightRifleId : 0) << unit.id;
+    }
+    PeerReader turn(opening.back().payload);
     int64_t playerId = 0;
     int32_t time = 0;
     ASSERT_TRUE(turn.Int(playerId) && turn.Int(time));
@@ -198,8 +236,13 @@ TEST(PeerDemoFight, AShotHitsTheUnitOnTheCellAndEndsTheTurn)
     shot.ammoId = DemoFightAmmoItemId;
     EXPECT_EQ(answer[0].payload, PeerShotResult(shot).payload);
 
+    // Inside what the client previews for the rifle over that distance.
+    const PeerDamageRange range =
+        DemoFightDamageAt(DemoFightRifleId, DemoFightDistance(shooter, target.x, target.y)).value();
     PeerUnitState hit = target.state;
-    hit.hitPoints = int16_t(target.state.hitPoints - DemoFightDamage);
+    hit.hitPoints = HitPointsOf(answer[1]);
+    EXPECT_GE(hit.hitPoints, target.state.hitPoints - range.maximum);
+    EXPECT_LE(hit.hitPoints, target.state.hitPoints - range.minimum);
     EXPECT_EQ(answer[1].payload, PeerDamage(FirstOther, hit, 0x02, 1).payload);
     EXPECT_EQ(answer[2].payload, PeerTurnChange(DemoBattleEnemyId, DemoFightTurnTime).payload);
 
@@ -245,7 +288,7 @@ TEST(PeerDemoFight, AnAttackThatDoesNotFitIsRefused)
         EXPECT_TRUE(fight.Answer(Attack(test.unitId, test.x, 8, test.weaponId)).empty()) << test.name;
         EXPECT_EQ(fight.turnPlayerId, DemoBattlePlayerId) << test.name;
         EXPECT_EQ(fight.ammoLeft, test.ammo) << test.name;
-        EXPECT_EQ(fight.FindUnit(FirstOther)->state.hitPoints, DemoFightOpponentHitPoints) << test.name;
+        EXPECT_EQ(fight.FindUnit(FirstOther)->state.hitPoints, fight.FindUnit(FirstOther)->maxHitPoints) << test.name;
     }
 }
 
@@ -448,39 +491,109 @@ TEST(PeerDemoFight, AnOpenDoorLetsAUnitThrough)
     EXPECT_EQ(fight.FindUnit(SecondOwn)->y, 38);
 }
 
-// In the whole battle a shot leaves the turn with the player; a hit that
-// takes the last hit points marks the shot as a kill, and the unit leaves
-// the battle: its cell is free and the score counts it.
+// In the whole battle a shot leaves the turn with the player and takes what
+// the rifle's preview over the distance promised; a hit that takes the last
+// hit points marks the shot as a kill, and the unit leaves the battle: its
+// cell is free and the score counts it.
 TEST(PeerDemoFight, AShotOfTheWholeBattleDamagesAndAFallenUnitLeaves)
 {
+    PeerDemoFight start = WholeFight();
+    const PeerFightUnit aimed = *start.FindUnit(FirstOther);
+    const PeerDamageRange range =
+        DemoFightDamageAt(DemoFightRifleId, DemoFightDistance(*start.FindUnit(Rifleman), aimed.x, aimed.y)).value();
     const struct
     {
         const char* name;
         int16_t hitPoints;
-        int16_t left;
-        uint8_t killer;
+        bool killed;
     } cases[] = {
-        {"a full unit", 50, 50 - DemoFightDamage, 0},
-        {"exactly the last points", DemoFightDamage, 0, 1},
-        {"fewer points than the hit", DemoFightDamage - 3, 0, 1},
+        {"a full unit", aimed.maxHitPoints, false},
+        {"no more than the least hit", range.minimum, true},
+        {"fewer points than the hit", int16_t(range.minimum - 3), true},
     };
     for (const auto& test : cases)
     {
-        PeerDemoFight fight = WholeFight();
+        PeerDemoFight fight = start;
         PeerFightUnit& target = *fight.FindUnit(FirstOther);
         target.state.hitPoints = test.hitPoints;
         const std::vector<PeerCommand> answer = fight.Answer(Attack(Rifleman, target.x, target.y));
         ASSERT_EQ(Ids(answer), (std::vector<int16_t>{209, 207})) << test.name;
         const ShotFields shot = ShotOf(answer[0]);
         EXPECT_EQ(shot.shooterId, Rifleman) << test.name;
-        EXPECT_EQ(shot.killer, test.killer) << test.name;
-        EXPECT_EQ(HitOf(answer[1]), std::make_pair(FirstOther, test.left)) << test.name;
+        EXPECT_EQ(shot.killer, test.killed ? 1 : 0) << test.name;
+        const auto [unitId, left] = HitOf(answer[1]);
+        EXPECT_EQ(unitId, FirstOther) << test.name;
+        if (test.killed)
+        {
+            EXPECT_EQ(left, 0) << test.name;
+        }
+        else
+        {
+            EXPECT_TRUE(left >= test.hitPoints - range.maximum && left <= test.hitPoints - range.minimum)
+                << test.name << ": " << left;
+        }
         EXPECT_EQ(fight.turnPlayerId, DemoBattlePlayerId) << test.name;
-        EXPECT_EQ(fight.FindUnitAt(target.x, target.y) != nullptr, test.left > 0) << test.name;
-        EXPECT_EQ(fight.score.damageGiven, test.hitPoints - test.left) << test.name;
-        EXPECT_EQ(fight.score.unitsKilled, test.killer) << test.name;
-        EXPECT_EQ(fight.CountAlive(false), test.left > 0 ? 3 : 2) << test.name;
+        EXPECT_EQ(fight.FindUnitAt(target.x, target.y) != nullptr, !test.killed) << test.name;
+        EXPECT_EQ(fight.score.damageGiven, test.hitPoints - left) << test.name;
+        EXPECT_EQ(fight.score.unitsKilled, test.killed ? 1 : 0) << test.name;
+        EXPECT_EQ(fight.CountAlive(false), test.killed ? 2 : 3) << test.name;
     }
+}
+
+// The damage over a distance is what the client's preview shows: the
+// rifle's 9 to 15 near, falling toward 2 at its reach of 16 ("Damage 5-7"
+// nine cells away), the grenade's 15 to 25 toward 1 at its reach of 8
+// ("8-13" four cells away); nothing beyond the reach or for a weapon
+// without a rule.
+TEST(PeerDemoFight, TheDamageOverADistanceIsThePreviews)
+{
+    const struct
+    {
+        uint16_t weaponId;
+        float distance;
+        std::optional<std::pair<int16_t, int16_t>> range;
+    } cases[] = {
+        {DemoFightRifleId, 0.0f, std::make_pair(int16_t(9), int16_t(15))},
+        {DemoFightRifleId, 9.06f, std::make_pair(int16_t(5), int16_t(7))},
+        {DemoFightRifleId, 16.0f, std::make_pair(int16_t(2), int16_t(2))},
+        {DemoFightRifleId, 16.01f, std::nullopt},
+        {DemoFightGrenadeId, 4.0f, std::make_pair(int16_t(8), int16_t(13))},
+        {DemoFightGrenadeId, 3.0f, std::make_pair(int16_t(9), int16_t(16))},
+        {DemoFightGrenadeId, 8.5f, std::nullopt},
+        {DemoFightScopeId, 1.0f, std::nullopt},
+    };
+    for (const auto& test : cases)
+    {
+        const std::optional<PeerDamageRange> range = DemoFightDamageAt(test.weaponId, test.distance);
+        ASSERT_EQ(range.has_value(), test.range.has_value()) << test.weaponId << " at " << test.distance;
+        if (range)
+        {
+            EXPECT_EQ(std::make_pair(range->minimum, range->maximum), *test.range)
+                << test.weaponId << " at " << test.distance;
+        }
+    }
+}
+
+// A unit's full hit points are the base perk's, the medic perk's and what
+// the levels add, as the client's stats give them.
+TEST(PeerDemoFight, EveryUnitStartsWithTheHitPointsOfItsStats)
+{
+    EXPECT_EQ(DemoFightMaxHitPoints(1, {0}), 50);
+    EXPECT_EQ(DemoFightMaxHitPoints(3, {0}), 56);
+    EXPECT_EQ(DemoFightMaxHitPoints(3, {0, DemoFightMedicPerk}), 66);
+    EXPECT_EQ(DemoFightMaxHitPoints(26, {0}), 50 + 23 * 3 + 2 * 4);
+    const PeerGameStart start = DemoBattleStart(DemoBattleCheckWord);
+    PeerDemoFight fight = WholeFight();
+    ASSERT_EQ(start.units.size(), fight.units.size());
+    for (const PeerCombatUnit& unit : start.units)
+    {
+        const int16_t full = DemoFightMaxHitPoints(unit.level, unit.unit.stats.perks);
+        EXPECT_EQ(unit.state.hitPoints, full) << unit.unit.unitId;
+        const PeerFightUnit& fighting = *fight.FindUnit(int64_t(unit.unit.unitId));
+        EXPECT_EQ(fighting.maxHitPoints, full);
+        EXPECT_EQ(fighting.state.hitPoints, full);
+    }
+    EXPECT_EQ(fight.FindUnit(SecondOwn)->maxHitPoints, 66) << "the medic's perk";
 }
 
 // The end of the own turn: the turn done, the other side's turn in which a
@@ -495,7 +608,12 @@ TEST(PeerDemoFight, TheOtherSideTakesAShortTurnAndTheTurnComesBack)
     fight.FindUnit(Rifleman)->state.movePoints = 0;
     fight.FindUnit(Rifleman)->state.commonPoints = 1;
     const std::vector<PeerCommand> answer = fight.Answer(EndOfTurn);
-    ASSERT_EQ(Ids(answer), (std::vector<int16_t>{212, 211, 209, 207, 210, 210, 206, 206, 206, 211}));
+    const std::vector<int16_t> ids = Ids(answer);
+    // The shot, the stepper's step, the scout's walk out of sight, the own
+    // units' points and the own turn.
+    ASSERT_GE(ids.size(), 10u);
+    ASSERT_EQ(std::vector<int16_t>(ids.begin(), ids.begin() + 5), (std::vector<int16_t>{212, 211, 209, 207, 210}));
+    ASSERT_EQ(std::vector<int16_t>(ids.end() - 4, ids.end()), (std::vector<int16_t>{206, 206, 206, 211}));
     EXPECT_EQ(PlayerOf(answer[0]), DemoBattlePlayerId);
     EXPECT_EQ(PlayerOf(answer[1]), DemoBattleEnemyId);
 
@@ -503,37 +621,36 @@ TEST(PeerDemoFight, TheOtherSideTakesAShortTurnAndTheTurnComesBack)
     EXPECT_EQ(shot.shooterId, FirstOther);
     EXPECT_EQ(shot.targetX, rifleman.x);
     EXPECT_EQ(shot.targetY, rifleman.y);
-    EXPECT_EQ(HitOf(answer[3]), std::make_pair(Rifleman, int16_t(50 - DemoFightOpponentDamage)));
+    EXPECT_EQ(HitOf(answer[3]), std::make_pair(Rifleman, int16_t(rifleman.maxHitPoints - DemoFightOpponentDamage)));
     EXPECT_EQ(fight.score.damageTaken, DemoFightOpponentDamage);
 
-    // Each stepper moved one cell, nearer to the nearest own unit.
-    const int64_t steppers[] = {SecondOther, ThirdOther};
-    for (size_t index = 0; index < 2; ++index)
-    {
-        const PeerMapItem record = UnitRecords(answer[4 + index]).at(0);
-        const PeerFightUnit& was = *before.FindUnit(steppers[index]);
-        EXPECT_EQ(record.id, steppers[index]);
-        EXPECT_LE(std::abs(record.x - was.x), 1);
-        EXPECT_LE(std::abs(record.y - was.y), 1);
-        float nearestBefore = 1000.0f;
-        float nearestAfter = 1000.0f;
-        for (const PeerFightUnit& own : before.units)
-            if (own.ownerId == DemoBattlePlayerId)
-            {
-                nearestBefore = std::min(nearestBefore, Gap(was, own));
-                nearestAfter = std::min(nearestAfter, Gap(*fight.FindUnit(steppers[index]), own));
-            }
-        EXPECT_LT(nearestAfter, nearestBefore) << steppers[index];
-    }
+    // The stepper moved one cell, nearer to the nearest own unit.
+    const PeerMapItem record = UnitRecords(answer[4]).at(0);
+    const PeerFightUnit& was = *before.FindUnit(SecondOther);
+    EXPECT_EQ(record.id, SecondOther);
+    EXPECT_LE(std::abs(record.x - was.x), 1);
+    EXPECT_LE(std::abs(record.y - was.y), 1);
+    float nearestBefore = 1000.0f;
+    float nearestAfter = 1000.0f;
+    for (const PeerFightUnit& own : before.units)
+        if (own.ownerId == DemoBattlePlayerId)
+        {
+            nearestBefore = std::min(nearestBefore, Gap(was, own));
+            nearestAfter = std::min(nearestAfter, Gap(*fight.FindUnit(SecondOther), own));
+        }
+    EXPECT_LT(nearestAfter, nearestBefore);
+    EXPECT_TRUE(std::all_of(answer.begin() + 5, answer.end() - 4, [](const PeerCommand& command) {
+        return command.id == 210 && UnitRecords(command).at(0).id == ThirdOther;
+    })) << "the rest of the other side's turn is the scout's";
 
-    for (size_t index = 6; index < 9; ++index)
+    for (size_t index = answer.size() - 4; index < answer.size() - 1; ++index)
     {
         const Points points = PointsOf(answer[index]);
         EXPECT_EQ(points.move, DemoFightMovePoints);
         EXPECT_EQ(points.common, DemoFightCommonPoints);
     }
-    EXPECT_EQ(PointsOf(answer[6]).unitId, Rifleman);
-    EXPECT_EQ(PlayerOf(answer[9]), DemoBattlePlayerId);
+    EXPECT_EQ(PointsOf(answer[answer.size() - 4]).unitId, Rifleman);
+    EXPECT_EQ(PlayerOf(answer.back()), DemoBattlePlayerId);
     EXPECT_EQ(fight.turnPlayerId, DemoBattlePlayerId);
     EXPECT_EQ(fight.turn, 2);
 }
@@ -630,4 +747,99 @@ TEST(PeerDemoFight, TheBattleEndsWithTheResultWhenASideIsGoneOrTheTurnsAreOver)
         EXPECT_TRUE(fight.Answer(MoveStep(SecondOwn, 20, 11)).empty()) << test.name;
         EXPECT_TRUE(fight.Answer(EndOfTurn).empty()) << test.name;
     }
+}
+
+// The scout of the other side slips out of the own side's sight in its
+// first turn, its record going out at no cell as it leaves, and walks back
+// into sight the next turn; a step of an own unit that brings it into view,
+// or takes it out, tells its record with the step.
+TEST(PeerDemoFight, TheScoutLeavesTheOwnSidesSightAndComesBack)
+{
+    PeerDemoFight fight = WholeFight();
+    const PeerFightUnit origin = *fight.FindUnit(ThirdOther);
+    const auto scoutRecords = [](const std::vector<PeerCommand>& answer) {
+        std::vector<PeerMapItem> records;
+        for (const PeerCommand& command : answer)
+            if (command.id == 210)
+                for (const PeerMapItem& record : UnitRecords(command))
+                    if (record.id == ThirdOther)
+                        records.push_back(record);
+        return records;
+    };
+    const auto outOfSight = [&](const PeerFightUnit& scout) {
+        return std::none_of(fight.units.begin(), fight.units.end(), [&](const PeerFightUnit& own) {
+            return fight.IsOnOwnSide(own) && DemoFightDistance(own, scout.x, scout.y) <= DemoFightViewRadius;
+        });
+    };
+
+    const std::vector<PeerMapItem> away = scoutRecords(fight.Answer(EndOfTurn));
+    ASSERT_GE(away.size(), 2u);
+    for (size_t index = 0; index + 1 < away.size(); ++index)
+        EXPECT_GE(away[index].x, 0) << "seen while it walks in sight";
+    EXPECT_EQ(away.back().x, -1) << "out of sight: no cell";
+    EXPECT_EQ(away.back().y, -1);
+    const PeerFightUnit& scout = *fight.FindUnit(ThirdOther);
+    EXPECT_FALSE(scout.seen);
+    EXPECT_TRUE(outOfSight(scout)) << scout.x << "," << scout.y;
+
+    const std::vector<PeerMapItem> back = scoutRecords(fight.Answer(EndOfTurn));
+    ASSERT_FALSE(back.empty());
+    for (const PeerMapItem& record : back)
+        EXPECT_GE(record.x, 0) << "only seen steps are told";
+    EXPECT_EQ(back.back().x, origin.x);
+    EXPECT_EQ(back.back().y, origin.y);
+    EXPECT_TRUE(fight.FindUnit(ThirdOther)->seen);
+}
+
+// An own unit's step that brings an unseen unit of the other side within
+// its view tells that unit's record with the step's; the step back takes it
+// out of sight again.
+TEST(PeerDemoFight, AnOwnStepTellsWhoComesIntoAndGoesOutOfSight)
+{
+    PeerDemoFight fight = WholeFight();
+    Place(fight, ThirdOther, 45, 45);
+    Place(fight, Rifleman, 32, 45);
+    fight.FindUnit(ThirdOther)->seen = false;
+    const std::vector<PeerCommand> near = fight.Answer(MoveStep(Rifleman, 33, 45));
+    ASSERT_EQ(Ids(near), (std::vector<int16_t>{210, 206}));
+    std::vector<PeerMapItem> records = UnitRecords(near[0]);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].id, Rifleman);
+    EXPECT_EQ(records[1].id, ThirdOther);
+    EXPECT_EQ(records[1].x, 45);
+    EXPECT_EQ(records[1].y, 45);
+    EXPECT_TRUE(fight.FindUnit(ThirdOther)->seen);
+
+    records = UnitRecords(fight.Answer(MoveStep(Rifleman, 32, 45)).at(0));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].id, ThirdOther);
+    EXPECT_EQ(records[1].x, -1);
+    EXPECT_FALSE(fight.FindUnit(ThirdOther)->seen);
+    EXPECT_EQ(UnitRecords(fight.Answer(MoveStep(Rifleman, 31, 45)).at(0)).size(), 1u) << "unseen, nothing more";
+}
+
+// A battle that knows the squad tells what each own unit wears: the
+// gunner's rifle, the medic's bare hands, the grenade in the grenadier's
+// second slot.
+TEST(PeerDemoFight, TheOpeningTellsWhatTheSquadWears)
+{
+    PeerDemoFight fight = WholeFight();
+    fight.ownStats = DemoBattleSquad();
+    const PeerEquippedStuff gunner = fight.EquipmentOf(*fight.FindUnit(Rifleman));
+    EXPECT_EQ(gunner.weapons[0].prototypeId, DemoFightRifleId);
+    EXPECT_EQ(gunner.weapons[1].prototypeId, 0);
+    const PeerEquippedStuff medic = fight.EquipmentOf(*fight.FindUnit(SecondOwn));
+    EXPECT_EQ(medic.weapons[0].prototypeId, 0);
+    const PeerEquippedStuff grenadier = fight.EquipmentOf(*fight.FindUnit(ThirdOwn));
+    EXPECT_EQ(grenadier.weapons[0].prototypeId, 0);
+    EXPECT_EQ(grenadier.weapons[1].prototypeId, DemoFightGrenadeId);
+    size_t told = 0;
+    for (const PeerCommand& command : fight.Opening())
+        if (command.id == 205)
+        {
+            const Carrying carrying = CarryingOf(command);
+            EXPECT_EQ(PeerEncode(carrying.equipment), PeerEncode(fight.EquipmentOf(*fight.FindUnit(carrying.unitId))));
+            ++told;
+        }
+    EXPECT_EQ(told, fight.units.size());
 }

@@ -26,6 +26,17 @@ const std::map<int32_t, StuffGoods> Stuff = {
     {70, {PeerImplant, 1}}, {80, {PeerMedikit, 2}}, {81, {PeerMedikit, 1}}, {90, {PeerSilencer, 1}},
     {91, {PeerLaserPointer, 1}}};
 
+// The upgrades that fit a weapon, as the sample prototypes have them: the
+// bayonet mount (50) leaves its blade (53) in the rifle's sword slot.
+struct UpgradeFit
+{
+    uint16_t upgrade = 0;
+    uint16_t weapon = 0;
+    PeerDemoInstall install;
+};
+constexpr int32_t SwordSlot = 3;
+const UpgradeFit UpgradeFits[] = {{50, 12, {SwordSlot, 53}}};
+
 struct AbilityRule
 {
     int8_t type = 0;
@@ -149,6 +160,14 @@ int64_t FacePrice(const PeerShopPart& looks, const FaceElement& chosen, int32_t 
 }
 
 } // namespace
+
+PeerDemoInstall PeerDemoInstallOf(uint16_t upgrade, uint16_t weapon)
+{
+    for (const UpgradeFit& fit : UpgradeFits)
+        if (fit.upgrade == upgrade && fit.weapon == weapon)
+            return fit.install;
+    return {};
+}
 
 bool PeerDemoOrder::Read(const PeerBytes& payload)
 {

@@ -39,6 +39,16 @@ struct PeerDemoCustomer
     int64_t nextStuffId = 5001;
 };
 
+// What a sold upgrade does to a weapon it is installed in: the weapon's
+// upgrade slot it takes and the prototype it leaves there. No slot (-1) for a
+// weapon it does not fit.
+struct PeerDemoInstall
+{
+    int32_t slot = -1;
+    uint16_t installed = 0;
+};
+PeerDemoInstall PeerDemoInstallOf(uint16_t upgrade, uint16_t weapon);
+
 // Carries out an order as the server would, against the demo's assortment:
 // the stuff goes into the storage under new ids, the abilities into the
 // profile (storage size also widens the storage), the face elements onto

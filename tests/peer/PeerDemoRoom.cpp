@@ -83,7 +83,7 @@ void PeerDemoRoom::SeatGuests(int count)
 std::string PeerDemoRoom::NextGuest() const
 {
     for (const char* name : DemoGuests)
-        if (name != own && FindSlot(name) < 0)
+        if (name != own && FindSlot(name) < 0 && std::find(banned.begin(), banned.end(), name) == banned.end())
             return name;
     return "";
 }
@@ -259,6 +259,8 @@ bool PeerDemoRoom::ApplyKick(const PeerBytes& payload)
         return false;
     slots.slots[size_t(slot)] = {};
     slots.readyFlags[size_t(slot)] = 0;
+    if (ban)
+        banned.push_back(name);
     return true;
 }
 

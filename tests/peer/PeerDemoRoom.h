@@ -54,11 +54,12 @@ struct PeerDemoRoom
     // another's room.
     bool HostStarts() const;
 
-    // The room's request (105 to 109) applied: true when the room took it.
-    // Refused: a payload that is not exactly the request's fields, a host's
-    // request (105 to 108) from a guest, a kick of the host himself or of a
-    // name not in the room, a move that does not go from a player to an
-    // empty slot, a slot outside 0 to 9, a slot state that is not 0 or 1.
+    // The room's request (105 to 109) applied: true when the room took it; a
+    // ban (106 with 1) also keeps its player out for good. Refused: a
+    // payload that is not exactly the request's fields, a host's request
+    // (105 to 108) from a guest, a kick of the host himself or of a name not
+    // in the room, a move that does not go from a player to an empty slot, a
+    // slot outside 0 to 9, a slot state that is not 0 or 1.
     bool Apply(const PeerCommand& request);
 
     bool IsHost() const { return game.creator == own; }
@@ -75,10 +76,12 @@ struct PeerDemoRoom
     std::string own;
     // The area the player came from, and goes back to when the room or its battle ends.
     int16_t area = PeerDemoArea;
+    // The players the host banned: they never come back to the room.
+    std::vector<std::string> banned;
 
 private:
-    // The first player of the demo's location who is not yet in the room;
-    // empty when there is none.
+    // The first player of the demo's location who is neither in the room
+    // nor banned from it; empty when there is none.
     std::string NextGuest() const;
     // The slots of each team, in the order of the teams.
     struct SlotRange

@@ -210,6 +210,21 @@ TEST(PeerDemoRoom, RequestsChangeTheRoomOnlyWhenWholeAndAllowed)
     }
 }
 
+// A kicked player may come back with the next guests; a banned one never
+// does.
+TEST(PeerDemoRoom, ABannedGuestNeverComesBackAKickedOneMay)
+{
+    PeerGameInfo made;
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, RoomOwn);
+    ASSERT_EQ(room.SeatGuest(false), "Ann");
+    ASSERT_TRUE(room.Apply(Kick("Ann", 1)));
+    EXPECT_LT(room.FindSlot("Ann"), 0);
+    EXPECT_EQ(room.SeatGuest(true), "Tove") << "the banned player stays out";
+    ASSERT_TRUE(room.Apply(Kick("Tove", 0)));
+    EXPECT_EQ(room.SeatGuest(true), "Tove") << "a kick only sends him out";
+    EXPECT_FALSE(room.Apply(Kick("Ann", 1))) << "no longer in the room";
+}
+
 TEST(PeerDemoRoom, AClosedSlotOpensAgain)
 {
     PeerDemoRoom room = HostRoom();

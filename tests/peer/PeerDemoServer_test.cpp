@@ -4,7 +4,9 @@
 #include "peer/PeerDemoChat.h"
 #include "peer/PeerDemoOrder.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoPeople.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoSocial.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLoopbackClient.h"
@@ -103,24 +105,81 @@ PeerCommand Enter(int16_t area)
     return {51, PeerWriter().Int(area).Get()};
 }
 
+// What the demo answers the squad's line while its lists are the first ones.
+std::vector<PeerCommand> ChatReplies(const std::string& recipient, const std::string& text)
+{
+    PeerDemoSocial social;
+    return PeerDemoChatReplies(PeerDemoSquadStats(PeerFirstSquadId, OwnName), social, recipient, text);
+}
+
+std::vector<PeerCommand> Followed(std::vector<PeerCommand> first, const std::vector<PeerCommand>& more)
+{
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+// The list kind of a command 58 and the names and levels of its entries.
+struct ListChange
+{
+    uint8_t kind = 0;
+    std::vector<std::pair<std::string, uint8_t>> entries;
+    bool operator==(const ListChange& other) const { return kind == other.kind && entries == other.entries; }
+};
+
+ListChange ReadListChange(const PeerCommand& command)
+{
+    ListChange change;
+    EXPECT_EQ(command.id, 58);
+    PeerReader reader(command.payload);
+    uint16_t count = 0;
+    EXPECT_TRUE(reader.Int(change.kind) && reader.Int(count));
+    for (uint16_t entry = 0; entry < count; ++entry)
+    {
+        std::string name;
+        uint8_t level = 0;
+        int8_t rank = 0;
+        uint16_t clan = 0;
+        uint8_t flags = 0, male = 0, afk = 0, status = 0;
+        int64_t silenced = 0;
+        int16_t area = 0;
+        std::string game;
+        EXPECT_TRUE(reader.String(name) && reader.Int(level) && reader.Int(rank) && reader.Int(clan) &&
+                    reader.Int(flags) && reader.Int(male) && reader.Int(afk) && reader.Int(status) &&
+                    reader.Int(silenced) && reader.Int(area) && (area < 0 || reader.String(game)));
+        change.entries.push_back({name, level});
+    }
+    EXPECT_EQ(reader.Left(), 0u);
+    return change;
+}
+
+std::vector<ListChange> ListChanges(const std::vector<PeerCommand>& commands)
+{
+    std::vector<ListChange> changes;
+    for (const PeerCommand& command : commands)
+        changes.push_back(ReadListChange(command));
+    return changes;
+}
+
+void PrintTo(const ListChange& change, std::ostream* out)
+{
+    *out << "kind " << int(change.kind) << ":";
+    for (const auto& [name, level] : change.entries)
+        *out << " " << name << "@" << int(level);
+}
+
 } // namespace
 
 TEST_F(PeerDemoServer, TheSelectionBringsTheFriendsAndTheClanBeforeTheLocationAndTheRatingAfter)
 {
     const std::vector<PeerCommand> answers = Select();
     // The evening's first squad is in the clan: its record and members come too.
-    EXPECT_EQ(Ids(answers), (std::vector<int16_t>{33, 55, 58, 42, 58, 51, 102, 46, 44, 54}));
-    ASSERT_GE(answers.size(), 3u);
-    PeerReader reader(answers[2].payload);
+    EXPECT_EQ(Ids(answers), (std::vector<int16_t>{33, 55, 58, 58, 42, 58, 51, 102, 46, 44, 54}));
+    ASSERT_GE(answers.size(), 6u);
+    const ListChange friends{1, {{PeerDemoFriend, PeerDemoLevelOf(PeerDemoFriend)}}};
+    EXPECT_EQ(ReadListChange(answers[2]), friends);
+    EXPECT_EQ(ReadListChange(answers[3]), (ListChange{2, {}})) << "nobody ignored yet";
+    PeerReader members(answers[5].payload);
     uint8_t kind = 0;
-    uint16_t count = 0;
-    std::string name;
-    ASSERT_TRUE(reader.Int(kind) && reader.Int(count) && reader.String(name));
-    EXPECT_EQ(kind, 1) << "the friend list";
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(name, PeerDemoFriend);
-    ASSERT_GE(answers.size(), 5u);
-    PeerReader members(answers[4].payload);
     ASSERT_TRUE(members.Int(kind));
     EXPECT_EQ(kind, 3) << "the clan's members";
 }
@@ -200,10 +259,10 @@ TEST_F(PeerDemoServer, ChatLinesAreAnsweredAndBadOnesDropped)
     PeerCommand cut = Chat("", "Hello");
     cut.payload.pop_back();
     const std::vector<Case> cases = {
-        {"to everybody", Chat("", "Hello"), PeerDemoChatReplies(OwnName, "", "Hello")},
-        {"a whisper", Chat("Tove", "Hi"), PeerDemoChatReplies(OwnName, "Tove", "Hi")},
+        {"to everybody", Chat("", "Hello"), ChatReplies("", "Hello")},
+        {"a whisper", Chat("Tove", "Hi"), ChatReplies("Tove", "Hi")},
         {"the longest text", Chat("", std::string(PeerDemoChatTextLimit, 'a')),
-         PeerDemoChatReplies(OwnName, "", std::string(PeerDemoChatTextLimit, 'a'))},
+         ChatReplies("", std::string(PeerDemoChatTextLimit, 'a'))},
         {"a text too long", Chat("", std::string(PeerDemoChatTextLimit + 1, 'a')), {}},
         {"an empty text", Chat("", ""), {}},
         {"a recipient too long", Chat(std::string(PeerDemoChatNameLimit + 1, 'b'), "Hi"), {}},
@@ -236,7 +295,7 @@ TEST_F(PeerDemoServer, TheSquadMovesToTheAreasItMayEnterAndReturnsToItsOwn)
     const std::vector<PeerCommand> refused = {PeerChatMessageCommand("", "", "$msg.cant_enter_location")};
     const std::vector<Case> cases = {
         {"back from the shop", Enter(-1), PeerDemoAreaEntry(OwnName, PeerDemoArea)},
-        {"an open area", Enter(11), PeerDemoAreaEntry(OwnName, 11)},
+        {"an open area, the first time", Enter(11), Followed(PeerDemoAreaEntry(OwnName, 11), PeerDemoArrival())},
         {"back to it", Enter(-1), PeerDemoAreaEntry(OwnName, 11)},
         {"an area above the level", Enter(21), refused},
         {"an area of no world", Enter(99), refused},
@@ -254,6 +313,82 @@ TEST_F(PeerDemoServer, TheSquadMovesToTheAreasItMayEnterAndReturnsToItsOwn)
             EXPECT_EQ(answers[index].payload, c.answer[index].payload);
         }
     }
+}
+
+// "/friend" and "/ignore" change the squad's lists, one player at a time,
+// and nobody is both a friend and ignored; the next selection brings the
+// lists as they were left.
+TEST_F(PeerDemoServer, FriendAndIgnoreCommandsFormTheListsThatTheNextSelectionBrings)
+{
+    Select();
+    struct Case
+    {
+        const char* line;
+        std::vector<ListChange> changes;
+    };
+    const uint8_t tove = PeerDemoLevelOf("Tove");
+    const uint8_t sigvar = PeerDemoLevelOf("Sigvar");
+    const std::vector<Case> cases = {
+        {"/friend Tove 1", {{1, {{"Tove", tove}}}}},
+        {"/friend Tove 1", {}},
+        {"/ignore Tove 1", {{1, {{"Tove", 0}}}, {2, {{"Tove", tove}}}}},
+        {"/ignore Sigvar 1", {{2, {{"Sigvar", sigvar}}}}},
+        {"/ignore Sigvar 0", {{2, {{"Sigvar", 0}}}}},
+        {"/ignore Sigvar 0", {}},
+        {"/friend Bob 1", {}},
+        {"/friend Haldor 1", {}},
+        {"/friend Ann", {}},
+        {"/friend Ann 2", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ListChanges(Answers(Chat("", c.line))), c.changes);
+    }
+    const std::vector<PeerCommand> again = Select();
+    ASSERT_GE(again.size(), 4u);
+    EXPECT_EQ(ListChanges({again[2], again[3]}),
+              (std::vector<ListChange>{{1, {{"Ann", PeerDemoLevelOf("Ann")}}}, {2, {{"Tove", tove}}}}));
+}
+
+// The first arrival in the meeting area brings a new game and two requests;
+// a yes to the friend request makes its player a friend, other answers
+// change nothing, and an answer to nothing is refused.
+TEST_F(PeerDemoServer, TheMeetingAreasPlayersMakeAGameAndAskTheSquadOnce)
+{
+    Select();
+    const std::vector<PeerCommand> arrival = Answers(Enter(PeerDemoMeetingArea));
+    EXPECT_EQ(Ids(arrival), (std::vector<int16_t>{55, 51, 102, 102, 59, 59}));
+    const auto answer = [](int32_t number, int32_t yes) {
+        return PeerCommand{59, PeerWriter().Int(number).Int(yes).Get()};
+    };
+    EXPECT_TRUE(Answers(answer(32, 1)).empty()) << "the trade declined";
+    EXPECT_EQ(ListChanges(Answers(answer(31, 0))), (std::vector<ListChange>{{1, {{"Orm", PeerDemoLevelOf("Orm")}}}}));
+    EXPECT_TRUE(Answers(answer(31, 0)).empty()) << "answered already";
+    EXPECT_TRUE(Answers(answer(7, 0)).empty());
+    EXPECT_EQ(Ids(Answers(Enter(-1))), (std::vector<int16_t>{55, 51, 102})) << "asked once";
+}
+
+// "/whois" with the squad's own name gets the squad's own card, as kept.
+TEST_F(PeerDemoServer, TheOwnCardIsTheSquadsOwn)
+{
+    Select();
+    const std::vector<PeerCommand> card = Answers(Chat("", "/whois " + OwnName));
+    ASSERT_EQ(card.size(), 1u);
+    EXPECT_EQ(card[0].payload,
+              PeerPlayerCardCommand(PeerDemoSquadCard(PeerDemoSquadStats(PeerFirstSquadId, PeerNamedTeam(OwnName))))
+                  .payload);
+}
+
+// A squad's first selection welcomes it (a count of 0); the next finds the
+// count risen.
+TEST_F(PeerDemoServer, ASquadIsWelcomedOnItsFirstSelectionOnly)
+{
+    PeerPlayerStats squad = PeerDemoSquadStats(PeerFirstSquadId, PeerNamedTeam(OwnName));
+    EXPECT_EQ(squad.profile.statisticD, 0);
+    EXPECT_EQ(Select().at(0).payload, PeerPlayerStatsCommand(squad).payload);
+    squad.profile.statisticD = 1;
+    EXPECT_EQ(Select().at(0).payload, PeerPlayerStatsCommand(squad).payload);
 }
 
 // The host's new game: a guest at once, not ready, a ready second guest a
@@ -320,7 +455,7 @@ TEST_F(PeerDemoServer, AGuestsStartIsRefusedAndALeftRoomGetsNoMoreGuests)
     PeerWriter fields;
     PeerGameInfo().Write(fields);
     ASSERT_EQ(Ids(Answers({101, fields.Get()})), (std::vector<int16_t>{103, 103}));
-    ASSERT_EQ(Ids(Answers({201, {}})), (std::vector<int16_t>{51, 102}));
+    ASSERT_EQ(Ids(Answers({201, {}})), Ids(PeerDemoAreaEntry(OwnName, PeerDemoArea)));
     now += PeerDemoGuestJoinMs + PeerDemoGuestReadyMs;
     EXPECT_TRUE(Arrived().empty()) << "the guests of a left room stay away";
 }
@@ -498,9 +633,15 @@ TEST_F(PeerDemoEvening, WhatIsBoughtIsFoughtWithAndWhatTheBattleUsedIsGone)
     EXPECT_EQ(EveningItem(after.containers[0], ammo.id)->count, ammo.count - DemoFightBulletsPerShot);
 
     // The storage screen starts from the squad the battle left: a move of
-    // the counts before it is more than the squad has.
+    // the counts before it is more than the squad has, refused with a word
+    // to the player and the squad as the server keeps it.
     const PeerBytes fought = PeerStuffTransfer(after);
-    EXPECT_TRUE(Answers({57, PeerStuffTransfer(moved)}).empty());
+    const std::vector<PeerCommand> refused = Answers({57, PeerStuffTransfer(moved)});
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].id, 54);
+    EXPECT_EQ(refused[0].payload, PeerChatMessageCommand("", "", PeerStuffRefusedLine).payload);
+    EXPECT_EQ(refused[1].id, 33);
+    EXPECT_EQ(refused[1].payload, PeerPlayerStatsCommand(Kept()).payload);
     EXPECT_EQ(PeerStuffTransfer(Kept()), fought);
     const std::vector<PeerCommand> selected = Select();
     ASSERT_FALSE(selected.empty());

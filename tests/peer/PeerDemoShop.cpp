@@ -97,7 +97,8 @@ PeerPlayerStats PeerDemoShopSquad()
     stats.profile.level = PeerDemoLevel;
     stats.profile.areaId = PeerDemoArea;
     stats.profile.statisticD = 1;
-    stats.storage.id = 100;
+    // The client takes a storage record by the owner's id.
+    stats.storage.id = stats.profile.playerId;
     stats.storage.capacity = 30;
     const std::array<std::pair<int, int32_t>, 4> looks = {{{0, 1}, {1, 101}, {2, 201}, {6, 601}}};
     for (size_t slot = 0; slot < stats.units.size(); ++slot) {

@@ -1,28 +1,58 @@
 #include "peer/PeerDemoWorld.h"
 
 #include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoPeople.h"
+#include "peer/PeerDemoSocial.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
 
 constexpr int16_t BackToLocation = -1;
-constexpr uint8_t FriendList = 1;
+constexpr int32_t FriendRequest = 0;
+constexpr int32_t TradeInvitation = 2;
+constexpr int32_t AnswerYes = 0;
+
+// A request of the evening's players waiting for the squad's answer.
+struct Waiting
+{
+    int32_t kind;
+    std::string name;
+};
+
+// What the rules keep per connection: where the squad stands, whether it
+// has met the players of the meeting area, and the requests it has not
+// answered, by number.
+struct DemoWorld
+{
+    std::shared_ptr<PeerDemoWhereabouts> where = std::make_shared<PeerDemoWhereabouts>();
+    std::map<int, bool> met;
+    std::map<int, std::map<int32_t, Waiting>> waiting;
+};
+
+// The requests of the meeting area's players, by number.
+const std::pair<int32_t, Waiting> ArrivalRequests[] = {{31, {FriendRequest, "Orm"}}, {32, {TradeInvitation, "Hild"}}};
 
 } // namespace
 
 std::vector<PeerDemoWorldArea> PeerDemoWorldAreas()
 {
-    return {{11, 1, 10, 2, {0, 1}}, {PeerDemoArea, 3, 20, 4, {0}}, {22, 8, 30, 1, {0}}, {21, 5, 99, 0, {1}}};
+    return {{11, 1, 10}, {PeerDemoArea, 3, 20}, {22, 8, 30}, {21, 5, 10000}, {31, 2, 15}};
 }
 
-PeerWorldInfo PeerDemoWorldInfo()
+PeerWorldInfo PeerDemoWorldInfo(int16_t squadArea)
 {
     PeerWorldInfo world;
     for (const PeerDemoWorldArea& area : PeerDemoWorldAreas())
-        world.areas.push_back({uint16_t(area.id), area.online, 0});
+    {
+        const auto& people = PeerDemoPeople();
+        const auto there = std::count_if(people.begin(), people.end(),
+                                         [&](const PeerDemoPerson& person) { return person.area == area.id; });
+        world.areas.push_back({uint16_t(area.id), int16_t(there + (area.id == squadArea ? 1 : 0)), 0});
+    }
     return world;
 }
 
@@ -32,20 +62,6 @@ bool PeerDemoMayEnter(int16_t area, int16_t level)
     return std::any_of(areas.begin(), areas.end(), [&](const PeerDemoWorldArea& known) {
         return known.id == area && known.minLevel <= level && level <= known.maxLevel;
     });
-}
-
-std::vector<PeerListedGame> PeerDemoGamesIn(int16_t area)
-{
-    const std::vector<PeerDemoWorldArea> areas = PeerDemoWorldAreas();
-    const auto found =
-        std::find_if(areas.begin(), areas.end(), [area](const PeerDemoWorldArea& known) { return known.id == area; });
-    std::vector<PeerListedGame> games;
-    for (const PeerListedGame& listed : PeerDemoGames())
-    {
-        if (found != areas.end() && std::count(found->gameTypes.begin(), found->gameTypes.end(), listed.game.gameType))
-            games.push_back(listed);
-    }
-    return games;
 }
 
 PeerCommand PeerDemoGameListCommand(int16_t area)
@@ -64,31 +80,54 @@ int16_t PeerDemoAreaOf(const PeerDemoWhereabouts& whereabouts, int connection)
 
 std::vector<PeerCommand> PeerDemoAreaEntry(const std::string& squadName, int16_t area)
 {
-    return {PeerDemoLocationCommand(squadName, area), PeerDemoGameListCommand(area)};
+    return {PeerWorldInfoCommand(PeerDemoWorldInfo(area)), PeerDemoLocationCommand(squadName, area),
+            PeerDemoGameListCommand(area)};
 }
 
-PeerCommand PeerDemoFriendListCommand()
+PeerListedGame PeerDemoArrivalGame()
 {
-    PeerLocationPlayerList friends;
-    friends.entries = {PeerDemoPlayer(PeerDemoFriend, 3)};
-    return PeerSocialEventCommand(FriendList, friends);
+    PeerListedGame made;
+    made.game.gameId = 15;
+    made.game.gameType = 0;
+    made.game.turnTime = 60;
+    made.game.creator = "Hild";
+    made.game.name = "Depot sweep";
+    return made;
+}
+
+std::vector<PeerCommand> PeerDemoArrival()
+{
+    PeerGameList added;
+    added.games = {PeerDemoArrivalGame()};
+    std::vector<PeerCommand> arrival = {PeerGameListCommand(added)};
+    for (const auto& [number, request] : ArrivalRequests)
+    {
+        PeerApprovalRequest asked;
+        asked.number = number;
+        asked.id = number;
+        asked.text = request.name;
+        asked.kind = request.kind;
+        arrival.push_back(PeerApprovalRequestCommand(asked));
+    }
+    return arrival;
 }
 
 std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
-                                                           std::shared_ptr<const PeerSelectedSquads> selected)
+                                                           std::shared_ptr<const PeerSelectedSquads> selected,
+                                                           std::shared_ptr<PeerDemoSocial> social)
 {
-    auto where = std::make_shared<PeerDemoWhereabouts>();
-    peer.On(32, [selected, where](TestPeer&, int connection, const PeerCommand&) {
+    auto state = std::make_shared<DemoWorld>();
+    peer.On(32, [selected, state](TestPeer&, int connection, const PeerCommand&) {
         if (selected->count(connection) == 0)
             return;
-        (*where)[connection] = PeerDemoArea;
+        (*state->where)[connection] = PeerDemoArea;
     });
-    peer.On(51, [selected, where](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(51, [selected, state](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int16_t area = 0;
         const auto squad = selected->find(connection);
-        const auto stands = where->find(connection);
-        if (!reader.Int(area) || reader.Left() != 0 || squad == selected->end() || stands == where->end())
+        const auto stands = state->where->find(connection);
+        if (!reader.Int(area) || reader.Left() != 0 || squad == selected->end() || stands == state->where->end())
             return server.Note("world: request 51 refused");
         if (area != BackToLocation && !PeerDemoMayEnter(area, PeerDemoLevel))
         {
@@ -99,6 +138,31 @@ std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
             stands->second = area;
         for (const PeerCommand& reply : PeerDemoAreaEntry(squad->second, stands->second))
             server.Send(connection, reply);
+        if (stands->second != PeerDemoMeetingArea || state->met[connection])
+            return;
+        state->met[connection] = true;
+        for (const auto& [number, request] : ArrivalRequests)
+            state->waiting[connection][number] = request;
+        for (const PeerCommand& arrival : PeerDemoArrival())
+            server.Send(connection, arrival);
     });
-    return where;
+    peer.On(59, [selected, state, social](TestPeer& server, int connection, const PeerCommand& command) {
+        PeerReader reader(command.payload);
+        int32_t number = 0;
+        int32_t answer = 0;
+        const auto squad = selected->find(connection);
+        std::map<int32_t, Waiting>& open = state->waiting[connection];
+        if (!reader.Int(number) || !reader.Int(answer) || reader.Left() != 0 || squad == selected->end() ||
+            open.count(number) == 0)
+            return server.Note("world: answer 59 refused");
+        const Waiting asked = open[number];
+        open.erase(number);
+        server.Note("world: " + asked.name + "'s request " + std::to_string(number) + " answered " +
+                    std::to_string(answer));
+        if (asked.kind != FriendRequest || answer != AnswerYes)
+            return;
+        for (const PeerCommand& change : social->Befriend(squad->second, asked.name))
+            server.Send(connection, change);
+    });
+    return state->where;
 }

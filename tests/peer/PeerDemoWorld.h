@@ -8,55 +8,63 @@
 #include <string>
 #include <vector>
 
+class PeerDemoSocial;
 class TestPeer;
 
-// An area of the demo's world as its server knows it: who may enter and how
-// many play there.
+// An area of the demo's worlds as its server knows it: who may enter.
 struct PeerDemoWorldArea
 {
     int16_t id = 0;
     int16_t minLevel = 1;
     int16_t maxLevel = 1;
-    int16_t online = 0;
-    // The game types played there.
-    std::vector<int8_t> gameTypes;
 };
 
-// The areas of the sample locations' two worlds.
+// The areas of the sample locations' three worlds.
 std::vector<PeerDemoWorldArea> PeerDemoWorldAreas();
-// Command 55's world: every area's online count, no clan holding one.
-PeerWorldInfo PeerDemoWorldInfo();
+// Command 55's world with the squad in that area: each area's online count
+// is the number of the evening's players there (see PeerDemoPeople), the
+// squad counted where it stands; no clan holds an area.
+PeerWorldInfo PeerDemoWorldInfo(int16_t squadArea = PeerDemoArea);
 // Whether a squad of that level may enter the area; false for an area the
 // world does not hold.
 bool PeerDemoMayEnter(int16_t area, int16_t level);
 
-// The demo's games of the types the area offers; none for an area the
-// world does not hold.
-std::vector<PeerListedGame> PeerDemoGamesIn(int16_t area);
-// The game list (102) an entry into the area brings: those games, replacing
+// The game list (102) an entry into the area brings: its games, replacing
 // the list before.
 PeerCommand PeerDemoGameListCommand(int16_t area);
 // The area the connection's squad stands in; the demo's area before any.
 int16_t PeerDemoAreaOf(const PeerDemoWhereabouts& whereabouts, int connection);
 // What a squad gets on coming back to its area from the shop, a room, a
-// trade or a battle, or on entering another: the location (51) and its games
-// (102).
+// trade or a battle, or on entering another: the world's counts with the
+// squad there (55), the location (51) and its games (102).
 std::vector<PeerCommand> PeerDemoAreaEntry(const std::string& squadName, int16_t area);
 
-// The player of the demo's location who is on the squad's friend list.
-constexpr const char* PeerDemoFriend = "Ann";
-// Command 58 of the friend list (kind 1) holding that player, online in
-// the demo's area.
-PeerCommand PeerDemoFriendListCommand();
+// The area where the evening's players meet a squad that comes the first
+// time: a new game is made there, one player asks the squad onto his
+// friend list and another invites it to trade.
+constexpr int16_t PeerDemoMeetingArea = 11;
+// The new game made there on the squad's arrival.
+PeerListedGame PeerDemoArrivalGame();
+// What the squad gets on its first arrival there, after the area's entry:
+// the new game (102, adding to the list, so the client announces it), the
+// friend request (59, kind 0) and the trade invitation (59, kind 2).
+std::vector<PeerCommand> PeerDemoArrival();
 
 // Rules of the demo's server for the world, for the squads each connection
 // selected (see ScriptDemoLobby):
 // - 32 puts the squad in the demo's area;
-// - 51 with area -1 (back from the shop) gets the location of the squad's
+// - 51 with area -1 (back from the shop) gets the entry of the squad's
 //   area; with an area the squad's level opens, the squad moves there and
-//   gets its location; both then get the area's games; any other area gets
-//   the system line
-//   "$msg.cant_enter_location" and the squad stays.
+//   gets its entry (PeerDemoAreaEntry); any other area gets the system line
+//   "$msg.cant_enter_location" and the squad stays;
+// - the first entry into PeerDemoMeetingArea on a connection is followed by
+//   PeerDemoArrival;
+// - 59, the answer to one of those requests (its number, then 0 yes, 1 no,
+//   2 later): a yes to the friend request puts its player on the squad's
+//   friend list (58, see PeerDemoSocial); any other answer only writes a
+//   line in the trace. An answer to no request of the connection, or one
+//   that is not exactly the two numbers, is refused.
 // Whatever the rules refuse is only recorded, with a line in the trace.
 std::shared_ptr<const PeerDemoWhereabouts> ScriptDemoWorld(TestPeer& peer,
-                                                           std::shared_ptr<const PeerSelectedSquads> selected);
+                                                           std::shared_ptr<const PeerSelectedSquads> selected,
+                                                           std::shared_ptr<PeerDemoSocial> social);

@@ -5,6 +5,7 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoSocial.h"
 #include "peer/PeerDemoTrade.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
@@ -176,14 +177,15 @@ void ScriptDemoServer(TestPeer& peer, std::shared_ptr<PeerAccounts> accounts, st
 {
     ScriptMakeTeam(peer, accounts);
     ScriptLogin(peer, DemoLogin(accounts));
-    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts, store);
+    auto social = std::make_shared<PeerDemoSocial>();
+    std::shared_ptr<const PeerSelectedSquads> selected = ScriptDemoLobby(peer, accounts, store, social);
     ScriptSquadStore(peer, store);
     // The evening around the lobby: the world, whose areas the room and the trade send the squad back to.
-    std::shared_ptr<const PeerDemoWhereabouts> where = ScriptDemoWorld(peer, selected);
+    std::shared_ptr<const PeerDemoWhereabouts> where = ScriptDemoWorld(peer, selected, social);
     ScriptDemoRoom(peer, selected, start, where);
     ScriptDemoShop(peer, store);
     ScriptDemoTrade(peer, selected, store, where);
-    ScriptDemoChat(peer, selected);
+    ScriptDemoChat(peer, store, social);
 }
 
 std::shared_ptr<PeerAccounts> ScriptDemoServer(TestPeer& peer, const PeerAccountSquads& existing)

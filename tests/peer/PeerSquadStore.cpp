@@ -3,11 +3,13 @@
 #include "peer/PeerAccounts.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerAccountCommands.h"
+#include "peer/PeerLobbyCommands.h"
 #include "peer/PeerRecordFields.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -34,10 +36,61 @@ std::map<int64_t, PeerStuffItem> KeptStuff(const PeerPlayerStats& stats)
     return kept;
 }
 
+// A weapon's upgrade slot that the client filled: the weapon, the slot and
+// what it holds now.
+struct Installed
+{
+    int64_t weapon = 0;
+    uint16_t weaponPrototype = 0;
+    int32_t slot = 0;
+    uint16_t upgrade = 0;
+};
+
+// Takes the client's upgrade ids of a weapon where it only filled empty
+// slots; the installations are to be paid for (see PayInstallations).
+std::string TakeUpgrades(PeerStuffItem& item, const std::array<uint16_t, PeerStuffItem::kUpgradeSlots>& client,
+                         std::vector<Installed>& installed)
+{
+    for (size_t slot = 0; slot < client.size(); ++slot)
+    {
+        if (client[slot] == item.upgradeIds[slot])
+            continue;
+        if (item.upgradeIds[slot] != 0)
+            return "stuff " + std::to_string(item.id) + " loses its upgrade " + std::to_string(slot);
+        installed.push_back({item.id, item.prototypeId, int32_t(slot), client[slot]});
+        item.upgradeIds[slot] = client[slot];
+    }
+    return "";
+}
+
+// Each upgrade the client installed is an upgrade item of the squad that
+// fits the weapon and went into it: placed nowhere else, so used up rather
+// than thrown away.
+std::string PayInstallations(const std::vector<Installed>& installed, const std::map<int64_t, PeerStuffItem>& kept,
+                             const std::map<int64_t, bool>& placed)
+{
+    std::map<int64_t, bool> used;
+    for (const Installed& install : installed)
+    {
+        const auto pays = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) {
+            const PeerStuffItem& upgrade = entry.second;
+            const PeerDemoInstall fit = PeerDemoInstallOf(upgrade.prototypeId, install.weaponPrototype);
+            return upgrade.kind == PeerUpgrade && placed.count(upgrade.id) == 0 && !used[upgrade.id] &&
+                   fit.slot == install.slot && fit.installed == install.upgrade;
+        });
+        if (pays == kept.end())
+            return "stuff " + std::to_string(install.weapon) + " gets upgrade " + std::to_string(install.upgrade) +
+                   " from no upgrade of the squad";
+        used[pays->first] = true;
+    }
+    return "";
+}
+
 // Replaces each container's items by the kept records of the ids the client
-// placed there, with the counts it gives them; empty when the client placed
-// an id twice, one the squad does not own, or more of a prototype than the
-// squad had (stacks may be packed or thrown away, never made).
+// placed there, with the counts and the installed upgrades it gives them;
+// refused when the client placed an id twice, one the squad does not own,
+// more of a prototype than the squad had (stacks may be packed or thrown
+// away, never made), or an upgrade the squad did not give up for it.
 std::string Rebuild(PeerPlayerStats& moved, const std::map<int64_t, PeerStuffItem>& kept)
 {
     std::map<uint16_t, int64_t> before;
@@ -45,6 +98,7 @@ std::string Rebuild(PeerPlayerStats& moved, const std::map<int64_t, PeerStuffIte
         before[item.prototypeId] += item.count;
     std::map<uint16_t, int64_t> after;
     std::map<int64_t, bool> placed;
+    std::vector<Installed> installed;
     for (PeerContainer* container : Containers(moved))
     {
         if (container->items.size() > size_t(std::max<int16_t>(container->capacity, 0)))
@@ -58,15 +112,19 @@ std::string Rebuild(PeerPlayerStats& moved, const std::map<int64_t, PeerStuffIte
             if (item.count < 1)
                 return "stuff " + std::to_string(item.id) + " has no pieces";
             const int16_t count = item.count;
+            const auto upgrades = item.upgradeIds;
             item = own->second;
             item.count = count;
+            const std::string refusal = TakeUpgrades(item, upgrades, installed);
+            if (!refusal.empty())
+                return refusal;
             after[item.prototypeId] += count;
         }
     }
     for (const auto& [prototype, count] : after)
         if (count > before[prototype])
             return "more pieces of stuff " + std::to_string(prototype) + " than the squad had";
-    return "";
+    return PayInstallations(installed, kept, placed);
 }
 
 bool SameContainer(const PeerContainer& a, const PeerContainer& b)
@@ -190,8 +248,14 @@ void ScriptSquadStore(TestPeer& peer, std::shared_ptr<PeerSquadStore> store)
 {
     peer.On(57, [store](TestPeer& server, int connection, const PeerCommand& command) {
         const std::string refusal = store->Transfer(connection, command.payload);
-        if (!refusal.empty())
-            server.Note("squad: stuff transfer refused: " + refusal);
+        if (refusal.empty())
+            return;
+        server.Note("squad: stuff transfer refused: " + refusal);
+        // The player hears of it, and the client shows the stuff as the
+        // server keeps it again, so the next move starts from there.
+        server.Send(connection, PeerChatMessageCommand("", "", PeerStuffRefusedLine));
+        if (const PeerDemoCustomer* squad = store->Selected(connection))
+            server.Send(connection, PeerPlayerStatsCommand(squad->stats));
     });
     peer.On(37, [store](TestPeer& server, int connection, const PeerCommand& command) {
         PeerUnit unit;

@@ -57,8 +57,12 @@ private:
 // then per unit its three equipped ids and its container.
 PeerBytes PeerStuffTransfer(const PeerPlayerStats& stats);
 
+// The system line (54) that tells the player a move of his stuff was refused.
+constexpr const char* PeerStuffRefusedLine = "$msg.stuff_refused";
+
 // Rules of the demo's server that keep the selected squad: 57 moves its stuff
 // (no answer, as the client expects none), 37 stores a unit's skills and
-// perks and gets 37 with the stored unit. A refusal is only recorded, with a
-// line in the trace.
+// perks and gets 37 with the stored unit. A refused 57 gets the system line
+// PeerStuffRefusedLine and the squad as the server keeps it (33); a refused
+// 37 is only recorded. Every refusal leaves a line in the trace.
 void ScriptSquadStore(TestPeer& peer, std::shared_ptr<PeerSquadStore> store);

@@ -1,13 +1,18 @@
 #include "peer/PeerSquadStore.h"
 
 #include "peer/PeerAccounts.h"
+#include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoLobby.h"
+#include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoTrade.h"
 #include "peer/PeerRecordFields.h"
+#include "peer/TestPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +54,43 @@ void MoveToUnit(PeerPlayerStats& stats, int64_t id, size_t unit)
         return;
     }
     ADD_FAILURE() << "no stuff " << id;
+}
+
+constexpr uint16_t kBayonetMount = 50;
+constexpr uint16_t kMountedBayonet = 53;
+constexpr size_t kSwordSlot = 3;
+
+// The squad's stuff of that id wherever it lies; null when it has none.
+const PeerStuffItem* FindStuff(const PeerPlayerStats& stats, int64_t id)
+{
+    for (const PeerContainer* container : {&stats.storage, &stats.containers[0], &stats.containers[1],
+                                           &stats.containers[2]})
+        for (const PeerStuffItem& item : container->items)
+            if (item.id == id)
+                return &item;
+    return nullptr;
+}
+
+// The armed squad with a bayonet mount (5003) bought as well, and the move
+// the client sends once the mount is on the rifle in the first unit's hand:
+// the rifle with the blade in its sword slot, the mount gone.
+PeerPlayerStats MountedRifle(PeerSquadStore& store, int connection)
+{
+    PeerDemoCustomer& squad = ArmedSquad(store, connection);
+    PeerDemoOrder order;
+    order.stuffIds = {kBayonetMount};
+    order.unitIds = squad.stats.profile.teamUnitIds;
+    EXPECT_EQ(PeerDemoBuy(squad, order), "");
+    PeerPlayerStats moved = squad.stats;
+    MoveToUnit(moved, 5001, 0);
+    MoveToUnit(moved, 5002, 0);
+    moved.units[0].equippedIds = {0, 5001, 0};
+    moved.containers[0].items[0].upgradeIds[kSwordSlot] = kMountedBayonet;
+    auto& storage = moved.storage.items;
+    storage.erase(std::remove_if(storage.begin(), storage.end(),
+                                 [](const PeerStuffItem& item) { return item.id == 5003; }),
+                  storage.end());
+    return moved;
 }
 
 // The unit's stats as command 37 carries them.
@@ -162,4 +204,85 @@ TEST(PeerSquadStore, AUnitsPerksAreStoredAndSentBack)
     EXPECT_NE(store.StoreUnitStats(kFirstConnection, cut, sent), "");
     EXPECT_NE(store.StoreUnitStats(kFirstConnection, UnitStatsOf(99, learnt), sent), "");
     EXPECT_NE(squad.stats.units[2].stats.perks, learnt.perks);
+}
+
+// An upgrade the client installed stays on the weapon: the mount it used up
+// is gone, not thrown away against the rifle, and the next purchase and a
+// battle leave the blade where it is.
+TEST(PeerSquadStore, AnInstalledUpgradeStaysAcrossTheNextPurchaseAndABattle)
+{
+    auto store = std::make_shared<PeerSquadStore>(std::make_shared<PeerAccounts>());
+    ASSERT_EQ(store->Transfer(kFirstConnection, PeerStuffTransfer(MountedRifle(*store, kFirstConnection))), "");
+    PeerDemoCustomer& squad = *store->Selected(kFirstConnection);
+    const auto blade = [&] {
+        const PeerStuffItem* rifle = FindStuff(squad.stats, 5001);
+        return rifle ? rifle->upgradeIds[kSwordSlot] : uint16_t(0);
+    };
+    EXPECT_EQ(blade(), kMountedBayonet);
+    EXPECT_EQ(FindStuff(squad.stats, 5003), nullptr) << "the mount is used up";
+
+    PeerDemoOrder order;
+    order.stuffIds = {81};
+    order.unitIds = squad.stats.profile.teamUnitIds;
+    ASSERT_EQ(PeerDemoBuy(squad, order), "");
+    EXPECT_EQ(blade(), kMountedBayonet) << "after the next purchase";
+    ASSERT_EQ(store->Transfer(kFirstConnection, PeerStuffTransfer(squad.stats)), "") << "the next move keeps it";
+    EXPECT_EQ(blade(), kMountedBayonet);
+
+    PeerGameInfo made;
+    made.name = "Dawn";
+    PeerDemoRoom room = PeerDemoRoom::Hosted(made, PeerDemoFirstGameId, "Haldor");
+    room.SeatGuests(1);
+    auto fights = std::make_shared<PeerDemoFights>();
+    TestPeer peer;
+    DemoFightOnStart(fights, 55, store)(peer, kFirstConnection, room);
+    PeerDemoFight& fight = *fights->Find(kFirstConnection);
+    ASSERT_TRUE(fight.ownStats);
+    const PeerStuffItem* fought = FindStuff(*fight.ownStats, 5001);
+    ASSERT_NE(fought, nullptr);
+    EXPECT_EQ(fought->upgradeIds[kSwordSlot], kMountedBayonet) << "in the battle";
+    // The other side gone, the end of the own turn ends the battle.
+    for (PeerFightUnit& unit : fight.units)
+        if (!fight.IsOnOwnSide(unit))
+            unit.state.hitPoints = 0;
+    fight.Answer(PeerCommand{212, PeerBytes{}});
+    ASSERT_TRUE(fight.finished);
+    EXPECT_EQ(blade(), kMountedBayonet) << "as the battle left the squad";
+}
+
+// An upgrade from nothing, or one taken off, is not the squad's to make.
+TEST(PeerSquadStore, AnUpgradeWithoutTheSquadsUpgradeIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(PeerPlayerStats&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the mount kept as well", [](PeerPlayerStats& s) {
+             s.storage.items.push_back(PeerStuffItem::Plain(5003, kBayonetMount, PeerUpgrade));
+         }},
+        {"a blade the mount does not leave",
+         [](PeerPlayerStats& s) { s.containers[0].items[0].upgradeIds[kSwordSlot] = 13; }},
+        {"another slot", [](PeerPlayerStats& s) {
+             s.containers[0].items[0].upgradeIds[kSwordSlot] = 0;
+             s.containers[0].items[0].upgradeIds[1] = kMountedBayonet;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PeerSquadStore store(std::make_shared<PeerAccounts>());
+        PeerPlayerStats moved = MountedRifle(store, kFirstConnection);
+        const PeerBytes before = PeerStuffTransfer(store.Selected(kFirstConnection)->stats);
+        c.change(moved);
+        EXPECT_NE(store.Transfer(kFirstConnection, PeerStuffTransfer(moved)), "");
+        EXPECT_EQ(PeerStuffTransfer(store.Selected(kFirstConnection)->stats), before);
+    }
+    // Installed, the blade cannot be taken off again.
+    PeerSquadStore store(std::make_shared<PeerAccounts>());
+    ASSERT_EQ(store.Transfer(kFirstConnection, PeerStuffTransfer(MountedRifle(store, kFirstConnection))), "");
+    PeerPlayerStats bare = store.Selected(kFirstConnection)->stats;
+    bare.containers[0].items[0].upgradeIds[kSwordSlot] = 0;
+    EXPECT_NE(store.Transfer(kFirstConnection, PeerStuffTransfer(bare)), "");
 }

@@ -37,6 +37,7 @@
 // end instead: turns, the other side's turns, doors, the result and the
 // location after it. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
+// --help prints the usage.
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoHeavy.h"
 #include "peer/PeerDemoLobby.h"
@@ -57,10 +58,26 @@ namespace
 // any screen of the demo.
 constexpr int64_t DemoKeepAliveInterval = 20000;
 
+void PrintUsage(const char* program)
+{
+    std::printf("usage: %s [SECONDS]\n"
+                "       %s --demo [--check-word N] [--heavy ranks|games|friends|none [--hold MS]] [SECONDS]\n"
+                "       %s --battle [--whole] [[CHECK-WORD] SECONDS]\n"
+                "Listens on 127.0.0.1 at a port the system picks and prints it first; runs for SECONDS,\n"
+                "else until killed. --demo plays both servers of a log-in for any account and password,\n"
+                "--battle the log-in and a battle on sample map 1 (--whole: to its end).\n",
+                program, program, program);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        PrintUsage(argv[0]);
+        return 0;
+    }
     const bool demo = argc > 1 && std::strcmp(argv[1], "--demo") == 0;
     const bool battle = argc > 1 && std::strcmp(argv[1], "--battle") == 0;
     int next = demo || battle ? 2 : 1;

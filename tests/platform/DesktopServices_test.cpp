@@ -66,3 +66,25 @@ TEST(DesktopServicesTest, OnlyWebAddressesReachTheDesktop)
         EXPECT_EQ(error.empty(), c.opened) << c.url;
     }
 }
+
+TEST(WrapMessageBoxText, BreaksLongLinesAtTheirLastSpaceWithinTheColumns)
+{
+    struct Case {
+        const char* text;
+        size_t columns;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"short\nlines stay", 10, "short\nlines stay"},
+        {"one two three", 9, "one two\nthree"},
+        {"one two three", 7, "one two\nthree"}, // the space at the limit
+        {"abcdefghij", 4, "abcd\nefgh\nij"},    // no space: cut
+        {"ab cdefghij", 4, "ab\ncdef\nghij"},
+        {"a, b, c, d, ", 6, "a, b,\nc, d, "},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA4\xC3\xB6", 4, "\xC3\xA4\xC3\xB6\xC3\xBC\n\xC3\xA4\xC3\xB6"}, // characters, not bytes
+        {"", 5, ""},
+        {"\n\n", 1, "\n\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapMessageBoxText(c.text, c.columns), c.wrapped) << c.text;
+}

@@ -11,12 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <vector>
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,6 +52,13 @@ __attribute__((noinline)) int Recurse(int depth)
 void OverflowTheStack()
 {
     Recurse(1 << 30);
+}
+
+// The libraries' threads (the sound mixer's, the GL driver's) are started
+// by the C library's thread creation, as this one is.
+void OverflowTheStackOfASecondThread()
+{
+    std::thread(OverflowTheStack).join();
 }
 
 void ThrowBadAlloc()
@@ -275,6 +285,8 @@ const CrashKind CrashKinds[] = {
     {"InPageError", MapPastTheEnd, TouchPastTheEnd, SIGBUS, "SIGBUS", FaultAddress::PastTheEnd},
     {"IntegerDivisionByZero", nullptr, DivideByZero, SIGFPE, "SIGFPE", FaultAddress::Instruction},
     {"StackOverflow", nullptr, OverflowTheStack, SIGSEGV, "SIGSEGV", FaultAddress::BesideTheStack},
+    {"StackOverflowOnASecondThread", nullptr, OverflowTheStackOfASecondThread, SIGSEGV, "SIGSEGV",
+     FaultAddress::BesideTheStack},
 };
 
 std::string OwnProgram()
@@ -353,6 +365,49 @@ TEST_P(PlatformCrashKindTest, LeavesAReportAndAMinidumpAndEnds)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlatformCrashKindTest, testing::ValuesIn(CrashKinds),
                          [](const testing::TestParamInfo<CrashKind>& info) { return std::string(info.param.name); });
+
+// A data file mapped as the locales and caches are, and one deleted since.
+void CrashWithDataFilesMapped()
+{
+    for (const char* name : {"/tmp/talvik-crash-data-XXXXXX", "/tmp/talvik-crash-gone-XXXXXX"}) {
+        char path[64];
+        std::snprintf(path, sizeof(path), "%s", name);
+        const int fd = mkstemp(path);
+        if (fd < 0 || ftruncate(fd, 4096) != 0 || mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0) == MAP_FAILED)
+            _exit(4);
+        close(fd);
+        unlink(path);
+    }
+    WriteThroughNull();
+}
+
+// The ELF file type of a program or library file; 0 for any other file.
+unsigned ElfType(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[18] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header)) ||
+        std::string(reinterpret_cast<char*>(header), 4) != "\x7f" "ELF")
+        return 0;
+    return unsigned(header[16] | header[17] << 8);
+}
+
+TEST_F(PlatformCrashTest, TheMinidumpsModulesAreProgramsAndLibrariesOnly)
+{
+    EXPECT_EXIT(CrashWith(CrashWithDataFilesMapped), testing::KilledBySignal(SIGSEGV), "");
+    Minidump dump;
+    std::string error;
+    ASSERT_TRUE(ReadMinidump(ReadCrashDump(m_folder.Path()), dump, error)) << error;
+    bool ownProgram = false;
+    for (const Minidump::Module& module : dump.modules) {
+        const unsigned type = ElfType(module.name);
+        // An executable (2) or a shared object (3, position-independent programs too).
+        EXPECT_TRUE(type == 2 || type == 3) << module.name;
+        ownProgram = ownProgram || module.name == OwnProgram();
+    }
+    EXPECT_TRUE(ownProgram);
+    EXPECT_GT(dump.modules.size(), 1u) << "the C library at least";
+}
 
 // Whether the thread waits in the kernel (its system call file gives registers).
 bool IsBlockedInTheKernel(long threadId)
@@ -546,6 +601,61 @@ TEST_F(PlatformCrashTest, CrashStartsTheDialogProgramWithTheReportsText)
     EXPECT_EQ(AwaitPrintedDialog(printed), expected);
 }
 
+// The handler's exception text: three parameters of sixteen digits.
+const char kLongCrashText[] =
+    "\nAddress: 0x00005555555A11A6, parameters: 0x000000000000000B, 0x0000000000000001, 0x0000000000000000, ";
+
+// Starts program with the environment's DISPLAY and SDL_VIDEODRIVER
+// replaced; output to the file given, when one is.
+pid_t SpawnWithDisplay(const std::vector<std::string>& command, const std::string& display,
+                       const std::string& output = std::string())
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string text = *variable;
+        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("SDL_VIDEODRIVER=", 0) != 0)
+            variables.push_back(text);
+    }
+    variables.push_back("DISPLAY=" + display);
+    variables.push_back("SDL_VIDEODRIVER=x11");
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+        environment.push_back(&variable[0]);
+    environment.push_back(nullptr);
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    if (posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environment.data()) != 0)
+        child = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+int ExitStatusOf(pid_t child)
+{
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(PlatformCrashTest, DialogProgramEndsWithoutADisplayToShowItsBox)
+{
+    const std::string program = DialogProgram();
+    if (access(program.c_str(), X_OK) != 0)
+        GTEST_SKIP() << program << " is not built";
+    // No server listens on this display.
+    const pid_t dialog = SpawnWithDisplay({program, kLongCrashText, m_folder.Path() + "/"}, ":65531");
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(ExitStatusOf(dialog), 1);
+}
+
 // The program's path on PATH, empty when it is not there.
 std::string FindOnPath(const std::string& name)
 {
@@ -558,6 +668,106 @@ std::string FindOnPath(const std::string& name)
             return candidate;
     }
     return std::string();
+}
+
+// A display of its own, 800 by 600: a server started for the test, with
+// the box's font named after the one fixed font every server has.
+class PrivateDisplay
+{
+public:
+    explicit PrivateDisplay(const TempFolder& folder)
+    {
+        const std::string server = FindOnPath("Xvfb");
+        if (server.empty())
+            return;
+        folder.WriteFile("fonts/fonts.dir", "0\n");
+        folder.WriteFile("fonts/fonts.alias",
+                         "-misc-fixed-medium-r-normal--13-120-75-75-c-60-iso10646-1 "
+                         "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1\n");
+        int numbers[2];
+        if (pipe(numbers) != 0)
+            return;
+        const std::string fontPath = "built-ins," + folder.Path() + "/fonts";
+        const std::string numberFd = std::to_string(numbers[1]);
+        const char* const arguments[] = {server.c_str(), "-displayfd", numberFd.c_str(), "-screen", "0", "800x600x24",
+                                         "-nolisten", "tcp", "-fp", fontPath.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, numbers[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_server, server.c_str(), &actions, nullptr, const_cast<char* const*>(arguments), environ) != 0)
+            m_server = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(numbers[1]);
+        // The server writes its number once it accepts clients.
+        char digits[16] = {};
+        ssize_t got = 0;
+        while (m_server != 0 && (got = read(numbers[0], digits, sizeof(digits) - 1)) < 0 && errno == EINTR) {
+        }
+        close(numbers[0]);
+        if (got > 0)
+            m_name = ":" + std::to_string(std::atoi(digits));
+    }
+    ~PrivateDisplay() { End(); }
+
+    // Empty when no server could be started.
+    const std::string& Name() const { return m_name; }
+    void End()
+    {
+        if (m_server == 0)
+            return;
+        kill(m_server, SIGTERM);
+        waitpid(m_server, nullptr, 0);
+        m_server = 0;
+    }
+
+private:
+    pid_t m_server = 0;
+    std::string m_name;
+};
+
+// The width of the first window of the display other than its root (the
+// screen, 800 by 600 at 0,0), once there is one; zero when the dialog program
+// ends first. The box's title is not searched for: xdotool does not read a
+// title in UTF-8.
+int BoxWidth(pid_t dialog, const std::string& xdotool, const std::string& display, const std::string& output)
+{
+    for (;;) {
+        const pid_t search = SpawnWithDisplay(
+            {xdotool, "search", "--maxdepth", "1", "--classname", "", "getwindowgeometry", "%@"}, display, output);
+        if (search == 0)
+            return 0;
+        std::istringstream shown(ExitStatusOf(search) == 0 ? ReadWholeFile(output) : std::string());
+        std::string word;
+        std::string position;
+        while (shown >> word) {
+            if (word == "Position:")
+                shown >> position;
+            if (word == "Geometry:" && shown >> word && !(position == "0,0" && word == "800x600"))
+                return std::atoi(word.c_str());
+        }
+        if (waitpid(dialog, nullptr, WNOHANG) == dialog)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+TEST_F(PlatformCrashTest, DialogBoxFitsASmallScreenAndEndsWithItsDisplay)
+{
+    const std::string program = DialogProgram();
+    const std::string xdotool = FindOnPath("xdotool");
+    if (access(program.c_str(), X_OK) != 0 || xdotool.empty())
+        GTEST_SKIP() << "needs " << program << " and xdotool";
+    PrivateDisplay display(m_folder);
+    if (display.Name().empty())
+        GTEST_SKIP() << "no X server to start (Xvfb)";
+    const pid_t dialog = SpawnWithDisplay({program, kLongCrashText, m_folder.Path() + "/"}, display.Name());
+    ASSERT_NE(dialog, 0);
+    const int width = BoxWidth(dialog, xdotool, display.Name(), m_folder.Path() + "/geometry.txt");
+    ASSERT_GT(width, 0) << "the box was not shown";
+    EXPECT_LE(width, 800);
+    display.End();
+    EXPECT_EQ(ExitStatusOf(dialog), 1);
 }
 
 TEST_F(PlatformCrashTest, DebuggerReadsTheMinidump)

@@ -12,8 +12,6 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
         {"", "", "a part of its texture \"/texture/gui/screen/dot.png\"", "a dotted rule repeats a cell of its sheet"},
         {"", "", "a part of its texture \"/texture/status/teamcolor.png\"", "a team's colour is a cell of its sheet"},
         {"", "", "a part of its texture \"/texture/gui/screen/zones.png\"", "an area's picture is a cell of its sheet"},
-        {"", "weaponslot2", "a part of its texture \"/texture/gui/panel.png\"",
-         "the second weapon slot's backdrop is a corner of the panel texture"},
         {"", "", "is stretched from x 0..256 y 0..192, a part of its texture",
          "a full-view 4:3 picture (loader, intro, main menu) kept in the upper rows of a square texture"},
         // Parts that stand beside the frame they belong to by design.

@@ -118,12 +118,51 @@ TEST_F(Repository, GroupVolumesReachTheirSoundsAndPlaylists)
     repository.SetGroupVolume(0.3f, kEffectsGroup);
     EXPECT_FLOAT_EQ(0.3f, effect->GetVolume());
     EXPECT_FLOAT_EQ(1.0f, loud->GetVolume());
-    EXPECT_FLOAT_EQ(0.3f, VolumeOf(kMusicFile)) << "playlist entries are group 0 sounds of the map themselves";
+    EXPECT_FLOAT_EQ(1.0f, VolumeOf(kMusicFile)) << "a playlist's entries follow their playlist alone";
 
     repository.SetGroupVolume(0.6f, kMusicGroup);
     EXPECT_FLOAT_EQ(0.3f, effect->GetVolume());
     EXPECT_FLOAT_EQ(0.6f, loud->GetVolume());
-    EXPECT_FLOAT_EQ(0.6f, VolumeOf(kMusicFile)) << "the playlist sets its entries back";
+    EXPECT_FLOAT_EQ(0.6f, VolumeOf(kMusicFile));
+}
+
+// The start-up's order: both groups set when the window first gains the
+// focus, the preload list, both groups set again at the loader's end, the
+// menu music played. Later the player changes the effects alone.
+TEST_F(Repository, TheMenuMusicPlaysAtTheMusicVolumeWhateverTheEffectsVolume)
+{
+    const struct {
+        float sound;
+        float music;
+    } cases[] = {
+        {0.25f, 0.5f},
+        {0.0f, 1.0f}, // effects off: the menu was silent
+        {1.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sound " << c.sound << ", music " << c.music);
+        SoundRepository sounds(tasks, device);
+        output->ClearStarts();
+        // Each repository opens its own voices, after those of the cases before.
+        const auto volumeOf = [this](const char* file) { return StreamsOf(file).back().volume; };
+        const auto setBoth = [&] {
+            sounds.SetGroupVolume(c.sound, kEffectsGroup);
+            sounds.SetGroupVolume(c.music, kMusicGroup);
+        };
+        setBoth();
+        ASSERT_TRUE(sounds.LoadPreload(kFixtures + "preload.xml"));
+        setBoth();
+        ASSERT_TRUE(sounds.Play(kMusic));
+        ASSERT_FALSE(output->Starts().empty());
+        EXPECT_EQ(kMusicFile, output->Starts().back().path);
+        EXPECT_FLOAT_EQ(c.music, output->Starts().back().volume);
+        EXPECT_FLOAT_EQ(c.sound, volumeOf("data/sound/mouseout.wav")) << "the effects have theirs";
+
+        sounds.SetGroupVolume(0.75f, kEffectsGroup);
+        EXPECT_FLOAT_EQ(c.music, volumeOf(kMusicFile)) << "an effects change leaves the music";
+        EXPECT_FLOAT_EQ(0.75f, volumeOf("data/sound/mouseout.wav"));
+        sounds.GetPlaylist(kMusic)->Stop();
+    }
 }
 
 TEST_F(Repository, WhatIsMadeAfterAGroupVolumeWasSetPlaysAtThatVolume)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/combat/CombatSession.h"
+#include "client/combat/CursorRules.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/mapview/MapView.h"
 #include "client/screens/battle/GameScreen.h"
@@ -47,8 +48,16 @@ const DemoSide kSides[] = {
 // The first own unit's stuff, by sample prototype: a rifle with a bayonet
 // built in, in hand, and what fills the action panel beside it.
 const uint16_t kBayonetRifle = 13;
-const uint16_t kCarried[] = {40, 14, 14, 60, 80, 80};
+const uint16_t kOptic = 40;
+const uint16_t kGrenade = 14;
+const uint16_t kKnife = 10;
+const uint16_t kCarried[] = {kOptic, kGrenade, kGrenade, 60, 80, 80};
 const int16_t kCarriedCounts[] = {1, 3, 2, 1, 2, 1};
+// The stack of three grenades among them, and a knife the unit may take.
+const int64_t kGrenadeStackId = kOwnId * 100 + 3;
+const int64_t kKnifeId = kOwnId * 100 + 50;
+// Where a grenade or the optic aims from the selected unit.
+const Point16 kAimOffset(4, 1);
 const float kCarryReserve = 20.0f;
 
 // The unit carries the rifle, an optic, two stacks of grenades, a trap and
@@ -212,6 +221,98 @@ IntrusivePtr<Screen> OpenDemoBattle(DemoWorld& world, CombatSession& session)
     session.SelectUnit(int64_t(selected->GetUnitId()));
     HoverPastThePoints(session, *selected);
     return session.GetGameScreen();
+}
+
+namespace {
+
+// The pointer on the cell, previewed as the screen's first input step
+// would: that step finds the same cell and keeps the preview.
+void PointAt(CombatSession& session, const Point16& cell)
+{
+    session.HoverCell(cell, true);
+    PutPointer(MapView::Instance()->CellToScreen(cell, true));
+}
+
+// A free cell about the aim's distance from the unit.
+Point16 AimedCell(const CombatSession& session, const CombatUnit& unit)
+{
+    const Point16 from = unit.GetCell();
+    return FreeCellNear(session, Point16(int16_t(from.x + kAimOffset.x), int16_t(from.y + kAimOffset.y)), 1);
+}
+
+// The cell of the enemy nearest the unit.
+Point16 NearestEnemy(const CombatSession& session, const CombatUnit& unit)
+{
+    Point16 nearest = unit.GetCell();
+    float best = 1e9f;
+    for (const IntrusivePtr<CombatUnit>& other : session.GetUnits()->GetUnits()) {
+        const Vector2 d(float(other->GetCell().x - unit.GetCell().x), float(other->GetCell().y - unit.GetCell().y));
+        if (other->GetRelation() == EnemyRelation && d.Length() < best) {
+            best = d.Length();
+            nearest = other->GetCell();
+        }
+    }
+    return nearest;
+}
+
+// A new item of the prototype in the unit's pack.
+IntrusivePtr<StuffItem> Carry(CombatUnit& unit, uint16_t prototypeId, int64_t itemId)
+{
+    IntrusivePtr<StuffItem> item = new StuffItem();
+    item->SetPrototype(prototypeId);
+    item->SetId(itemId);
+    unit.GetContainer()->AddStuff(item, -1);
+    return item;
+}
+
+} // namespace
+
+IntrusivePtr<Screen> OpenDemoBattleAim(DemoWorld& world, CombatSession& session, DemoAim aim)
+{
+    IntrusivePtr<Screen> battle = OpenDemoBattle(world, session);
+    auto* screen = dynamic_cast<GameScreen*>(battle.Get());
+    if (!screen)
+        return battle;
+    IntrusivePtr<CombatUnit> selected = session.FindSelectedUnit();
+    // Enough for the grenade, the optic or the knife, and no more icons
+    // than the action-point row shows.
+    selected->GetState().commonPoints = 4;
+    selected->GetState().movePoints = 0;
+    Point16 target = AimedCell(session, *selected);
+    switch (aim) {
+    case DemoAim::OutOfReach:
+        // A knife in hand, pointed at the nearest enemy.
+        selected->GetUnit()->SetEquippedStuffId(1, uint64_t(Carry(*selected, kKnife, kKnifeId)->GetId()));
+        screen->SetCurrentUnit(selected);
+        session.SetActionMode(0, 0);
+        target = NearestEnemy(session, *selected);
+        break;
+    case DemoAim::Grenade:
+        session.UseItem(kGrenade, 0);
+        break;
+    case DemoAim::Optic:
+        session.UseItem(kOptic, 0);
+        break;
+    }
+    PointAt(session, target);
+    return battle;
+}
+
+IntrusivePtr<Screen> OpenDemoBattleSwap(DemoWorld& world, CombatSession& session)
+{
+    IntrusivePtr<Screen> battle = OpenDemoBattle(world, session);
+    auto* screen = dynamic_cast<GameScreen*>(battle.Get());
+    if (!screen)
+        return battle;
+    IntrusivePtr<CombatUnit> selected = session.FindSelectedUnit();
+    selected->GetUnit()->SetEquippedStuffId(2, uint64_t(kGrenadeStackId));
+    screen->SetCurrentUnit(selected);
+    // On the swap button: its first input step slides the slot out.
+    if (const IntrusivePtr<GUIComponent> swap = screen->GetComponent("swapweaponbutton")) {
+        const Vector3 at = swap->GetWorldPosition();
+        PutPointer(Vector2(at.x, at.y));
+    }
+    return battle;
 }
 
 IntrusivePtr<Screen> OpenDemoBattleInventory(DemoWorld& world, CombatSession& session)

@@ -27,6 +27,15 @@ IntrusivePtr<Screen> OpenDemoBattleHint(DemoWorld& world, CombatSession& session
 // That battle with its chat window open on the lines of the battle's log.
 IntrusivePtr<Screen> OpenDemoBattleChat(DemoWorld& world, CombatSession& session);
 
+// What the selected unit aims at in that battle: an enemy out of its knife's
+// reach (the range ring), a cell to throw a grenade at (the blast circle), a
+// cell to look at through the optic (its view zone).
+enum class DemoAim { OutOfReach, Grenade, Optic };
+IntrusivePtr<Screen> OpenDemoBattleAim(DemoWorld& world, CombatSession& session, DemoAim aim);
+// That battle with a stack of grenades as the second weapon and the
+// pointer on the swap button: the second slot slid out beside its count.
+IntrusivePtr<Screen> OpenDemoBattleSwap(DemoWorld& world, CombatSession& session);
+
 // The canned start: four players of three units each in two teams on the
 // map setting, seed 7, written as the server would.
 PeerGameStart DemoBattleStartOn(uint16_t mapSetting);

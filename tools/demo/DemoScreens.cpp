@@ -143,6 +143,24 @@ std::vector<DemoScreen> MakeDemoScreens()
         {"BattleChat",
          [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattleChat(world, *world.session); },
          GameScreenName},
+        {"BattleRing",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> {
+             return OpenDemoBattleAim(world, *world.session, DemoAim::OutOfReach);
+         },
+         GameScreenName},
+        {"BattleGrenade",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> {
+             return OpenDemoBattleAim(world, *world.session, DemoAim::Grenade);
+         },
+         GameScreenName},
+        {"BattleOptic",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> {
+             return OpenDemoBattleAim(world, *world.session, DemoAim::Optic);
+         },
+         GameScreenName},
+        {"BattleSwap",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattleSwap(world, *world.session); },
+         GameScreenName},
         {"PreGameScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world); }},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
@@ -159,6 +177,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         {GameFinishScreenName, OpenCannedGameFinish},
         // Shop and checkout.
         {"ShopScreen", OpenDemoShop},
+        {"ShopAbilities", OpenDemoShopAbilities, "ShopScreen"},
         {"CheckOutScreen", OpenDemoCheckOut},
         // Trade.
         {"TradeScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoTrade(world); }},

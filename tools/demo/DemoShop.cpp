@@ -50,6 +50,13 @@ IntrusivePtr<Screen> OpenDemoShop(DemoWorld& world)
     return OpenShopWithCart(world);
 }
 
+IntrusivePtr<Screen> OpenDemoShopAbilities(DemoWorld& world)
+{
+    IntrusivePtr<ShopScreen> shop = OpenShopWithCart(world);
+    shop->SelectPart(ShopAssortment::AbilityPart);
+    return shop;
+}
+
 IntrusivePtr<Screen> OpenDemoCheckOut(DemoWorld& world)
 {
     ScreenManager::Instance()->AddScreen(OpenShopWithCart(world), 0);

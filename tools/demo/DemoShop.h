@@ -9,5 +9,7 @@ class DemoWorld;
 // cart: two pieces of one gun, an armour, an ability and a new hair colour
 // for the first unit.
 IntrusivePtr<Screen> OpenDemoShop(DemoWorld& world);
+// That shop on its part of the player abilities.
+IntrusivePtr<Screen> OpenDemoShopAbilities(DemoWorld& world);
 // That shop (added below) with its checkout on top.
 IntrusivePtr<Screen> OpenDemoCheckOut(DemoWorld& world);

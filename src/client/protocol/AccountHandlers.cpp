@@ -284,7 +284,7 @@ bool OnCommandPlayerCard(GameClient& client, IntrusivePtr<Command> command)
     if (!card->Read(*payload) || !CheckUnprocessedData(*payload))
         return false;
     GuiLink& gui = client.GetGuiLink();
-    const std::string top = gui.GetTopScreenName();
+    const std::string top = gui.GetStayingTopScreenName();
     if (top == "ApproveScreen" || top == "PopupScreen" || top == "ClanInfoScreen")
         return false;
     gui.ShowPlayer(card);

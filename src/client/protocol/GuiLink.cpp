@@ -20,6 +20,11 @@ std::string GuiLink::GetTopScreenName()
     return std::string();
 }
 
+std::string GuiLink::GetStayingTopScreenName()
+{
+    return GetTopScreenName();
+}
+
 void GuiLink::ShowClanInfo() {}
 
 void GuiLink::ShowClanCard(IntrusivePtr<ClanRecord>, IntrusivePtr<PlayerList>) {}

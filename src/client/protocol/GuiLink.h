@@ -32,6 +32,9 @@ public:
     // Lobby: clans, the world map, the game list and the game room.
     // The name of the screen on top; empty when none is open.
     virtual std::string GetTopScreenName();
+    // The same, passing over screens on their way out: a card that closes
+    // after its own request is no longer what the answer would stack on.
+    virtual std::string GetStayingTopScreenName();
     // Fills the location screen's clan page from the own clan record.
     virtual void ShowClanInfo();
     // Fills the clan card, opening it first when it is not open.

@@ -148,7 +148,7 @@ bool OnCommandClanInfo(GameClient& client, IntrusivePtr<Command> command)
     if (!clan->Read(*payload) || !members->Read(*payload) || !CheckUnprocessedData(*payload))
         return false;
     GuiLink& gui = client.GetGuiLink();
-    if (HidesClanCard(gui.GetTopScreenName()))
+    if (HidesClanCard(gui.GetStayingTopScreenName()))
         return false;
     gui.ShowClanCard(clan, members);
     return true;

@@ -22,6 +22,13 @@
 
 namespace {
 
+// A screen that plays its way out after Close.
+bool IsLeaving(const ScreenBase& screen)
+{
+    const Screen* closing = dynamic_cast<const Screen*>(&screen);
+    return closing != nullptr && closing->IsClosing();
+}
+
 void OpenLiftBanPageOnClose(IntrusivePtr<Screen>)
 {
     OpenLiftBanPage(*GameClient::Instance());
@@ -80,6 +87,16 @@ std::string ScreenGuiLink::GetTopScreenName()
 {
     IntrusivePtr<ScreenBase> top = ScreenManager::Instance()->GetTopScreen();
     return top ? top->GetName() : "";
+}
+
+std::string ScreenGuiLink::GetStayingTopScreenName()
+{
+    const PtrList<ScreenBase>& open = ScreenManager::Instance()->GetScreens();
+    for (auto screen = open.rbegin(); screen != open.rend(); ++screen) {
+        if (!IsLeaving(**screen))
+            return (*screen)->GetName();
+    }
+    return "";
 }
 
 void ScreenGuiLink::MarkScreenDirty(const std::string& name)
@@ -189,13 +206,16 @@ TradeScreen* OpenTrade()
 }
 
 // The open screen of the class and name, else a new one added above the
-// others.
+// others; one on its way out is left to go.
 template <class T>
 IntrusivePtr<T> OpenOrReuse(const char* name)
 {
     ScreenManager& screens = *ScreenManager::Instance();
-    if (T* open = dynamic_cast<T*>(screens.FindScreen(name).Get()))
-        return IntrusivePtr<T>(open);
+    for (const IntrusivePtr<ScreenBase>& screen : screens.GetScreens()) {
+        T* open = dynamic_cast<T*>(screen.Get());
+        if (open != nullptr && screen->GetName() == name && !open->IsClosing())
+            return IntrusivePtr<T>(open);
+    }
     IntrusivePtr<T> screen = new T();
     screens.AddScreen(screen, 0);
     return screen;

@@ -20,6 +20,7 @@ public:
     void ShowMessageBox(const std::string& text, bool log, bool relaunch) override;
     void ShowQuestionBox(const std::string& text, BoxAction yes, BoxAction no) override;
     std::string GetTopScreenName() override;
+    std::string GetStayingTopScreenName() override;
     void MarkScreenDirty(const std::string& name) override;
 
     // Account and profiles: the main menu behind its transition.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "core/util/file/MemoryFile.h"
 #include "client/items/ItemFixtures.h"
 #include "peer/PeerCombatCommands.h"
+#include "peer/PeerDemoBattle.h"
+#include "peer/PeerDemoRules.h"
 #include "peer/PeerItemRecords.h"
 #include "support/LogCapture.h"
 
@@ -366,4 +369,37 @@ TEST_F(CombatUnitReadTest, ARecordCutShortIsDroppedWholeAndLoggedOnce)
     }
     EXPECT_TRUE(combat->Read(*PayloadOf(whole)));
     EXPECT_EQ(combat->GetLevel(), 5);
+}
+
+// The demo server's battle as the client reads it: every unit starts at
+// the hit points its stats give, and the server's damage over a distance is
+// the range the client previews for the sample rifle and grenade.
+TEST(CombatUnitDemoBattle, TheDemoServersHitPointsAndDamageAreTheClientsOwn)
+{
+    const PeerGameStart start = DemoBattleStart(DemoBattleCheckWord);
+    ASSERT_FALSE(start.units.empty());
+    for (const PeerCombatUnit& record : start.units) {
+        SCOPED_TRACE(record.unit.unitId);
+        IntrusivePtr<CombatUnit> unit = new CombatUnit();
+        PeerWriter writer;
+        record.Write(writer);
+        ASSERT_TRUE(unit->Read(*PayloadOf(writer.Get())));
+        EXPECT_EQ(unit->GetRoundedFeature(FeatureHp), record.state.hitPoints);
+        for (const uint16_t weaponId : {DemoFightRifleId, DemoFightGrenadeId}) {
+            IntrusivePtr<StuffItem> weapon = new ItemHintSource();
+            weapon->SetPrototype(weaponId);
+            for (float distance = 0.0f; distance <= DemoFightReach(weaponId) + 1.0f; distance += 0.5f) {
+                SCOPED_TRACE(testing::Message() << weaponId << " at " << distance);
+                int16_t minimum = 0;
+                int16_t maximum = 0;
+                const bool previewed = weapon->GetDamageAt(distance, -1.0f, minimum, maximum, &unit->GetStats());
+                const std::optional<PeerDamageRange> dealt = DemoFightDamageAt(weaponId, distance);
+                ASSERT_EQ(dealt.has_value(), previewed);
+                if (dealt) {
+                    EXPECT_EQ(dealt->minimum, minimum);
+                    EXPECT_EQ(dealt->maximum, maximum);
+                }
+            }
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "client/items/SkillPreset.h"
 #include "core/LogLevel.h"
 #include "core/util/xml/XMLLoader.h"
+#include "scene/NodeFactory.h"
 #include "scene/NodeFixture.h"
 
 namespace {
@@ -70,6 +72,25 @@ TEST(SampleStuff, HoldsTheItemsTheOtherPartsShow)
     EXPECT_NE(Sample<LaserPointerPrototype>(91), nullptr);
     EXPECT_NE(Sample<NotePrototype>(95), nullptr);
     EXPECT_FALSE(repository.GetPrototypeIdsForWeaponType(FindName(WeaponClassNames, "energy")).empty());
+}
+
+// The bayonet mount on the rifle leaves a blade of its own in the sword slot,
+// not a second rifle: the rifle then weighs what the shop's ready-made rifle
+// with bayonet does, and stabs with the bayonet.
+TEST(SampleStuff, AMountedBayonetMakesTheRifleWeighAsTheReadyMadeOne)
+{
+    StuffRepository& repository = UseSampleData();
+    IntrusivePtr<StuffItem> mount = MakeItem(50, 2);
+    IntrusivePtr<StuffItem> rifle = MakeItem(12);
+    ASSERT_TRUE(rifle->CanApplyUpgrade(mount.Get()));
+    const IntrusivePtr<StuffUpgrade> kind = Sample<StuffUpgrade>(50);
+    const int16_t installed = kind->GetInstalledProtoId(12);
+    rifle->SetOwnUpgradeId(kind->GetType(), uint16_t(installed));
+    EXPECT_EQ(rifle->GetWeight(), MakeItem(13)->GetWeight());
+    const IntrusivePtr<StuffUpgrade> blade = Sample<StuffUpgrade>(installed);
+    ASSERT_NE(blade, nullptr) << installed;
+    EXPECT_EQ(blade->GetType(), kind->GetType());
+    EXPECT_EQ(repository.FindStuffPrototype(blade->GetFreeProtoId())->GetKind(), StuffWeapon);
 }
 
 TEST(SampleStuff, PerksAndAbilities)
@@ -174,6 +195,18 @@ TEST_F(SampleVisuals, EveryPictureBuilds)
     for (const LogCapture::Line& line : log.Lines()) {
         EXPECT_LT(line.level, LogLevel::Warning.GetValue()) << line.message;
     }
+}
+
+// The marks of list entries worn in the three slots tell the slots apart.
+TEST_F(SampleVisuals, EachSlotsListMarkIsAPictureOfItsOwn)
+{
+    std::set<std::string> pictures;
+    for (const char* file : SlotStuffObjects) {
+        IntrusivePtr<SceneNode> mark = NodeFactory::Instance()->CreateNode(file);
+        ASSERT_TRUE(mark) << file;
+        pictures.insert(mark->GetTextureName());
+    }
+    EXPECT_EQ(pictures.size(), std::size(SlotStuffObjects));
 }
 
 // A scope on a rifle: at one depth the textures' order would decide which

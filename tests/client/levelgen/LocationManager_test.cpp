@@ -168,7 +168,9 @@ TEST(LocationManager, TheSampleAreasNameExistingMapSettings)
     LogCapture log;
     MapPrototypeRepository::Instance()->SetFolder(PrototypeFolder);
     LocationManager* manager = LocationManager::Instance();
-    EXPECT_EQ(manager->GetWorlds().size(), 2u);
+    // Two worlds open at the demo squad's level, the third still locked.
+    EXPECT_EQ(manager->GetWorlds().size(), 3u);
+    EXPECT_EQ(manager->GetAvailableWorlds(3).size(), 2u);
     std::set<int32_t> allTypes;
     std::set<uint16_t> settings;
     for (const IntrusivePtr<LocationArea>& area : manager->CollectAreas()) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,17 @@
 #include "client/items/StuffPrototype.h"
 #include "client/items/StuffRepository.h"
 #include "client/units/LocationPlayerList.h"
+#include "client/units/ClanRecord.h"
 #include "client/units/PlayerCard.h"
+#include "client/units/PlayerList.h"
+#include "client/units/PlayerRank.h"
 #include "client/units/Unit.h"
 #include "core/util/file/BaseFile.h"
 #include "net/CommandFields.h"
 #include "peer/PeerDemoChat.h"
+#include "peer/PeerDemoClan.h"
+#include "peer/PeerDemoSocial.h"
+#include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
@@ -42,16 +50,22 @@ protected:
         return unit;
     }
 
-    // The level the location's list gives the player.
-    static int ListedLevel(const std::string& name)
+    // The player as the location's list gives him; null when not listed.
+    static IntrusivePtr<PlayerInfo> Listed(const std::string& name)
     {
         IntrusivePtr<MemoryFile> file = FileOf(PeerDemoLocationCommand(PeerDemoSquadName).payload);
         int16_t area = 0;
         LocationPlayerList list;
         if (!ReadField(*file, area) || !list.Read(*file))
-            return -1;
-        IntrusivePtr<PlayerInfo> player = list.FindByName(name);
-        return player ? player->level : -1;
+            return nullptr;
+        return list.FindByName(name);
+    }
+
+    // What the demo answers "/whois NAME" of its own squad.
+    static std::vector<PeerCommand> WhoisReplies(const std::string& name)
+    {
+        PeerDemoSocial social;
+        return PeerDemoChatReplies(PeerDemoSquadStats(PeerDemoSquadId, PeerDemoSquadName), social, "", "/whois " + name);
     }
 
     std::string folder;
@@ -103,19 +117,53 @@ TEST_F(DemoEvening, TheNamesAndLooksChosenAtTeamCreationAreTheSquads)
     EXPECT_EQ(squad.profile.name, "Ranta's");
 }
 
-TEST_F(DemoEvening, AWhoisGetsTheCardOfThatPlayerAtTheLevelTheLocationAndTheRoomShow)
+// A card says what the location's list says: the level, and the rank the
+// client computes from the card's games is the list's; its units are
+// dressed, each in a look of its own.
+TEST_F(DemoEvening, AWhoisGetsTheCardOfThatPlayerAtTheLevelAndRankTheLocationAndTheRoomShow)
 {
+    std::set<std::vector<int32_t>> looks;
     for (const std::string name : {"Ann", "Tove", "Sigvar"}) {
-        const std::vector<PeerCommand> replies = PeerDemoChatReplies(PeerDemoSquadName, "", "/whois " + name);
-        ASSERT_EQ(replies.size(), 1u) << name;
-        EXPECT_EQ(replies[0].id, 36) << name;
+        SCOPED_TRACE(name);
+        const std::vector<PeerCommand> replies = WhoisReplies(name);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].id, 36);
         PlayerCard card;
-        ASSERT_TRUE(ReadsWhole(replies[0].payload, [&card](BaseFile& file) { return card.Read(file); })) << name;
+        ASSERT_TRUE(ReadsWhole(replies[0].payload, [&card](BaseFile& file) { return card.Read(file); }));
+        const IntrusivePtr<PlayerInfo> listed = Listed(name);
+        ASSERT_TRUE(listed);
         EXPECT_EQ(card.profile->name, name);
-        EXPECT_EQ(card.profile->level, ListedLevel(name)) << name;
-        EXPECT_EQ(int(PeerDemoLevelOf(name)), ListedLevel(name)) << name << " in a room";
+        EXPECT_EQ(card.profile->level, listed->level);
+        EXPECT_EQ(int(PeerDemoLevelOf(name)), listed->level) << "in a room";
+        EXPECT_EQ(ComputeRatingRank(*card.profile, nullptr), listed->rank);
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            const UnitFace& face = card.units[slot]->GetFace();
+            EXPECT_TRUE(looks.insert(std::vector<int32_t>(std::begin(face.base), std::end(face.base))).second);
+            EXPECT_NE(card.equipped[slot].armorId, 0) << "dressed";
+        }
     }
-    EXPECT_TRUE(PeerDemoChatReplies(PeerDemoSquadName, "", "/whois ").empty()) << "no name, no card";
+    EXPECT_TRUE(WhoisReplies("").empty()) << "no name, no card";
+}
+
+// The demo's clan by the client's own rules: its level is the one its
+// experience reaches, every perk is in the clan catalogue, it has room for
+// members, and its leader is the one its member list marks.
+TEST_F(DemoEvening, TheClanAddsUpByTheClientsRules)
+{
+    ClanRecord clan(0, "");
+    ASSERT_TRUE(ReadsWhole(PeerClanRecordCommand(PeerDemoClan()).payload,
+                           [&clan](BaseFile& file) { return clan.Read(file); }));
+    EXPECT_EQ(ClanRecord::LevelForExperience(clan.experience), int16_t(clan.level));
+    EXPECT_EQ(ClanRecord::LevelForExperience(clan.experience + 100), int16_t(clan.level));
+    EXPECT_EQ(clan.GetMaxMembers(), 5);
+    for (uint16_t perk : clan.features.GetPerks())
+        EXPECT_TRUE(StuffRepository::Instance()->FindPerk(ClanPerks, int16_t(perk))) << perk;
+    PlayerList members;
+    ASSERT_TRUE(ReadsWhole(PeerEncode(PeerDemoClanMembers(PeerDemoSquadName)),
+                           [&members](BaseFile& file) { return members.Read(file); }));
+    const IntrusivePtr<PlayerInfo> leader = members.FindClanLeader();
+    ASSERT_TRUE(leader);
+    EXPECT_EQ(leader->name, PeerDemoClanLeader);
 }
 
 } // namespace

@@ -16,8 +16,12 @@
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
+#include "net/DatagramManager.h"
+#include "net/SocketClient.h"
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerLobbyCommands.h"
+#include "peer/PeerPayload.h"
+#include "peer/TestPeer.h"
 
 namespace {
 
@@ -254,6 +258,108 @@ TEST_F(Cards, TheOwnClansCardRefreshesTheClanMateListAndAnotherDoesNot)
     ASSERT_EQ(mates->GetCount(), 3);
     EXPECT_TRUE(mates->FindByName("Ulla"));
     EXPECT_TRUE(world.client.IsPlayerListChanged(GameClient::ClanMembers));
+}
+
+// A game client on the program's screen link, connected to the loopback
+// peer, which answers "/whois Bob" with Bob's card and "/claninfo 5" with
+// clan 5. A frame is one turn of the socket's task, so an answer comes a
+// frame or two after its request, within the fade of the card that asked.
+class CardsOverPeer : public ScreenTest {
+protected:
+    CardsOverPeer()
+    {
+        game.SetGuiLink(new ScreenGuiLink(game, *session));
+        IntrusivePtr<PlayerProfile> own = new PlayerProfile(0, "Haldor", 1);
+        own->playerId = kCardOwnId;
+        game.GetLobbyData().profile = own;
+        peer.On(54, [](TestPeer& server, int connection, const PeerCommand& command) {
+            PeerReader reader(command.payload);
+            std::string recipient, text;
+            if (!reader.String(recipient) || !reader.String(text))
+                return;
+            if (text == "/whois Bob")
+                server.Send(connection, PeerPlayerCardCommand(Bob()));
+            if (text == "/claninfo 5") {
+                PeerClanRecord clan;
+                clan.id = 5;
+                PeerPlayerList members;
+                members.entries = {PeerPlayerInfo::Named("Bob"), PeerPlayerInfo::Named("Ann")};
+                server.Send(connection, PeerClanInfoCommand(clan, members));
+            }
+        });
+        EXPECT_TRUE(peer.Listen()) << peer.GetError();
+        EXPECT_TRUE(game.Init("127.0.0.1", peer.GetPort()));
+        EXPECT_TRUE(peer.PollUntil([&] { return peer.GetConnectionCount() == 1; }));
+    }
+    ~CardsOverPeer() override
+    {
+        game.Disconnect();
+        DatagramManager::Instance()->CloseChannel(GameClient::Channel);
+    }
+
+    static PeerCard Bob()
+    {
+        PeerCard card;
+        card.profile.name = "Bob";
+        card.profile.playerId = 2;
+        card.profile.clanId = 5;
+        for (size_t unit = 0; unit < 3; ++unit)
+            card.units[unit].unitId = 10 + unit;
+        return card;
+    }
+    // The open card of the class that is not on its way out, once the
+    // peer's answer has come; null when none came.
+    template <class T>
+    IntrusivePtr<T> AwaitCard()
+    {
+        IntrusivePtr<T> card;
+        peer.PollUntil([&] {
+            Frame(SocketClient::Interval);
+            for (const IntrusivePtr<ScreenBase>& open : screens->GetScreens()) {
+                T* shown = dynamic_cast<T*>(open.Get());
+                if (shown != nullptr && !shown->IsClosing())
+                    card = shown;
+            }
+            return bool(card);
+        });
+        return card;
+    }
+
+    TestPeer peer;
+    GameClient game{input};
+    IntrusivePtr<CombatSession> session{new CombatSession()};
+};
+
+TEST_F(CardsOverPeer, EachCardsCrossButtonOpensTheOtherCardWhileItsOwnFadesOut)
+{
+    peer.Send(0, PeerPlayerCardCommand(Bob()));
+    IntrusivePtr<PlayerInfoScreen> player = AwaitCard<PlayerInfoScreen>();
+    ASSERT_TRUE(player);
+    Frames(30);
+
+    Click(player->GetComponent("claninfobtn"));
+    ASSERT_TRUE(player->IsClosing());
+    IntrusivePtr<ClanInfoScreen> clan = AwaitCard<ClanInfoScreen>();
+    ASSERT_TRUE(clan) << "the clan card answers the player card's own request";
+    EXPECT_TRUE(IsOpen(player.Get())) << "the player card was still fading";
+    EXPECT_EQ(screens->GetTopScreen().Get(), clan.Get());
+    ASSERT_EQ(clan->GetMemberList()->GetItemCount(), 2);
+    Frames(40);
+    EXPECT_FALSE(IsOpen(player.Get()));
+    EXPECT_TRUE(IsOpen(clan.Get()));
+
+    clan->GetMemberList()->SetSelection(0);
+    clan->UpdateButtons();
+    Click(clan->GetComponent("playerinfobtn"));
+    ASSERT_TRUE(clan->IsClosing());
+    IntrusivePtr<PlayerInfoScreen> again = AwaitCard<PlayerInfoScreen>();
+    ASSERT_TRUE(again) << "the player card answers the clan card's own request";
+    EXPECT_NE(again.Get(), player.Get());
+    EXPECT_TRUE(IsOpen(clan.Get())) << "the clan card was still fading";
+    EXPECT_EQ(again->GetComponent("title")->GetCaption(), "Bob");
+    Frames(40);
+    EXPECT_FALSE(IsOpen(clan.Get()));
+    EXPECT_EQ(screens->GetTopScreen().Get(), again.Get());
 }
 
 } // namespace

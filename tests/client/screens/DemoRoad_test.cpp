@@ -16,6 +16,7 @@
 #include "client/protocol/UserConfig.h"
 #include "client/protocol/WordFilter.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/TradeFixtures.h"
 #include "client/screens/lobby/ApproveScreen.h"
 #include "client/screens/lobby/ClanInfoScreen.h"
 #include "client/screens/lobby/PlayerInfoScreen.h"
@@ -26,6 +27,7 @@
 #include "client/screens/shop/CheckOutScreen.h"
 #include "client/screens/shop/ShopScreen.h"
 #include "client/screens/trade/TradeScreen.h"
+#include "client/screens/unit/UnitStorageScreen.h"
 #include "client/units/FaceFixtures.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
@@ -36,6 +38,7 @@
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoRoom.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoSocial.h"
 #include "peer/PeerDemoTrade.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
@@ -182,6 +185,11 @@ protected:
         bool pausedWithoutLobby = false;
         bool resumedWithoutLobby = false;
         ASSERT_TRUE(RunUntil([&] {
+            // The squad's first lobby welcomes it; the box closes as a player closes it.
+            if (const IntrusivePtr<MessageBoxScreen> welcome = Find<MessageBoxScreen>(); welcome && !welcome->IsClosing()) {
+                ++welcomes;
+                Click(welcome->GetComponent("yesbutton"));
+            }
             const auto& players = game.GetPlayerList(GameClient::LocationPlayers);
             const bool located = players && players->GetCount() > 0;
             const bool lobbyOpen = bool(Find<LocationScreen>());
@@ -303,6 +311,69 @@ protected:
         EXPECT_TRUE(paused) << "the trade's command holds the storage back";
         EXPECT_FALSE(resumedWithoutTrade);
     }
+    // Stop 6 of a trade: the stock's first piece offered, the partner's
+    // proposal, both agreements and the new storage, then ok back to the
+    // lobby. The stock the trade left, in order.
+    std::vector<int64_t> WalkTrade(const std::string& partner)
+    {
+        IntrusivePtr<TradeScreen> trade = Find<TradeScreen>();
+        EXPECT_EQ(StockOf(*trade), PeerDemoTradeStock());
+        EXPECT_EQ(trade->GetState(), 0);
+        trade->OnCellRightClick(TradeScreen::kStockList, 0);
+        EXPECT_TRUE(RunUntil([&] {
+            return trade->GetPartner() && trade->GetList(TradeScreen::kPartnerList)->GetItemCount() == 1;
+        })) << testing::PrintToString(log.Messages());
+        PeerWriter offer;
+        offer.Int(int16_t(1)).Int(PeerDemoTradeStock()[0]);
+        EXPECT_EQ(peer.GetReceived(85).size(), 1u);
+        EXPECT_EQ(peer.GetReceived(85).at(0).payload, offer.Get());
+        EXPECT_EQ(trade->GetPartner()->name, partner);
+        EXPECT_EQ(trade->GetPartnerFree(), PeerDemoTradeFree);
+
+        EXPECT_TRUE(trade->GetComponent("tradebutton")->IsEnabled());
+        Click(trade->GetComponent("tradebutton"));
+        EXPECT_EQ(trade->GetState(), 2);
+        EXPECT_TRUE(RunUntil([&] { return trade->GetState() == 3; })) << testing::PrintToString(log.Messages());
+        Click(trade->GetComponent("agreebutton"));
+        std::vector<int64_t> traded = PeerDemoTradeStock();
+        traded.erase(traded.begin());
+        traded.push_back(PeerDemoTradeOffer()[0]);
+        EXPECT_TRUE(RunUntil([&] { return StockOf(*trade) == traded; })) << testing::PrintToString(log.Messages());
+        EXPECT_EQ(trade->GetState(), 0);
+        EXPECT_EQ(trade->GetContainer(TradeScreen::kOfferList)->GetCount(), 0);
+        EXPECT_GE(trade->GetChatList()->GetLineCount(), 2);
+        EXPECT_EQ(trade->GetChatList()->GetLine(trade->GetChatList()->GetLineCount() - 1),
+                  LanguageManager::Instance()->GetLocalText("Screen.Trade.MsgStuffExchanged"));
+
+        Click(trade->GetComponent("okbutton"));
+        EXPECT_TRUE(RunUntil([&] {
+            return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+        })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+        return traded;
+    }
+    // The storage screen over the lobby, on the first unit; its first
+    // storage entry moved into the unit's pack, then closed with OK, which
+    // sends the squad's stuff (57). The moved piece's id.
+    int64_t MoveFirstStoredPiece()
+    {
+        OpenUnitStorage();
+        Run(2);
+        IntrusivePtr<UnitStorageScreen> storage = Find<UnitStorageScreen>();
+        EXPECT_TRUE(storage);
+        if (!storage)
+            return 0;
+        const ListWidget& stored = *storage->GetList(1);
+        EXPECT_GT(stored.GetItemCount(), 0);
+        const int64_t moved = stored.GetItemCount() > 0 ? stored.GetItem(0)->GetValue() : 0;
+        storage->PressTarget(1, 0);
+        storage->ReleaseTarget(1, 0);
+        storage->PressTarget(0, 0);
+        storage->ReleaseTarget(0, 0);
+        Click(storage->GetComponent("closebutton"));
+        EXPECT_TRUE(RunUntil([&] { return !peer.GetReceived(57).empty() && !Find<UnitStorageScreen>(); }))
+            << testing::PrintToString(OpenNames());
+        return moved;
+    }
     static std::vector<int64_t> StockOf(const TradeScreen& trade)
     {
         std::vector<int64_t> ids;
@@ -342,6 +413,8 @@ protected:
     }
 
     size_t existingSquads;
+    // The welcome boxes closed on the way into the lobby.
+    int welcomes = 0;
     std::string faceFolder;
     std::string stuffFolder;
     // The lobby reads and writes the player's settings: in the test's folder.
@@ -408,7 +481,7 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
     EXPECT_EQ(size_t(lobby->GetGameList()->GetItemCount()), PeerDemoGamesIn(PeerDemoArea).size());
     EXPECT_EQ(lobby->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 4);
     EXPECT_TRUE(game.FindInPlayerList(kAccount, GameClient::LocationPlayers)) << "the squad stands among them";
-    EXPECT_EQ(MessageBoxScreen::GetOpenCount(), 0) << "greeted before: no welcome box";
+    EXPECT_EQ(welcomes, 1) << "a new squad is welcomed once";
     EXPECT_EQ(peer.GetReceived(32).size(), 1u);
     ExpectCleanLog();
 }
@@ -490,44 +563,71 @@ TEST_F(DemoRoad, ATradeWalksItsStatesFromTheOpeningToTheLobby)
     ASSERT_NO_FATAL_FAILURE(SubmitSquad());
     ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
     ASSERT_NO_FATAL_FAILURE(OpenTrade("Tove"));
-
-    IntrusivePtr<TradeScreen> trade = Find<TradeScreen>();
-    EXPECT_EQ(StockOf(*trade), PeerDemoTradeStock());
-    EXPECT_EQ(trade->GetState(), 0);
-    trade->OnCellRightClick(TradeScreen::kStockList, 0);
-    ASSERT_TRUE(RunUntil([&] { return trade->GetPartner() && trade->GetList(TradeScreen::kPartnerList)->GetItemCount() == 1; }))
-        << testing::PrintToString(log.Messages());
-    PeerWriter offer;
-    offer.Int(int16_t(1)).Int(PeerDemoTradeStock()[0]);
-    ASSERT_EQ(peer.GetReceived(85).size(), 1u);
-    EXPECT_EQ(peer.GetReceived(85)[0].payload, offer.Get());
-    EXPECT_EQ(trade->GetPartner()->name, "Tove");
-    EXPECT_EQ(trade->GetPartnerFree(), PeerDemoTradeFree);
-
-    ASSERT_TRUE(trade->GetComponent("tradebutton")->IsEnabled());
-    Click(trade->GetComponent("tradebutton"));
-    EXPECT_EQ(trade->GetState(), 2);
-    ASSERT_TRUE(RunUntil([&] { return trade->GetState() == 3; })) << testing::PrintToString(log.Messages());
-    Click(trade->GetComponent("agreebutton"));
-    std::vector<int64_t> traded = PeerDemoTradeStock();
-    traded.erase(traded.begin());
-    traded.push_back(PeerDemoTradeOffer()[0]);
-    ASSERT_TRUE(RunUntil([&] { return StockOf(*trade) == traded; })) << testing::PrintToString(log.Messages());
-    EXPECT_EQ(trade->GetState(), 0);
-    EXPECT_EQ(trade->GetContainer(TradeScreen::kOfferList)->GetCount(), 0);
-    ASSERT_GE(trade->GetChatList()->GetLineCount(), 2);
-    EXPECT_EQ(trade->GetChatList()->GetLine(trade->GetChatList()->GetLineCount() - 1),
-              LanguageManager::Instance()->GetLocalText("Screen.Trade.MsgStuffExchanged"));
-
-    Click(trade->GetComponent("okbutton"));
-    ASSERT_TRUE(RunUntil([&] {
-        return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
-    })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+    WalkTrade("Tove");
     const std::vector<PeerCommand> leaves = peer.GetReceived(80);
     ASSERT_EQ(leaves.size(), 1u);
     EXPECT_TRUE(leaves[0].payload.empty());
     EXPECT_FALSE(Find<TradeScreen>());
     ExpectCleanLog();
+}
+
+// The trade's result is the player's storage: the storage screen opened
+// next shows the traded stock, and a move of the traded piece is the
+// server's to keep.
+TEST_F(DemoRoad, TheTradesResultIsTheStorageTheNextScreenShowsAndMoves)
+{
+    std::vector<std::string> trace;
+    peer.SetTrace([&trace](const std::string& line) { trace.push_back(line); });
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(OpenTrade("Ann"));
+    const std::vector<int64_t> traded = WalkTrade("Ann");
+    ASSERT_TRUE(game.GetLobbyData().storage);
+    EXPECT_EQ(StuffIdsIn(*game.GetLobbyData().storage), traded);
+
+    OpenUnitStorage();
+    Run(2);
+    IntrusivePtr<UnitStorageScreen> storage = Find<UnitStorageScreen>();
+    ASSERT_TRUE(storage);
+    std::vector<int64_t> shown;
+    for (int32_t entry = 0; entry < storage->GetList(1)->GetItemCount(); ++entry)
+        shown.push_back(storage->GetList(1)->GetItem(entry)->GetValue());
+    EXPECT_EQ(shown, traded) << "the storage screen shows the traded stock";
+    screens->RemoveScreen(storage);
+    Run(2);
+
+    const int64_t moved = MoveFirstStoredPiece();
+    EXPECT_EQ(moved, traded.front());
+    Run(10);
+    for (const std::string& line : trace)
+        EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+    EXPECT_TRUE(game.GetLobbyData().unitContainers[0]->FindStuff(moved));
+    ExpectCleanLog();
+}
+
+// A move the server refuses is not lost without a word: the lobby's chat
+// says so, and the stuff shows as the server keeps it again.
+TEST_F(DemoRoad, ARefusedMoveIsToldInTheLobbyAndTheStuffShowsAsTheServerKeepsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    // A piece the server never gave the squad.
+    IntrusivePtr<StuffItem> madeUp(new StuffItem());
+    madeUp->SetPrototype(80);
+    madeUp->SetId(777);
+    game.GetLobbyData().storage->AddStuff(madeUp, 0);
+    EXPECT_EQ(MoveFirstStoredPiece(), 777);
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    ASSERT_TRUE(lobby);
+    const std::string told = LanguageManager::Instance()->GetLocalText("msg.stuff_refused");
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(RunUntil([&] { return ChatLineOf(*lobby, told.substr(0, 20)); })) << testing::PrintToString(log.Messages());
+    EXPECT_TRUE(RunUntil([&] { return !game.GetLobbyData().unitContainers[0]->FindStuff(777); }));
+    EXPECT_EQ(StuffIdsIn(*game.GetLobbyData().storage), PeerDemoTradeStock());
 }
 
 // A later run of the same account: the squad waits in the main menu, and

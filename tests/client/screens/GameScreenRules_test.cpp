@@ -86,6 +86,24 @@ TEST(GameScreenRules, TheLogCornerTheMinimapAndComponentsKeepThePointerFromTheMa
     }
 }
 
+// A pane 160 x 300 centred at (316, -148), rows 15 high, two of them in use.
+TEST(GameScreenRules, OnlyThePanesRowsInUseCountAcrossItsWidth)
+{
+    const Vector2 centre(316, -148);
+    const Vector2 size(160, 300);
+    struct Case {
+        Vector2 cursor;
+        int32_t rows;
+        bool on;
+    } cases[] = {
+        {{316, -297}, 2, true}, {{237, -270}, 2, true},  {{316, -269}, 2, true},  {{316, -268}, 2, false},
+        {{316, -299}, 2, false}, {{235, -290}, 2, false}, {{397, -290}, 2, false}, {{316, -290}, 0, false},
+        {{316, -10}, 40, true},  {{316, 3}, 40, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsOnTopRows(c.cursor, centre, size, 15.0f, c.rows), c.on) << c.cursor.x << ", " << c.cursor.y;
+}
+
 TEST(GameScreenRules, TheMinimapCentreIsTheMapCentreAndItsEdgeRowsDoNotCount)
 {
     const int16_t side = 50;

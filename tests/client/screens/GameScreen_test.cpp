@@ -336,6 +336,64 @@ TEST_F(Battle, ClicksOverAComponentTheLogCornerOrTheMinimapNeverReachTheMap)
     EXPECT_FALSE(screen->IsOverHud(Vector2(100, 40)));
 }
 
+// The player list takes no pointer events, yet its names lie over the map:
+// pointing at one previews nothing and a click walks nobody; the map below
+// its last name still answers.
+TEST_F(Battle, ThePlayerListsNamesAreNoWayOntoTheMap)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const IntrusivePtr<TextList>& list = screen->GetToolbar()->GetPlayerList();
+    list->AddLine("Haldor [5]");
+    list->AddLine("Ylva [5]");
+    const Vector2 centre = list->GetComponent()->GetHitCentre();
+    const float top = centre.y - float(list->GetHeight()) / 2.0f;
+    struct Case {
+        const char* where;
+        Vector2 point;
+        bool reaches;
+    } cases[] = {
+        {"first name", {centre.x, top + list->GetRowHeight() * 0.5f}, false},
+        {"second name's left end", {centre.x - float(list->GetWidth()) / 2.0f + 2.0f, top + list->GetRowHeight() * 1.5f},
+         false},
+        {"below the names", {centre.x, top + list->GetRowHeight() * 3.5f}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(screen->IsOverHud(c.point), !c.reaches) << c.where;
+        for (bool left : {true, false}) {
+            screen->Step(At(0, 0));
+            session->steps.clear();
+            ClickAt(*screen, c.point, left);
+            EXPECT_EQ(session->Steps("click").size(), c.reaches ? 1u : 0u) << c.where;
+            ASSERT_FALSE(session->Steps("hover").empty()) << c.where;
+            const std::string cell = RecordingSession::Cell(MapView::Instance()->ScreenToCell(c.point, true));
+            EXPECT_EQ(session->Steps("hover").front(), "hover " + (c.reaches ? cell : std::string("-1,-1"))) << c.where;
+        }
+    }
+}
+
+// The chat window opening under a pointer that stays put ends the map's
+// preview (its path and cost label) at once; closed again, the cell under
+// the pointer is previewed again.
+TEST_F(Battle, AWindowOpeningUnderAStillPointerEndsThePreview)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const Vector3 window = screen->GetComponent("chatroot")->GetWorldPosition();
+    const Vector2 point(window.x, window.y);
+    const std::string cell = RecordingSession::Cell(MapView::Instance()->ScreenToCell(point, true));
+    screen->Step(At(point.x, point.y));
+    ASSERT_EQ(session->Steps("hover"), std::vector<std::string>{"hover " + cell});
+    session->steps.clear();
+    screen->ToggleChat();
+    screen->Step(At(point.x, point.y));
+    EXPECT_EQ(session->Steps("hover"), std::vector<std::string>{"hover -1,-1"});
+    screen->Step(At(point.x, point.y));
+    EXPECT_EQ(session->Steps("hover").size(), 1u) << "once, not every frame";
+    session->steps.clear();
+    screen->ToggleChat();
+    screen->Step(At(point.x, point.y));
+    EXPECT_EQ(session->Steps("hover"), std::vector<std::string>{"hover " + cell});
+}
+
 TEST_F(Battle, HoldingTheLeftButtonOverTheMinimapCentresItsCell)
 {
     IntrusivePtr<GameScreen> screen = Open();
@@ -977,6 +1035,33 @@ TEST_F(Toolbar, TheSecondWeaponSlidesOutForAnOwnUnitOnly)
     EXPECT_TRUE(session->Steps("sound").empty());
     EXPECT_FLOAT_EQ(lastY(), -2.0f);
     EXPECT_TRUE(hint->GetKeys().empty());
+}
+
+// A stack as the second weapon: its count, at the icon's bottom right, is
+// drawn whole inside the view and beside the end-turn button, not under it.
+TEST_F(Toolbar, TheSecondWeaponsCountIsReadInsideTheView)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    const IntrusivePtr<CombatUnit> own = AddArmedUnit(kOwnTeam, Point16(5, 5), 4, {{kKnife, -1}, {kGrenade, 3}});
+    own->GetUnit()->SetEquippedStuffId(2, 2);
+    screen->SetCurrentUnit(own);
+    const IntrusivePtr<SceneNode> icon = screen->GetComponent("secondweaponicon")->GetNode();
+    ASSERT_TRUE(icon && icon->GetChildren());
+    const IntrusivePtr<SceneNode> view = NodeAs<SceneNode>(icon->SnapshotChildren().front());
+    ASSERT_TRUE(view->GetChildren());
+    ASSERT_EQ(view->GetChildren()->nodes.size(), 2u) << "the picture and its count";
+    const IntrusivePtr<SceneNode> count = NodeAs<SceneNode>(view->SnapshotChildren().back());
+    ASSERT_TRUE(count->GetChildren()) << "the count's glyphs";
+    Vector2 low;
+    Vector2 high;
+    count->GetBounds(low, high);
+    const Vector3& at = count->GetWorldPosition();
+    EXPECT_GE(at.x + low.x, -400.0f);
+    EXPECT_LE(at.x + high.x, 400.0f);
+    EXPECT_GE(at.y + low.y, -300.0f);
+    EXPECT_LE(at.y + high.y, 300.0f) << "the count's bottom in the view";
+    const IntrusivePtr<GUIComponent> end = screen->GetComponent("endbutton");
+    EXPECT_LE(at.x + high.x, end->GetWorldPosition().x - float(end->GetWidth()) / 2.0f) << "left of the end button";
 }
 
 TEST_F(Toolbar, TheInventoryHintShowsOnceToANewcomer)

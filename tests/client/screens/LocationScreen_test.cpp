@@ -394,6 +394,42 @@ TEST_F(Lobby, NoLevelUpWhileNoLevelWasStored)
     EXPECT_EQ(world.client.GetLobbyData().lastShownLevel, 0);
 }
 
+TEST_F(Lobby, ABoxOnAPageLeftTakesNoKeysAndTheChatLineTakesThemBack)
+{
+    struct Case {
+        const char* page;
+        const char* box;
+    };
+    for (const Case c : {Case{"ratingbutton", "searcheditbox"}, Case{"creategamebutton", "gamenameeditbox"}}) {
+        IntrusivePtr<LocationScreen> screen = OpenRunning();
+        IntrusivePtr<GUIComponent> box = screen->GetComponent(c.box);
+        IntrusivePtr<GUIComponent> chat = screen->GetComponent("inputbox");
+        box->SetCaption("");
+        Click(screen->GetComponent(c.page));
+        Click(box);
+        ASSERT_TRUE(box->IsFocused()) << c.box;
+        for (char typed : std::string("Or"))
+            screen->DispatchInput(-390, -290, 0, 0, typed, 0, false, false);
+        Click(screen->GetComponent("findgamebutton"));
+        for (char typed : std::string("hello there"))
+            screen->DispatchInput(-390, -290, 0, 0, typed, 0, false, false);
+        EXPECT_TRUE(chat->IsFocused()) << c.box;
+        graphics->Hold(kReturnKey, true);
+        Frame();
+        graphics->Hold(kReturnKey, false);
+        Frame();
+        EXPECT_EQ(SentChat(), (std::vector<std::pair<std::string, std::string>>{{"", "hello there"}})) << c.box;
+        EXPECT_EQ(chat->GetCaption(), "") << c.box;
+
+        Click(screen->GetComponent(c.page));
+        EXPECT_EQ(box->GetCaption(), "Or") << c.box;
+        screens->RemoveAll();
+        Frame(3000);
+        world.client.ClearSent();
+    }
+}
+
+// Chat input.
 // Chat input.
 
 TEST_F(Lobby, HoldingEnterSendsTheLineOnce)
@@ -667,6 +703,32 @@ TEST_F(Lobby, ANewAreaClearsTheChatAndQueuesItsTopClanOnce)
     screen->Refresh(true);
     EXPECT_EQ(screen->GetChatList()->GetLineCount(), 1);
     EXPECT_TRUE(TakeChatLines().empty());
+}
+
+TEST_F(Lobby, AnotherAreaStartsTheKeptScreenOverAsANewLobbyWouldBe)
+{
+    profile->level = 1;
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    IntrusivePtr<ListWidget> players = screen->GetPlayerList(GameClient::LocationPlayers);
+    players->SetSelection(RowOf("Ann"));
+    screen->UpdatePlayerButtons();
+    ASSERT_TRUE(screen->GetComponent("playerinfobutton")->GetVisibleFlag());
+    ASSERT_FALSE(screen->GetPageButton(LocationScreen::kRatingPage)->GetVisibleFlag());
+    ASSERT_FALSE(screen->GetComponent("changeworldbtn")->GetVisibleFlag());
+
+    // Levelled up in a battle elsewhere, the player comes into area 22.
+    profile->level = 5;
+    profile->areaId = 22;
+    screen->Refresh(false);
+    EXPECT_EQ(players->GetSelection(), -1);
+    EXPECT_FALSE(screen->GetComponent("playerinfobutton")->GetVisibleFlag());
+    EXPECT_TRUE(screen->GetPageButton(LocationScreen::kLocationPage)->GetVisibleFlag());
+    EXPECT_TRUE(screen->GetPageButton(LocationScreen::kRatingPage)->GetVisibleFlag());
+    EXPECT_TRUE(screen->GetComponent("changeworldbtn")->GetVisibleFlag()) << "the second world opens at 5";
+
+    players->SetSelection(RowOf("Ann"));
+    screen->Refresh(false);
+    EXPECT_EQ(players->GetSelection(), RowOf("Ann")) << "the same area keeps what the player picked";
 }
 
 TEST_F(Lobby, AnUnknownAreaChangesNothingShown)

@@ -526,6 +526,38 @@ TEST_F(Room, TheDragPictureFollowsTheMouseAndTheRightButtonPutsItBack)
     EXPECT_TRUE(Sent().empty());
 }
 
+// The drawing keys of the shown sprites of the node and its descendants.
+void CollectShownDrawKeys(const HierarchyNode& node, std::vector<DrawOrderKey>& keys)
+{
+    const SpriteNode* sprite = dynamic_cast<const SpriteNode*>(&node);
+    if (sprite != nullptr && sprite->IsVisible())
+        keys.push_back(sprite->GetDrawOrderKey());
+    if (node.GetChildren()) {
+        for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes)
+            CollectShownDrawKeys(*child, keys);
+    }
+}
+
+TEST_F(Room, TheDraggedPlayerIsDrawnOverEverythingOfTheRoom)
+{
+    IntrusivePtr<PreGameScreen> screen = Open(Game("Haldor", 2), Slots("hp..q.."));
+    LeftClick(*screen, 4);
+    ASSERT_TRUE(screen->GetDragPicture());
+    const Vector3 ban = screen->GetComponent("banbutton")->GetWorldPosition();
+    MoveMouse(ban.x, ban.y);
+    Frame();
+    std::vector<DrawOrderKey> room;
+    std::vector<DrawOrderKey> dragged;
+    CollectShownDrawKeys(*screen->GetRoot()->GetNode(), room);
+    CollectShownDrawKeys(*screen->GetDragPicture(), dragged);
+    ASSERT_FALSE(room.empty());
+    ASSERT_FALSE(dragged.empty());
+    for (const DrawOrderKey& player : dragged) {
+        for (const DrawOrderKey& own : room)
+            ASSERT_TRUE(own < player) << "a sprite of the room at layer " << own.layer << ", depth " << own.z;
+    }
+}
+
 TEST_F(Room, TheBanButtonBansOnlyADraggedPlayerOtherThanTheHost)
 {
     IntrusivePtr<PreGameScreen> screen = Open(Game("Haldor", 2), Slots("hp..b.."));
@@ -692,7 +724,7 @@ TEST_F(Room, TheChatWelcomesAndShowsOneMessagePerRun)
 {
     IntrusivePtr<PreGameScreen> screen = Open(Game("Haldor", 2), Slots("h...p.."));
     ASSERT_TRUE(screen->GetChatList());
-    EXPECT_NE(screen->GetChatList()->GetLine(0).find(Local("Screen.PreGame.welcome")), std::string::npos);
+    EXPECT_EQ(screen->GetChatList()->GetLine(0), "Welcome to game!");
     const int32_t before = screen->GetChatList()->GetLineCount();
     chat.Add(ChatMessage("Ann", "", "first line"));
     chat.Add(ChatMessage("Orm", "", "second line"));

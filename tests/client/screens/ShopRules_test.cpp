@@ -341,9 +341,10 @@ TEST_F(ShopCart, CheckOutRowsGroupAnIdsPiecesAndPriceAFaceSlotAsItsChanges)
 
 } // namespace
 
-// A category tab's caption fits its fixed width: a long name is cut to the
-// longest beginning that fits with its dot; one that fits stays whole.
-TEST(ShopTabs, ACategoryCaptionWiderThanItsTabIsCutToFit)
+// A category tab's caption fits its fixed width: a name a little too wide
+// is drawn smaller, whole; a longer one is cut, at the smallest scale, to
+// the longest beginning that fits with its dot; one that fits stays whole.
+TEST(ShopTabs, ACategoryCaptionWiderThanItsTabIsDrawnSmallerOrCutToFit)
 {
     // Eight pixels a character, as a plain fixed-width font.
     const auto width = [](const std::string& text) { return 8.0f * float(text.size()); };
@@ -351,15 +352,19 @@ TEST(ShopTabs, ACategoryCaptionWiderThanItsTabIsCutToFit)
         std::string name;
         float tab;
         std::string caption;
+        float scale;
     };
-    for (const Case& c : std::vector<Case>{{"Gear", 44.0f, "Gear"},
-                                           {"Suits", 40.0f, "Suits"},
-                                           {"Account", 44.0f, "Acco."},
-                                           {"Account", 16.0f, "A."},
-                                           {"Account", 12.0f, "."},
-                                           {"Account", 4.0f, ""}}) {
-        const std::string caption = FitTabCaption(c.name, c.tab, width);
-        EXPECT_EQ(caption, c.caption) << c.name << " in " << c.tab;
-        EXPECT_LE(width(caption), c.tab) << c.name;
+    for (const Case& c : std::vector<Case>{{"Gear", 44.0f, "Gear", 1.0f},
+                                           {"Suits", 40.0f, "Suits", 1.0f},
+                                           {"Account", 46.0f, "Account", 46.0f / 56.0f},
+                                           {"Account", 44.0f, "Accou.", kMinTabCaptionScale},
+                                           {"Account", 16.0f, "A.", kMinTabCaptionScale},
+                                           {"Account", 8.0f, ".", kMinTabCaptionScale},
+                                           {"Account", 4.0f, "", kMinTabCaptionScale}}) {
+        const ShopTabCaption caption = FitTabCaption(c.name, c.tab, width);
+        EXPECT_EQ(caption.text, c.caption) << c.name << " in " << c.tab;
+        EXPECT_FLOAT_EQ(caption.scale, c.scale) << c.name << " in " << c.tab;
+        EXPECT_GE(caption.scale, kMinTabCaptionScale);
+        EXPECT_LE(width(caption.text) * caption.scale, c.tab) << c.name;
     }
 }

@@ -205,6 +205,24 @@ TEST_F(Trade, AClickPicksAnEntryUpAndAPressOnTheOtherListPutsItThere)
     EXPECT_EQ(Sent().size(), 1u) << "a release on the pressed entry does nothing more";
 }
 
+// Nothing is held when the screen opens: the throw-away button is drawn as
+// off, the same picture a throw leaves it with, and on again once an item is
+// picked up.
+TEST_F(Trade, TheThrowAwayButtonIsDrawnOffWhileNothingIsHeld)
+{
+    IntrusivePtr<TradeScreen> screen = Open();
+    const IntrusivePtr<GUIComponent> drop = screen->GetComponent("dropbutton");
+    ASSERT_TRUE(drop && drop->GetNode());
+    EXPECT_FALSE(drop->IsEnabled());
+    const std::string off = drop->GetNode()->GetTextureName();
+    EXPECT_EQ(off, "/texture/gui/button-disabled.png");
+    LeftClick(*screen, 0, 1);
+    ASSERT_TRUE(drop->IsEnabled());
+    EXPECT_NE(drop->GetNode()->GetTextureName(), off);
+    screen->CancelDrag();
+    EXPECT_EQ(drop->GetNode()->GetTextureName(), off);
+}
+
 TEST_F(Trade, ADragPutsDownAndAPressOnTheOwnListReordersIt)
 {
     IntrusivePtr<TradeScreen> screen = Open();

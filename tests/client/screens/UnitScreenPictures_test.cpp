@@ -198,6 +198,61 @@ TEST_F(UnitScreenPicturesTest, AStacksCountAndItsPriceStayApartInAShopCell)
     languages.LoadLanguage(chosen);
 }
 
+// Every node below the node, the node included, that draws a picture.
+std::vector<const SceneNode*> DrawingSprites(const SceneNode& node)
+{
+    std::vector<const SceneNode*> sprites;
+    std::vector<const HierarchyNode*> open = {&node};
+    while (!open.empty()) {
+        const HierarchyNode* next = open.back();
+        open.pop_back();
+        const SceneNode* sprite = dynamic_cast<const SceneNode*>(next);
+        if (sprite && sprite->IsVisible() && !sprite->GetQuad().IsEmpty())
+            sprites.push_back(sprite);
+        if (const IntrusivePtr<ChildSet> children = next->GetChildren())
+            for (const IntrusivePtr<HierarchyNode>& child : children->nodes)
+                open.push_back(child.Get());
+    }
+    return sprites;
+}
+
+// The red cross of stuff the selected unit cannot use (the laser rifle asks
+// for a higher level) reaches into the cell's price corner: the price is
+// drawn over it, so every digit reads.
+TEST_F(UnitScreenPicturesTest, AShopCellsPriceIsDrawnOverTheUnusableCross)
+{
+    const int64_t kLaserRifle = 17;
+    IntrusivePtr<Screen> screen = Open("ShopScreen");
+    ShopScreen* shop = dynamic_cast<ShopScreen*>(screen.Get());
+    ASSERT_NE(shop, nullptr);
+    const ListWidget& list = *shop->GetList(ShopAssortment::StuffPart);
+    int32_t index = 0;
+    while (index < list.GetItemCount() && list.GetItem(index)->GetValue() != kLaserRifle)
+        ++index;
+    ASSERT_LT(index, std::min(list.GetItemCount(), list.GetCellCount())) << "the laser rifle shows on the page";
+    const IntrusivePtr<GUIComponent> cell = list.GetCell(index);
+    const IntrusivePtr<ChildSet> pictures = cell && cell->GetNode() ? cell->GetNode()->GetChildren() : nullptr;
+    ASSERT_TRUE(pictures && !pictures->nodes.empty());
+    const SceneNode* entry = NodeAs<SceneNode>(pictures->nodes.begin()->Get());
+    ASSERT_TRUE(entry && entry->GetChildren() && entry->GetChildren()->nodes.size() >= 2u);
+    // The icon with its marks first, the price next.
+    const SceneNode& icon = *NodeAs<SceneNode>(entry->GetChildren()->nodes.begin()->Get());
+    const SceneNode& price = *NodeAs<SceneNode>(std::next(entry->GetChildren()->nodes.begin())->Get());
+    const SceneNode* cross = nullptr;
+    for (const SceneNode* sprite : DrawingSprites(icon))
+        if (sprite->GetTextureName() == "/texture/status/disabled.png")
+            cross = sprite;
+    ASSERT_NE(cross, nullptr) << "the cross marks the unusable rifle";
+    ViewBox crossBox;
+    ViewBox priceBox;
+    ASSERT_TRUE(DrawnBox(*cross, crossBox) && DrawnBox(price, priceBox));
+    ASSERT_TRUE(crossBox.Overlaps(priceBox, 0.0f)) << crossBox.Describe() << " " << priceBox.Describe();
+    const std::vector<const SceneNode*> digits = DrawingSprites(price);
+    ASSERT_FALSE(digits.empty());
+    for (const SceneNode* digit : digits)
+        EXPECT_TRUE(cross->GetDrawOrderKey() < digit->GetDrawOrderKey()) << "the cross is drawn over the price";
+}
+
 // The category line carries the tab row's foot on from just after the last
 // shown tab to the page's right edge, for every part's row.
 TEST_F(UnitScreenPicturesTest, TheCategoryLineRunsFromTheLastTabToThePagesEdge)

@@ -302,9 +302,11 @@ void GameScreen::Step(const GameInputFrame& frame)
     ScrollMap(frame, overMinimap);
     if (ctrlChanged)
         m_session.RefreshCursor();
-    const bool overComponent = HasComponentAt(frame.cursor);
+    const bool overComponent = HasComponentAt(frame.cursor) || IsOverPlayerList(frame.cursor);
     const bool atMap = PointsAtMap(frame.cursor, overMinimap, overComponent);
-    if (cellChanged || moved)
+    const bool coverChanged = atMap != m_previousAtMap;
+    m_previousAtMap = atMap;
+    if (cellChanged || moved || coverChanged)
         m_session.HoverCell(atMap ? cell : Point16(-1, -1), false);
     if ((leftReleased || rightReleased) && atMap)
         m_session.OnClick(cell, leftReleased, false);
@@ -370,7 +372,19 @@ void GameScreen::HandleKeys(const GameInputFrame& frame)
 
 bool GameScreen::IsOverHud(const Vector2& point) const
 {
-    return IsInLogZone(point) || HasComponentAt(point);
+    return IsInLogZone(point) || HasComponentAt(point) || IsOverPlayerList(point);
+}
+
+bool GameScreen::IsOverPlayerList(const Vector2& point) const
+{
+    // The list takes no pointer events, so no component answers there; its
+    // names still stand over the map, and pointing at one must not walk.
+    const IntrusivePtr<TextList>& list = m_toolbar ? m_toolbar->GetPlayerList() : nullptr;
+    if (!list || !list->GetComponent()->IsVisible())
+        return false;
+    const int32_t shown = std::min(list->GetLineCount() - list->GetTopIndex(), list->GetRowCount());
+    return IsOnTopRows(point, list->GetComponent()->GetHitCentre(),
+                       Vector2(float(list->GetWidth()), float(list->GetHeight())), list->GetRowHeight(), shown);
 }
 
 void GameScreen::SetMyTurn(bool myTurn)

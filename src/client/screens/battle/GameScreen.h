@@ -62,7 +62,8 @@ public:
     void SetMyTurn(bool myTurn) override;
     // Flips the chat window and drops the floating log lines.
     void ToggleChat();
-    // The log corner or any component lies under the point.
+    // The log corner, any component or a name of the player list lies
+    // under the point.
     bool IsOverHud(const Vector2& point) const;
 
     // Asks before leaving the battle: once, or twice while team-mates fight on.
@@ -140,6 +141,7 @@ public:
     static void OnSwapWeaponButton(IntrusivePtr<GUIComponent> component, int32_t x, int32_t y);
 
 private:
+    bool IsOverPlayerList(const Vector2& point) const;
     void BindControls();
     void CreateLists();
     void RefreshMinimap();
@@ -181,6 +183,9 @@ private:
     // The previous frame's input, so that keys act on their edges.
     Vector2 m_previousCursor{1000.0f, 1000.0f};
     Point16 m_previousCell{-1, -1};
+    // Whether the pointer acted on the map in the previous frame: a window
+    // opening under a still pointer ends the map's preview too.
+    bool m_previousAtMap = false;
     bool m_previousLeftDown = false;
     bool m_previousRightDown = false;
     int32_t m_previousKey = 0;

@@ -70,6 +70,13 @@ bool PointsAtMap(const Vector2& cursor, bool overMinimap, bool overComponent)
     return !overMinimap && !overComponent && !IsInLogZone(cursor);
 }
 
+bool IsOnTopRows(const Vector2& cursor, const Vector2& centre, const Vector2& size, float rowHeight, int32_t rows)
+{
+    const float top = centre.y - size.y / 2.0f;
+    const float bottom = std::min(top + rowHeight * float(std::max(rows, 0)), centre.y + size.y / 2.0f);
+    return std::fabs(cursor.x - centre.x) < size.x / 2.0f && cursor.y > top && cursor.y < bottom;
+}
+
 Point16 MinimapCellAt(const Vector2& cursor, int16_t width, int16_t height)
 {
     const int16_t side = std::max(width, height);

@@ -23,6 +23,9 @@ bool IsInLogZone(const Vector2& cursor);
 // Whether the pointer acts on the map: neither over the minimap, nor over the
 // log's corner, nor over a component of the screen.
 bool PointsAtMap(const Vector2& cursor, bool overMinimap, bool overComponent);
+// Whether the cursor lies on the top rows of a pane of the size centred
+// there, across its whole width: the lines a list shows over the map.
+bool IsOnTopRows(const Vector2& cursor, const Vector2& centre, const Vector2& size, float rowHeight, int32_t rows);
 
 // The map cell under the cursor on the minimap, a diamond map drawn as an
 // upright square 120 wide centred at (-300, -200); (-1, -1) for a map

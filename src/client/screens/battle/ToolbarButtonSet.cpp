@@ -19,7 +19,7 @@ const char* const kMouseOverSound = "/sound/mouseover.ogg";
 const char* const kNormalPicture = "/gui/component/btn-toolbar-create.xml";
 const char* const kDisabledPicture = "/gui/component/btn-toolbar-disable.xml";
 const char* const kHoveredPicture = "/gui/component/btn-toolbar-mousein.xml";
-const char* const kTreatsMateMark = "/object/status/medikit_target.xml";
+const char* const kTreatsMateMark = "/object/status/special_mode.xml";
 
 const float kFirstButtonX = 210.0f;
 const float kButtonStep = 42.0f;

@@ -92,7 +92,6 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     m_newGame.InitNew(seeds);
     LobbyData& lobby = client.GetLobbyData();
     const IntrusivePtr<PlayerProfile>& profile = lobby.profile;
-    const int16_t level = profile ? profile->level : 1;
     // Back from the shop, a trade or a battle in the same area, the lobby
     // shows the games and the chat it held; another area starts afresh.
     const int16_t area = profile ? profile->areaId : int16_t(-1);
@@ -102,7 +101,6 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
         lobby.heldChatLines.clear();
     }
     m_games = lobby.heldGames;
-    const size_t worldCount = locations.GetAvailableWorlds(level).size();
     if (!Load("/gui/locationscreen.xml"))
         return;
     ListScrollBarWidth = 34;
@@ -153,10 +151,6 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
         if (m_pageButtons[size_t(page)])
             m_pageButtons[size_t(page)]->SetHint(PageCaptions()[size_t(page)]);
     }
-    if (m_pageButtons[kLocationPage])
-        m_pageButtons[kLocationPage]->SetVisible(level > 1);
-    if (m_pageButtons[kRatingPage])
-        m_pageButtons[kRatingPage]->SetVisible(level > 2);
 
     for (int32_t list = 0; list < kRatingListCount; ++list)
         m_ratingTabs[size_t(list)] = BindClick(kRatingTabNames[list], &LocationScreen::OnRatingTabButton);
@@ -186,17 +180,44 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     m_chatHeld = !lobby.heldChatLines.empty();
 
     m_inputBox = GetComponent("inputbox");
-    // Typing in the lobby is chatting.
+    // Typing in the lobby is chatting, and the chat line takes the keys
+    // back from a box whose page was left.
     if (m_inputBox) {
         m_inputBox->SetFocus();
         SetFocusIndex(m_inputBox.Get());
+        SetKeyHome(m_inputBox);
     }
     m_joinGameButton = BindClick("joingamebutton", &LocationScreen::OnJoinGameButton);
     m_joinGamePasswordMsg = GetComponent("joingamepasswordmsg");
     m_changeWorldButton = BindClick("changeworldbtn", &LocationScreen::OnChangeWorldButton);
-    if (m_changeWorldButton)
-        m_changeWorldButton->SetVisible(worldCount > 1);
+    ShowLevelGates();
     BuildPageWidgets();
+}
+
+void LocationScreen::ShowLevelGates()
+{
+    const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
+    const int16_t level = profile ? profile->level : 1;
+    if (m_pageButtons[kLocationPage])
+        m_pageButtons[kLocationPage]->SetVisible(level > 1);
+    if (m_pageButtons[kRatingPage])
+        m_pageButtons[kRatingPage]->SetVisible(level > 2);
+    if (m_changeWorldButton)
+        m_changeWorldButton->SetVisible(m_locations.GetAvailableWorlds(level).size() > 1);
+}
+
+void LocationScreen::StartOverInArea()
+{
+    for (const IntrusivePtr<ListWidget>& list : m_playerLists) {
+        if (!list)
+            continue;
+        list->SetSelection(-1);
+        list->SetTopIndex(0);
+    }
+    UpdatePlayerButtons();
+    ShowLevelGates();
+    if (m_currentPage >= 0)
+        LayoutPageTabs();
 }
 
 void LocationScreen::SetUpListLooks(ListWidget& list)
@@ -317,8 +338,13 @@ void LocationScreen::Refresh(bool force)
     if (m_createClanButton)
         m_createClanButton->SetVisible(profile->clanId == 0 && profile->abilities &&
                                        profile->abilities->GetValue(kClanFoundingAbility) != 0);
-    if (profile->areaId != m_shownAreaId && m_currentArea)
+    if (profile->areaId != m_shownAreaId && m_currentArea) {
+        if (m_shownAreaId >= 0) {
+            StartOverInArea();
+            force = true;
+        }
         EnterShownArea();
+    }
     m_shownAreaId = profile->areaId;
 
     bool refreshed = false;

@@ -230,6 +230,11 @@ private:
     // The area changed: a fresh chat with the area's top clan, and the game
     // types it offers.
     void EnterShownArea();
+    // Another area's 51 keeps this screen: it starts over as the lobby a
+    // new screen would be, no player picked and the buttons of the level.
+    void StartOverInArea();
+    // The tabs and the world-map button the own level opens.
+    void ShowLevelGates();
 
     GameClient& m_client;
     const LocationManager& m_locations;

@@ -24,6 +24,8 @@ constexpr int32_t kChatHeight = 190;
 constexpr float kChatLineWidth = 460.0f;
 // The chat's rows are left-aligned.
 constexpr int32_t kChatAlignment = 1;
+// The room's first chat line, the same in every language.
+const char kWelcomeLine[] = "Welcome to game!";
 
 } // namespace
 
@@ -57,7 +59,7 @@ PreGameScreen::PreGameScreen(const GameInfo& game, const TeamSlotTable& slots, G
     if (IntrusivePtr<GUIComponent> chatRoot = GetComponent("chatroot")) {
         m_chatList = new TextList(chatRoot.Get(), kChatWidth, kChatHeight, 0, kChatAlignment, 0.0f);
         m_chatList->SetPosition(-5.0f, 0.0f, 0.0f);
-        m_chatList->AddLine(LanguageManager::Instance()->GetLocalText("Screen.PreGame.welcome"));
+        m_chatList->AddLine(kWelcomeLine);
         m_chatList->SetColour(0);
     }
 

@@ -269,7 +269,9 @@ void PreGameScreen::BuildPlayerSlot(int32_t slot)
         text->SetPosition(Vector3(0.0f, -9.0f, -1.0f), true);
         picture->AddChild(text);
         m_dragPicture->AddChild(picture);
-        m_dragPicture->SetLayer(GetLayer(), true);
+        // A layer above the room's own: on the screen's layer the buttons,
+        // standing in front of their panels, were drawn over the player.
+        m_dragPicture->SetLayer(GetLayer() + 1, true);
         m_dragPicture->SetPosition(Vector3(float(m_mouseX), float(m_mouseY), 0.0f), true);
         EngineApplication::Instance()->AddNode(m_dragPicture, true, true);
         m_client.GetGuiLink().PlaySound("/sound/stuffget.ogg");

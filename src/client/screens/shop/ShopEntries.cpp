@@ -21,6 +21,9 @@ constexpr const char* kBasketFile = "/object/iconbasket.xml";
 constexpr const char* kSelectorFile = "/object/selector-shop.xml";
 constexpr const char* kOwnedMark = "#{btn_ok}";
 constexpr const char* kUsableMark = "#{!0xFF22FF22}#{btn_ok}";
+// A stuff price lies in front of the icon's status marks: the red cross of
+// an item the unit cannot use reaches into the cell's price corner.
+constexpr float kStuffPriceDepth = -2.0f;
 
 IntrusivePtr<UnitFaceElement> FindFace(int32_t id)
 {
@@ -136,7 +139,7 @@ IntrusivePtr<ListItemData> ShopScreen::CreateStuffEntry(uint16_t id, uint16_t ot
         if (IntrusivePtr<SceneNode> selector = NodeFactory::Instance()->CreateNode(kSelectorFile))
             view->AddChild(selector);
     AddPriceText(*view, PriceMarkup(m_cartTotal, item->price, GetCash()) + std::to_string(item->price) + "#{ec}",
-                 0.0f, 17.0f, -1.0f, 65.0f, 34.0f);
+                 0.0f, 17.0f, kStuffPriceDepth, 65.0f, 34.0f);
     const int32_t count = m_order->CountEntries(ShopOrder::StuffEntry, id, m_selectedUnit);
     if (count > 0)
         AddBasket(*view, -55.0f, -23.0f, count);

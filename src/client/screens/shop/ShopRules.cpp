@@ -147,16 +147,20 @@ std::vector<ShopTabState> LayoutSubCategoryTabs(const ShopCategory* root, int32_
     return tabs;
 }
 
-std::string FitTabCaption(const std::string& name, float width, const std::function<float(const std::string&)>& widthOf)
+ShopTabCaption FitTabCaption(const std::string& name, float width,
+                             const std::function<float(const std::string&)>& widthOf)
 {
-    if (widthOf(name) <= width)
-        return name;
+    const float whole = widthOf(name);
+    if (whole <= width)
+        return {name, 1.0f};
+    if (whole * kMinTabCaptionScale <= width)
+        return {name, width / whole};
     for (size_t length = name.size(); length-- > 0;) {
         const std::string cut = name.substr(0, length) + ".";
-        if (widthOf(cut) <= width)
-            return cut;
+        if (widthOf(cut) * kMinTabCaptionScale <= width)
+            return {cut, kMinTabCaptionScale};
     }
-    return "";
+    return {"", kMinTabCaptionScale};
 }
 
 const ShopCategory* ShopPageCategory(const ShopCategory* root, int32_t category, int32_t subCategory)

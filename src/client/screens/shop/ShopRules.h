@@ -70,10 +70,20 @@ std::vector<ShopTabState> LayoutSubCategoryTabs(const ShopCategory* root, int32_
 // The category a page shows: the root, its child c when there is one, and
 // that child's child s when there is one.
 const ShopCategory* ShopPageCategory(const ShopCategory* root, int32_t category, int32_t subCategory);
-// A category tab's caption: the name when it fits the tab's width, else its
-// longest beginning that fits with a closing dot (the tab's width is fixed;
-// the whole name stays in the hint). widthOf measures a text.
-std::string FitTabCaption(const std::string& name, float width, const std::function<float(const std::string&)>& widthOf);
+// A category tab's caption and the scale it is drawn at.
+struct ShopTabCaption {
+    std::string text;
+    float scale = 1.0f;
+};
+// The smallest scale a tab's caption is drawn at: below it the font's
+// letters no longer read.
+constexpr float kMinTabCaptionScale = 0.8f;
+// A category tab's caption within the tab's fixed width: the name, drawn
+// smaller when that makes it fit (down to kMinTabCaptionScale); else, at
+// that scale, its longest beginning that fits with a closing dot (the whole
+// name stays in the hint). widthOf measures a text at scale 1.
+ShopTabCaption FitTabCaption(const std::string& name, float width,
+                             const std::function<float(const std::string&)>& widthOf);
 
 // The figure's direction after a turn, wrapping 0..7.
 int32_t RotateDirection(int32_t direction, bool right);

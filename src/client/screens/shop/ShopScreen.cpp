@@ -37,8 +37,8 @@ constexpr int16_t kBackToLocation = -1;
 // The part tabs' captions stay inside the tab: name and description break
 // into lines of this width.
 constexpr float kPartTabTextWidth = 150.0f;
-// Category tabs are 48 wide; their captions keep a margin on either side.
-constexpr float kCategoryTabTextWidth = 44.0f;
+// Category tabs are 48 wide; their captions keep clear of the border.
+constexpr float kCategoryTabTextWidth = 46.0f;
 constexpr int32_t kCategoryTabFont = 0;
 
 // The width of a text in that font; 0 without the font.
@@ -543,9 +543,11 @@ void ShopScreen::UpdateTabs()
         component->SetPosition(state.x, 0.0f, -0.5f);
         if (root && tab < int32_t(root->children.size())) {
             const ShopCategory& child = *root->children[size_t(tab)];
-            const std::string caption = FitTabCaption(child.name, kCategoryTabTextWidth, TextWidthIn(kCategoryTabFont));
-            component->SetCaption(caption);
-            component->SetHint(caption == child.name ? child.GetHint() : child.name + "\n" + child.GetHint());
+            const ShopTabCaption caption =
+                FitTabCaption(child.name, kCategoryTabTextWidth, TextWidthIn(kCategoryTabFont));
+            component->SetCaptionScale(caption.scale);
+            component->SetCaption(caption.text);
+            component->SetHint(caption.text == child.name ? child.GetHint() : child.name + "\n" + child.GetHint());
         }
     }
     if (m_categoryLine) {

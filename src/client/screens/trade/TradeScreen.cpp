@@ -81,6 +81,9 @@ TradeScreen::TradeScreen(GameClient& client)
     m_errorInfo = GetComponent("errorinfo");
     m_moveButton = BindClick("moveleft", &TradeScreen::OnMoveLeftButton);
     m_dropButton = BindClick("dropbutton", &TradeScreen::OnDropButton);
+    // Nothing is held yet. The layout's button is enabled, so that turning
+    // it off here plays its disabled look as every later turning off does.
+    SetDraggedStuff(nullptr);
     m_agreeButton = BindClick("agreebutton", &TradeScreen::OnAnswerButton);
     m_disagreeButton = BindClick("disagreebutton", &TradeScreen::OnAnswerButton);
     m_tradeButton = BindClick("tradebutton", &TradeScreen::OnTradeButton);

@@ -302,32 +302,9 @@ void EquipScreen::HandleInput()
         Refresh();
     }
     m_previousRightDown = rightDown;
-    const bool leftDown = input.GetMouse() && input.GetMouse()->IsLeftDown();
-    if (m_previousLeftDown && !leftDown)
-        LandMissedRelease(input.GetMouseX() - 400, input.GetMouseY() - 300);
-    m_previousLeftDown = leftDown;
     if (m_toggleKey.Step(input.GetKeyboard() && input.GetKeyboard()->GetKeyState(KEY_I))) {
         m_closing = true;
         Close(nullptr);
-    }
-}
-
-// A component fires its release only when it saw the button down over it
-// in an earlier step. The press's step builds the carried picture and may be
-// slow enough that the pointer reaches a slot and the button comes up before
-// the next step: the slot then fires nothing and the item would stay on the
-// pointer. Such a release lands where the button came up.
-void EquipScreen::LandMissedRelease(int32_t x, int32_t y)
-{
-    const PressMemory reset = ResetPressMemory(m_mode);
-    if (!m_desk.IsCarrying() || (m_pressMemory.target == reset.target && m_pressMemory.index == reset.index))
-        return;
-    for (int32_t slot = 0; slot < kEquipSlotCount; ++slot) {
-        const IntrusivePtr<GUIComponent>& component = m_panel->GetSlot(slot);
-        if (component && component->IsEnabled() && component->GetVisibleFlag() && component->HitTest(x, y)) {
-            ReleaseTarget(component->GetTag(), 0);
-            return;
-        }
     }
 }
 

@@ -79,8 +79,6 @@ public:
     static EquipScreen* FindOpen(EquipMode mode);
 
 protected:
-    // A drag whose button came up over a slot that never saw it down.
-    void LandMissedRelease(int32_t x, int32_t y);
     // Loads the layout and binds what both screens have; the derived
     // constructor binds its own and selects its unit.
     EquipScreen(EquipMode mode, GameClient& client, const char* layout, PressMemory& pressMemory);
@@ -138,6 +136,5 @@ protected:
     IntrusivePtr<GUIComponent> m_weightCaptions[2];
     IntrusivePtr<GUIComponent> m_countCaptions[2];
     ToggleKeyLatch m_toggleKey;
-    bool m_previousLeftDown = false;
     bool m_previousRightDown = false;
 };

@@ -443,19 +443,17 @@ void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
 
 void GlRenderer::Scissor(const GraphicsClip& clip)
 {
+    if (clip == scissor_)
+        return;
+    const bool was = !scissor_.IsEmpty();
+    scissor_ = clip;
     if (clip.IsEmpty())
     {
-        if (!scissor_.IsEmpty())
-            glDisable(GL_SCISSOR_TEST);
-        scissor_ = clip;
+        glDisable(GL_SCISSOR_TEST);
         return;
     }
-    if (!scissor_.IsEmpty() && clip.left == scissor_.left && clip.top == scissor_.top && clip.right == scissor_.right &&
-        clip.bottom == scissor_.bottom)
-        return;
-    if (scissor_.IsEmpty())
+    if (!was)
         glEnable(GL_SCISSOR_TEST);
-    scissor_ = clip;
     // Each edge rounds on its own, the same way wherever it lies, so clips
     // that share an edge share no pixel and leave none out.
     const auto column = [this](float x) {

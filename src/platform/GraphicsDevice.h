@@ -33,6 +33,13 @@ struct GraphicsClip
 {
     float left, top, right, bottom;
     bool IsEmpty() const { return !(right > left && bottom > top); }
+    // All empty clips are alike: each leaves the quad whole.
+    bool operator==(const GraphicsClip& other) const
+    {
+        if (IsEmpty() || other.IsEmpty())
+            return IsEmpty() == other.IsEmpty();
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
 };
 
 // Corners in order top-left, top-right, bottom-right, bottom-left.

@@ -30,16 +30,6 @@ QuadBatcher::Box QuadBatcher::BoxOf(const GraphicsQuad& quad)
 
 namespace
 {
-bool SameClip(const GraphicsClip& a, const GraphicsClip& b)
-{
-    if (a.IsEmpty() || b.IsEmpty())
-        return a.IsEmpty() == b.IsEmpty();
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-} // namespace
-
-namespace
-{
 bool HasNaN(const QuadBatcher::Box& box)
 {
     return std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom);
@@ -75,7 +65,7 @@ void QuadBatcher::Add(std::uint32_t quad, TextureHandle texture, std::uint32_t b
     for (std::size_t i = used_; i-- > stop;)
     {
         const Batch& batch = batches_[i];
-        if (batch.texture == texture && batch.blend == blend && SameClip(batch.clip, clip))
+        if (batch.texture == texture && batch.blend == blend && batch.clip == clip)
         {
             target = i;
             break;

@@ -398,6 +398,24 @@ void SpriteNode::Update()
     HierarchyNode::Update();
 }
 
+template <typename Draw>
+void SpriteNode::RenderInBoxes(float x0, float y0, float sx, float sy, const Draw& draw)
+{
+    if (m_drawBoxes.empty() || std::fabs(GetWorldRotation()) > kLeastRotation) {
+        draw();
+        return;
+    }
+    for (const NodeBox& box : m_drawBoxes) {
+        const float x1 = x0 + box.left * sx;
+        const float x2 = x0 + box.right * sx;
+        const float y1 = y0 + box.top * sy;
+        const float y2 = y0 + box.bottom * sy;
+        m_sprite->SetClip(GraphicsClip{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+        draw();
+    }
+    m_sprite->SetClip(GraphicsClip{});
+}
+
 bool SpriteNode::Render()
 {
     if (!m_sprite) {
@@ -447,23 +465,6 @@ bool SpriteNode::Render()
                            corners[3][0], corners[3][1]);
     });
     return true;
-}
-
-void SpriteNode::RenderInBoxes(float x0, float y0, float sx, float sy, const std::function<void()>& render)
-{
-    if (m_drawBoxes.empty() || std::fabs(GetWorldRotation()) > kLeastRotation) {
-        render();
-        return;
-    }
-    for (const NodeBox& box : m_drawBoxes) {
-        const float x1 = x0 + box.left * sx;
-        const float x2 = x0 + box.right * sx;
-        const float y1 = y0 + box.top * sy;
-        const float y2 = y0 + box.bottom * sy;
-        m_sprite->SetClip(GraphicsClip{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
-        render();
-    }
-    m_sprite->SetClip(GraphicsClip{});
 }
 
 void SpriteNode::GetBounds(Vector2& minimum, Vector2& maximum) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,8 +123,10 @@ protected:
     SpriteNode(const SpriteNode& other);
 
 private:
-    // Calls render once, or once inside each draw box with the sprite clipped to it.
-    void RenderInBoxes(float x0, float y0, float sx, float sy, const std::function<void()>& render);
+    // Calls draw once, or once inside each draw box with the sprite clipped
+    // to it. A template: a std::function would allocate for every node drawn.
+    template <typename Draw>
+    void RenderInBoxes(float x0, float y0, float sx, float sy, const Draw& draw);
     void RebuildSprite();
     void ApplyTexture();
     void DestroySprite();

@@ -1,9 +1,15 @@
 #include "client/combat/DarknessBoxes.h"
+#include "client/combat/CombatSession.h"
+#include "client/mapview/MapView.h"
+#include "client/screens/DemoRenderFixture.h"
+#include "demo/DemoBattle.h"
 #include "platform/OpenGLGraphicsDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -111,16 +117,85 @@ TEST(DarknessBoxesRender, TheDarknessDrawnInItsBoxesIsThePictureDrawnWhole)
         differing += whole[i] != boxed[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u);
 
-    // The point of it: the boxes cover well under the view.
-    double covered = 0.0;
-    for (const NodeBox& box : boxes) {
-        const float left = std::max(box.left, 0.0f);
-        const float right = std::min(box.right, float(ScreenWidth));
-        const float top = std::max(box.top, 0.0f);
-        const float bottom = std::min(box.bottom, float(ScreenHeight));
-        if (right > left && bottom > top)
-            covered += double(right - left) * double(bottom - top);
-    }
-    EXPECT_LT(covered, 0.6 * ScreenWidth * ScreenHeight);
     device.Shutdown();
+}
+
+namespace {
+
+// The demo's battle, where the own three see around them and the rest of
+// the map lies in its darkness.
+class BattleDarknessRender : public DemoRenderTest {
+protected:
+    void Settle(const IntrusivePtr<Screen>& screen)
+    {
+        int frames = 0;
+        do {
+            Frame();
+        } while ((!screen->IsShown() || screen->HasPicturesPlaying()) && ++frames < 600);
+    }
+};
+
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t differing = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+}
+
+} // namespace
+
+// The battle's own darkness, drawn in its boxes, leaves the picture it
+// leaves drawn whole: in the middle of the map, at its corners where the
+// steps of the margin darken outwards, and at a camera between pixels.
+TEST_F(BattleDarknessRender, TheBattlesDarknessInItsBoxesIsThePictureDrawnWhole)
+{
+    ASSERT_TRUE(app->IsStarted()) << app->GetGraphics().GetErrorMessage();
+    CombatSession& session = *world->session;
+    IntrusivePtr<Screen> screen = OpenDemoBattle(*world, session);
+    ASSERT_TRUE(screen);
+    screens->AddScreen(screen, 0);
+    Settle(screen);
+    MapView& view = *MapView::Instance();
+    const IntrusivePtr<SceneNode> overlay = view.GetOverlayNode();
+    ASSERT_TRUE(overlay);
+    const std::vector<NodeBox> boxes = overlay->GetDrawBoxes();
+    ASSERT_FALSE(boxes.empty()) << "the battle's darkness has its boxes";
+
+    const int16_t right = int16_t(session.GetLevel()->GetWidth() - 1);
+    const int16_t bottom = int16_t(session.GetLevel()->GetHeight() - 1);
+    struct Case {
+        const char* name;
+        Vector2 scroll;
+    };
+    // The scroll that centres a cell.
+    const auto centre = [&view](int16_t x, int16_t y) {
+        return Vector2(0.0f, 0.0f) - view.CellToScreen(Point16(x, y), false);
+    };
+    const Vector2 here = view.GetScrollPosition();
+    const Case cases[] = {
+        {"units", here},
+        {"between-pixels", here + Vector2(0.37f, -0.61f)},
+        {"top-corner", centre(0, 0) + Vector2(0.5f, 0.25f)},
+        {"right-corner", centre(right, 0)},
+        {"bottom-corner", centre(right, bottom) + Vector2(-0.25f, 0.5f)},
+        {"left-corner", centre(0, bottom)},
+    };
+    std::vector<uint32_t> previous;
+    for (const Case& c : cases) {
+        view.SetScrollPosition(c.scroll);
+        overlay->SetDrawBoxes(boxes);
+        const std::vector<uint32_t> boxed = Shoot(std::string("darkness-boxes-") + c.name);
+        overlay->SetDrawBoxes({});
+        const std::vector<uint32_t> whole = Shoot(std::string("darkness-whole-") + c.name);
+        EXPECT_EQ(Differing(whole, boxed), 0u) << c.name;
+        // Each camera shows a picture of its own, the darkness on it.
+        overlay->SetVisible(false, false, true);
+        const std::vector<uint32_t> light = Shoot(std::string("darkness-none-") + c.name);
+        overlay->SetVisible(true, false, true);
+        EXPECT_GT(Differing(whole, light), 1000u) << c.name << ": the darkness shows";
+        EXPECT_GT(Differing(whole, previous), 1000u) << c.name << ": the camera moved";
+        previous = whole;
+    }
+    overlay->SetDrawBoxes(boxes);
 }

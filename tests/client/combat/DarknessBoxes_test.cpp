@@ -27,19 +27,28 @@ struct Picture {
                              bottomLeft, block);
     }
 
-    // Whether a linearly filtered sample at the point mixes in a texel that
-    // is not clear; the texels beyond the edge are the padding's, unknown.
-    bool SamplesDarkness(float px, float py) const
+    // Where the point lies in texels; false outside the quad, where nothing
+    // is drawn.
+    bool TexelAt(float px, float py, float& u, float& v) const
     {
         const Vector2 ax((topRight.x - topLeft.x) / float(width), (topRight.y - topLeft.y) / float(width));
         const Vector2 ay((bottomLeft.x - topLeft.x) / float(height), (bottomLeft.y - topLeft.y) / float(height));
         const float det = ax.x * ay.y - ax.y * ay.x;
         const float dx = px - topLeft.x;
         const float dy = py - topLeft.y;
-        const float u = (dx * ay.y - dy * ay.x) / det;
-        const float v = (ax.x * dy - ax.y * dx) / det;
-        if (u < 0.0f || v < 0.0f || u > float(width) || v > float(height))
-            return false; // outside the quad: nothing drawn there
+        u = (dx * ay.y - dy * ay.x) / det;
+        v = (ax.x * dy - ax.y * dx) / det;
+        return u >= 0.0f && v >= 0.0f && u <= float(width) && v <= float(height);
+    }
+
+    // Whether a linearly filtered sample at the point mixes in a texel that
+    // is not clear; the texels beyond the edge are the padding's, unknown.
+    bool SamplesDarkness(float px, float py) const
+    {
+        float u = 0.0f;
+        float v = 0.0f;
+        if (!TexelAt(px, py, u, v))
+            return false;
         const int32_t x0 = int32_t(std::floor(u - 0.5f));
         const int32_t y0 = int32_t(std::floor(v - 0.5f));
         for (int32_t y = y0; y <= y0 + 1; ++y)
@@ -86,10 +95,13 @@ TEST(DarknessBoxes, EveryPixelThatDarkensLiesInExactlyOneBox)
             for (int32_t x = 1; x < picture.width - 1; ++x)
                 picture.clear[size_t(y * picture.width + x)] = int32_t(random() % 100) < c.clearPercent ? 1 : 0;
         const std::vector<NodeBox> boxes = picture.Boxes(c.block);
-        for (float y = -400.5f; y < 700.0f; y += 1.0f)
-            for (float x = -20.5f; x < 1300.0f; x += 1.0f)
-                if (picture.SamplesDarkness(x, y))
+        for (float y = -400.5f; y < 700.0f; y += 1.0f) {
+            for (float x = -20.5f; x < 1300.0f; x += 1.0f) {
+                if (picture.SamplesDarkness(x, y)) {
                     ASSERT_TRUE(Inside(boxes, x, y)) << c.name << " at " << x << "," << y;
+                }
+            }
+        }
         for (size_t a = 0; a < boxes.size(); ++a)
             for (size_t b = a + 1; b < boxes.size(); ++b) {
                 const NodeBox& p = boxes[a];
@@ -109,11 +121,21 @@ TEST(DarknessBoxes, APictureInSightIsDrawnOnlyAtItsRim)
     ASSERT_FALSE(boxes.empty());
     const Vector2 middle(30.0f * 15.0f + 30.0f * 15.0f, -15.0f * 15.0f + 15.0f * 15.0f);
     EXPECT_FALSE(Inside(boxes, middle.x, middle.y));
-    double area = 0.0;
-    for (const NodeBox& b : boxes)
-        area += double(b.right - b.left) * double(b.bottom - b.top);
-    const double diamond = 900.0 * 30.0 * 30.0;
-    EXPECT_LT(area, diamond / 2.0) << "the boxes cover most of the map";
+    // Of the pixels the quad covers, those drawn in the boxes.
+    int32_t covered = 0;
+    int32_t drawn = 0;
+    for (float y = -450.5f; y < 450.0f; y += 1.0f) {
+        for (float x = 0.5f; x < 1800.0f; x += 1.0f) {
+            float u = 0.0f;
+            float v = 0.0f;
+            if (!picture.TexelAt(x, y, u, v))
+                continue;
+            ++covered;
+            drawn += Inside(boxes, x, y) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(covered, 0);
+    EXPECT_LT(drawn, covered / 2) << "the boxes cover most of the map";
 }
 
 TEST(DarknessBoxes, NothingToDrawGivesNoBoxes)

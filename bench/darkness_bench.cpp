@@ -1,10 +1,12 @@
-// One frame of a running battle (as in battle_bench) drawn by the OpenGL
-// device on the software driver offscreen, with the map's darkness drawn
-// whole over the view, as it was, and drawn only in the boxes where it
-// darkens something. Besides the wall time per frame it reports the CPU
-// time per frame of the main thread ("main ms") and of every other thread of
-// the process ("driver ms": the driver's rasterising threads), and the last
-// frame's draw calls and quads. Run both in one process to pair them:
+// One frame of a running battle (as in battle_bench, the own units seeing
+// as far as the demo server's do) drawn by the OpenGL device on the
+// software driver offscreen, with the map's darkness drawn whole over the
+// view, as it was, and drawn only in the boxes where it darkens something.
+// Besides the wall time per frame it reports the CPU time per frame of the
+// main thread ("main ms") and of every other thread of the process ("driver
+// ms": the driver's rasterising threads), the share of the view's pixels
+// the darkness blends ("blended %") and the last frame's draw calls and
+// quads. Run both in one process to pair them:
 //   build-release/bench/darkness_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "BenchBattle.h"
 #include "MapBenchScene.h"
 #include "client/mapview/MapView.h"
+#include "peer/PeerDemoFight.h"
 #include "platform/OpenGLGraphicsDevice.h"
 
 namespace {
@@ -27,6 +30,27 @@ double ProcessSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Of the 800 x 600 view, the share inside the node's draw boxes; all of it
+// without boxes.
+double BlendedShare(const SceneNode& node)
+{
+    const std::vector<NodeBox>& boxes = node.GetDrawBoxes();
+    if (boxes.empty())
+        return 1.0;
+    const Vector3& at = node.GetWorldPosition();
+    int64_t inside = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const float px = float(x) + 0.5f - 400.0f - at.x;
+            const float py = float(y) + 0.5f - 300.0f - at.y;
+            inside += std::any_of(boxes.begin(), boxes.end(), [&](const NodeBox& b) {
+                return px >= b.left && px < b.right && py >= b.top && py < b.bottom;
+            });
+        }
+    }
+    return double(inside) / (800.0 * 600.0);
 }
 
 double ThreadSeconds()
@@ -49,6 +73,11 @@ void DarknessFrame(benchmark::State& state)
         state.SkipWithError("the battle has no darkness");
         return;
     }
+    for (const IntrusivePtr<CombatUnit>& unit : battle.session->GetUnits()->GetUnits()) {
+        if (unit->GetRelation() == 0)
+            battle.session->GetLevel()->SetViewSource(unit->GetCell(), DemoFightViewRadius, 1);
+    }
+    battle.session->RefreshFogOfWar(false);
     int64_t frame = 0;
     // The software driver builds its code for each kind of draw at its first.
     for (; frame < 10; ++frame)
@@ -67,6 +96,7 @@ void DarknessFrame(benchmark::State& state)
     state.counters["driver ms"] = std::max(0.0, all - main) * 1000.0 / frames;
     const GraphicsFrameCounts counts = GraphicsDevice::Acquire()->GetLastFrameCounts();
     GraphicsDevice::Release();
+    state.counters["blended %"] = 100.0 * BlendedShare(*overlay);
     state.counters["draw calls"] = counts.drawCalls;
     state.counters["quads"] = counts.quads;
 }

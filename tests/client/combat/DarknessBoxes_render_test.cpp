@@ -124,16 +124,7 @@ namespace {
 
 // The demo's battle, where the own three see around them and the rest of
 // the map lies in its darkness.
-class BattleDarknessRender : public DemoRenderTest {
-protected:
-    void Settle(const IntrusivePtr<Screen>& screen)
-    {
-        int frames = 0;
-        do {
-            Frame();
-        } while ((!screen->IsShown() || screen->HasPicturesPlaying()) && ++frames < 600);
-    }
-};
+using BattleDarknessRender = DemoRenderTest;
 
 size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {

@@ -4,7 +4,8 @@
 // view, as it was, and drawn only in the boxes where it darkens something.
 // Besides the wall time per frame it reports the CPU time per frame of the
 // main thread ("main ms") and of every other thread of the process ("driver
-// ms": the driver's rasterising threads), the share of the view's pixels
+// ms": the driver's rasterising threads), the minor page faults per frame
+// with the heap kept as the core keeps it, the share of the view's pixels
 // the darkness blends ("blended %") and the last frame's draw calls and
 // quads. Run both in one process to pair them:
 //   build-release/bench/darkness_bench --benchmark_repetitions=5
@@ -21,6 +22,7 @@
 #include "client/mapview/MapView.h"
 #include "peer/PeerDemoFight.h"
 #include "platform/OpenGLGraphicsDevice.h"
+#include "platform/PlatformSystem.h"
 
 namespace {
 
@@ -84,6 +86,7 @@ void DarknessFrame(benchmark::State& state)
         PlayBattleFrame(battle, frame);
     const double process = ProcessSeconds();
     const double thread = ThreadSeconds();
+    const uint64_t faults = PlatformMinorPageFaults();
     for (auto _ : state) {
         if (whole)
             overlay->SetDrawBoxes({});
@@ -93,6 +96,7 @@ void DarknessFrame(benchmark::State& state)
     const double main = ThreadSeconds() - thread;
     const double all = ProcessSeconds() - process;
     state.counters["main ms"] = main * 1000.0 / frames;
+    state.counters["faults"] = double(PlatformMinorPageFaults() - faults) / frames;
     state.counters["driver ms"] = std::max(0.0, all - main) * 1000.0 / frames;
     const GraphicsFrameCounts counts = GraphicsDevice::Acquire()->GetLastFrameCounts();
     GraphicsDevice::Release();
@@ -107,6 +111,8 @@ BENCHMARK(DarknessFrame)->ArgName("boxes")->Arg(0)->Arg(1)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
+    // As the core keeps it.
+    PlatformKeepHeapTop();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     return RunWithMapScene(argc, argv, "talvik_darkness_bench", std::make_unique<OpenGLGraphicsDevice>());

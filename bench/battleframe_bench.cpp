@@ -1,13 +1,15 @@
 // One frame of a running battle (as in battle_bench, the own units seeing
 // as far as the demo server's do) drawn by the OpenGL device on the
-// software driver offscreen, every quad drawn with its texture as before
-// ("fills:0") and with the quads that read one texel drawn in its colour
-// ("fills:1"). Besides the wall time per frame it reports the CPU time per
-// frame of the main thread ("main ms") and of every other thread of the
-// process ("driver ms": the driver's rasterising threads), the minor page
-// faults per frame with the heap kept as the core keeps it, and the last
-// frame's draw calls, quads and quads filled. Both run in one process to
-// pair them:
+// software driver offscreen, as it was drawn before ("now:0": every quad
+// with its texture, the map's darkness whole over the view) and as it is
+// drawn now ("now:1": a quad that reads one texel in its colour, the ground
+// as a clear, the darkness only in the boxes where it darkens something).
+// Besides the wall time per frame it reports the CPU time per frame of the
+// main thread ("main ms") and of every other thread of the process ("driver
+// ms": the driver's rasterising threads), the minor page faults per frame
+// with the heap kept as the core keeps it, the share of the view's pixels
+// the darkness blends ("blended %") and the last frame's draw calls, quads
+// and quads filled. Both run in one process to pair them:
 //   build-release/bench/battleframe_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 
 #include "BenchBattle.h"
 #include "MapBenchScene.h"
+#include "client/mapview/MapView.h"
 #include "peer/PeerDemoFight.h"
 #include "platform/OpenGLGraphicsDevice.h"
 #include "platform/PlatformSystem.h"
@@ -31,6 +34,27 @@ double ProcessSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Of the 800 x 600 view, the share inside the node's draw boxes; all of it
+// without boxes.
+double BlendedShare(const SceneNode& node)
+{
+    const std::vector<NodeBox>& boxes = node.GetDrawBoxes();
+    if (boxes.empty())
+        return 1.0;
+    const Vector3& at = node.GetWorldPosition();
+    int64_t inside = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const float px = float(x) + 0.5f - 400.0f - at.x;
+            const float py = float(y) + 0.5f - 300.0f - at.y;
+            inside += std::any_of(boxes.begin(), boxes.end(), [&](const NodeBox& b) {
+                return px >= b.left && px < b.right && py >= b.top && py < b.bottom;
+            });
+        }
+    }
+    return double(inside) / (800.0 * 600.0);
 }
 
 double ThreadSeconds()
@@ -47,8 +71,14 @@ void BattleFrame(benchmark::State& state)
         state.SkipWithError("the battle did not start");
         return;
     }
+    const bool before = state.range(0) == 0;
+    const IntrusivePtr<SceneNode>& overlay = MapView::Instance()->GetOverlayNode();
+    if (!overlay) {
+        state.SkipWithError("the battle has no darkness");
+        return;
+    }
     auto& device = static_cast<OpenGLGraphicsDevice&>(*GraphicsDevice::Acquire());
-    device.SetFillsOneTexelQuads(state.range(0) != 0);
+    device.SetFillsOneTexelQuads(!before);
     for (const IntrusivePtr<CombatUnit>& unit : battle.session->GetUnits()->GetUnits()) {
         if (unit->GetRelation() == 0)
             battle.session->GetLevel()->SetViewSource(unit->GetCell(), DemoFightViewRadius, 1);
@@ -61,8 +91,11 @@ void BattleFrame(benchmark::State& state)
     const double process = ProcessSeconds();
     const double thread = ThreadSeconds();
     const uint64_t faults = PlatformMinorPageFaults();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (before)
+            overlay->SetDrawBoxes({});
         PlayBattleFrame(battle, frame++);
+    }
     const double frames = double(state.iterations());
     const double main = ThreadSeconds() - thread;
     const double all = ProcessSeconds() - process;
@@ -72,12 +105,13 @@ void BattleFrame(benchmark::State& state)
     const GraphicsFrameCounts counts = device.GetLastFrameCounts();
     device.SetFillsOneTexelQuads(true);
     GraphicsDevice::Release();
+    state.counters["blended %"] = 100.0 * BlendedShare(*overlay);
     state.counters["draw calls"] = counts.drawCalls;
     state.counters["quads"] = counts.quads;
     state.counters["filled"] = counts.filled;
 }
 
-BENCHMARK(BattleFrame)->ArgName("fills")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BattleFrame)->ArgName("now")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

@@ -32,7 +32,8 @@ void DrawFrames(benchmark::State& state, GraphicsDevice& device)
                                {x + 32, y + 32, 0.5f, 0xFFFFFFFF, 1, 1},
                                {x, y + 32, 0.5f, 0xFFFFFFFF, 0, 1}},
                               texture,
-                              BLEND_ALPHABLEND};
+                              BLEND_ALPHABLEND,
+                              GraphicsClip{}};
             device.RenderQuad(quad);
         }
         device.EndScene();

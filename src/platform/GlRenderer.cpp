@@ -280,7 +280,6 @@ std::string GlRenderer::Description() const
 void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int screenHeight)
 {
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    viewport_ = viewport;
     for (const Program& program : programs_)
     {
         gl.UseProgram(program.name);
@@ -288,6 +287,9 @@ void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int scree
                      -2.0f / static_cast<float>(screenHeight), -1.0f, 1.0f);
     }
     mode_ = ModeCount - 1;
+    viewport_ = viewport;
+    glDisable(GL_SCISSOR_TEST);
+    scissor_ = GraphicsClip{};
     screenWidth_ = static_cast<float>(screenWidth);
     screenHeight_ = static_cast<float>(screenHeight);
     counting_ = GraphicsFrameCounts{};
@@ -296,6 +298,7 @@ void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int scree
 void GlRenderer::Clear(std::uint32_t colour)
 {
     Flush();
+    Scissor(GraphicsClip{});
     auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
     glClearColor(channel(16), channel(8), channel(0), channel(24));
     glClear(GL_COLOR_BUFFER_BIT);
@@ -303,15 +306,21 @@ void GlRenderer::Clear(std::uint32_t colour)
 
 bool GlRenderer::TakesTexture(const GraphicsQuad& quad) const
 {
-    return quad.texture && !Holds(quad.texture) && !Invisible(quad) &&
-           !QuadBatcher::Outside(QuadBatcher::BoxOf(quad), screenWidth_, screenHeight_);
+    return quad.texture && !Holds(quad.texture) && !Invisible(quad) && !Culled(quad, QuadBatcher::BoxOf(quad));
+}
+
+bool GlRenderer::Culled(const GraphicsQuad& quad, const QuadBatcher::Box& box) const
+{
+    // A clip that leaves nothing of the quad is as good as outside.
+    return QuadBatcher::Outside(box, screenWidth_, screenHeight_) ||
+           (!quad.clip.IsEmpty() && !(box.right > box.left && box.bottom > box.top));
 }
 
 bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
 {
     const QuadBatcher::Box box = QuadBatcher::BoxOf(quad);
     // Outside the view the driver would clip every pixel of it anyway.
-    if (QuadBatcher::Outside(box, screenWidth_, screenHeight_))
+    if (Culled(quad, box))
     {
         ++counting_.culled;
         return false;
@@ -336,20 +345,18 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     std::uint32_t texel = 0;
     const bool filled = opaque && image && fillsOneTexel_ && OneTexel(quad, box, *image, texel);
     counting_.filled += filled;
-    if (filled && CoversScreen(quad, box))
+    if (filled && quad.clip.IsEmpty() && CoversScreen(quad, box))
     {
         // What was drawn before lies wholly under it, and the driver clears
         // far faster than it fills.
         vertices_.clear();
         batcher_.Clear();
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+        Scissor(GraphicsClip{0.0f, 0.0f, screenWidth_, screenHeight_});
         Clear(texel);
-        glDisable(GL_SCISSOR_TEST);
         return uploadedNow;
     }
     batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), filled ? 0 : quad.texture,
-                 quad.blend | (opaque ? OpaqueBlend : 0), box);
+                 quad.blend | (opaque ? OpaqueBlend : 0), quad.clip, box);
     for (const GraphicsVertex& v : quad.v)
     {
         const std::uint32_t colour = filled ? texel : v.colour;
@@ -385,6 +392,7 @@ void GlRenderer::Flush()
     {
         const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
         Use(batch.texture, batch.blend);
+        Scissor(batch.clip);
         for (std::size_t done = 0; done < batch.quads.size();)
         {
             const std::size_t start = first + done;
@@ -534,6 +542,35 @@ void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
         glBlendFunc(GL_SRC_ALPHA, (blending & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
     }
     blending_ = blending;
+}
+
+void GlRenderer::Scissor(const GraphicsClip& clip)
+{
+    if (clip == scissor_)
+        return;
+    const bool was = !scissor_.IsEmpty();
+    scissor_ = clip;
+    if (clip.IsEmpty())
+    {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    if (!was)
+        glEnable(GL_SCISSOR_TEST);
+    // Each edge rounds on its own, the same way wherever it lies, so clips
+    // that share an edge share no pixel and leave none out.
+    const auto column = [this](float x) {
+        return viewport_.x + static_cast<int>(std::floor(x * static_cast<float>(viewport_.width) / screenWidth_ + 0.5f));
+    };
+    const auto row = [this](float y) {
+        return viewport_.y + viewport_.height -
+               static_cast<int>(std::floor(y * static_cast<float>(viewport_.height) / screenHeight_ + 0.5f));
+    };
+    const int left = column(std::max(clip.left, 0.0f));
+    const int right = column(std::min(clip.right, screenWidth_));
+    const int top = row(std::max(clip.top, 0.0f));
+    const int bottom = row(std::min(clip.bottom, screenHeight_));
+    glScissor(left, bottom, std::max(right - left, 0), std::max(top - bottom, 0));
 }
 
 void GlRenderer::PointAttributes(std::size_t first)

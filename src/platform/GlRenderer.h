@@ -83,7 +83,11 @@ private:
                   std::uint32_t& texel) const;
     // A rectangle with its sides along the screen's that covers all of it.
     bool CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
+    // Outside the view, or wholly clipped away.
+    bool Culled(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
     void Use(TextureHandle texture, std::uint32_t blend);
+    // Draws only inside the clip from now on; an empty clip draws everywhere.
+    void Scissor(const GraphicsClip& clip);
     // Points the vertex attributes at the quad first of the buffer.
     void PointAttributes(std::size_t first);
     // Draws count quads from the quad first after the one the attributes point at.
@@ -111,6 +115,7 @@ private:
     std::uint32_t blending_ = UnknownBlending;
     bool fillsOneTexel_ = true;
     TextureRegion viewport_{};
+    GraphicsClip scissor_{};
     float screenWidth_ = 0.0f;
     float screenHeight_ = 0.0f;
     GraphicsFrameCounts counting_;

@@ -26,12 +26,31 @@ struct GraphicsVertex
     float u, v;          // texture coordinates, 0 to 1
 };
 
+// A rectangle of screen pixels that a quad draws into: the pixels whose
+// centres lie inside it. Rectangles that share an edge share no pixel. An
+// empty one (right <= left) leaves the quad whole.
+struct GraphicsClip
+{
+    float left, top, right, bottom;
+    bool IsEmpty() const { return !(right > left && bottom > top); }
+    // All empty clips are alike: each leaves the quad whole.
+    bool operator==(const GraphicsClip& other) const
+    {
+        if (IsEmpty() || other.IsEmpty())
+            return IsEmpty() == other.IsEmpty();
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+};
+
 // Corners in order top-left, top-right, bottom-right, bottom-left.
 struct GraphicsQuad
 {
     GraphicsVertex v[4];
     TextureHandle texture; // 0: untextured, drawn in the vertex colours
     std::uint32_t blend;
+    // Draws only the part of the quad inside it, where the quad's pixels are
+    // those the whole quad would have drawn there.
+    GraphicsClip clip;
 };
 
 // What one frame sent to the driver.

@@ -14,6 +14,17 @@ QuadBatcher::Box QuadBatcher::BoxOf(const GraphicsQuad& quad)
         box.top = v.y < box.top || v.y != v.y ? v.y : box.top;
         box.bottom = v.y > box.bottom || v.y != v.y ? v.y : box.bottom;
     }
+    if (quad.clip.IsEmpty())
+        return box;
+    // A NaN corner still spreads: the comparisons keep it.
+    box.left = box.left < quad.clip.left ? quad.clip.left : box.left;
+    box.top = box.top < quad.clip.top ? quad.clip.top : box.top;
+    box.right = box.right > quad.clip.right ? quad.clip.right : box.right;
+    box.bottom = box.bottom > quad.clip.bottom ? quad.clip.bottom : box.bottom;
+    if (box.right < box.left)
+        box.right = box.left;
+    if (box.bottom < box.top)
+        box.bottom = box.top;
     return box;
 }
 
@@ -46,14 +57,15 @@ bool QuadBatcher::OverlapsBatch(const Batch& batch, const Box& box) const
     return std::any_of(batch.boxes.begin(), batch.boxes.end(), [&box](const Box& b) { return Overlap(b, box); });
 }
 
-void QuadBatcher::Add(std::uint32_t quad, TextureHandle texture, std::uint32_t blend, const Box& box)
+void QuadBatcher::Add(std::uint32_t quad, TextureHandle texture, std::uint32_t blend, const GraphicsClip& clip,
+                      const Box& box)
 {
     const std::size_t stop = used_ > LookBack ? used_ - LookBack : 0;
     std::size_t target = used_;
     for (std::size_t i = used_; i-- > stop;)
     {
         const Batch& batch = batches_[i];
-        if (batch.texture == texture && batch.blend == blend)
+        if (batch.texture == texture && batch.blend == blend && batch.clip == clip)
         {
             target = i;
             break;
@@ -68,6 +80,7 @@ void QuadBatcher::Add(std::uint32_t quad, TextureHandle texture, std::uint32_t b
         Batch& fresh = batches_[used_++];
         fresh.texture = texture;
         fresh.blend = blend;
+        fresh.clip = clip;
         fresh.bounds = box;
         fresh.quads.clear();
         fresh.boxes.clear();

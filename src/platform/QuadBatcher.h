@@ -22,11 +22,13 @@ public:
     {
         TextureHandle texture;
         std::uint32_t blend;
+        GraphicsClip clip;
         Box bounds;
         std::vector<std::uint32_t> quads; // the numbers given to Add, in drawing order
         std::vector<Box> boxes;
     };
 
+    // Inside the quad's clip, when it has one.
     static Box BoxOf(const GraphicsQuad& quad);
     // True when the boxes may share a pixel; touching edges share none. A
     // box with a NaN overlaps everything.
@@ -35,7 +37,8 @@ public:
     // for a box with a NaN.
     static bool Outside(const Box& box, float width, float height);
 
-    void Add(std::uint32_t quad, TextureHandle texture, std::uint32_t blend, const Box& box);
+    // Quads join a run only of the same texture, blend mode and clip.
+    void Add(std::uint32_t quad, TextureHandle texture, std::uint32_t blend, const GraphicsClip& clip, const Box& box);
     std::size_t GetBatchCount() const { return used_; }
     const Batch& GetBatch(std::size_t index) const { return batches_[index]; }
     // Forgets the runs; their storage stays for the next frame.

@@ -22,6 +22,8 @@ public:
     void SetColor(uint32_t colour, int corner = -1);
     void SetHotSpot(float x, float y);
     void SetBlendMode(uint32_t blend);
+    // The screen pixels the next renders draw into; empty: all of the quad.
+    void SetClip(const GraphicsClip& clip) { m_quad.clip = clip; }
 
     // Turned and scaled about the hot spot placed at (x, y); a vertical scale
     // of 0 means the horizontal one.

@@ -22,7 +22,8 @@ bool SameFlips(const QuadGeometry& a, const QuadGeometry& b)
 
 SpriteNode::SpriteNode(const SpriteNode& other)
     : TransformNode(other), m_vivid(other.m_vivid), m_layer(other.m_layer), m_blendMode(other.m_blendMode),
-      m_textureKey(other.m_textureKey), m_quad(other.m_quad), m_animation(other.m_animation),
+      m_textureKey(other.m_textureKey), m_quad(other.m_quad), m_drawBoxes(other.m_drawBoxes),
+      m_animation(other.m_animation),
       m_visible(other.m_visible)
 {
     for (int i = 0; i < 4; ++i) {
@@ -397,6 +398,24 @@ void SpriteNode::Update()
     HierarchyNode::Update();
 }
 
+template <typename Draw>
+void SpriteNode::RenderInBoxes(float x0, float y0, float sx, float sy, const Draw& draw)
+{
+    if (m_drawBoxes.empty() || std::fabs(GetWorldRotation()) > kLeastRotation) {
+        draw();
+        return;
+    }
+    for (const NodeBox& box : m_drawBoxes) {
+        const float x1 = x0 + box.left * sx;
+        const float x2 = x0 + box.right * sx;
+        const float y1 = y0 + box.top * sy;
+        const float y2 = y0 + box.bottom * sy;
+        m_sprite->SetClip(GraphicsClip{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+        draw();
+    }
+    m_sprite->SetClip(GraphicsClip{});
+}
+
 bool SpriteNode::Render()
 {
     if (!m_sprite) {
@@ -412,7 +431,7 @@ bool SpriteNode::Render()
         offsetsSet = offsetsSet || QuadGeometry::IsOffsetSet(offset);
     }
     if (!m_vivid && !offsetsSet) {
-        m_sprite->RenderEx(x0, y0, GetWorldRotation(), sx, sy);
+        RenderInBoxes(x0, y0, sx, sy, [&] { m_sprite->RenderEx(x0, y0, GetWorldRotation(), sx, sy); });
         return true;
     }
     const float left = -sx * m_quad.hotSpotX;
@@ -441,8 +460,10 @@ bool SpriteNode::Render()
             corner[1] = std::floor(corner[1]);
         }
     }
-    m_sprite->Render4V(corners[0][0], corners[0][1], corners[1][0], corners[1][1], corners[2][0], corners[2][1],
-                       corners[3][0], corners[3][1]);
+    RenderInBoxes(x0, y0, sx, sy, [&] {
+        m_sprite->Render4V(corners[0][0], corners[0][1], corners[1][0], corners[1][1], corners[2][0], corners[2][1],
+                           corners[3][0], corners[3][1]);
+    });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scene/QuadGeometry.h"
 #include "scene/Sprite.h"
@@ -40,6 +41,11 @@ struct DrawOrderKey {
     uint64_t sequence = 0;
 
     bool operator<(const DrawOrderKey& other) const;
+};
+
+// A rectangle in a quad's own unscaled pixels, around its hot spot.
+struct NodeBox {
+    float left, top, right, bottom;
 };
 
 class SpriteNode : public TransformNode {
@@ -96,6 +102,12 @@ public:
     void UpdateColour();
     uint8_t GetDisplayedAlpha(int corner) const { return m_displayedAlphas[corner]; }
 
+    // Draws the quad only inside these boxes, which share no pixel; none:
+    // the whole quad. A picture clear in most places, such as the battle's
+    // darkness, is then blended only where it changes something. A turned
+    // node draws whole.
+    void SetDrawBoxes(std::vector<NodeBox> boxes) { m_drawBoxes = std::move(boxes); }
+    const std::vector<NodeBox>& GetDrawBoxes() const { return m_drawBoxes; }
     // Draws the node; false without a sprite.
     bool Render();
     // The extent of the node and its subtree around its position, in the
@@ -111,6 +123,10 @@ protected:
     SpriteNode(const SpriteNode& other);
 
 private:
+    // Calls draw once, or once inside each draw box with the sprite clipped
+    // to it. A template: a std::function would allocate for every node drawn.
+    template <typename Draw>
+    void RenderInBoxes(float x0, float y0, float sx, float sy, const Draw& draw);
     void RebuildSprite();
     void ApplyTexture();
     void DestroySprite();
@@ -128,6 +144,7 @@ private:
     uint32_t m_blendMode = 2;
     IntrusivePtr<TextureKey> m_textureKey;
     QuadGeometry m_quad;
+    std::vector<NodeBox> m_drawBoxes;
     AnimationSettings m_animation;
     bool m_visible = true;
     DrawOrderKey m_sortedKey;

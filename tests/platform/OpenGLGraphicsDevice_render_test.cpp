@@ -670,3 +670,86 @@ TEST_F(OpenGLDevice, AlternatingPicturesSideBySideTakeOneCallEach)
     EXPECT_EQ(counts.quads, 20);
     EXPECT_EQ(counts.culled, 1);
 }
+
+// A quad whose pixels on the screen all read one texel, its coordinates
+// clamped past an edge of the picture in both directions, is drawn in that
+// texel's colour, and one that also covers the screen is a clear: either
+// way the frame must be the one drawing every quad with its picture gives.
+TEST_F(OpenGLDevice, QuadsReadingOneTexelDrawAsWithTheirPicture)
+{
+    const TextureHandle picture = device.CreateTexture(16, 16);
+    std::uint32_t* pixels = device.LockTexture(picture, false, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr);
+    for (int p = 0; p < 16 * 16; ++p)
+        pixels[p] = 0xFF000000u | (static_cast<std::uint32_t>(p + 1) * 2654435761u >> 8);
+    device.UnlockTexture(picture);
+    const auto rect = [picture](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                                std::uint32_t colour = 0xFFFFFFFF) {
+        GraphicsQuad quad{};
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i)
+            quad.v[i] = {corners[i][0] ? x1 : x0, corners[i][1] ? y1 : y0, 0.5f, colour,
+                         corners[i][0] ? u1 : u0, corners[i][1] ? v1 : v0};
+        quad.texture = picture;
+        quad.blend = BLEND_ALPHABLEND;
+        return quad;
+    };
+    struct Case
+    {
+        const char* what;
+        GraphicsQuad quad;
+        bool filled;
+    };
+    GraphicsQuad turned = rect(160, 70, 220, 110, 1.2f, 1.5f, 3.0f, 4.0f);
+    for (GraphicsVertex& v : turned.v)
+    {
+        const float x = v.x - 190.0f;
+        const float y = v.y - 90.0f;
+        v.x = 190.0f + x * 0.8f - y * 0.6f;
+        v.y = 90.0f + x * 0.6f + y * 0.8f;
+    }
+    const Case cases[] = {
+        {"in range, drawn before the clear", rect(20, 20, 60, 60, 0.0f, 0.0f, 1.0f, 1.0f), false},
+        {"over the whole screen past the far edges: a clear",
+         rect(-30, -20, ScreenWidth + 30, ScreenHeight + 20, 1.5f, 1.2f, 9.0f, 6.0f), true},
+        {"past the near edge across, the far edge down", rect(10, 10, 70, 50, -3.0f, 1.1f, -0.1f, 4.0f), true},
+        {"past the far edge across, the near edge down", rect(80, 20, 140, 90, 1.1f, -2.0f, 3.0f, -0.05f), true},
+        {"turned, past the far edges", turned, true},
+        {"reaching into the picture", rect(150, 10, 250, 60, 0.5f, 1.2f, 1.8f, 2.0f), false},
+        {"within a texel's reach of the edge", rect(10, 70, 50, 120, 0.95f, 0.95f, 2.0f, 2.0f), false},
+        {"in a colour", rect(60, 60, 120, 120, 2.0f, 2.0f, 3.0f, 3.0f, 0xFFFF8040), false},
+        {"half transparent", rect(100, 40, 200, 100, 2.0f, 2.0f, 3.0f, 3.0f, 0x80FFFFFF), false},
+        {"half transparent over the others, in range", rect(30, 30, 230, 110, 0.0f, 0.0f, 1.0f, 1.0f, 0x80FFFFFF),
+         false},
+    };
+    std::vector<std::uint32_t> frames[2];
+    GraphicsFrameCounts counts[2];
+    int width = 0;
+    int height = 0;
+    std::string error;
+    for (int fills = 0; fills < 2; ++fills)
+    {
+        device.SetFillsOneTexelQuads(fills != 0);
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        for (const Case& c : cases)
+            device.RenderQuad(c.quad);
+        ASSERT_TRUE(device.ReadFrame(frames[fills], width, height, error)) << error;
+        device.EndScene();
+        counts[fills] = device.GetLastFrameCounts();
+    }
+    device.SetFillsOneTexelQuads(true);
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < frames[0].size(); ++p)
+        differing += frames[0][p] != frames[1][p];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(counts[0].filled, 0);
+    int expected = 0;
+    for (const Case& c : cases)
+        expected += c.filled;
+    EXPECT_EQ(counts[1].filled, expected);
+    // The clear's colour is the far corner texel's, where nothing else lies.
+    const std::uint32_t farCorner = (static_cast<std::uint32_t>(16 * 16) * 2654435761u >> 8) & 0xFFFFFFu;
+    EXPECT_EQ(frames[1][static_cast<std::size_t>(ScreenHeight - 2) * width + ScreenWidth - 2] & 0xFFFFFFu, farCorner);
+}

@@ -14,6 +14,7 @@ struct Drawn
     TextureHandle texture;
     std::uint32_t blend;
     QuadBatcher::Box box;
+    GraphicsClip clip = {0, 0, 0, 0};
 };
 
 QuadBatcher::Box Square(float x, float y, float size)
@@ -35,7 +36,7 @@ std::vector<std::vector<std::uint32_t>> Runs(const std::vector<Drawn>& quads)
 {
     QuadBatcher batcher;
     for (std::size_t i = 0; i < quads.size(); ++i)
-        batcher.Add(static_cast<std::uint32_t>(i), quads[i].texture, quads[i].blend, quads[i].box);
+        batcher.Add(static_cast<std::uint32_t>(i), quads[i].texture, quads[i].blend, quads[i].clip, quads[i].box);
     std::vector<std::vector<std::uint32_t>> runs;
     for (std::size_t b = 0; b < batcher.GetBatchCount(); ++b)
         runs.push_back(batcher.GetBatch(b).quads);
@@ -65,6 +66,12 @@ TEST(QuadBatcher, JoinsARunOnlyPastQuadsItDoesNotOverlap)
         {"over its own run", {{1, 0, Square(0, 0, 10)}, {2, 0, Square(20, 0, 10)}, {1, 0, Square(5, 5, 10)}},
          {{0, 2}, {1}}},
         {"another blend is another run", {{1, 0, Square(0, 0, 10)}, {1, 2, Square(20, 0, 10)}}, {{0}, {1}}},
+        {"another clip is another run",
+         {{1, 0, Square(0, 0, 10), {0, 0, 5, 5}}, {1, 0, Square(20, 0, 10), {20, 0, 25, 5}}, {1, 0, Square(40, 0, 10)}},
+         {{0}, {1}, {2}}},
+        {"the same clip is one run",
+         {{1, 0, Square(0, 0, 10), {0, 0, 50, 5}}, {1, 0, Square(20, 0, 10), {0, 0, 50, 5}}}, {{0, 1}}},
+        {"an empty clip is no clip", {{1, 0, Square(0, 0, 10), {3, 3, 3, 9}}, {1, 0, Square(20, 0, 10)}}, {{0, 1}}},
         {"not past a NaN", {{1, 0, Square(0, 0, 10)}, {2, 0, {nan, 0, 5, 5}}, {1, 0, Square(40, 0, 10)}},
          {{0}, {1}, {2}}},
         {"a NaN stays in place", {{1, 0, Square(0, 0, 10)}, {2, 0, Square(20, 0, 10)}, {1, 0, {0, nan, 5, 5}}},
@@ -85,6 +92,17 @@ TEST(QuadBatcher, BoxesAndTheView)
     EXPECT_EQ(box.top, -2.0f);
     EXPECT_EQ(box.right, 9.0f);
     EXPECT_EQ(box.bottom, 7.0f);
+    // A clip narrows the box, never widens it.
+    quad.clip = {4, -10, 20, 5};
+    const QuadBatcher::Box clipped = QuadBatcher::BoxOf(quad);
+    EXPECT_EQ(clipped.left, 4.0f);
+    EXPECT_EQ(clipped.top, -2.0f);
+    EXPECT_EQ(clipped.right, 9.0f);
+    EXPECT_EQ(clipped.bottom, 5.0f);
+    quad.clip = {20, 0, 30, 5};
+    const QuadBatcher::Box away = QuadBatcher::BoxOf(quad);
+    EXPECT_FALSE(away.right > away.left) << "a clip beside the quad leaves an empty box";
+    quad.clip = {};
     quad.v[2].y = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(std::isnan(QuadBatcher::BoxOf(quad).bottom));
 
@@ -120,7 +138,7 @@ TEST(QuadBatcher, OverlappingQuadsKeepTheirOrder)
             const float x = static_cast<float>(random() % 800);
             const float y = static_cast<float>(random() % 600);
             quads.push_back({static_cast<TextureHandle>(random() % 5), static_cast<std::uint32_t>(random() % 2), Square(x, y, static_cast<float>(1 + random() % 40))});
-            batcher.Add(i, quads.back().texture, quads.back().blend, quads.back().box);
+            batcher.Add(i, quads.back().texture, quads.back().blend, GraphicsClip{0, 0, 0, 0}, quads.back().box);
         }
         const std::vector<std::uint32_t> order = SentOrder(batcher);
         ASSERT_EQ(order.size(), quads.size());

@@ -1,4 +1,5 @@
 #include "client/combat/CombatSession.h"
+#include "client/combat/DarknessBoxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,10 @@ const uint32_t FirstDarknessStep = 0xE8000000;
 const uint32_t DarknessStep = 0x15000000;
 const int32_t DarknessSteps = 8;
 const int16_t DarknessMargin = 17;
+// The darkness is drawn in boxes of whole blocks of this many pixels: the
+// software driver's tile, as each box costs it a draw of its own and a
+// copy of the draw's state.
+const float DarknessBlock = 64.0f;
 const uint32_t FriendDot = 0xFF00FF00;
 const uint32_t EnemyDot = 0xFFFF0000;
 // The cells the 800 x 600 view spans along the grid's two diagonals.
@@ -727,6 +732,16 @@ void CombatSession::DrawDarkness(int16_t width, int16_t height)
     quad.vertexOffsets[3] = view->CellToScreen(Point16(near, farY), false) + Vector2(0.0f, 15.0f);
     overlay->SetQuad(quad);
     overlay->SetTextureObject(darkness);
+    // In a battle most of the view is usually in sight: the driver would
+    // blend the whole view for the few cells that darken it.
+    const auto clear = [&](int32_t x, int32_t y) {
+        const int32_t cellX = x - DarknessMargin;
+        const int32_t cellY = y - DarknessMargin;
+        return cellX < width && cellY < height && m_visibleCells->IsValidIndex(cellX, cellY) &&
+               m_visibleCells->At(cellX, cellY) != 0;
+    };
+    overlay->SetDrawBoxes(DarknessBoxes(width + side, height + side, clear, quad.vertexOffsets[0], quad.vertexOffsets[1],
+                                        quad.vertexOffsets[3], DarknessBlock));
 }
 
 bool CombatSession::BuildMinimapPicture(IntrusivePtr<SceneNode>& picture)

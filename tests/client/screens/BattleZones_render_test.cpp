@@ -23,14 +23,6 @@ struct ZoneCircle {
 // is seen.
 class BattleZonesRender : public DemoRenderTest {
 protected:
-    void Settle(const IntrusivePtr<Screen>& screen)
-    {
-        int frames = 0;
-        do {
-            Frame();
-        } while ((!screen->IsShown() || screen->HasPicturesPlaying()) && ++frames < 600);
-    }
-
     // Of 32 rays from the circle's centre, how many meet a changed pixel
     // between the two fractions of the radius.
     static int RaysChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const ZoneCircle& circle,

@@ -53,6 +53,16 @@ protected:
         Core::Instance()->GetTaskManager()->Update();
     }
 
+    // Frames until the screen is shown and its pictures are still (at most
+    // 600).
+    void Settle(const IntrusivePtr<Screen>& screen)
+    {
+        int frames = 0;
+        do {
+            Frame();
+        } while ((!screen->IsShown() || screen->HasPicturesPlaying()) && ++frames < 600);
+    }
+
     // The frame drawn and saved as "<stem>.png" in the build folder.
     std::vector<uint32_t> Shoot(const std::string& stem)
     {

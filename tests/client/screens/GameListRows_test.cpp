@@ -41,7 +41,7 @@ std::vector<bool> Lines(const std::vector<GameRow>& rows)
 }
 
 // What a one-line row shows, glyph by glyph.
-std::string Shown(const std::string& markup)
+std::string ShownGlyphs(const std::string& markup)
 {
     IntrusivePtr<SceneNode> row = BuildLocationListRow(markup, Vector3(0.0f, 0.0f, 0.0f), false, 0.0f, Vector2());
     const SceneNode* text = NodeAs<SceneNode>(row->GetChildren()->nodes.begin()->Get());
@@ -124,7 +124,7 @@ TEST_F(GameListRows, ATitleShowsAsTypedWithQuestionMarksForPercentSigns)
     for (const auto& title : titles) {
         IntrusivePtr<GameInfo> game = Game(1, false, "Ann", title[0]);
         const std::string line = BuildGameListLine("%s.", *game, "", 0);
-        EXPECT_EQ(Shown(line), title[1] + ".") << title[0];
+        EXPECT_EQ(ShownGlyphs(line), title[1] + ".") << title[0];
     }
 }
 

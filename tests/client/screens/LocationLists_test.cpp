@@ -21,17 +21,17 @@
 
 namespace {
 
-const std::string kWorlds = "tests/client/fixtures/locations/worlds.xml";
+const std::string kListWorlds = "tests/client/fixtures/locations/worlds.xml";
 
-struct Entry {
+struct ListEntry {
     std::string name;
     int32_t status;
 };
 
-IntrusivePtr<LocationPlayerList> ListOf(const std::vector<Entry>& entries)
+IntrusivePtr<LocationPlayerList> ListOfEntries(const std::vector<ListEntry>& entries)
 {
     IntrusivePtr<LocationPlayerList> list(new LocationPlayerList());
-    for (const Entry& entry : entries) {
+    for (const ListEntry& entry : entries) {
         IntrusivePtr<PlayerInfo> player(new PlayerInfo());
         player->name = entry.name;
         player->status = entry.status;
@@ -131,15 +131,15 @@ protected:
     void SetModerator(bool moderator) { world.client.GetLobbyData().profile->flags = moderator ? 0x80 : 0; }
 
     DemoWorld world{input};
-    LocationManager locations{kWorlds};
+    LocationManager locations{kListWorlds};
     UserSettings settings;
     NewGameSeeds seeds{1};
 };
 
 TEST_F(LocationLists, AFriendStaysSelectedWhenEveryListIsRefilled)
 {
-    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}}));
-    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Cid", 0}, {"Dan", 0}, {"Eve", 4}}));
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOfEntries({{"Ann", 0}, {"Bob", 0}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOfEntries({{"Cid", 0}, {"Dan", 0}, {"Eve", 4}}));
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     screen->SelectPlayerList(GameClient::Friends);
     ListWidget& friends = *screen->GetPlayerList(GameClient::Friends);
@@ -147,13 +147,13 @@ TEST_F(LocationLists, AFriendStaysSelectedWhenEveryListIsRefilled)
     ASSERT_EQ(screen->GetSelectedPlayer()->name, "Dan");
 
     // Somebody comes before Dan, and the other lists are filled after his.
-    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Abe", 0}, {"Cid", 0}, {"Dan", 0}, {"Eve", 4}}));
-    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOfEntries({{"Abe", 0}, {"Cid", 0}, {"Dan", 0}, {"Eve", 4}}));
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOfEntries({{"Ann", 0}}));
     screen->Refresh(true);
     EXPECT_EQ(friends.GetSelection(), 2);
     EXPECT_EQ(screen->GetSelectedPlayer()->name, "Dan");
 
-    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Abe", 0}, {"Cid", 0}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOfEntries({{"Abe", 0}, {"Cid", 0}}));
     screen->Refresh(true);
     EXPECT_EQ(friends.GetSelection(), -1) << "Dan left";
     EXPECT_FALSE(screen->GetSelectedPlayer());
@@ -162,8 +162,8 @@ TEST_F(LocationLists, AFriendStaysSelectedWhenEveryListIsRefilled)
 TEST_F(LocationLists, IgnoredPlayersHaveNoRowButTheFollowingRowsStillCountThem)
 {
     settings.flags[UserSettings::IgnorePlayerList] = 1;
-    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}, {"Cid", 0}}));
-    world.client.SetPlayerList(GameClient::Ignored, ListOf({{"Bob", 0}}));
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOfEntries({{"Ann", 0}, {"Bob", 0}, {"Cid", 0}}));
+    world.client.SetPlayerList(GameClient::Ignored, ListOfEntries({{"Bob", 0}}));
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     ListWidget& all = *screen->GetPlayerList(GameClient::LocationPlayers);
     EXPECT_EQ(Values(all), (std::vector<int64_t>{0, 2}));
@@ -178,7 +178,7 @@ TEST_F(LocationLists, IgnoredPlayersHaveNoRowButTheFollowingRowsStillCountThem)
 
 TEST_F(LocationLists, TheButtonsFollowTheSelectedPlayer)
 {
-    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Me", 0}, {"Bob", 1}}));
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOfEntries({{"Ann", 0}, {"Me", 0}, {"Bob", 1}}));
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     ListWidget& all = *screen->GetPlayerList(GameClient::LocationPlayers);
     struct Case {
@@ -199,7 +199,7 @@ TEST_F(LocationLists, TheButtonsFollowTheSelectedPlayer)
 
 TEST_F(LocationLists, ARowActsOnThePlayerItShowsEvenAfterTheListChanged)
 {
-    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}, {"Cid", 0}}));
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOfEntries({{"Ann", 0}, {"Bob", 0}, {"Cid", 0}}));
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     ListWidget& all = *screen->GetPlayerList(GameClient::LocationPlayers);
     all.SetSelection(1);
@@ -223,7 +223,7 @@ TEST_F(LocationLists, ARowActsOnThePlayerItShowsEvenAfterTheListChanged)
 
 TEST_F(LocationLists, ARightClickAppendsTheRowsPlayerToTheInput)
 {
-    world.client.SetPlayerList(GameClient::LocationPlayers, ListOf({{"Ann", 0}, {"Bob", 0}}));
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOfEntries({{"Ann", 0}, {"Bob", 0}}));
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     IntrusivePtr<GUIComponent> input = screen->GetComponent("inputbox");
     input->SetCaption("hi");
@@ -244,7 +244,7 @@ TEST_F(LocationLists, TheFriendTabHintCountsFriendsAgainstTheLimit)
     stored->Seek(0, BaseFile::SeekBegin);
     ASSERT_TRUE(abilities.Read(*stored));
     ASSERT_EQ(abilities.GetValue(PlayerAbilitySet::Friend), 25);
-    world.client.SetPlayerList(GameClient::Friends, ListOf({{"A", 0}, {"B", 0}, {"C", 4}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOfEntries({{"A", 0}, {"B", 0}, {"C", 4}}));
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     screen->UpdatePlayerListTabs();
     IntrusivePtr<GUIComponent> tab = screen->GetComponent("playerlistfriend");
@@ -260,8 +260,8 @@ TEST_F(LocationLists, ClanMatesShowTheClanTabAndTheClanPageWithTheClansSign)
     const auto captions = LocationScreen::PageCaptions();
     world.client.GetLobbyData().profile->clanId = 12;
     world.client.SetClanBriefList(ClanTableOf(12, "#{afk}Wolves"));
-    world.client.SetPlayerList(GameClient::ClanMembers, ListOf({{"Ann", 0}, {"Bob", 4}}));
-    world.client.SetPlayerList(GameClient::Friends, ListOf({{"Cid", 0}}));
+    world.client.SetPlayerList(GameClient::ClanMembers, ListOfEntries({{"Ann", 0}, {"Bob", 4}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOfEntries({{"Cid", 0}}));
 
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     IntrusivePtr<GUIComponent> clanTab = screen->GetComponent("playerlistclan");
@@ -276,7 +276,7 @@ TEST_F(LocationLists, ClanMatesShowTheClanTabAndTheClanPageWithTheClansSign)
     // The clan mates go while their list is shown: both clan tabs hide, and
     // the lobby shows everybody again.
     screen->SelectPlayerList(GameClient::ClanMembers);
-    world.client.SetPlayerList(GameClient::ClanMembers, ListOf({}));
+    world.client.SetPlayerList(GameClient::ClanMembers, ListOfEntries({}));
     screen->Refresh(true);
     EXPECT_FALSE(clanTab->GetVisibleFlag());
     EXPECT_FALSE(screen->GetPageButton(LocationScreen::kClanPage)->GetVisibleFlag());
@@ -284,7 +284,7 @@ TEST_F(LocationLists, ClanMatesShowTheClanTabAndTheClanPageWithTheClansSign)
     EXPECT_TRUE(screen->GetPlayerList(GameClient::LocationPlayers)->GetComponent()->GetVisibleFlag());
 
     // Without friends, ignored players and clan mates no tab shows at all.
-    world.client.SetPlayerList(GameClient::Friends, ListOf({}));
+    world.client.SetPlayerList(GameClient::Friends, ListOfEntries({}));
     screen->Refresh(true);
     EXPECT_FALSE(screen->GetComponent("playerlistall")->GetVisibleFlag());
     LocationScreen::PageIcons() = icons;
@@ -351,9 +351,9 @@ TEST_F(LocationLists, AClickOnAGameRowSelectsItAndADoubleClickJoins)
 
 TEST_F(LocationLists, FriendsOutOfTheGameArePartedByOneLineAndTheIgnoreListByNone)
 {
-    world.client.SetPlayerList(GameClient::Friends, ListOf({{"A", 0}, {"B", 0}, {"C", 4}, {"D", 4}}));
-    world.client.SetPlayerList(GameClient::Ignored, ListOf({{"E", 0}, {"F", 4}}));
-    world.client.SetPlayerList(GameClient::ClanMembers, ListOf({{"G", 4}, {"H", 4}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOfEntries({{"A", 0}, {"B", 0}, {"C", 4}, {"D", 4}}));
+    world.client.SetPlayerList(GameClient::Ignored, ListOfEntries({{"E", 0}, {"F", 4}}));
+    world.client.SetPlayerList(GameClient::ClanMembers, ListOfEntries({{"G", 4}, {"H", 4}}));
     IntrusivePtr<LocationScreen> screen = OpenLobby();
     EXPECT_EQ(Lines(*screen->GetPlayerList(GameClient::Friends)), (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(Lines(*screen->GetPlayerList(GameClient::Ignored)), (std::vector<bool>{false, false}));
@@ -413,7 +413,7 @@ TEST_F(LocationLists, AModeratorsRightClickPutsTheGamesIdIntoTheInput)
 
 TEST_F(LocationLists, IgnoredHostsGamesAreHiddenWhileTheSettingIsOn)
 {
-    world.client.SetPlayerList(GameClient::Ignored, ListOf({{"Host", 0}}));
+    world.client.SetPlayerList(GameClient::Ignored, ListOfEntries({{"Host", 0}}));
     settings.flags[UserSettings::IgnoreGameCreate] = 1;
     IntrusivePtr<LocationScreen> screen = OpenLobbyWithGames({Game(5, false)});
     EXPECT_EQ(screen->GetGameList()->GetItemCount(), 0);

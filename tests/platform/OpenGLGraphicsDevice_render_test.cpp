@@ -700,7 +700,7 @@ TEST_F(OpenGLDevice, QuadsReadingOneTexelDrawAsWithTheirPicture)
         GraphicsQuad quad;
         bool filled;
     };
-    GraphicsQuad turned = rect(160, 70, 220, 110, 1.2f, 1.5f, 3.0f, 4.0f);
+    GraphicsQuad turned = rect(160, 70, 220, 110, 2.5f, 2.5f, 4.0f, 4.5f);
     for (GraphicsVertex& v : turned.v)
     {
         const float x = v.x - 190.0f;

@@ -299,6 +299,11 @@ void GlRenderer::Clear(std::uint32_t colour)
 {
     Flush();
     Scissor(GraphicsClip{});
+    ClearTo(colour);
+}
+
+void GlRenderer::ClearTo(std::uint32_t colour)
+{
     auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
     glClearColor(channel(16), channel(8), channel(0), channel(24));
     glClear(GL_COLOR_BUFFER_BIT);
@@ -348,11 +353,11 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     if (filled && quad.clip.IsEmpty() && CoversScreen(quad, box))
     {
         // What was drawn before lies wholly under it, and the driver clears
-        // far faster than it fills.
+        // far faster than it fills; the borders round the viewport stay.
         vertices_.clear();
         batcher_.Clear();
         Scissor(GraphicsClip{0.0f, 0.0f, screenWidth_, screenHeight_});
-        Clear(texel);
+        ClearTo(texel);
         return uploadedNow;
     }
     batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), filled ? 0 : quad.texture,

@@ -85,6 +85,8 @@ private:
     bool CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
     // Outside the view, or wholly clipped away.
     bool Culled(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
+    // Clears what the scissor leaves to the colour.
+    void ClearTo(std::uint32_t colour);
     void Use(TextureHandle texture, std::uint32_t blend);
     // Draws only inside the clip from now on; an empty clip draws everywhere.
     void Scissor(const GraphicsClip& clip);

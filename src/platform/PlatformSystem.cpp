@@ -135,4 +135,9 @@ void PlatformKeepHeapTop()
     // Four megabytes held past the top: the driver's buffers of a whole
     // frame fit, and the heap grows in steps of that size.
     mallopt(M_TOP_PAD, 4 << 20);
+    // Nor is the top given back below 64 MB: a frame of more draw calls,
+    // or a heap whose holes leave the frame's buffers at its top, would
+    // otherwise still fault its pages in again every frame. What the heap
+    // keeps it had in use before, so the peak stays where it was.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }

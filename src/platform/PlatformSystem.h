@@ -42,5 +42,6 @@ uint64_t PlatformMinorPageFaults();
 // The software GL driver allocates and frees a vertex buffer of tens of
 // kilobytes in every draw call, at the top of the heap. With the
 // allocator's default trimming that top is given back and faulted in again
-// many times a frame; keeping a few megabytes of it stops that.
+// many times a frame; keeping a few megabytes of it, and not trimming it
+// below 64 MB, stops that.
 void PlatformKeepHeapTop();

@@ -481,7 +481,7 @@ bool GlRenderer::OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box,
     float low[2] = {0.0f, 0.0f};
     float high[2] = {0.0f, 0.0f};
     bool first = true;
-    for (const int* triangle : {QuadTriangles[0], QuadTriangles[1]})
+    for (const auto& triangle : QuadTriangles)
     {
         const GraphicsVertex& a = quad.v[triangle[0]];
         const GraphicsVertex& b = quad.v[triangle[1]];

@@ -1,15 +1,18 @@
 // One frame of a running battle (as in battle_bench, the own units seeing
 // as far as the demo server's do) drawn by the OpenGL device on the
 // software driver offscreen, as it was drawn before ("now:0": every quad
-// with its texture, the map's darkness whole over the view) and as it is
-// drawn now ("now:1": a quad that reads one texel in its colour, the ground
-// as a clear, the darkness only in the boxes where it darkens something).
+// whole with its texture, filtered, the map's darkness whole over the
+// view) and as it is drawn now ("now:1": a quad that reads one texel in its
+// colour, the ground as a clear, the darkness only in the boxes where it
+// darkens something and there in fills where it reads one colour, a quad
+// that puts a texel on each pixel at the nearest texel).
 // Besides the wall time per frame it reports the CPU time per frame of the
 // main thread ("main ms") and of every other thread of the process ("driver
 // ms": the driver's rasterising threads), the minor page faults per frame
 // with the heap kept as the core keeps it, the share of the view's pixels
-// the darkness blends ("blended %") and the last frame's draw calls, quads
-// and quads filled. Both run in one process to pair them:
+// the darkness blends ("blended %") and the last frame's draw calls, quads,
+// quads filled, quads drawn in tiles and quads sampled at the nearest
+// texel. Both run in one process to pair them:
 //   build-release/bench/battleframe_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -78,7 +81,7 @@ void BattleFrame(benchmark::State& state)
         return;
     }
     auto& device = static_cast<OpenGLGraphicsDevice&>(*GraphicsDevice::Acquire());
-    device.SetFillsOneTexelQuads(!before);
+    device.SetSparesDriverWork(!before);
     for (const IntrusivePtr<CombatUnit>& unit : battle.session->GetUnits()->GetUnits()) {
         if (unit->GetRelation() == 0)
             battle.session->GetLevel()->SetViewSource(unit->GetCell(), DemoFightViewRadius, 1);
@@ -103,12 +106,14 @@ void BattleFrame(benchmark::State& state)
     state.counters["faults"] = double(PlatformMinorPageFaults() - faults) / frames;
     state.counters["driver ms"] = std::max(0.0, all - main) * 1000.0 / frames;
     const GraphicsFrameCounts counts = device.GetLastFrameCounts();
-    device.SetFillsOneTexelQuads(true);
+    device.SetSparesDriverWork(true);
     GraphicsDevice::Release();
     state.counters["blended %"] = 100.0 * BlendedShare(*overlay);
     state.counters["draw calls"] = counts.drawCalls;
     state.counters["quads"] = counts.quads;
     state.counters["filled"] = counts.filled;
+    state.counters["tiled"] = counts.tiled;
+    state.counters["nearest"] = counts.nearest;
 }
 
 BENCHMARK(BattleFrame)->ArgName("now")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);

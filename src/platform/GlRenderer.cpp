@@ -97,8 +97,61 @@ const std::size_t PendingQuads = 16384;
 // opaque, so blending would give the source colour exactly, and the driver
 // can leave out what such a quad covers wholly.
 const std::uint32_t OpaqueBlend = 0x100;
+// A run's blend bits with its texture sampled at the nearest texel: its
+// quads put texels on pixels one for one, so linear filtering reads each
+// pixel's texel at its very centre, the nearest texel, at more cost.
+const std::uint32_t NearestBlend = 0x200;
 // Room for the rounding of texture coordinates across a quad, in texels.
 const float CoordinateMargin = 1.0f / 64.0f;
+// A large quad's picture is looked at for one colour in tiles of this side,
+// the software driver's own, in screen pixels...
+const float ColourTile = 32.0f;
+// ...and a quad that covers fewer than this many is left whole.
+const float ColourTileArea = 2.0f * ColourTile * ColourTile;
+// The most texels looked at for one tile; more are not one colour anyway.
+const int ColourTileTexels = 64;
+
+bool Integral(float value)
+{
+    return std::floor(value) == value;
+}
+
+// Whether the texels linear filtering reads for coordinates from low to
+// high (0 to 1 across the texture, clamped to the edge) are all one, which
+// is then the texel.
+bool SameTexels(const Texture& texture, const float (&low)[2], const float (&high)[2], std::uint32_t& texel)
+{
+    const int sizes[2] = {texture.width, texture.height};
+    int first[2] = {};
+    int last[2] = {};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const float size = static_cast<float>(sizes[axis]);
+        const float from = low[axis] * size - 0.5f - CoordinateMargin;
+        const float to = high[axis] * size - 0.5f + CoordinateMargin;
+        if (!(from <= to)) // NaN too
+            return false;
+        // Clamped to the edge: past it only the edge's texels are read.
+        const auto texelBelow = [size](float at) {
+            return static_cast<int>(std::floor(std::min(std::max(at, -1.0f), size)));
+        };
+        last[axis] = std::min(texelBelow(to) + 1, sizes[axis] - 1);
+        first[axis] = std::min(std::max(texelBelow(from), 0), last[axis]);
+    }
+    if ((last[0] - first[0] + 1) * (last[1] - first[1] + 1) > ColourTileTexels)
+        return false;
+    texel = texture.pixels[static_cast<std::size_t>(first[1]) * texture.width + first[0]];
+    for (int y = first[1]; y <= last[1]; ++y)
+    {
+        const std::uint32_t* row = texture.pixels.data() + static_cast<std::size_t>(y) * texture.width;
+        for (int x = first[0]; x <= last[0]; ++x)
+        {
+            if (row[x] != texel)
+                return false;
+        }
+    }
+    return true;
+}
 
 // Whether every pixel of the region has full alpha.
 bool RegionOpaque(const Texture& texture, int x, int y, int width, int height)
@@ -348,7 +401,7 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     // Reading no texture the driver's pixel work is a plain fill, the same
     // colour: the texel times white, unblended.
     std::uint32_t texel = 0;
-    const bool filled = opaque && image && fillsOneTexel_ && OneTexel(quad, box, *image, texel);
+    const bool filled = opaque && image && sparesDriverWork_ && OneTexel(quad, box, *image, texel);
     counting_.filled += filled;
     if (filled && quad.clip.IsEmpty() && CoversScreen(quad, box))
     {
@@ -360,16 +413,20 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
         ClearTo(texel);
         return uploadedNow;
     }
-    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), filled ? 0 : quad.texture,
-                 quad.blend | (opaque ? OpaqueBlend : 0), quad.clip, box);
-    for (const GraphicsVertex& v : quad.v)
+    if (filled)
     {
-        const std::uint32_t colour = filled ? texel : v.colour;
-        vertices_.push_back({v.x, v.y, static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
-                             static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 24), v.u, v.v});
+        Queue(quad, 0, quad.blend | OpaqueBlend, &texel);
+        return uploadedNow;
     }
-    if (vertices_.size() >= PendingQuads * 4)
-        Flush();
+    const bool nearest = image && sparesDriverWork_ && TexelForPixel(quad, *image);
+    const std::uint32_t blend = quad.blend | (opaque ? OpaqueBlend : 0) | (nearest ? NearestBlend : 0);
+    // A picture kept here, and not being written, is the driver's.
+    const Texture* kept = image && sparesDriverWork_ ? textures.Find(quad.texture) : nullptr;
+    if (kept && !kept->locked && kept->pixels.size() == static_cast<std::size_t>(kept->width) * kept->height &&
+        WhiteAndTextured(quad) && DrawInTiles(quad, box, *kept, blend))
+        return uploadedNow;
+    Queue(quad, quad.texture, blend, nullptr);
+    counting_.nearest += nearest;
     return uploadedNow;
 }
 
@@ -460,26 +517,11 @@ bool GlRenderer::CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& 
            box.bottom >= screenHeight_;
 }
 
-bool GlRenderer::OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Uploaded& image,
-                          std::uint32_t& texel) const
+bool GlRenderer::CoordinateRange(const GraphicsQuad& quad, const QuadBatcher::Box& region, float (&low)[2],
+                                 float (&high)[2])
 {
-    if (quad.blend & BLEND_COLORADD)
-        return false;
-    for (const GraphicsVertex& v : quad.v)
-    {
-        if (v.colour != 0xFFFFFFFFu)
-            return false;
-    }
-    // The part of the screen the quad may cover; the driver samples at the
-    // centres of the pixels inside it.
-    const float left = std::max(box.left, 0.0f);
-    const float top = std::max(box.top, 0.0f);
-    const float right = std::min(box.right, screenWidth_);
-    const float bottom = std::min(box.bottom, screenHeight_);
-    // The coordinates over it, as each of the quad's two triangles maps
-    // them: an affine map, whose extremes over a box are at its corners.
-    float low[2] = {0.0f, 0.0f};
-    float high[2] = {0.0f, 0.0f};
+    // As each of the quad's two triangles maps them: an affine map, whose
+    // extremes over a box are at its corners.
     bool first = true;
     for (const auto& triangle : QuadTriangles)
     {
@@ -489,9 +531,9 @@ bool GlRenderer::OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box,
         const float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
         if (!(std::fabs(det) > 1e-6f))
             return false;
-        for (const float x : {left, right})
+        for (const float x : {region.left, region.right})
         {
-            for (const float y : {top, bottom})
+            for (const float y : {region.top, region.bottom})
             {
                 const float s = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / det;
                 const float t = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / det;
@@ -505,6 +547,22 @@ bool GlRenderer::OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box,
             }
         }
     }
+    return true;
+}
+
+bool GlRenderer::OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Uploaded& image,
+                          std::uint32_t& texel) const
+{
+    if (!WhiteAndTextured(quad))
+        return false;
+    // The part of the screen the quad may cover; the driver samples at the
+    // centres of the pixels inside it.
+    const QuadBatcher::Box onScreen{std::max(box.left, 0.0f), std::max(box.top, 0.0f),
+                                    std::min(box.right, screenWidth_), std::min(box.bottom, screenHeight_)};
+    float low[2] = {};
+    float high[2] = {};
+    if (!CoordinateRange(quad, onScreen, low, high))
+        return false;
     // Linear filtering reads the texels either side of a coordinate less
     // half a texel; both are the edge's where that lies past the last
     // texel's start, or before the first's.
@@ -523,12 +581,165 @@ bool GlRenderer::OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box,
     return (texel >> 24) == 0xFF;
 }
 
+bool GlRenderer::WhiteAndTextured(const GraphicsQuad& quad)
+{
+    return quad.texture && !(quad.blend & BLEND_COLORADD) &&
+           std::all_of(std::begin(quad.v), std::end(quad.v),
+                       [](const GraphicsVertex& v) { return v.colour == 0xFFFFFFFFu; });
+}
+
+bool GlRenderer::TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) const
+{
+    // Scaled to the window, pixels no longer fall on texels.
+    if (static_cast<float>(viewport_.width) != screenWidth_ || static_cast<float>(viewport_.height) != screenHeight_)
+        return false;
+    const GraphicsVertex* v = quad.v;
+    const float width = static_cast<float>(image.width);
+    const float height = static_cast<float>(image.height);
+    // Upright, the texture the same way round, a texel a pixel, and whole
+    // pixels on whole texels: each pixel's centre is its texel's.
+    return v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x && v[0].u == v[3].u &&
+           v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v && v[1].x > v[0].x && v[3].y > v[0].y &&
+           (v[1].u - v[0].u) * width == v[1].x - v[0].x && (v[3].v - v[0].v) * height == v[3].y - v[0].y &&
+           Integral(v[0].x) && Integral(v[0].y) && Integral(v[0].u * width) && Integral(v[0].v * height);
+}
+
+float GlRenderer::SnapToPixel(float at, bool across) const
+{
+    const float logical = across ? screenWidth_ : screenHeight_;
+    const float pixels = static_cast<float>(across ? viewport_.width : viewport_.height);
+    return std::floor(at * pixels / logical + 0.5f) * logical / pixels;
+}
+
+bool GlRenderer::Contains(const GraphicsQuad& quad, const QuadBatcher::Box& box)
+{
+    // A convex quad holds the box when each corner of the box lies on the
+    // inner side of each edge, whichever way round the quad runs.
+    float turn = 0.0f;
+    for (int edge = 0; edge < 4; ++edge)
+    {
+        const GraphicsVertex& a = quad.v[edge];
+        const GraphicsVertex& b = quad.v[(edge + 1) % 4];
+        for (const float x : {box.left, box.right})
+        {
+            for (const float y : {box.top, box.bottom})
+            {
+                const float side = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+                // Off the edge by more than rounding, the same way as the rest.
+                const float reach = 1e-3f * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
+                if (!(std::fabs(side) > reach) || side * turn < 0.0f)
+                    return false;
+                turn = side;
+            }
+        }
+    }
+    return true;
+}
+
+bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Texture& texture,
+                             std::uint32_t blend)
+{
+    // The region the quad's pixels lie in: a pixel wider than its box where
+    // the box's edge is the quad's own, whose pixels the rounding of a
+    // scissor there might leave out, inside its clip and the screen.
+    const float pixel = std::max(screenWidth_ / static_cast<float>(viewport_.width),
+                                 screenHeight_ / static_cast<float>(viewport_.height));
+    QuadBatcher::Box region{std::max(box.left - pixel, 0.0f), std::max(box.top - pixel, 0.0f),
+                            std::min(box.right + pixel, screenWidth_), std::min(box.bottom + pixel, screenHeight_)};
+    if (!quad.clip.IsEmpty())
+        region = {std::max(region.left, quad.clip.left), std::max(region.top, quad.clip.top),
+                  std::min(region.right, quad.clip.right), std::min(region.bottom, quad.clip.bottom)};
+    if (!((region.right - region.left) * (region.bottom - region.top) >= ColourTileArea))
+        return false;
+    // Each tile is the texture's where it reads more than one texel, a fill
+    // of the texel's colour where the quad covers it wholly and it reads one
+    // (no draw at all for a clear one); a row's tiles of one kind go as one.
+    runs_.clear();
+    bool anyFill = false;
+    for (float top = region.top; top < region.bottom; top += ColourTile)
+    {
+        const float bottom = std::min(top + ColourTile, region.bottom);
+        for (float left = region.left; left < region.right; left += ColourTile)
+        {
+            const float right = std::min(left + ColourTile, region.right);
+            // The pixels whose centres the tile's clip holds fill this box.
+            const QuadBatcher::Box tile{SnapToPixel(left, true), SnapToPixel(top, false), SnapToPixel(right, true),
+                                        SnapToPixel(bottom, false)};
+            float low[2] = {};
+            float high[2] = {};
+            std::uint32_t texel = 0;
+            const bool fill = tile.right > tile.left && tile.bottom > tile.top && Contains(quad, tile) &&
+                              CoordinateRange(quad, tile, low, high) && SameTexels(texture, low, high, texel);
+            anyFill = anyFill || fill;
+            const QuadBatcher::Box part{left, top, right, bottom};
+            if (!runs_.empty() && runs_.back().box.top == top && runs_.back().textured == !fill &&
+                (!fill || runs_.back().colour == texel))
+                runs_.back().box.right = right;
+            else
+                runs_.push_back({part, !fill, texel});
+        }
+    }
+    if (!anyFill)
+        return false;
+    for (const Run& run : runs_)
+    {
+        if (run.textured)
+        {
+            GraphicsQuad part = quad;
+            part.clip = {run.box.left, run.box.top, run.box.right, run.box.bottom};
+            Queue(part, quad.texture, blend, nullptr);
+            continue;
+        }
+        if (run.colour >> 24 == 0)
+            continue; // blends to what lies below
+        // The run's pixels as a rectangle of its own, which needs no
+        // scissor, so that the fills of a frame go in a draw or two.
+        GraphicsQuad fill{};
+        const float corners[4][2] = {{run.box.left, run.box.top},
+                                     {run.box.right, run.box.top},
+                                     {run.box.right, run.box.bottom},
+                                     {run.box.left, run.box.bottom}};
+        for (int i = 0; i < 4; ++i)
+            fill.v[i] = {SnapToPixel(corners[i][0], true), SnapToPixel(corners[i][1], false), 0.0f, run.colour, 0.0f,
+                         0.0f};
+        const bool opaque = (quad.blend & BLEND_ALPHABLEND) && run.colour >> 24 == 0xFF;
+        Queue(fill, 0, quad.blend | (opaque ? OpaqueBlend : 0), nullptr);
+    }
+    ++counting_.tiled;
+    return true;
+}
+
+void GlRenderer::Queue(const GraphicsQuad& quad, TextureHandle texture, std::uint32_t blend,
+                       const std::uint32_t* colour)
+{
+    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), texture, blend, quad.clip,
+                 QuadBatcher::BoxOf(quad));
+    for (const GraphicsVertex& v : quad.v)
+    {
+        const std::uint32_t c = colour ? *colour : v.colour;
+        vertices_.push_back({v.x, v.y, static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                             static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24), v.u, v.v});
+    }
+    if (vertices_.size() >= PendingQuads * 4)
+        Flush();
+}
+
 void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
 {
     auto it = texture ? uploaded_.find(texture) : uploaded_.end();
     textureName_ = it == uploaded_.end() ? 0 : it->second.name;
     if (textureName_)
+    {
         glBindTexture(GL_TEXTURE_2D, textureName_);
+        const bool nearest = (blend & NearestBlend) != 0;
+        if (it->second.nearest != nearest)
+        {
+            const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            it->second.nearest = nearest;
+        }
+    }
     const int mode = !textureName_ ? 0 : (blend & BLEND_COLORADD) ? 2 : 1;
     if (mode != mode_)
     {
@@ -621,7 +832,7 @@ GlRenderer::Uploaded GlRenderer::Upload(const Texture& texture)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
     Uploaded uploaded{name, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight), texture.width,
-                      texture.height, {}};
+                      texture.height, {}, false};
     KeepCorners(texture, uploaded.corners);
     return uploaded;
 }

@@ -45,11 +45,15 @@ public:
     void ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels);
     // What the last frame ended with EndFrame sent.
     GraphicsFrameCounts GetLastFrame() const { return lastFrame_; }
-    // On by default: a quad whose every pixel on the screen would read one
-    // texel is drawn in that texel's colour (see OneTexel), and one that
-    // covers the whole screen so is a clear. Off, every quad is drawn with
-    // its texture, to compare.
-    void SetFillsOneTexelQuads(bool fills) { fillsOneTexel_ = fills; }
+    // On by default, the driver is spared work that leaves the picture the
+    // same: a quad whose every pixel on the screen would read one texel is
+    // drawn in that texel's colour (see OneTexel), and one that covers the
+    // whole screen so is a clear; a large quad whose picture is kept here is
+    // drawn tile by tile, in one colour where it reads one (DrawInTiles);
+    // a quad that puts texels on pixels one for one samples the nearest
+    // texel (TexelForPixel). Off, every quad is drawn whole with its
+    // texture, filtered, to compare.
+    void SetSparesDriverWork(bool spares) { sparesDriverWork_ = spares; }
 
 private:
     struct Vertex
@@ -67,6 +71,15 @@ private:
         // The texture's corner texels, clockwise from the top left: all that
         // coordinates clamped past two edges read.
         std::uint32_t corners[4];
+        // Sampled at the nearest texel, not filtered, as last drawn.
+        bool nearest;
+    };
+    // A row of a large quad's tiles drawn alike.
+    struct Run
+    {
+        QuadBatcher::Box box;
+        bool textured;        // else a fill...
+        std::uint32_t colour; // ...of this colour
     };
     // A quad of alpha 0 at every corner leaves every pixel as it was.
     static bool Invisible(const GraphicsQuad& quad);
@@ -81,6 +94,28 @@ private:
     // The texel is then that corner's.
     bool OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Uploaded& image,
                   std::uint32_t& texel) const;
+    // The texture coordinates over the region, as the quad maps them; false
+    // for a quad with no area.
+    static bool CoordinateRange(const GraphicsQuad& quad, const QuadBatcher::Box& region, float (&low)[2],
+                                float (&high)[2]);
+    // Textured, in white at every corner: its pixels are its texels.
+    static bool WhiteAndTextured(const GraphicsQuad& quad);
+    // Each pixel's centre is the centre of a texel of its own.
+    bool TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) const;
+    // The edge of the screen's pixels nearest to a coordinate across (or
+    // down) the logical screen, where a scissor there would end.
+    float SnapToPixel(float at, bool across) const;
+    // The convex quad holds the box wholly.
+    static bool Contains(const GraphicsQuad& quad, const QuadBatcher::Box& box);
+    // Queues a quad that covers two tiles or more, in white, of a texture
+    // whose pixels are kept here, tile by tile: a tile where it reads one
+    // texel, and covers all of, is a fill in that texel's colour, the others
+    // the quad clipped to them. False, having queued nothing, when no tile
+    // is one colour.
+    bool DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Texture& texture,
+                     std::uint32_t blend);
+    // Queues the quad for the driver, in the colour where given.
+    void Queue(const GraphicsQuad& quad, TextureHandle texture, std::uint32_t blend, const std::uint32_t* colour);
     // A rectangle with its sides along the screen's that covers all of it.
     bool CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
     // Outside the view, or wholly clipped away.
@@ -98,6 +133,7 @@ private:
 
     std::vector<Vertex> vertices_; // in the order drawn; four a quad
     std::vector<Vertex> ordered_;  // in the order of the batcher's runs
+    std::vector<Run> runs_;
     QuadBatcher batcher_;
     std::unordered_map<TextureHandle, Uploaded> uploaded_;
     struct Program
@@ -115,7 +151,7 @@ private:
     static const std::uint32_t UnknownBlending = ~0u;
     int mode_ = -1;
     std::uint32_t blending_ = UnknownBlending;
-    bool fillsOneTexel_ = true;
+    bool sparesDriverWork_ = true;
     TextureRegion viewport_{};
     GraphicsClip scissor_{};
     float screenWidth_ = 0.0f;

@@ -59,7 +59,9 @@ struct GraphicsFrameCounts
     int drawCalls = 0;
     int quads = 0;
     int culled = 0; // quads wholly outside the screen, not sent
-    int filled = 0; // textured quads drawn in the one colour they read
+    int filled = 0;  // textured quads drawn in the one colour they read
+    int tiled = 0;   // textured quads drawn tile by tile, in one colour where they read one
+    int nearest = 0; // quads sampled at the nearest texel, a texel a pixel
 };
 
 using GraphicsCallback = std::function<bool()>;

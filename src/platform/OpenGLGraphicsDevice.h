@@ -27,8 +27,8 @@ public:
     bool IsInitiated() const override { return window_ != nullptr; }
 
     GraphicsFrameCounts GetLastFrameCounts() const override { return renderer_.GetLastFrame(); }
-    // See GlRenderer::SetFillsOneTexelQuads.
-    void SetFillsOneTexelQuads(bool fills) { renderer_.SetFillsOneTexelQuads(fills); }
+    // See GlRenderer::SetSparesDriverWork.
+    void SetSparesDriverWork(bool spares) { renderer_.SetSparesDriverWork(spares); }
 
 protected:
     void RunLoop() override;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace
@@ -51,6 +52,22 @@ GraphicsQuad PatternQuad(TextureHandle texture)
         quad.v[i].u = corners[i][0] / 128.0f;
         quad.v[i].v = corners[i][1] / 64.0f;
     }
+    return quad;
+}
+
+// Upright over the screen's box, showing the texture's box (0 to 1 across
+// the texture), blended.
+GraphicsQuad TexturedRect(TextureHandle texture, const GraphicsClip& screen, const GraphicsClip& picture,
+                          std::uint32_t colour)
+{
+    GraphicsQuad quad{};
+    const bool corners[4][2] = {{false, false}, {true, false}, {true, true}, {false, true}};
+    for (int i = 0; i < 4; ++i)
+        quad.v[i] = {corners[i][0] ? screen.right : screen.left, corners[i][1] ? screen.bottom : screen.top, 0.5f,
+                     colour, corners[i][0] ? picture.right : picture.left,
+                     corners[i][1] ? picture.bottom : picture.top};
+    quad.texture = texture;
+    quad.blend = BLEND_ALPHABLEND;
     return quad;
 }
 
@@ -104,6 +121,52 @@ protected:
         const std::uint32_t texel = PatternPixel(37, 21);
         const double a = Channel(texel, 24) / 255.0;
         ExpectPixel(37, 21, {Channel(texel, 16) * a, Channel(texel, 8) * a, Channel(texel, 0) * a});
+    }
+
+    // Draws the cases' quads over a clear with the driver's work spared and
+    // not, and counts the pixels that differ; the frame spared and the
+    // counts of both (not spared first) come back.
+    template <typename Cases>
+    std::size_t DifferingWhenSpared(const Cases& cases, GraphicsFrameCounts (&counts)[2],
+                                    std::vector<std::uint32_t>& spared)
+    {
+        std::vector<std::uint32_t> frames[2];
+        for (int spares = 0; spares < 2; ++spares)
+        {
+            device.SetSparesDriverWork(spares != 0);
+            EXPECT_TRUE(device.BeginScene());
+            device.Clear(0xFF1E3C5A);
+            for (const auto& c : cases)
+                device.RenderQuad(c.quad);
+            int width = 0;
+            int height = 0;
+            std::string error;
+            EXPECT_TRUE(device.ReadFrame(frames[spares], width, height, error)) << error;
+            EXPECT_EQ(width, ScreenWidth);
+            device.EndScene();
+            counts[spares] = device.GetLastFrameCounts();
+        }
+        device.SetSparesDriverWork(true);
+        spared = frames[1];
+        EXPECT_EQ(frames[0].size(), frames[1].size());
+        std::size_t differing = 0;
+        for (std::size_t p = 0; p < std::min(frames[0].size(), frames[1].size()); ++p)
+            differing += frames[0][p] != frames[1][p];
+        return differing;
+    }
+
+    // A texture of the size made here, its pixels set by the function of
+    // their place.
+    TextureHandle MadeTexture(int width, int height, const std::function<std::uint32_t(int, int)>& pixel)
+    {
+        const TextureHandle texture = device.CreateTexture(width, height);
+        std::uint32_t* pixels = device.LockTexture(texture, false, 0, 0, 0, 0);
+        EXPECT_NE(pixels, nullptr);
+        for (int y = 0; pixels && y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
+        device.UnlockTexture(texture);
+        return texture;
     }
 
     ReadableDevice device;
@@ -685,14 +748,7 @@ TEST_F(OpenGLDevice, QuadsReadingOneTexelDrawAsWithTheirPicture)
     device.UnlockTexture(picture);
     const auto rect = [picture](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                                 std::uint32_t colour = 0xFFFFFFFF) {
-        GraphicsQuad quad{};
-        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int i = 0; i < 4; ++i)
-            quad.v[i] = {corners[i][0] ? x1 : x0, corners[i][1] ? y1 : y0, 0.5f, colour,
-                         corners[i][0] ? u1 : u0, corners[i][1] ? v1 : v0};
-        quad.texture = picture;
-        quad.blend = BLEND_ALPHABLEND;
-        return quad;
+        return TexturedRect(picture, {x0, y0, x1, y1}, {u0, v0, u1, v1}, colour);
     };
     struct Case
     {
@@ -722,28 +778,9 @@ TEST_F(OpenGLDevice, QuadsReadingOneTexelDrawAsWithTheirPicture)
         {"half transparent over the others, in range", rect(30, 30, 230, 110, 0.0f, 0.0f, 1.0f, 1.0f, 0x80FFFFFF),
          false},
     };
-    std::vector<std::uint32_t> frames[2];
+    std::vector<std::uint32_t> frame;
     GraphicsFrameCounts counts[2];
-    int width = 0;
-    int height = 0;
-    std::string error;
-    for (int fills = 0; fills < 2; ++fills)
-    {
-        device.SetFillsOneTexelQuads(fills != 0);
-        ASSERT_TRUE(device.BeginScene());
-        device.Clear(0xFF1E3C5A);
-        for (const Case& c : cases)
-            device.RenderQuad(c.quad);
-        ASSERT_TRUE(device.ReadFrame(frames[fills], width, height, error)) << error;
-        device.EndScene();
-        counts[fills] = device.GetLastFrameCounts();
-    }
-    device.SetFillsOneTexelQuads(true);
-    ASSERT_EQ(frames[0].size(), frames[1].size());
-    std::size_t differing = 0;
-    for (std::size_t p = 0; p < frames[0].size(); ++p)
-        differing += frames[0][p] != frames[1][p];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(DifferingWhenSpared(cases, counts, frame), 0u);
     EXPECT_EQ(counts[0].filled, 0);
     int expected = 0;
     for (const Case& c : cases)
@@ -751,5 +788,105 @@ TEST_F(OpenGLDevice, QuadsReadingOneTexelDrawAsWithTheirPicture)
     EXPECT_EQ(counts[1].filled, expected);
     // The clear's colour is the far corner texel's, where nothing else lies.
     const std::uint32_t farCorner = (static_cast<std::uint32_t>(16 * 16) * 2654435761u >> 8) & 0xFFFFFFu;
-    EXPECT_EQ(frames[1][static_cast<std::size_t>(ScreenHeight - 2) * width + ScreenWidth - 2] & 0xFFFFFFu, farCorner);
+    EXPECT_EQ(frame[static_cast<std::size_t>(ScreenHeight - 2) * ScreenWidth + ScreenWidth - 2] & 0xFFFFFFu, farCorner);
+}
+
+// A quad that puts its texels on the screen's pixels one for one, upright
+// and on whole pixels, is sampled at the nearest texel: linear filtering
+// reads each pixel's texel at its very centre, so the frame is the same.
+TEST_F(OpenGLDevice, QuadsPuttingATexelOnEachPixelDrawAsFiltered)
+{
+    const TextureHandle picture = MadeTexture(64, 32, [](int x, int y) {
+        const std::uint32_t noise = static_cast<std::uint32_t>(y * 64 + x + 1) * 2654435761u;
+        return (noise >> 8 & 0xFFFFFFu) | (x < 32 ? 0xFF000000u : (noise & 0xFF000000u));
+    });
+    // Texels x0..x1, y0..y1 (of 64 x 32) at the pixel (x, y), scaled.
+    const auto rect = [picture](float x, float y, float x0, float y0, float x1, float y1, float scale = 1.0f,
+                                std::uint32_t colour = 0xFFFFFFFF) {
+        return TexturedRect(picture, {x, y, x + (x1 - x0) * scale, y + (y1 - y0) * scale},
+                            {x0 / 64.0f, y0 / 32.0f, x1 / 64.0f, y1 / 32.0f}, colour);
+    };
+    GraphicsQuad mirrored = rect(150, 70, 0, 0, 64, 32);
+    std::swap(mirrored.v[0].u, mirrored.v[1].u);
+    std::swap(mirrored.v[3].u, mirrored.v[2].u);
+    GraphicsQuad added = rect(200, 10, 8, 8, 40, 24);
+    added.blend = 0;
+    struct Case
+    {
+        const char* what;
+        GraphicsQuad quad;
+        bool nearest;
+    };
+    const Case cases[] = {
+        {"the whole picture", rect(10, 10, 0, 0, 64, 32), true},
+        {"a part, half transparent texels and all", rect(100, 5, 20, 4, 60, 28), true},
+        {"in a colour", rect(12, 60, 0, 0, 64, 32, 1.0f, 0xC080FF40), true},
+        {"added", added, true},
+        {"half a pixel across", rect(80.5f, 50, 0, 0, 64, 32), false},
+        {"half a texel in", rect(90, 90, 0.5f, 0, 40.5f, 32), false},
+        {"twice the size", rect(180, 40, 0, 0, 32, 16, 2.0f), false},
+        {"the picture mirrored", mirrored, false},
+    };
+    std::vector<std::uint32_t> spared;
+    GraphicsFrameCounts counts[2];
+    EXPECT_EQ(DifferingWhenSpared(cases, counts, spared), 0u);
+    int nearest = 0;
+    for (const Case& c : cases)
+        nearest += c.nearest;
+    EXPECT_EQ(counts[0].nearest, 0);
+    EXPECT_EQ(counts[1].nearest, nearest);
+}
+
+// A large quad of a picture kept here is drawn tile by tile: where a tile's
+// pixels all read one colour and the quad covers it wholly, as the battle's
+// darkness does over a stretch of fog, the tile is a fill of that colour,
+// none where the colour is clear, and elsewhere the quad clipped to the
+// tile; the frame is the one drawing the quad whole gives.
+TEST_F(OpenGLDevice, ALargeQuadDrawnTileByTileIsThePictureDrawnWhole)
+{
+    // A band of noise down the middle between half transparent black,
+    // opaque brown above and nothing below.
+    const TextureHandle picture = MadeTexture(32, 32, [](int x, int y) {
+        if (x < 14)
+            return 0x80000000u;
+        if (x < 18)
+            return static_cast<std::uint32_t>(y * 32 + x + 1) * 2654435761u;
+        return y < 16 ? 0xFF806040u : 0x00000000u;
+    });
+    // Turned a little round its middle, a texel a 16th of its side: over the
+    // whole screen, 12 pixels.
+    const auto turned = [picture](std::uint32_t blend, const GraphicsClip& clip, float middleX = 128.0f,
+                                  float middleY = 64.0f, float half = 190.0f) {
+        GraphicsQuad quad{};
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 4; ++i)
+        {
+            const float x = corners[i][0] * half;
+            const float y = corners[i][1] * half;
+            quad.v[i] = {middleX + x * 0.96f - y * 0.28f, middleY + x * 0.28f + y * 0.96f, 0.5f, 0xFFFFFFFF,
+                         (corners[i][0] + 1.0f) / 2.0f, (corners[i][1] + 1.0f) / 2.0f};
+        }
+        quad.texture = picture;
+        quad.blend = blend;
+        quad.clip = clip;
+        return quad;
+    };
+    struct Case
+    {
+        const char* what;
+        GraphicsQuad quad;
+    };
+    const Case cases[] = {
+        {"over the whole screen", turned(BLEND_ALPHABLEND, {})},
+        {"added, in a strip not on the tiles", turned(0, {-40.0f, 13.5f, 300.0f, 77.25f})},
+        {"in a box inside the screen", turned(BLEND_ALPHABLEND, {33.0f, 70.0f, 201.0f, 128.0f})},
+        {"its edges across the screen", turned(BLEND_ALPHABLEND, {}, 200.0f, 90.0f, 110.0f)},
+    };
+    std::vector<std::uint32_t> spared;
+    GraphicsFrameCounts counts[2];
+    EXPECT_EQ(DifferingWhenSpared(cases, counts, spared), 0u);
+    EXPECT_EQ(counts[0].tiled, 0);
+    EXPECT_EQ(counts[1].tiled, 4);
+    // The fills go with the others' runs: fewer calls than the tiles.
+    EXPECT_LT(counts[1].drawCalls, 3 * (ScreenWidth / 32) * (ScreenHeight / 32));
 }

@@ -415,7 +415,7 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     }
     if (filled)
     {
-        Queue(quad, 0, quad.blend | OpaqueBlend, &texel);
+        Queue(quad, box, 0, quad.blend | OpaqueBlend, &texel);
         return uploadedNow;
     }
     const bool nearest = image && sparesDriverWork_ && TexelForPixel(quad, *image);
@@ -425,7 +425,7 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     if (kept && !kept->locked && kept->pixels.size() == static_cast<std::size_t>(kept->width) * kept->height &&
         WhiteAndTextured(quad) && DrawInTiles(quad, box, *kept, blend))
         return uploadedNow;
-    Queue(quad, quad.texture, blend, nullptr);
+    Queue(quad, box, quad.texture, blend, nullptr);
     counting_.nearest += nearest;
     return uploadedNow;
 }
@@ -604,11 +604,17 @@ bool GlRenderer::TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) 
            Integral(v[0].x) && Integral(v[0].y) && Integral(v[0].u * width) && Integral(v[0].v * height);
 }
 
+int GlRenderer::PixelEdge(float at, bool across) const
+{
+    const float pixels = static_cast<float>(across ? viewport_.width : viewport_.height);
+    return static_cast<int>(std::floor(at * pixels / (across ? screenWidth_ : screenHeight_) + 0.5f));
+}
+
 float GlRenderer::SnapToPixel(float at, bool across) const
 {
-    const float logical = across ? screenWidth_ : screenHeight_;
-    const float pixels = static_cast<float>(across ? viewport_.width : viewport_.height);
-    return std::floor(at * pixels / logical + 0.5f) * logical / pixels;
+    const int pixels = across ? viewport_.width : viewport_.height;
+    return static_cast<float>(PixelEdge(at, across)) * (across ? screenWidth_ : screenHeight_) /
+           static_cast<float>(pixels);
 }
 
 bool GlRenderer::Contains(const GraphicsQuad& quad, const QuadBatcher::Box& box)
@@ -687,7 +693,7 @@ bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& b
         {
             GraphicsQuad part = quad;
             part.clip = {run.box.left, run.box.top, run.box.right, run.box.bottom};
-            Queue(part, quad.texture, blend, nullptr);
+            Queue(part, QuadBatcher::BoxOf(part), quad.texture, blend, nullptr);
             continue;
         }
         if (run.colour >> 24 == 0)
@@ -703,17 +709,16 @@ bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& b
             fill.v[i] = {SnapToPixel(corners[i][0], true), SnapToPixel(corners[i][1], false), 0.0f, run.colour, 0.0f,
                          0.0f};
         const bool opaque = (quad.blend & BLEND_ALPHABLEND) && run.colour >> 24 == 0xFF;
-        Queue(fill, 0, quad.blend | (opaque ? OpaqueBlend : 0), nullptr);
+        Queue(fill, QuadBatcher::BoxOf(fill), 0, quad.blend | (opaque ? OpaqueBlend : 0), nullptr);
     }
     ++counting_.tiled;
     return true;
 }
 
-void GlRenderer::Queue(const GraphicsQuad& quad, TextureHandle texture, std::uint32_t blend,
-                       const std::uint32_t* colour)
+void GlRenderer::Queue(const GraphicsQuad& quad, const QuadBatcher::Box& box, TextureHandle texture,
+                       std::uint32_t blend, const std::uint32_t* colour)
 {
-    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), texture, blend, quad.clip,
-                 QuadBatcher::BoxOf(quad));
+    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), texture, blend, quad.clip, box);
     for (const GraphicsVertex& v : quad.v)
     {
         const std::uint32_t c = colour ? *colour : v.colour;
@@ -775,17 +780,10 @@ void GlRenderer::Scissor(const GraphicsClip& clip)
         glEnable(GL_SCISSOR_TEST);
     // Each edge rounds on its own, the same way wherever it lies, so clips
     // that share an edge share no pixel and leave none out.
-    const auto column = [this](float x) {
-        return viewport_.x + static_cast<int>(std::floor(x * static_cast<float>(viewport_.width) / screenWidth_ + 0.5f));
-    };
-    const auto row = [this](float y) {
-        return viewport_.y + viewport_.height -
-               static_cast<int>(std::floor(y * static_cast<float>(viewport_.height) / screenHeight_ + 0.5f));
-    };
-    const int left = column(std::max(clip.left, 0.0f));
-    const int right = column(std::min(clip.right, screenWidth_));
-    const int top = row(std::max(clip.top, 0.0f));
-    const int bottom = row(std::min(clip.bottom, screenHeight_));
+    const int left = viewport_.x + PixelEdge(std::max(clip.left, 0.0f), true);
+    const int right = viewport_.x + PixelEdge(std::min(clip.right, screenWidth_), true);
+    const int top = viewport_.y + viewport_.height - PixelEdge(std::max(clip.top, 0.0f), false);
+    const int bottom = viewport_.y + viewport_.height - PixelEdge(std::min(clip.bottom, screenHeight_), false);
     glScissor(left, bottom, std::max(right - left, 0), std::max(top - bottom, 0));
 }
 

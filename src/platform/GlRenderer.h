@@ -102,8 +102,11 @@ private:
     static bool WhiteAndTextured(const GraphicsQuad& quad);
     // Each pixel's centre is the centre of a texel of its own.
     bool TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) const;
-    // The edge of the screen's pixels nearest to a coordinate across (or
-    // down) the logical screen, where a scissor there would end.
+    // The edge between the viewport's pixels nearest to a coordinate across
+    // (or down) the logical screen, counted from the viewport's left (or
+    // top): where a scissor there ends.
+    int PixelEdge(float at, bool across) const;
+    // That edge on the logical screen.
     float SnapToPixel(float at, bool across) const;
     // The convex quad holds the box wholly.
     static bool Contains(const GraphicsQuad& quad, const QuadBatcher::Box& box);
@@ -114,8 +117,9 @@ private:
     // is one colour.
     bool DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Texture& texture,
                      std::uint32_t blend);
-    // Queues the quad for the driver, in the colour where given.
-    void Queue(const GraphicsQuad& quad, TextureHandle texture, std::uint32_t blend, const std::uint32_t* colour);
+    // Queues the quad, within its box, for the driver, in the colour where given.
+    void Queue(const GraphicsQuad& quad, const QuadBatcher::Box& box, TextureHandle texture, std::uint32_t blend,
+               const std::uint32_t* colour);
     // A rectangle with its sides along the screen's that covers all of it.
     bool CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
     // Outside the view, or wholly clipped away.

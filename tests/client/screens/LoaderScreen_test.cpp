@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "client/screens/lobby/IntroScreen.h"
 #include "client/units/UnitFaceRepository.h"
 #include "core/util/file/BaseFile.h"
+#include "core/util/file/Directory.h"
 #include "core/util/file/MemoryFile.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
@@ -22,7 +25,9 @@
 #include "net/DatagramManager.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
+#include "platform/GraphicsDevice.h"
 #include "platform/NullAudioDevice.h"
+#include "scene/EngineApplication.h"
 #include "sound/SoundRepository.h"
 #include "support/ManualClock.h"
 #include "support/TempFolder.h"
@@ -176,6 +181,51 @@ TEST_F(Loader, ShowsItsPictureAndPreloadsAfterAHundredMilliseconds)
         EXPECT_LT(line.level, LogLevel::Warning.GetValue()) << "every sample file loads cleanly: " << line.message;
     EXPECT_FALSE(log.Has(LogLevel::Error, "Can't load texture: data/texture/gui/panel.png"));
     EXPECT_TRUE(sounds.GetPlaylist("/sound/menumusic.xml")) << "the preload list's playlist";
+}
+
+TEST_F(Loader, PreloadedPicturesGiveTheirPixelsUpAndALockReadsThemAgainAsTheyWere)
+{
+    OpenLoader();
+    FrameTo(100);
+    ASSERT_EQ(loader->GetStage(), LoaderScreen::WaitAddress);
+    EngineApplication& application = *EngineApplication::Instance();
+    GraphicsDevice& graphics = application.GetGraphics();
+    std::list<std::string> files;
+    ListFiles(LoaderScreen::TextureFolder, ".png", files, true);
+    ASSERT_GT(files.size(), 100u);
+
+    // Each picture's pixels come back with its first lock, not before: none
+    // was still held after the preload.
+    for (const std::string& file : files) {
+        const TextureHandle texture = application.GetResourceManager().GetTexture(file);
+        ASSERT_NE(texture, 0u) << file;
+        const size_t before = graphics.GetTexturePixelBytes();
+        ASSERT_NE(graphics.LockTexture(texture, true, 0, 0, 0, 0), nullptr) << file;
+        graphics.UnlockTexture(texture);
+        const size_t bytes =
+            size_t(graphics.GetTextureWidth(texture, false)) * size_t(graphics.GetTextureHeight(texture, false)) * 4;
+        EXPECT_EQ(graphics.GetTexturePixelBytes() - before, bytes) << file;
+    }
+
+    // What a lock reads again is the picture a fresh read of the file gives.
+    const std::string panel = LoaderScreen::TextureFolder + "/gui/panel.png";
+    const TextureHandle preloaded = application.GetResourceManager().GetTexture(panel);
+    ASSERT_TRUE(application.GetGraphics().ReleaseImagePixels(preloaded));
+    const TextureHandle fresh = graphics.LoadTexture(panel);
+    ASSERT_NE(fresh, 0u);
+    ASSERT_NE(fresh, preloaded);
+    const int width = graphics.GetTextureWidth(fresh, false);
+    const int height = graphics.GetTextureHeight(fresh, false);
+    ASSERT_EQ(graphics.GetTextureWidth(preloaded, false), width);
+    ASSERT_EQ(graphics.GetTextureHeight(preloaded, false), height);
+    const uint32_t* expected = graphics.LockTexture(fresh, true, 0, 0, 0, 0);
+    const uint32_t* read = graphics.LockTexture(preloaded, true, 0, 0, 0, 0);
+    ASSERT_TRUE(expected && read);
+    EXPECT_TRUE(std::equal(read, read + size_t(width) * size_t(height), expected));
+    EXPECT_NE(std::count(read, read + size_t(width) * size_t(height), 0u), width * height) << "not blank";
+    graphics.UnlockTexture(preloaded);
+    graphics.UnlockTexture(fresh);
+    graphics.FreeTexture(fresh);
 }
 
 TEST_F(Loader, ASlowPreloadIsSpreadOverFramesWithinItsBudgetAndLoadsEverything)

@@ -132,10 +132,17 @@ bool LoaderScreen::PreloadPiece()
     case PreloadPart::Textures:
         if (m_nextTexture < m_textureFiles.size()) {
             const std::string& file = m_textureFiles[m_nextTexture++];
-            if (EngineApplication::Instance()->GetResourceManager().GetTexture(file) != 0)
+            EngineApplication& application = *EngineApplication::Instance();
+            if (TextureHandle texture = application.GetResourceManager().GetTexture(file)) {
                 ++m_texturesLoaded;
-            else
+                // Read and measured, the picture keeps its file, not its
+                // pixels: many wait long for their first draw and some are
+                // never drawn, while a draw reads the small file again and
+                // leaves the driver's copy the only one.
+                application.GetGraphics().ReleaseImagePixels(texture);
+            } else {
                 LogLine(LogLevel::Error) << "Can't load texture: " << file;
+            }
             return true;
         }
         LogLine(LogLevel::Hint) << "Textures loaded (total: " << m_texturesLoaded << ")";

@@ -859,6 +859,20 @@ void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& regi
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+bool GlRenderer::ReadTexture(TextureHandle texture, std::uint32_t* pixels)
+{
+    auto it = uploaded_.find(texture);
+    if (it == uploaded_.end() || !pixels)
+        return false;
+    // Errors left by earlier calls are not this read's.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    glBindTexture(GL_TEXTURE_2D, it->second.name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void GlRenderer::TextureFreed(TextureHandle texture)
 {
     auto it = uploaded_.find(texture);

@@ -41,6 +41,9 @@ public:
     void EndFrame(bool wait);
     void TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures);
     void TextureFreed(TextureHandle texture);
+    // The texture's pixels as the driver holds them, its width times its
+    // height; false when it was never handed to the driver.
+    bool ReadTexture(TextureHandle texture, std::uint32_t* pixels);
     // The ARGB pixels of the back buffer, top row first.
     void ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels);
     // What the last frame ended with EndFrame sent.

@@ -250,7 +250,15 @@ bool GraphicsDevice::RestorePixels(TextureHandle texture)
     const std::string source = t->source;
     const int imageWidth = t->imageWidth;
     const int imageHeight = t->imageHeight;
-    textures_.RefillPixels(texture);
+    const bool settled = t->settled;
+    std::uint32_t* pixels = textures_.RefillPixels(texture);
+    if (source.empty() && settled)
+    {
+        if (ReadBackPixels(texture, pixels))
+            return true;
+        textures_.SetSettled(texture, false);
+        return Fail("Can't read texture " + std::to_string(texture) + " back from the driver");
+    }
     std::vector<unsigned char> bytes;
     int width = 0;
     int height = 0;

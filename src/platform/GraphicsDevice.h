@@ -179,6 +179,15 @@ public:
     // False when there is nothing to give up (a texture made at run time
     // keeps its only copy).
     bool ReleaseImagePixels(TextureHandle texture) { return textures_.ReleasePixels(texture); }
+    // A texture made at run time that is seldom written, if ever: a device
+    // that draws through a driver keeps only the driver's copy once it is
+    // drawn, and reads it back for a lock or a new window.
+    void SettleTexture(TextureHandle texture) { textures_.SetSettled(texture, true); }
+    bool IsTextureSettled(TextureHandle texture) const
+    {
+        const Texture* t = textures_.Find(texture);
+        return t && t->settled;
+    }
 
     // The last frame's figures; zero where no driver is fed.
     virtual GraphicsFrameCounts GetLastFrameCounts() const { return {}; }
@@ -198,9 +207,13 @@ protected:
     // A request to close the window: true when it ends the loop, that is
     // when the exit function accepts it or there is none.
     bool CloseAccepted() const;
-    // Reads a picture given up after its upload from its file again; false,
-    // with the error set, when that fails and the texture stays blank.
+    // Reads a picture given up after its upload from its file again, or a
+    // settled texture's back from the driver; false, with the error set,
+    // when that fails and the texture stays blank.
     bool RestorePixels(TextureHandle texture);
+    // The driver's copy of the texture's pixels into pixels (its width times
+    // its height); false where the driver holds none.
+    virtual bool ReadBackPixels(TextureHandle, std::uint32_t*) { return false; }
     // Pixels changed by an unlock, or a texture gone: the device updates its copy.
     virtual void TextureChanged(TextureHandle texture, const TextureRegion& region);
     virtual void TextureFreed(TextureHandle texture);

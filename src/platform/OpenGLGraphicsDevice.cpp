@@ -122,6 +122,13 @@ void OpenGLGraphicsDevice::Shutdown()
         // it closes: kept mapped, what they leave is still named after them
         // in a leak report.
         PlatformPinLoadedLibraries();
+        // The driver's copies go with the context: the settled textures'
+        // only ones come back first, for a window after this one.
+        for (TextureHandle texture : textures_.ReleasedTextures())
+        {
+            if (textures_.Find(texture)->settled)
+                RestorePixels(texture);
+        }
         renderer_.Destroy();
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -282,9 +289,10 @@ void OpenGLGraphicsDevice::RenderQuad(const GraphicsQuad& quad)
     if (renderer_.TakesTexture(quad))
         RestorePixels(quad.texture);
     // Once the driver holds a picture's pixels, a second copy here would only
-    // double its memory: a lock or a new window reads the file again.
+    // double its memory: a lock or a new window reads the file again, or
+    // the driver's copy back.
     if (renderer_.Draw(quad, textures_))
-        textures_.ReleasePixels(quad.texture);
+        textures_.ReleaseDrawnPixels(quad.texture);
 }
 
 void OpenGLGraphicsDevice::SetMousePos(float x, float y)
@@ -304,6 +312,11 @@ void OpenGLGraphicsDevice::TextureChanged(TextureHandle texture, const TextureRe
 {
     if (context_)
         renderer_.TextureChanged(texture, region, textures_);
+}
+
+bool OpenGLGraphicsDevice::ReadBackPixels(TextureHandle texture, std::uint32_t* pixels)
+{
+    return context_ && renderer_.ReadTexture(texture, pixels);
 }
 
 void OpenGLGraphicsDevice::TextureFreed(TextureHandle texture)

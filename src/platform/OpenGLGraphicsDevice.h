@@ -34,6 +34,7 @@ protected:
     void RunLoop() override;
     void TextureChanged(TextureHandle texture, const TextureRegion& region) override;
     void TextureFreed(TextureHandle texture) override;
+    bool ReadBackPixels(TextureHandle texture, std::uint32_t* pixels) override;
     void TitleChanged() override;
     void WindowedChanged() override;
     void CursorChanged() override;

@@ -108,11 +108,27 @@ void TextureStore::SetSource(TextureHandle texture, const std::string& source)
         it->second.source = source;
 }
 
+void TextureStore::SetSettled(TextureHandle texture, bool settled)
+{
+    auto it = textures_.find(texture);
+    if (it != textures_.end())
+        it->second.settled = settled;
+}
+
 bool TextureStore::ReleasePixels(TextureHandle texture)
 {
     auto it = textures_.find(texture);
     if (it == textures_.end() || it->second.source.empty() || it->second.locked || it->second.pixels.empty())
         return false;
+    std::vector<std::uint32_t>().swap(it->second.pixels);
+    return true;
+}
+
+bool TextureStore::ReleaseDrawnPixels(TextureHandle texture)
+{
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || !it->second.settled || it->second.locked || it->second.pixels.empty())
+        return ReleasePixels(texture);
     std::vector<std::uint32_t>().swap(it->second.pixels);
     return true;
 }

@@ -25,6 +25,9 @@ struct Texture
     // The resource whose picture the pixels are; empty for a texture made
     // at run time or written by a lock since it was read.
     std::string source;
+    // Made at run time and seldom written: once the driver holds it, the
+    // driver's copy stands for the pixels, read back for a lock.
+    bool settled = false;
     bool locked = false;
     bool readOnly = false;
     TextureRegion lock{};
@@ -47,9 +50,13 @@ public:
     // True when the unlocked region may have been written.
     bool Unlock(TextureHandle texture, TextureRegion& written);
     void SetSource(TextureHandle texture, const std::string& source);
+    void SetSettled(TextureHandle texture, bool settled);
     // Gives up the pixels of a picture that can be read again from its
     // source, unless it is locked; true when they went.
     bool ReleasePixels(TextureHandle texture);
+    // The same once the driver holds the pixels: those of a settled texture
+    // go too, as the driver's copy can be read back.
+    bool ReleaseDrawnPixels(TextureHandle texture);
     bool PixelsReleased(TextureHandle texture) const;
     std::vector<TextureHandle> ReleasedTextures() const;
     // The texture's pixels made anew, transparent black, for its picture to

@@ -32,6 +32,9 @@ IntrusivePtr<DynamicTexture> DynamicTexture::DynamicTextureFromFile(const std::s
     // The copy is all that is drawn: the image's own pixels would only be a
     // second copy kept for the next such copy, which can read the file.
     texture->m_graphics->ReleaseImagePixels(image);
+    // Such copies are seldom drawn into again (a colour balance at most): the
+    // driver's copy can stand for them once drawn.
+    texture->m_graphics->SettleTexture(texture->m_texture);
     return texture;
 }
 

@@ -281,25 +281,66 @@ TEST_F(OpenGLDevice, APictureGivenUpBeforeItsFirstDrawIsReadAgainForItAndDrawsTh
     EXPECT_TRUE(device.Store().Find(texture)->pixels.empty()) << "given up again once the driver took it";
 }
 
+TEST_F(OpenGLDevice, ASettledTextureLeavesItsPixelsToTheDriverAndReadsThemBackAsTheyWere)
+{
+    const std::vector<std::uint32_t> pattern = Pattern(128, 64);
+    const auto made = [&] { return MadeTexture(128, 64, [&](int x, int y) { return pattern[y * 128 + x]; }); };
+    const TextureHandle kept = made();
+    const TextureHandle settled = made();
+    device.SettleTexture(settled);
+    const std::size_t held = device.GetTexturePixelBytes();
+    DrawPattern(kept);
+    EXPECT_EQ(device.GetTexturePixelBytes(), held) << "made and not settled: the only copy stays";
+    DrawPattern(settled);
+    EXPECT_EQ(device.GetTexturePixelBytes(), held - 128 * 64 * 4);
+    // A lock reads the driver's copy back, as it was written.
+    const std::uint32_t* pixels = device.LockTexture(settled, true, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr) << device.GetErrorMessage();
+    EXPECT_TRUE(std::equal(pattern.begin(), pattern.end(), pixels));
+    device.UnlockTexture(settled);
+    DrawPattern(settled);
+}
+
+TEST_F(OpenGLDevice, ASettledTextureGivenUpOutlivesItsWindow)
+{
+    const std::vector<std::uint32_t> pattern = Pattern(128, 64);
+    const TextureHandle texture = MadeTexture(128, 64, [&](int x, int y) { return pattern[y * 128 + x]; });
+    device.SettleTexture(texture);
+    DrawPattern(texture);
+    ASSERT_TRUE(device.Store().Find(texture)->pixels.empty());
+    device.Shutdown();
+    ASSERT_EQ(device.Store().Find(texture)->pixels, pattern) << "read back before the driver's copy went";
+    ASSERT_TRUE(device.Initiate()) << device.GetErrorMessage();
+    DrawPattern(texture);
+}
+
 TEST_F(OpenGLDevice, UnlockedWritesShowInTheNextFrame)
 {
-    TextureHandle texture = device.CreateTexture(8, 8);
-    std::uint32_t* pixels = device.LockTexture(texture, false, 0, 0, 0, 0);
-    std::fill(pixels, pixels + 64, 0xFF0000FF);
-    device.UnlockTexture(texture);
-    for (std::uint32_t colour : {0xFF0000FFu, 0xFF00FF00u})
+    // Settled, the texture's pixels are the driver's once drawn: each lock
+    // reads them back first.
+    for (bool settled : {false, true})
     {
-        ASSERT_TRUE(device.BeginScene());
-        device.Clear(0xFF000000);
-        device.RenderQuad(Quad(0, 0, 32, 0xFFFFFFFF, texture, BLEND_ALPHABLEND));
-        EndSceneAndRead();
-        ExpectPixel(16, 16, {double(Channel(colour, 16)), double(Channel(colour, 8)), double(Channel(colour, 0))});
-        // Written after the texture was drawn once: the device must update its copy.
-        pixels = device.LockTexture(texture, false, 2, 2, 6, 6);
-        ASSERT_NE(pixels, nullptr);
-        for (int y = 0; y < 6; ++y)
-            std::fill(pixels + y * 8, pixels + y * 8 + 6, 0xFF00FF00u);
+        TextureHandle texture = device.CreateTexture(8, 8);
+        std::uint32_t* pixels = device.LockTexture(texture, false, 0, 0, 0, 0);
+        std::fill(pixels, pixels + 64, 0xFF0000FF);
         device.UnlockTexture(texture);
+        if (settled)
+            device.SettleTexture(texture);
+        for (std::uint32_t colour : {0xFF0000FFu, 0xFF00FF00u})
+        {
+            ASSERT_TRUE(device.BeginScene());
+            device.Clear(0xFF000000);
+            device.RenderQuad(Quad(0, 0, 32, 0xFFFFFFFF, texture, BLEND_ALPHABLEND));
+            EndSceneAndRead();
+            ExpectPixel(16, 16, {double(Channel(colour, 16)), double(Channel(colour, 8)), double(Channel(colour, 0))});
+            // Written after the texture was drawn once: the device must update its copy.
+            pixels = device.LockTexture(texture, false, 2, 2, 6, 6);
+            ASSERT_NE(pixels, nullptr) << device.GetErrorMessage();
+            EXPECT_EQ(pixels[0], colour) << "settled " << settled;
+            for (int y = 0; y < 6; ++y)
+                std::fill(pixels + y * 8, pixels + y * 8 + 6, 0xFF00FF00u);
+            device.UnlockTexture(texture);
+        }
     }
 }
 

@@ -31,6 +31,9 @@ TEST_F(DynamicTextureFromFileTest, CopiesTheImageOverAnEmptyTexture)
     }
     EXPECT_EQ(texture->GetPixel(20, 0), 0u); // beyond the image
     texture->EndDraw();
+    EXPECT_TRUE(graphics->IsTextureSettled(texture->GetHandle())) << "its driver's copy may stand for it";
+    IntrusivePtr<DynamicTexture> made = new DynamicTexture(20, 12);
+    EXPECT_FALSE(graphics->IsTextureSettled(made->GetHandle())) << "made to be drawn into";
 }
 
 TEST_F(DynamicTextureFromFileTest, AMissingImageLeavesNoTexture)

@@ -93,6 +93,12 @@ const std::size_t CallQuads = 4096; // one call's indices stay below 65536
 // Quads held back for reordering before they go to the driver regardless.
 const std::size_t PendingQuads = 16384;
 
+// The software driver holds a copy of the state of every run it is sent
+// until it has drawn them all, at the frame's end: a frame of many runs
+// goes to it in parts of this many, each drawn before the next is sent,
+// so that its memory follows the part, not the frame.
+const std::size_t PartRuns = 64;
+
 // A run's blend bits with this one drawn without blending: its pixels are
 // opaque, so blending would give the source colour exactly, and the driver
 // can leave out what such a quad covers wholly.
@@ -453,6 +459,12 @@ void GlRenderer::Flush()
     for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
     {
         const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
+        if (sparesDriverWork_ && ++runsSent_ > PartRuns)
+        {
+            glFinish();
+            runsSent_ = 1;
+            ++counting_.waits;
+        }
         Use(batch.texture, batch.blend);
         Scissor(batch.clip);
         for (std::size_t done = 0; done < batch.quads.size();)
@@ -814,6 +826,8 @@ void GlRenderer::EndFrame(bool wait)
         glFinish();
     else
         glFlush();
+    // The swap or the wait has the driver draw the whole frame.
+    runsSent_ = 0;
     lastFrame_ = counting_;
 }
 
@@ -888,6 +902,7 @@ void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& p
     Flush();
     std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * height);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    runsSent_ = 0; // the read waits for all that was sent
     pixels.resize(rows.size());
     // OpenGL's rows run bottom-up; the picture is opaque whatever alpha the blending left.
     for (int y = 0; y < height; ++y)

@@ -54,8 +54,9 @@ public:
     // whole screen so is a clear; a large quad whose picture is kept here is
     // drawn tile by tile, in one colour where it reads one (DrawInTiles);
     // a quad that puts texels on pixels one for one samples the nearest
-    // texel (TexelForPixel). Off, every quad is drawn whole with its
-    // texture, filtered, to compare.
+    // texel (TexelForPixel); a frame of many runs goes to the driver in
+    // parts (PartRuns). Off, every quad is drawn whole with its texture,
+    // filtered, and the frame in one part, to compare.
     void SetSparesDriverWork(bool spares) { sparesDriverWork_ = spares; }
 
 private:
@@ -159,6 +160,8 @@ private:
     int mode_ = -1;
     std::uint32_t blending_ = UnknownBlending;
     bool sparesDriverWork_ = true;
+    // Runs sent since the driver last drew all it had been sent.
+    std::size_t runsSent_ = 0;
     TextureRegion viewport_{};
     GraphicsClip scissor_{};
     float screenWidth_ = 0.0f;

@@ -570,7 +570,9 @@ void MakeMixedTextures(GraphicsDevice& device, TextureHandle (&textures)[4])
 } // namespace
 
 // Runs of a texture are drawn together and quads off the screen are left
-// out, yet every pixel must come out as if each quad were sent alone, in order.
+// out, and a frame of many runs goes to the driver in parts, each drawn
+// before the next is sent; yet every pixel must come out as if each quad
+// were sent alone, in order.
 TEST_F(OpenGLDevice, BatchedQuadsDrawAsIfSentOneByOne)
 {
     TextureHandle textures[4] = {0};
@@ -612,6 +614,9 @@ TEST_F(OpenGLDevice, BatchedQuadsDrawAsIfSentOneByOne)
     EXPECT_EQ(batched.quads + batched.culled, static_cast<int>(quads.size()));
     EXPECT_EQ(oneByOne.drawCalls, oneByOne.quads);
     EXPECT_LT(batched.drawCalls, oneByOne.drawCalls / 2);
+    // Each quad alone was read back, which waits for it.
+    EXPECT_EQ(oneByOne.waits, 0);
+    EXPECT_GT(batched.waits, 0) << "the frame's runs went to the driver in parts";
 }
 
 // More quads than one call can index, a run of one texture among them longer

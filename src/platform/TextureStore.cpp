@@ -117,19 +117,24 @@ void TextureStore::SetSettled(TextureHandle texture, bool settled)
 
 bool TextureStore::ReleasePixels(TextureHandle texture)
 {
-    auto it = textures_.find(texture);
-    if (it == textures_.end() || it->second.source.empty() || it->second.locked || it->second.pixels.empty())
-        return false;
-    std::vector<std::uint32_t>().swap(it->second.pixels);
-    return true;
+    return Release(texture, false);
 }
 
 bool TextureStore::ReleaseDrawnPixels(TextureHandle texture)
 {
+    return Release(texture, true);
+}
+
+bool TextureStore::Release(TextureHandle texture, bool drawn)
+{
     auto it = textures_.find(texture);
-    if (it == textures_.end() || !it->second.settled || it->second.locked || it->second.pixels.empty())
-        return ReleasePixels(texture);
-    std::vector<std::uint32_t>().swap(it->second.pixels);
+    if (it == textures_.end())
+        return false;
+    Texture& t = it->second;
+    const bool canComeBack = !t.source.empty() || (drawn && t.settled);
+    if (!canComeBack || t.locked || t.pixels.empty())
+        return false;
+    std::vector<std::uint32_t>().swap(t.pixels);
     return true;
 }
 

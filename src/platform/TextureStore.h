@@ -66,6 +66,10 @@ public:
     std::size_t GetPixelBytes() const;
 
 private:
+    // Gives the pixels up where they can come back: from the source, or,
+    // once drawn, from the driver for a settled texture.
+    bool Release(TextureHandle texture, bool drawn);
+
     std::unordered_map<TextureHandle, Texture> textures_;
     TextureHandle next_ = 1;
 };

@@ -5,16 +5,16 @@
 // view) and as it is drawn now ("now:1": a quad that reads one texel in its
 // colour, the ground as a clear, the darkness only in the boxes where it
 // darkens something and there in fills where it reads one colour, a quad
-// that puts a texel on each pixel at the nearest texel, a frame of many
-// runs sent in parts).
+// that puts a texel on each pixel at the nearest texel and only over its
+// texels with alpha, a frame of many runs sent in parts).
 // Besides the wall time per frame it reports the CPU time per frame of the
 // main thread ("main ms") and of every other thread of the process ("driver
 // ms": the driver's rasterising threads), the minor page faults per frame
 // with the heap kept as the core keeps it, the share of the view's pixels
 // the darkness blends ("blended %") and the last frame's draw calls, quads,
-// quads filled, quads drawn in tiles, quads sampled at the nearest texel
-// and the waits for the driver to draw a part. Both run in one process to
-// pair them:
+// quads filled, quads drawn in tiles, quads sampled at the nearest texel,
+// quads narrowed and the waits for the driver to draw a part. Both run in
+// one process to pair them:
 //   build-release/bench/battleframe_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -116,6 +116,7 @@ void BattleFrame(benchmark::State& state)
     state.counters["filled"] = counts.filled;
     state.counters["tiled"] = counts.tiled;
     state.counters["nearest"] = counts.nearest;
+    state.counters["narrowed"] = counts.narrowed;
     state.counters["waits"] = counts.waits;
 }
 

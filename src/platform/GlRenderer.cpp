@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -93,11 +94,13 @@ const std::size_t CallQuads = 4096; // one call's indices stay below 65536
 // Quads held back for reordering before they go to the driver regardless.
 const std::size_t PendingQuads = 16384;
 
-// The software driver holds a copy of the state of every run it is sent
-// until it has drawn them all, at the frame's end: a frame of many runs
-// goes to it in parts of this many, each drawn before the next is sent,
-// so that its memory follows the part, not the frame.
-const std::size_t PartRuns = 64;
+// The software driver holds a copy of its state, tens of kilobytes, for
+// every run it is sent in another texture or blending than the run before,
+// until it has drawn them all, at the frame's end: a frame of many such
+// runs goes to it in parts of this many, each drawn before the next is
+// sent, so that its memory follows the part, not the frame. A run that
+// changes only the clip costs it no copy.
+const std::size_t PartStates = 48;
 
 // A run's blend bits with this one drawn without blending: its pixels are
 // opaque, so blending would give the source colour exactly, and the driver
@@ -183,10 +186,16 @@ bool WithinImage(float high, int size, int imageSize)
     return imageSize >= size || high * static_cast<float>(size) + CoordinateMargin < static_cast<float>(imageSize) - 0.5f;
 }
 
+// Every pixel of the texture is here.
+bool Whole(const Texture& texture)
+{
+    return texture.pixels.size() == static_cast<std::size_t>(texture.width) * texture.height;
+}
+
 // The corner texels of the texture's pixels, clockwise from the top left.
 void KeepCorners(const Texture& texture, std::uint32_t (&corners)[4])
 {
-    if (texture.pixels.size() < static_cast<std::size_t>(texture.width) * texture.height)
+    if (!Whole(texture))
         return;
     const std::size_t right = static_cast<std::size_t>(texture.width) - 1;
     const std::size_t bottom = (static_cast<std::size_t>(texture.height) - 1) * texture.width;
@@ -426,12 +435,21 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     }
     const bool nearest = image && sparesDriverWork_ && TexelForPixel(quad, *image);
     const std::uint32_t blend = quad.blend | (opaque ? OpaqueBlend : 0) | (nearest ? NearestBlend : 0);
+    GraphicsQuad narrowed = quad;
+    if (nearest && !opaque && !Narrow(narrowed, *image))
+    {
+        ++counting_.narrowed;
+        return uploadedNow;
+    }
+    const bool narrower = std::memcmp(narrowed.v, quad.v, sizeof quad.v) != 0;
+    counting_.narrowed += narrower;
+    const QuadBatcher::Box drawn = narrower ? QuadBatcher::BoxOf(narrowed) : box;
     // A picture kept here, and not being written, is the driver's.
     const Texture* kept = image && sparesDriverWork_ ? textures.Find(quad.texture) : nullptr;
-    if (kept && !kept->locked && kept->pixels.size() == static_cast<std::size_t>(kept->width) * kept->height &&
-        WhiteAndTextured(quad) && DrawInTiles(quad, box, *kept, blend))
+    if (kept && !kept->locked && Whole(*kept) &&
+        WhiteAndTextured(narrowed) && DrawInTiles(narrowed, drawn, *kept, blend))
         return uploadedNow;
-    Queue(quad, box, quad.texture, blend, nullptr);
+    Queue(narrowed, drawn, quad.texture, blend, nullptr);
     counting_.nearest += nearest;
     return uploadedNow;
 }
@@ -459,10 +477,13 @@ void GlRenderer::Flush()
     for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
     {
         const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
-        if (sparesDriverWork_ && ++runsSent_ > PartRuns)
+        const bool newState = batch.texture != sentTexture_ || batch.blend != sentBlend_;
+        sentTexture_ = batch.texture;
+        sentBlend_ = batch.blend;
+        if (sparesDriverWork_ && newState && ++statesSent_ > PartStates)
         {
             glFinish();
-            runsSent_ = 1;
+            statesSent_ = 1;
             ++counting_.waits;
         }
         Use(batch.texture, batch.blend);
@@ -614,6 +635,54 @@ bool GlRenderer::TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) 
            v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v && v[1].x > v[0].x && v[3].y > v[0].y &&
            (v[1].u - v[0].u) * width == v[1].x - v[0].x && (v[3].v - v[0].v) * height == v[3].y - v[0].y &&
            Integral(v[0].x) && Integral(v[0].y) && Integral(v[0].u * width) && Integral(v[0].v * height);
+}
+
+bool GlRenderer::Narrow(GraphicsQuad& quad, const Uploaded& image)
+{
+    GraphicsVertex* v = quad.v;
+    // Colours that differ between corners would be interpolated over other
+    // corners, perhaps a rounding apart.
+    if (v[1].colour != v[0].colour || v[2].colour != v[0].colour || v[3].colour != v[0].colour)
+        return true;
+    const float width = static_cast<float>(image.width);
+    const float height = static_cast<float>(image.height);
+    // Only whole texels, the quad being a texel a pixel, and well inside
+    // what an int holds.
+    const float sides[4] = {v[0].u * width, v[0].v * height, v[1].u * width, v[3].v * height};
+    for (const float side : sides)
+    {
+        if (!Integral(side) || std::fabs(side) > static_cast<float>(TextureStore::MaxSide))
+            return true;
+    }
+    const int left = static_cast<int>(sides[0]);
+    const int top = static_cast<int>(sides[1]);
+    const int right = static_cast<int>(sides[2]);
+    const int bottom = static_cast<int>(sides[3]);
+    int newLeft = left;
+    int newTop = top;
+    int newRight = right;
+    int newBottom = bottom;
+    if (!image.coverage.Trim(newLeft, newTop, newRight, newBottom))
+        return false;
+    // Whole pixels move with whole texels, so every pixel left keeps its
+    // texel; the sides' coordinates are whole texels over a power of two.
+    const float x0 = v[0].x + static_cast<float>(newLeft - left);
+    const float x1 = v[1].x - static_cast<float>(right - newRight);
+    const float y0 = v[0].y + static_cast<float>(newTop - top);
+    const float y1 = v[3].y - static_cast<float>(bottom - newBottom);
+    const float u0 = static_cast<float>(newLeft) / width;
+    const float u1 = static_cast<float>(newRight) / width;
+    const float v0 = static_cast<float>(newTop) / height;
+    const float v1 = static_cast<float>(newBottom) / height;
+    v[0].x = v[3].x = x0;
+    v[1].x = v[2].x = x1;
+    v[0].y = v[1].y = y0;
+    v[2].y = v[3].y = y1;
+    v[0].u = v[3].u = u0;
+    v[1].u = v[2].u = u1;
+    v[0].v = v[1].v = v0;
+    v[2].v = v[3].v = v1;
+    return true;
 }
 
 int GlRenderer::PixelEdge(float at, bool across) const
@@ -827,7 +896,7 @@ void GlRenderer::EndFrame(bool wait)
     else
         glFlush();
     // The swap or the wait has the driver draw the whole frame.
-    runsSent_ = 0;
+    statesSent_ = 0;
     lastFrame_ = counting_;
 }
 
@@ -844,8 +913,10 @@ GlRenderer::Uploaded GlRenderer::Upload(const Texture& texture)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
     Uploaded uploaded{name, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight), texture.width,
-                      texture.height, {}, false};
+                      texture.height, {}, false, {}};
     KeepCorners(texture, uploaded.corners);
+    if (Whole(texture))
+        uploaded.coverage = AlphaCoverage(texture);
     return uploaded;
 }
 
@@ -866,6 +937,10 @@ void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& regi
             it->second.opaque = RegionOpaque(*t, region.x, region.y, right - region.x, bottom - region.y);
     }
     KeepCorners(*t, it->second.corners);
+    if (Whole(*t))
+        it->second.coverage.Update(*t, region);
+    else
+        it->second.coverage = AlphaCoverage();
     glBindTexture(GL_TEXTURE_2D, it->second.name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t->width);
     glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_BGRA,
@@ -902,7 +977,7 @@ void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& p
     Flush();
     std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * height);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    runsSent_ = 0; // the read waits for all that was sent
+    statesSent_ = 0; // the read waits for all that was sent
     pixels.resize(rows.size());
     // OpenGL's rows run bottom-up; the picture is opaque whatever alpha the blending left.
     for (int y = 0; y < height; ++y)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AlphaCoverage.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/QuadBatcher.h"
 
@@ -54,9 +55,10 @@ public:
     // whole screen so is a clear; a large quad whose picture is kept here is
     // drawn tile by tile, in one colour where it reads one (DrawInTiles);
     // a quad that puts texels on pixels one for one samples the nearest
-    // texel (TexelForPixel); a frame of many runs goes to the driver in
-    // parts (PartRuns). Off, every quad is drawn whole with its texture,
-    // filtered, and the frame in one part, to compare.
+    // texel (TexelForPixel), over only the texels that hold alpha (Narrow);
+    // a frame of many states goes to the driver in parts (PartStates). Off,
+    // every quad is drawn whole with its texture, filtered, and the frame in
+    // one part, to compare.
     void SetSparesDriverWork(bool spares) { sparesDriverWork_ = spares; }
 
 private:
@@ -77,6 +79,7 @@ private:
         std::uint32_t corners[4];
         // Sampled at the nearest texel, not filtered, as last drawn.
         bool nearest;
+        AlphaCoverage coverage;
     };
     // A row of a large quad's tiles drawn alike.
     struct Run
@@ -106,6 +109,10 @@ private:
     static bool WhiteAndTextured(const GraphicsQuad& quad);
     // Each pixel's centre is the centre of a texel of its own.
     bool TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) const;
+    // Narrows such a quad, blended in one colour at every corner, to the
+    // texels under it that hold alpha: the pixels left out would stay as
+    // they were. False when none holds any.
+    static bool Narrow(GraphicsQuad& quad, const Uploaded& image);
     // The edge between the viewport's pixels nearest to a coordinate across
     // (or down) the logical screen, counted from the viewport's left (or
     // top): where a scissor there ends.
@@ -160,8 +167,11 @@ private:
     int mode_ = -1;
     std::uint32_t blending_ = UnknownBlending;
     bool sparesDriverWork_ = true;
-    // Runs sent since the driver last drew all it had been sent.
-    std::size_t runsSent_ = 0;
+    // Runs of a new state sent since the driver last drew all it had been
+    // sent, and the last run's texture and blend bits.
+    std::size_t statesSent_ = 0;
+    TextureHandle sentTexture_ = 0;
+    std::uint32_t sentBlend_ = 0;
     TextureRegion viewport_{};
     GraphicsClip scissor_{};
     float screenWidth_ = 0.0f;

@@ -619,6 +619,44 @@ TEST_F(OpenGLDevice, BatchedQuadsDrawAsIfSentOneByOne)
     EXPECT_GT(batched.waits, 0) << "the frame's runs went to the driver in parts";
 }
 
+// The driver keeps a copy of its state for a run only when the texture or
+// the blending changes: runs that differ only in their clip go to it in one
+// part, as many runs of pictures that take turns do not.
+TEST_F(OpenGLDevice, RunsThatChangeOnlyTheClipGoToTheDriverInOnePart)
+{
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
+    // Overlapping strips, so that no two join one run.
+    const auto strips = [&textures](bool turns) {
+        std::vector<GraphicsQuad> quads;
+        for (int i = 0; i < 200; ++i)
+        {
+            GraphicsQuad quad = Quad(0, 0, ScreenWidth, 0xFFFFFFFF, textures[turns ? 1 + i % 2 : 1], BLEND_ALPHABLEND);
+            quad.clip = {static_cast<float>(i), 0.0f, static_cast<float>(i + 2), static_cast<float>(ScreenHeight)};
+            quads.push_back(quad);
+        }
+        return quads;
+    };
+    for (const bool turns : {false, true})
+    {
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        for (const GraphicsQuad& quad : strips(turns))
+            device.RenderQuad(quad);
+        device.EndScene();
+        const GraphicsFrameCounts counts = device.GetLastFrameCounts();
+        EXPECT_EQ(counts.drawCalls, 200) << (turns ? "turns" : "one picture");
+        if (turns)
+        {
+            EXPECT_GT(counts.waits, 0);
+        }
+        else
+        {
+            EXPECT_EQ(counts.waits, 0);
+        }
+    }
+}
+
 // More quads than one call can index, a run of one texture among them longer
 // than that: the frame comes out as when sent in small parts.
 TEST_F(OpenGLDevice, AFrameOfManyQuadsDrawsAsIfSentInSmallParts)
@@ -935,4 +973,71 @@ TEST_F(OpenGLDevice, ALargeQuadDrawnTileByTileIsThePictureDrawnWhole)
     EXPECT_EQ(counts[1].tiled, 4);
     // The fills go with the others' runs: fewer calls than the tiles.
     EXPECT_LT(counts[1].drawCalls, 3 * (ScreenWidth / 32) * (ScreenHeight / 32));
+}
+
+// A figure's frame is mostly clear texels round the figure. A quad that puts
+// a texel on each pixel, blended in one colour, is drawn over only the
+// blocks of texels that hold alpha, none at all over clear ones; the frame
+// is the one drawing every quad whole gives, and a write to the picture
+// after its first draw shows.
+TEST_F(OpenGLDevice, QuadsPuttingATexelOnEachPixelDrawOnlyOverTheirTexelsWithAlpha)
+{
+    // Clear but for a figure of noise at 10..15 x 18..28, half its texels
+    // half transparent, one texel at 41, 37 and a line down the right edge.
+    const auto figure = [](int x, int y) {
+        const std::uint32_t noise = static_cast<std::uint32_t>(y * 64 + x + 1) * 2654435761u;
+        if ((x >= 10 && x < 16 && y >= 18 && y < 29) || (x == 41 && y == 37) || x == 63)
+            return (noise >> 8 & 0xFFFFFFu) | ((x + y) % 2 ? 0xFF000000u : 0x60000000u);
+        return noise >> 8 & 0xFFFFFFu; // colour without alpha: it must not show
+    };
+    const TextureHandle picture = MadeTexture(64, 64, figure);
+    // Texels x0..x1, y0..y1 (of 64 x 64) at the pixel (x, y).
+    const auto rect = [picture](float x, float y, float x0, float y0, float x1, float y1,
+                                std::uint32_t colour = 0xFFFFFFFF) {
+        return TexturedRect(picture, {x, y, x + (x1 - x0), y + (y1 - y0)},
+                            {x0 / 64.0f, y0 / 64.0f, x1 / 64.0f, y1 / 64.0f}, colour);
+    };
+    GraphicsQuad shaded = rect(150, 40, 0, 8, 40, 48);
+    shaded.v[2].colour = 0xFF808080;
+    GraphicsQuad added = rect(190, 2, 0, 8, 40, 48, 0xC0406080);
+    added.blend = 0;
+    GraphicsQuad clipped = rect(200, 60, 0, 0, 64, 64);
+    clipped.clip = {205.0f, 70.0f, 240.0f, 100.0f};
+    struct Case
+    {
+        const char* what;
+        GraphicsQuad quad;
+        int narrowed;
+    };
+    const Case cases[] = {
+        {"a frame round the figure", rect(2, 2, 0, 8, 40, 48), 1},
+        {"a frame cutting through it", rect(45, 3, 12, 20, 30, 60), 1},
+        {"a clear frame", rect(60, 60, 20, 0, 40, 16), 1},
+        {"the lone texel in a colour", rect(90, 10, 32, 32, 56, 56, 0x90FFA040), 1},
+        {"the edge's line", rect(110, 40, 48, 0, 64, 64), 1},
+        {"added", added, 1},
+        {"in a clip", clipped, 1},
+        {"shaded from one corner", shaded, 0},
+    };
+    std::vector<std::uint32_t> spared;
+    GraphicsFrameCounts counts[2];
+    EXPECT_EQ(DifferingWhenSpared(cases, counts, spared), 0u);
+    int narrowed = 0;
+    for (const Case& c : cases)
+        narrowed += c.narrowed;
+    EXPECT_EQ(counts[0].narrowed, 0);
+    EXPECT_EQ(counts[1].narrowed, narrowed);
+    EXPECT_EQ(counts[1].nearest, static_cast<int>(std::size(cases)) - 1); // the clear frame is not drawn
+
+    // A figure written into the clear frame shows there.
+    std::uint32_t* pixels = device.LockTexture(picture, false, 24, 4, 8, 8);
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixels[static_cast<std::size_t>(y) * 64 + x] = 0xFF20C040;
+    device.UnlockTexture(picture);
+    const Case written[] = {{"the frame written", rect(60, 60, 20, 0, 40, 16), 1}};
+    EXPECT_EQ(DifferingWhenSpared(written, counts, spared), 0u);
+    EXPECT_EQ(counts[1].narrowed, 1);
+    EXPECT_EQ(spared[static_cast<std::size_t>(64) * ScreenWidth + 64 + 5], 0xFF20C040u);
 }

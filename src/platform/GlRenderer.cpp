@@ -444,6 +444,8 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     const bool narrower = std::memcmp(narrowed.v, quad.v, sizeof quad.v) != 0;
     counting_.narrowed += narrower;
     const QuadBatcher::Box drawn = narrower ? QuadBatcher::BoxOf(narrowed) : box;
+    if (narrower && Culled(narrowed, drawn))
+        return uploadedNow; // what holds alpha lies off the screen
     // A picture kept here, and not being written, is the driver's.
     const Texture* kept = image && sparesDriverWork_ ? textures.Find(quad.texture) : nullptr;
     if (kept && !kept->locked && Whole(*kept) &&

@@ -1003,31 +1003,40 @@ TEST_F(OpenGLDevice, QuadsPuttingATexelOnEachPixelDrawOnlyOverTheirTexelsWithAlp
     added.blend = 0;
     GraphicsQuad clipped = rect(200, 60, 0, 0, 64, 64);
     clipped.clip = {205.0f, 70.0f, 240.0f, 100.0f};
+    // Its figure left of the clip.
+    GraphicsQuad clippedOff = rect(200, 60, 0, 0, 40, 64);
+    clippedOff.clip = {220.0f, 60.0f, 256.0f, 128.0f};
     struct Case
     {
         const char* what;
         GraphicsQuad quad;
-        int narrowed;
+        bool narrowed;
+        bool drawn;
     };
     const Case cases[] = {
-        {"a frame round the figure", rect(2, 2, 0, 8, 40, 48), 1},
-        {"a frame cutting through it", rect(45, 3, 12, 20, 30, 60), 1},
-        {"a clear frame", rect(60, 60, 20, 0, 40, 16), 1},
-        {"the lone texel in a colour", rect(90, 10, 32, 32, 56, 56, 0x90FFA040), 1},
-        {"the edge's line", rect(110, 40, 48, 0, 64, 64), 1},
-        {"added", added, 1},
-        {"in a clip", clipped, 1},
-        {"shaded from one corner", shaded, 0},
+        {"a frame round the figure", rect(2, 2, 0, 8, 40, 48), true, true},
+        {"a frame cutting through it", rect(45, 3, 12, 20, 30, 60), true, true},
+        {"a clear frame", rect(60, 60, 20, 0, 40, 16), true, false},
+        {"the lone texel in a colour", rect(90, 10, 32, 32, 56, 56, 0x90FFA040), true, true},
+        {"the edge's line", rect(110, 40, 48, 0, 64, 64), true, true},
+        {"added", added, true, true},
+        {"in a clip", clipped, true, true},
+        {"with alpha only outside its clip", clippedOff, true, false},
+        {"shaded from one corner", shaded, false, true},
     };
     std::vector<std::uint32_t> spared;
     GraphicsFrameCounts counts[2];
     EXPECT_EQ(DifferingWhenSpared(cases, counts, spared), 0u);
     int narrowed = 0;
+    int drawn = 0;
     for (const Case& c : cases)
+    {
         narrowed += c.narrowed;
+        drawn += c.drawn;
+    }
     EXPECT_EQ(counts[0].narrowed, 0);
     EXPECT_EQ(counts[1].narrowed, narrowed);
-    EXPECT_EQ(counts[1].nearest, static_cast<int>(std::size(cases)) - 1); // the clear frame is not drawn
+    EXPECT_EQ(counts[1].nearest, drawn);
 
     // A figure written into the clear frame shows there.
     std::uint32_t* pixels = device.LockTexture(picture, false, 24, 4, 8, 8);
@@ -1036,7 +1045,7 @@ TEST_F(OpenGLDevice, QuadsPuttingATexelOnEachPixelDrawOnlyOverTheirTexelsWithAlp
         for (int x = 0; x < 8; ++x)
             pixels[static_cast<std::size_t>(y) * 64 + x] = 0xFF20C040;
     device.UnlockTexture(picture);
-    const Case written[] = {{"the frame written", rect(60, 60, 20, 0, 40, 16), 1}};
+    const Case written[] = {{"the frame written", rect(60, 60, 20, 0, 40, 16), true, true}};
     EXPECT_EQ(DifferingWhenSpared(written, counts, spared), 0u);
     EXPECT_EQ(counts[1].narrowed, 1);
     EXPECT_EQ(spared[static_cast<std::size_t>(64) * ScreenWidth + 64 + 5], 0xFF20C040u);

@@ -13,8 +13,9 @@
 // with the heap kept as the core keeps it, the share of the view's pixels
 // the darkness blends ("blended %") and the last frame's draw calls, quads,
 // quads filled, quads drawn in tiles, quads sampled at the nearest texel,
-// quads narrowed and the waits for the driver to draw a part. Both run in
-// one process to pair them:
+// quads narrowed and the waits for the driver to draw a part, and the
+// pixels of a frame drawn both ways that differ ("differing", none; -1 when
+// the frame could not be read). Both run in one process to pair them:
 //   build-release/bench/battleframe_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,41 @@ double BlendedShare(const SceneNode& node)
     return double(inside) / (800.0 * 600.0);
 }
 
+// The device with its frame read open to the bench.
+struct ReadableDevice : OpenGLGraphicsDevice
+{
+    using OpenGLGraphicsDevice::ReadFrame;
+};
+
+// The pixels that differ between the frame drawn as before (the darkness
+// whole, the driver spared nothing) and as the benchmark drew it: none, as
+// sparing the driver work must leave the picture as it was.
+double DifferingPixels(ReadableDevice& device, SceneNode& overlay)
+{
+    const std::vector<NodeBox> boxes = overlay.GetDrawBoxes();
+    std::vector<std::uint32_t> pictures[2];
+    for (int now = 0; now < 2; ++now)
+    {
+        device.SetSparesDriverWork(now != 0);
+        overlay.SetDrawBoxes(now ? boxes : std::vector<NodeBox>{});
+        EngineApplication* app = EngineApplication::Instance();
+        app->BeginScene();
+        app->DrawScene();
+        int width = 0;
+        int height = 0;
+        std::string error;
+        if (!device.ReadFrame(pictures[now], width, height, error))
+            return -1.0;
+        app->EndScene();
+    }
+    if (pictures[0].size() != pictures[1].size())
+        return -1.0;
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < pictures[0].size(); ++p)
+        differing += pictures[0][p] != pictures[1][p];
+    return double(differing);
+}
+
 double ThreadSeconds()
 {
     timespec now{};
@@ -82,7 +118,7 @@ void BattleFrame(benchmark::State& state)
         state.SkipWithError("the battle has no darkness");
         return;
     }
-    auto& device = static_cast<OpenGLGraphicsDevice&>(*GraphicsDevice::Acquire());
+    auto& device = static_cast<ReadableDevice&>(*GraphicsDevice::Acquire());
     device.SetSparesDriverWork(!before);
     for (const IntrusivePtr<CombatUnit>& unit : battle.session->GetUnits()->GetUnits()) {
         if (unit->GetRelation() == 0)
@@ -108,6 +144,7 @@ void BattleFrame(benchmark::State& state)
     state.counters["faults"] = double(PlatformMinorPageFaults() - faults) / frames;
     state.counters["driver ms"] = std::max(0.0, all - main) * 1000.0 / frames;
     const GraphicsFrameCounts counts = device.GetLastFrameCounts();
+    state.counters["differing"] = DifferingPixels(device, *overlay);
     device.SetSparesDriverWork(true);
     GraphicsDevice::Release();
     state.counters["blended %"] = 100.0 * BlendedShare(*overlay);
@@ -130,5 +167,5 @@ int main(int argc, char** argv)
     PlatformKeepHeapTop();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    return RunWithMapScene(argc, argv, "talvik_battleframe_bench", std::make_unique<OpenGLGraphicsDevice>());
+    return RunWithMapScene(argc, argv, "talvik_battleframe_bench", std::make_unique<ReadableDevice>());
 }

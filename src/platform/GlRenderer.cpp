@@ -38,10 +38,19 @@ namespace
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                 \
     X(PFNGLDRAWRANGEELEMENTSPROC, DrawRangeElements)
 
+// Those of framebuffer objects, through which the atlas is read back.
+#define TALVIK_GL_FRAMEBUFFER_FUNCTIONS(X)                                                                   \
+    X(PFNGLGENFRAMEBUFFERSEXTPROC, GenFramebuffersEXT)                                                       \
+    X(PFNGLBINDFRAMEBUFFEREXTPROC, BindFramebufferEXT)                                                       \
+    X(PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, FramebufferTexture2DEXT)                                             \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, CheckFramebufferStatusEXT)                                         \
+    X(PFNGLDELETEFRAMEBUFFERSEXTPROC, DeleteFramebuffersEXT)
+
 struct GlFunctions
 {
 #define TALVIK_GL_MEMBER(type, name) type name = nullptr;
     TALVIK_GL_FUNCTIONS(TALVIK_GL_MEMBER)
+    TALVIK_GL_FRAMEBUFFER_FUNCTIONS(TALVIK_GL_MEMBER)
 #undef TALVIK_GL_MEMBER
 };
 GlFunctions gl;
@@ -204,6 +213,30 @@ void KeepCorners(const Texture& texture, std::uint32_t (&corners)[4])
         corners[i] = texture.pixels[at[i]];
 }
 
+// A texture of its own for the pixels, or of undefined ones for none,
+// clamped at its edges and filtered.
+GLuint NewTexture(int width, int height, const std::uint32_t* pixels)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    return name;
+}
+
+// Errors left by earlier calls are not those of the calls that follow.
+void ClearErrors()
+{
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+
 std::string InfoLog(GLuint object, bool program)
 {
     char text[1024] = {};
@@ -249,6 +282,12 @@ bool GlRenderer::Create(std::string& error)
     }
     TALVIK_GL_FUNCTIONS(TALVIK_GL_LOAD)
 #undef TALVIK_GL_LOAD
+    readsAtlas_ = true;
+#define TALVIK_GL_LOAD_OPTIONAL(type, name)                                                                  \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                    \
+    readsAtlas_ = readsAtlas_ && gl.name;
+    TALVIK_GL_FRAMEBUFFER_FUNCTIONS(TALVIK_GL_LOAD_OPTIONAL)
+#undef TALVIK_GL_LOAD_OPTIONAL
 
     GLuint vertex = Compile(GL_VERTEX_SHADER, "#version 120\n", VertexShader, error);
     if (!vertex)
@@ -318,8 +357,12 @@ bool GlRenderer::Create(std::string& error)
 void GlRenderer::Destroy()
 {
     for (const auto& entry : uploaded_)
-        glDeleteTextures(1, &entry.second.name);
+    {
+        if (entry.second.name)
+            glDeleteTextures(1, &entry.second.name);
+    }
     uploaded_.clear();
+    pages_.clear();
     if (vertexBuffer_)
     {
         const GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
@@ -407,7 +450,7 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
         const Texture* t = textures.Find(quad.texture);
         if (t && !t->pixels.empty())
         {
-            uploaded = uploaded_.emplace(quad.texture, Upload(*t)).first;
+            uploaded = uploaded_.emplace(quad.texture, Upload(*t, textures)).first;
             uploadedNow = true;
         }
     }
@@ -434,6 +477,16 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
         return uploadedNow;
     }
     const bool nearest = image && sparesDriverWork_ && TexelForPixel(quad, *image);
+    if (image && image->placed && !nearest)
+    {
+        Unplace(uploaded->second);
+    }
+    else if (image && nearest && !image->placed && !image->keepsOwn)
+    {
+        const Texture* t = textures.Find(quad.texture);
+        if (t && ForAtlas(*t))
+            MoveToAtlas(*t, uploaded->second, textures);
+    }
     const std::uint32_t blend = quad.blend | (opaque ? OpaqueBlend : 0) | (nearest ? NearestBlend : 0);
     GraphicsQuad narrowed = quad;
     if (nearest && !opaque && !Narrow(narrowed, *image))
@@ -623,10 +676,15 @@ bool GlRenderer::WhiteAndTextured(const GraphicsQuad& quad)
                        [](const GraphicsVertex& v) { return v.colour == 0xFFFFFFFFu; });
 }
 
+bool GlRenderer::Unscaled() const
+{
+    return static_cast<float>(viewport_.width) == screenWidth_ && static_cast<float>(viewport_.height) == screenHeight_;
+}
+
 bool GlRenderer::TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) const
 {
     // Scaled to the window, pixels no longer fall on texels.
-    if (static_cast<float>(viewport_.width) != screenWidth_ || static_cast<float>(viewport_.height) != screenHeight_)
+    if (!Unscaled())
         return false;
     const GraphicsVertex* v = quad.v;
     const float width = static_cast<float>(image.width);
@@ -801,12 +859,22 @@ bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& b
 void GlRenderer::Queue(const GraphicsQuad& quad, const QuadBatcher::Box& box, TextureHandle texture,
                        std::uint32_t blend, const std::uint32_t* colour)
 {
-    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), texture, blend, quad.clip, box);
+    const auto it = texture ? uploaded_.find(texture) : uploaded_.end();
+    const Uploaded* placed = it != uploaded_.end() && it->second.placed ? &it->second : nullptr;
+    batcher_.Add(static_cast<std::uint32_t>(vertices_.size() / 4), placed ? PageTexture(placed->page) : texture, blend,
+                 quad.clip, box);
     for (const GraphicsVertex& v : quad.v)
     {
         const std::uint32_t c = colour ? *colour : v.colour;
+        // Whole texels over powers of two: the atlas's coordinates are exact.
+        const float u = placed ? (v.u * static_cast<float>(placed->width) + static_cast<float>(placed->x)) /
+                                     static_cast<float>(SheetAtlas::Width)
+                               : v.u;
+        const float t = placed ? (v.v * static_cast<float>(placed->height) + static_cast<float>(placed->y)) /
+                                     static_cast<float>(pages_[placed->page].atlas.GetHeight())
+                               : v.v;
         vertices_.push_back({v.x, v.y, static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                             static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24), v.u, v.v});
+                             static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24), u, t});
     }
     if (vertices_.size() >= PendingQuads * 4)
         Flush();
@@ -902,24 +970,212 @@ void GlRenderer::EndFrame(bool wait)
     lastFrame_ = counting_;
 }
 
-GlRenderer::Uploaded GlRenderer::Upload(const Texture& texture)
+GlRenderer::Uploaded GlRenderer::Upload(const Texture& texture, const TextureStore& textures)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, texture.pixels.data());
-    Uploaded uploaded{name, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight), texture.width,
+    Uploaded uploaded{0, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight), texture.width,
                       texture.height, {}, false, {}};
     KeepCorners(texture, uploaded.corners);
     if (Whole(texture))
         uploaded.coverage = AlphaCoverage(texture);
+    if (ForAtlas(texture) && Whole(texture) && Reserve(uploaded, textures))
+        Fill(texture.pixels.data(), uploaded);
+    else
+        uploaded.name = NewTexture(texture.width, texture.height, texture.pixels.data());
     return uploaded;
+}
+
+bool GlRenderer::ForAtlas(const Texture& texture) const
+{
+    // Only quads that put a texel on each pixel read the atlas, a texture
+    // made at run time and seldom written the likeliest to be drawn so.
+    return sparesDriverWork_ && readsAtlas_ && texture.settled && Unscaled();
+}
+
+bool GlRenderer::Reserve(Uploaded& uploaded, const TextureStore& textures)
+{
+    std::size_t free = pages_.size();
+    for (std::size_t p = 0; p < pages_.size(); ++p)
+    {
+        if (!pages_[p].name)
+            free = std::min(free, p);
+        else if (pages_[p].atlas.Place(uploaded.width, uploaded.height, uploaded.x, uploaded.y))
+        {
+            uploaded.page = p;
+            return true;
+        }
+    }
+    // A new page, made to hold the textures placed and the settled ones
+    // still to be placed (the figures of a battle, made before its first
+    // frame); the placed move into it, so that the figures of a layer stay
+    // one run. The driver clears all of a texture it makes, so no more.
+    // When they would not all go in one, it holds those to be placed.
+    int x = 0;
+    int y = 0;
+    if (!SheetAtlas(1).Place(uploaded.width, uploaded.height, x, y))
+        return false; // larger than a row
+    std::vector<Uploaded*> moving;
+    for (auto& entry : uploaded_)
+    {
+        if (entry.second.placed)
+            moving.push_back(&entry.second);
+    }
+    SheetAtlas all;
+    SheetAtlas waiting;
+    bool fits = true;
+    for (const Uploaded* placed : moving)
+        fits = fits && all.Place(placed->width, placed->height, x, y);
+    for (TextureHandle settled : textures.SettledTextures())
+    {
+        const auto it = uploaded_.find(settled);
+        const Texture* t = textures.Find(settled);
+        if (it == uploaded_.end() || !(it->second.placed || it->second.keepsOwn))
+        {
+            fits = fits && all.Place(t->width, t->height, x, y);
+            waiting.Place(t->width, t->height, x, y);
+        }
+    }
+    if (!fits)
+        moving.clear();
+    const SheetAtlas room(fits ? all.RowsTaken() : waiting.RowsTaken());
+    Page page{NewTexture(SheetAtlas::Width, room.GetHeight(), nullptr), room};
+    if (!moving.empty())
+    {
+        Regroup(moving, page);
+        free = 0;
+    }
+    if (free == pages_.size())
+        pages_.push_back(page);
+    else
+        pages_[free] = page;
+    uploaded_[PageTexture(free)] = {page.name, false, SheetAtlas::Width, page.atlas.GetHeight(), {}, false, {}};
+    // Room was counted for it among those still to be placed, unless they
+    // were more than a page holds.
+    uploaded.page = free;
+    if (pages_[free].atlas.Place(uploaded.width, uploaded.height, uploaded.x, uploaded.y))
+        return true;
+    if (pages_[free].atlas.IsEmpty())
+    {
+        glDeleteTextures(1, &pages_[free].name);
+        pages_[free].name = 0;
+        uploaded_.erase(PageTexture(free));
+    }
+    return false;
+}
+
+void GlRenderer::Regroup(const std::vector<Uploaded*>& moving, Page& page)
+{
+    Flush(); // quads waiting read the places that move
+    GLuint framebuffer = 0;
+    gl.GenFramebuffersEXT(1, &framebuffer);
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    glBindTexture(GL_TEXTURE_2D, page.name);
+    for (Uploaded* placed : moving)
+    {
+        // Placed in the order the page's rows were counted in, first of
+        // all: each takes the place it was counted in.
+        int x = 0;
+        int y = 0;
+        page.atlas.Place(placed->width, placed->height, x, y);
+        gl.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                   pages_[placed->page].name, 0);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, placed->x, placed->y, placed->width, placed->height);
+        placed->page = 0;
+        placed->x = x;
+        placed->y = y;
+    }
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl.DeleteFramebuffersEXT(1, &framebuffer);
+    for (std::size_t p = 0; p < pages_.size(); ++p)
+    {
+        if (pages_[p].name)
+        {
+            glDeleteTextures(1, &pages_[p].name);
+            uploaded_.erase(PageTexture(p));
+        }
+    }
+    pages_.clear();
+}
+
+void GlRenderer::Fill(const std::uint32_t* pixels, Uploaded& uploaded)
+{
+    glBindTexture(GL_TEXTURE_2D, pages_[uploaded.page].name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, uploaded.x, uploaded.y, uploaded.width, uploaded.height, GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    uploaded.placed = true;
+}
+
+void GlRenderer::FreePlace(const Uploaded& uploaded)
+{
+    Page& page = pages_[uploaded.page];
+    page.atlas.Free(uploaded.x, uploaded.y, uploaded.width);
+    // Given back with its last picture, as the battle's figures go.
+    if (page.atlas.IsEmpty())
+    {
+        glDeleteTextures(1, &page.name);
+        page.name = 0;
+        uploaded_.erase(PageTexture(uploaded.page));
+    }
+}
+
+void GlRenderer::MoveToAtlas(const Texture& texture, Uploaded& uploaded, const TextureStore& textures)
+{
+    if (!Reserve(uploaded, textures))
+    {
+        uploaded.keepsOwn = true; // not to look again at every draw
+        return;
+    }
+    std::vector<std::uint32_t> read;
+    const std::uint32_t* pixels = texture.pixels.data();
+    if (!Whole(texture))
+    {
+        read.resize(static_cast<std::size_t>(uploaded.width) * uploaded.height);
+        if (!ReadOwn(uploaded.name, read.data()))
+        {
+            FreePlace(uploaded);
+            uploaded.keepsOwn = true;
+            return;
+        }
+        pixels = read.data();
+    }
+    const GLuint own = uploaded.name;
+    Flush(); // quads waiting read the texture of its own
+    Fill(pixels, uploaded);
+    glDeleteTextures(1, &own);
+    uploaded.name = 0;
+}
+
+void GlRenderer::Unplace(Uploaded& uploaded)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(uploaded.width) * uploaded.height);
+    // Unread, it stays where it is, drawn filtered from the atlas.
+    if (!ReadAtlas(uploaded, pixels.data()))
+        return;
+    Flush(); // quads waiting read the place, which another may take
+    FreePlace(uploaded);
+    uploaded.placed = false;
+    uploaded.keepsOwn = true;
+    uploaded.nearest = false;
+    uploaded.name = NewTexture(uploaded.width, uploaded.height, pixels.data());
+}
+
+bool GlRenderer::ReadAtlas(const Uploaded& uploaded, std::uint32_t* pixels)
+{
+    ClearErrors();
+    GLuint framebuffer = 0;
+    gl.GenFramebuffersEXT(1, &framebuffer);
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    gl.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, pages_[uploaded.page].name,
+                               0);
+    // The texture's first row is the framebuffer's bottom one: rows come
+    // in the texture's order.
+    const bool complete = gl.CheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+    if (complete)
+        glReadPixels(uploaded.x, uploaded.y, uploaded.width, uploaded.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     pixels);
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl.DeleteFramebuffersEXT(1, &framebuffer);
+    statesSent_ = 0; // the read waits for all that was sent
+    return complete && glGetError() == GL_NO_ERROR;
 }
 
 void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures)
@@ -943,9 +1199,10 @@ void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& regi
         it->second.coverage.Update(*t, region);
     else
         it->second.coverage = AlphaCoverage();
-    glBindTexture(GL_TEXTURE_2D, it->second.name);
+    const Uploaded& uploaded = it->second;
+    glBindTexture(GL_TEXTURE_2D, uploaded.placed ? pages_[uploaded.page].name : uploaded.name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t->width);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_BGRA,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, uploaded.x + region.x, uploaded.y + region.y, region.width, region.height, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, t->pixels.data() + static_cast<std::size_t>(region.y) * t->width + region.x);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
@@ -955,11 +1212,15 @@ bool GlRenderer::ReadTexture(TextureHandle texture, std::uint32_t* pixels)
     auto it = uploaded_.find(texture);
     if (it == uploaded_.end() || !pixels)
         return false;
-    // Errors left by earlier calls are not this read's.
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
-    glBindTexture(GL_TEXTURE_2D, it->second.name);
+    if (it->second.placed)
+        return ReadAtlas(it->second, pixels);
+    return ReadOwn(it->second.name, pixels);
+}
+
+bool GlRenderer::ReadOwn(unsigned name, std::uint32_t* pixels)
+{
+    ClearErrors();
+    glBindTexture(GL_TEXTURE_2D, name);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     return glGetError() == GL_NO_ERROR;
 }
@@ -970,8 +1231,14 @@ void GlRenderer::TextureFreed(TextureHandle texture)
     if (it == uploaded_.end())
         return;
     Flush();
-    glDeleteTextures(1, &it->second.name);
-    uploaded_.erase(it);
+    if (!it->second.placed)
+    {
+        glDeleteTextures(1, &it->second.name);
+        uploaded_.erase(it);
+        return;
+    }
+    FreePlace(it->second);
+    uploaded_.erase(texture);
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels)

@@ -3,6 +3,7 @@
 #include "platform/AlphaCoverage.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/QuadBatcher.h"
+#include "platform/SheetAtlas.h"
 
 #include <cstdint>
 #include <string>
@@ -56,9 +57,10 @@ public:
     // drawn tile by tile, in one colour where it reads one (DrawInTiles);
     // a quad that puts texels on pixels one for one samples the nearest
     // texel (TexelForPixel), over only the texels that hold alpha (Narrow);
-    // a frame of many states goes to the driver in parts (PartStates). Off,
-    // every quad is drawn whole with its texture, filtered, and the frame in
-    // one part, to compare.
+    // a settled texture drawn so is placed with others in one texture
+    // (SheetAtlas); a frame of many states goes to the driver in parts
+    // (PartStates). Off, every quad is drawn whole with its own texture,
+    // filtered, and the frame in one part, to compare.
     void SetSparesDriverWork(bool spares) { sparesDriverWork_ = spares; }
 
 private:
@@ -80,6 +82,14 @@ private:
         // Sampled at the nearest texel, not filtered, as last drawn.
         bool nearest;
         AlphaCoverage coverage;
+        // Placed in a page of the atlas at x, y instead of a texture of its
+        // own (name 0).
+        bool placed = false;
+        std::size_t page = 0;
+        int x = 0, y = 0;
+        // Keeps a texture of its own for good: moved out of the atlas once,
+        // not to go back and forth, or found no room there.
+        bool keepsOwn = false;
     };
     // A row of a large quad's tiles drawn alike.
     struct Run
@@ -107,6 +117,8 @@ private:
                                 float (&high)[2]);
     // Textured, in white at every corner: its pixels are its texels.
     static bool WhiteAndTextured(const GraphicsQuad& quad);
+    // The logical screen's pixels are the viewport's.
+    bool Unscaled() const;
     // Each pixel's centre is the centre of a texel of its own.
     bool TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) const;
     // Narrows such a quad, blended in one colour at every corner, to the
@@ -144,13 +156,49 @@ private:
     void PointAttributes(std::size_t first);
     // Draws count quads from the quad first after the one the attributes point at.
     void DrawQuads(std::size_t first, std::size_t count);
-    Uploaded Upload(const Texture& texture);
+    Uploaded Upload(const Texture& texture, const TextureStore& textures);
+    // A settled texture, while the driver's work is spared and the screen
+    // not scaled, is drawn from the atlas.
+    bool ForAtlas(const Texture& texture) const;
+    // Finds the texture (its uploaded size) a place in a page of the atlas,
+    // making a page when none has room; false when it cannot.
+    bool Reserve(Uploaded& uploaded, const TextureStore& textures);
+    struct Page;
+    // Moves the placed textures into the new page, the one page left.
+    void Regroup(const std::vector<Uploaded*>& moving, Page& page);
+    // Writes the pixels to the texture's place, from where it is drawn.
+    void Fill(const std::uint32_t* pixels, Uploaded& uploaded);
+    // Frees the texture's place, and its page with its last.
+    void FreePlace(const Uploaded& uploaded);
+    // Moves a texture of its own into the atlas, when it has room.
+    void MoveToAtlas(const Texture& texture, Uploaded& uploaded, const TextureStore& textures);
+    // Moves a texture out of the atlas into a texture of its own, to be
+    // filtered or scaled: the atlas's neighbours would show at its edges.
+    void Unplace(Uploaded& uploaded);
+    // The texels of the texture's place, row by row; false when they
+    // cannot be read.
+    bool ReadAtlas(const Uploaded& uploaded, std::uint32_t* pixels);
+    // The pixels of a texture of its own.
+    static bool ReadOwn(unsigned name, std::uint32_t* pixels);
 
     std::vector<Vertex> vertices_; // in the order drawn; four a quad
     std::vector<Vertex> ordered_;  // in the order of the batcher's runs
     std::vector<Run> runs_;
     QuadBatcher batcher_;
     std::unordered_map<TextureHandle, Uploaded> uploaded_;
+    // The atlas's pages, each a texture sized when made; a page is drawn
+    // as a handle counted down from the last, which no texture of the
+    // store takes, and kept in uploaded_ under it while it exists.
+    struct Page
+    {
+        unsigned name; // 0 for a page given back
+        SheetAtlas atlas;
+    };
+    std::vector<Page> pages_;
+    static TextureHandle PageTexture(std::size_t page) { return ~TextureHandle{0} - static_cast<TextureHandle>(page); }
+    // The atlas is read back through a framebuffer object, which OpenGL 2.1
+    // has as an extension: without it, nothing goes into the atlas.
+    bool readsAtlas_ = false;
     struct Program
     {
         unsigned name = 0;

@@ -155,6 +155,17 @@ std::vector<TextureHandle> TextureStore::ReleasedTextures() const
     return released;
 }
 
+std::vector<TextureHandle> TextureStore::SettledTextures() const
+{
+    std::vector<TextureHandle> settled;
+    for (const auto& entry : textures_)
+    {
+        if (entry.second.settled)
+            settled.push_back(entry.first);
+    }
+    return settled;
+}
+
 std::uint32_t* TextureStore::RefillPixels(TextureHandle texture)
 {
     auto it = textures_.find(texture);

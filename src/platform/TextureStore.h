@@ -59,6 +59,7 @@ public:
     bool ReleaseDrawnPixels(TextureHandle texture);
     bool PixelsReleased(TextureHandle texture) const;
     std::vector<TextureHandle> ReleasedTextures() const;
+    std::vector<TextureHandle> SettledTextures() const;
     // The texture's pixels made anew, transparent black, for its picture to
     // be read into; null for no such texture.
     std::uint32_t* RefillPixels(TextureHandle texture);

@@ -1050,3 +1050,138 @@ TEST_F(OpenGLDevice, QuadsPuttingATexelOnEachPixelDrawOnlyOverTheirTexelsWithAlp
     EXPECT_EQ(counts[1].narrowed, 1);
     EXPECT_EQ(spared[static_cast<std::size_t>(64) * ScreenWidth + 64 + 5], 0xFF20C040u);
 }
+
+namespace
+{
+// A frame drawn, and what it sent.
+struct Drawn
+{
+    std::vector<std::uint32_t> pixels;
+    GraphicsFrameCounts counts;
+};
+
+std::size_t Differing(const Drawn& a, const Drawn& b)
+{
+    EXPECT_EQ(a.pixels.size(), b.pixels.size());
+    std::size_t count = 0;
+    for (std::size_t p = 0; p < std::min(a.pixels.size(), b.pixels.size()); ++p)
+        count += a.pixels[p] != b.pixels[p];
+    return count;
+}
+
+// A texel of the noise picture number t, of 64 x 32, a third of its
+// columns part transparent.
+std::uint32_t SheetTexel(int t, int x, int y)
+{
+    const std::uint32_t noise = static_cast<std::uint32_t>((t * 32 + y) * 64 + x + 1) * 2654435761u;
+    return (noise >> 8 & 0xFFFFFFu) | (x % 3 ? 0xFF000000u : 0x70000000u);
+}
+
+// Twenty frames of the 64 x 32 textures in turn, each over the last, a
+// texel a pixel; scaled, the last shows the first twice its size.
+Drawn DrawSheets(ReadableDevice& device, const std::vector<TextureHandle>& textures, bool scaled)
+{
+    Drawn drawn;
+    EXPECT_TRUE(device.BeginScene());
+    device.Clear(0xFF1E3C5A);
+    for (std::size_t i = 0; i < std::max<std::size_t>(20, textures.size()); ++i)
+    {
+        const float x = static_cast<float>(4 + i * 9 % 180);
+        const float y = static_cast<float>(4 + i % 4 * 20);
+        device.RenderQuad(TexturedRect(textures[i % textures.size()], {x, y, x + 64, y + 32}, {0, 0, 1, 1},
+                                       0xFFFFFFFF));
+    }
+    if (scaled)
+        device.RenderQuad(TexturedRect(textures[0], {100, 40, 228, 104}, {0, 0, 1, 1}, 0xFFFFFFFF));
+    int width = 0;
+    int height = 0;
+    std::string error;
+    EXPECT_TRUE(device.ReadFrame(drawn.pixels, width, height, error)) << error;
+    device.EndScene();
+    drawn.counts = device.GetLastFrameCounts();
+    return drawn;
+}
+} // namespace
+
+// Settled textures drawn a texel a pixel are read from one texture, the
+// atlas: the overlapping quads of many, as a figure's parts, go to the
+// driver as one run, and draw, take writes and read back as textures of
+// their own do.
+TEST_F(OpenGLDevice, SettledTexturesDrawnATexelAPixelShareOneTexture)
+{
+    const int count = 5;
+    std::vector<TextureHandle> settled;
+    std::vector<TextureHandle> own;
+    for (int t = 0; t < count; ++t)
+    {
+        const auto pixel = [t](int x, int y) { return SheetTexel(t, x, y); };
+        settled.push_back(MadeTexture(64, 32, pixel));
+        device.SettleTexture(settled.back());
+        own.push_back(MadeTexture(64, 32, pixel));
+    }
+    const Drawn atlas = DrawSheets(device, settled, false);
+    const Drawn owned = DrawSheets(device, own, false);
+    EXPECT_EQ(Differing(atlas, owned), 0u);
+    EXPECT_EQ(atlas.counts.drawCalls, 1);
+    EXPECT_GT(owned.counts.drawCalls, count);
+
+    // Written where it was drawn, in the atlas.
+    for (const TextureHandle texture : {settled[2], own[2]})
+    {
+        std::uint32_t* pixels = device.LockTexture(texture, false, 8, 4, 16, 8);
+        ASSERT_NE(pixels, nullptr) << device.GetErrorMessage();
+        for (int y = 0; y < 8; ++y)
+            std::fill(pixels + y * 64, pixels + y * 64 + 16, 0xFF20C040u);
+        device.UnlockTexture(texture);
+    }
+    EXPECT_EQ(Differing(DrawSheets(device, settled, false), DrawSheets(device, own, false)), 0u);
+    const std::uint32_t* read = device.LockTexture(settled[2], true, 0, 0, 0, 0);
+    ASSERT_NE(read, nullptr) << device.GetErrorMessage();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const bool written = x >= 8 && x < 24 && y >= 4 && y < 12;
+            ASSERT_EQ(read[y * 64 + x], written ? 0xFF20C040u : SheetTexel(2, x, y)) << x << "," << y;
+        }
+    device.UnlockTexture(settled[2]);
+
+    // Scaled, a texture is filtered: it leaves the atlas for one of its own.
+    const Drawn scaled = DrawSheets(device, settled, true);
+    EXPECT_EQ(Differing(scaled, DrawSheets(device, own, true)), 0u);
+    EXPECT_EQ(scaled.counts.drawCalls, 2) << "the atlas, then the texture moved out of it";
+
+    // All freed, the atlas goes; a texture settled after them has a new one.
+    for (const TextureHandle texture : settled)
+        device.FreeTexture(texture);
+    settled = own;
+    settled[0] = MadeTexture(64, 32, [](int x, int y) { return SheetTexel(0, x, y); });
+    device.SettleTexture(settled[0]);
+    EXPECT_EQ(Differing(DrawSheets(device, settled, false), DrawSheets(device, own, false)), 0u);
+}
+
+// The atlas is made with room for the settled textures there are: more,
+// and those placed move with them into one made anew, so that all are
+// still drawn as one run.
+TEST_F(OpenGLDevice, SettledTexturesFindingNoRoomMoveWithThePlacedIntoOneAtlas)
+{
+    std::vector<TextureHandle> settled;
+    std::vector<TextureHandle> own;
+    const auto make = [&](int t) {
+        const auto pixel = [t](int x, int y) { return SheetTexel(t, x, y); };
+        settled.push_back(MadeTexture(64, 32, pixel));
+        device.SettleTexture(settled.back());
+        own.push_back(MadeTexture(64, 32, pixel));
+    };
+    for (int t = 0; t < 3; ++t)
+        make(t);
+    EXPECT_EQ(DrawSheets(device, settled, false).counts.drawCalls, 1);
+    // A row of the atlas holds eight of them.
+    for (int t = 3; t < 12; ++t)
+        make(t);
+    const Drawn moved = DrawSheets(device, settled, false);
+    EXPECT_EQ(Differing(moved, DrawSheets(device, own, false)), 0u);
+    EXPECT_EQ(moved.counts.drawCalls, 2) << "the atlas as it was, then as made anew";
+    const Drawn after = DrawSheets(device, settled, false);
+    EXPECT_EQ(Differing(after, DrawSheets(device, own, false)), 0u);
+    EXPECT_EQ(after.counts.drawCalls, 1);
+}

@@ -13,9 +13,10 @@
 // with the heap kept as the core keeps it, the share of the view's pixels
 // the darkness blends ("blended %") and the last frame's draw calls, quads,
 // quads filled, quads drawn in tiles, quads sampled at the nearest texel,
-// quads narrowed and the waits for the driver to draw a part, and the
-// pixels of a frame drawn both ways that differ ("differing", none; -1 when
-// the frame could not be read). Both run in one process to pair them:
+// quads narrowed, the runs sent in a new texture or blending ("states") and
+// the waits for the driver to draw a part, and the pixels of a frame drawn
+// both ways that differ ("differing", none; -1 when the frame could not be
+// read). Both run in one process to pair them:
 //   build-release/bench/battleframe_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -154,6 +155,7 @@ void BattleFrame(benchmark::State& state)
     state.counters["tiled"] = counts.tiled;
     state.counters["nearest"] = counts.nearest;
     state.counters["narrowed"] = counts.narrowed;
+    state.counters["states"] = counts.states;
     state.counters["waits"] = counts.waits;
 }
 

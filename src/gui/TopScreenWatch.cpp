@@ -134,8 +134,9 @@ void TopScreenWatch::ReportFrames()
         const GraphicsFrameCounts& sent = m_lastSent;
         if (sent.drawCalls > 0) {
             char counts[96];
-            std::snprintf(counts, sizeof(counts), "; last frame %d draw calls, %d quads, %d off the screen",
-                          sent.drawCalls, sent.quads, sent.culled);
+            std::snprintf(counts, sizeof(counts),
+                          "; last frame %d draw calls, %d states, %d quads, %d off the screen", sent.drawCalls,
+                          sent.states, sent.quads, sent.culled);
             figures += counts;
         }
         LogBoth(figures);

@@ -28,8 +28,8 @@ class ScreenManager;
 // another comes on top, and when the watch goes, one line gives their
 // figures ("Frames of GameScreen: 812, median 16.7 ms, worst 48.2 ms"),
 // with what its last frame sent to the graphics driver where one is fed
-// ("; last frame 41 draw calls, 325 quads, 181 off the screen"). While a
-// battle has a log of its own, the line also goes to the run's log file
+// ("; last frame 41 draw calls, 30 states, 325 quads, 181 off the screen").
+// While a battle has a log of its own, the line also goes to the run's log file
 // when the watch is given one (SetRunLogFile).
 //
 // Given a trace file, every scene drawn, whatever is on top, adds a line to

@@ -535,6 +535,7 @@ void GlRenderer::Flush()
         const bool newState = batch.texture != sentTexture_ || batch.blend != sentBlend_;
         sentTexture_ = batch.texture;
         sentBlend_ = batch.blend;
+        counting_.states += newState;
         if (sparesDriverWork_ && newState && ++statesSent_ > PartStates)
         {
             glFinish();
@@ -832,8 +833,12 @@ bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& b
     {
         if (run.textured)
         {
+            // Clipped on the pixel edges its scissor rounds to, where the
+            // fills' edges lie: a fill then shares no pixel with the tiles
+            // drawn since, and joins the frame's run of fills.
             GraphicsQuad part = quad;
-            part.clip = {run.box.left, run.box.top, run.box.right, run.box.bottom};
+            part.clip = {SnapToPixel(run.box.left, true), SnapToPixel(run.box.top, false),
+                         SnapToPixel(run.box.right, true), SnapToPixel(run.box.bottom, false)};
             Queue(part, QuadBatcher::BoxOf(part), quad.texture, blend, nullptr);
             continue;
         }

@@ -63,6 +63,7 @@ struct GraphicsFrameCounts
     int tiled = 0;   // textured quads drawn tile by tile, in one colour where they read one
     int nearest = 0; // quads sampled at the nearest texel, a texel a pixel
     int narrowed = 0; // such quads drawn only over the texels with alpha, or not at all for none
+    int states = 0;  // runs sent in another texture or blending than the run before
     int waits = 0;   // times the frame waited for the driver to draw what it had been sent
 };
 

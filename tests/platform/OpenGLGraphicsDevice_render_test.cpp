@@ -975,6 +975,42 @@ TEST_F(OpenGLDevice, ALargeQuadDrawnTileByTileIsThePictureDrawnWhole)
     EXPECT_LT(counts[1].drawCalls, 3 * (ScreenWidth / 32) * (ScreenHeight / 32));
 }
 
+// The battle's darkness is drawn box by box, and moves with the map by
+// fractions of a pixel: the tiles drawn from the picture are clipped where
+// their pixels end, so that a box's fills still join the fills of the box
+// above, not a run of their own after the tiles between.
+TEST_F(OpenGLDevice, TilesOffWholePixelsLeaveTheFillsOneRun)
+{
+    // Half transparent black, and noise at the top left and the bottom
+    // right, where the two boxes below read it.
+    const TextureHandle picture = MadeTexture(32, 32, [](int x, int y) {
+        if (x < 16 ? y < 14 : y >= 18)
+            return static_cast<std::uint32_t>(y * 32 + x + 1) * 2654435761u;
+        return 0xC0000000u;
+    });
+    // Four pixels a texel; the boxes meet where the bottom half begins.
+    GraphicsQuad box =
+        TexturedRect(picture, {0.0f, -0.552f, 256.0f, 127.448f}, {0.0f, 0.0f, 1.0f, 1.0f}, 0xFFFFFFFF);
+    struct Case
+    {
+        const char* what;
+        GraphicsQuad quad;
+    };
+    std::vector<Case> cases;
+    for (const GraphicsClip& clip :
+         {GraphicsClip{0.0f, 0.0f, 256.0f, 63.448f}, GraphicsClip{0.0f, 63.448f, 256.0f, 128.0f}})
+    {
+        box.clip = clip;
+        cases.push_back({"a box of the picture", box});
+    }
+    std::vector<std::uint32_t> spared;
+    GraphicsFrameCounts counts[2];
+    EXPECT_EQ(DifferingWhenSpared(cases, counts, spared), 0u);
+    EXPECT_EQ(counts[1].tiled, 2);
+    // The picture's runs, the fills', the picture's again.
+    EXPECT_LE(counts[1].states, 3);
+}
+
 // A figure's frame is mostly clear texels round the figure. A quad that puts
 // a texel on each pixel, blended in one colour, is drawn over only the
 // blocks of texels that hold alpha, none at all over clear ones; the frame

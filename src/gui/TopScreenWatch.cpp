@@ -133,7 +133,7 @@ void TopScreenWatch::ReportFrames()
         std::string figures = m_frames.Describe(screen->GetName());
         const GraphicsFrameCounts& sent = m_lastSent;
         if (sent.drawCalls > 0) {
-            char counts[96];
+            char counts[128];
             std::snprintf(counts, sizeof(counts),
                           "; last frame %d draw calls, %d states, %d quads, %d off the screen", sent.drawCalls,
                           sent.states, sent.quads, sent.culled);

@@ -237,6 +237,27 @@ void ClearErrors()
     }
 }
 
+// A framebuffer object in place of the window's, through which textures
+// are read: attach one with ReadThrough, give it back with DropFramebuffer.
+GLuint BindFramebuffer()
+{
+    GLuint framebuffer = 0;
+    gl.GenFramebuffersEXT(1, &framebuffer);
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    return framebuffer;
+}
+
+void ReadThrough(GLuint texture)
+{
+    gl.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+}
+
+void DropFramebuffer(GLuint framebuffer)
+{
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl.DeleteFramebuffersEXT(1, &framebuffer);
+}
+
 std::string InfoLog(GLuint object, bool program)
 {
     char text[1024] = {};
@@ -1070,9 +1091,7 @@ bool GlRenderer::Reserve(Uploaded& uploaded, const TextureStore& textures)
 void GlRenderer::Regroup(const std::vector<Uploaded*>& moving, Page& page)
 {
     Flush(); // quads waiting read the places that move
-    GLuint framebuffer = 0;
-    gl.GenFramebuffersEXT(1, &framebuffer);
-    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    const GLuint framebuffer = BindFramebuffer();
     glBindTexture(GL_TEXTURE_2D, page.name);
     for (Uploaded* placed : moving)
     {
@@ -1081,15 +1100,13 @@ void GlRenderer::Regroup(const std::vector<Uploaded*>& moving, Page& page)
         int x = 0;
         int y = 0;
         page.atlas.Place(placed->width, placed->height, x, y);
-        gl.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                   pages_[placed->page].name, 0);
+        ReadThrough(pages_[placed->page].name);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, placed->x, placed->y, placed->width, placed->height);
         placed->page = 0;
         placed->x = x;
         placed->y = y;
     }
-    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    gl.DeleteFramebuffersEXT(1, &framebuffer);
+    DropFramebuffer(framebuffer);
     for (std::size_t p = 0; p < pages_.size(); ++p)
     {
         if (pages_[p].name)
@@ -1166,19 +1183,15 @@ void GlRenderer::Unplace(Uploaded& uploaded)
 bool GlRenderer::ReadAtlas(const Uploaded& uploaded, std::uint32_t* pixels)
 {
     ClearErrors();
-    GLuint framebuffer = 0;
-    gl.GenFramebuffersEXT(1, &framebuffer);
-    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-    gl.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, pages_[uploaded.page].name,
-                               0);
+    const GLuint framebuffer = BindFramebuffer();
+    ReadThrough(pages_[uploaded.page].name);
     // The texture's first row is the framebuffer's bottom one: rows come
     // in the texture's order.
     const bool complete = gl.CheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
     if (complete)
         glReadPixels(uploaded.x, uploaded.y, uploaded.width, uploaded.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      pixels);
-    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    gl.DeleteFramebuffersEXT(1, &framebuffer);
+    DropFramebuffer(framebuffer);
     statesSent_ = 0; // the read waits for all that was sent
     return complete && glGetError() == GL_NO_ERROR;
 }
@@ -1236,14 +1249,12 @@ void GlRenderer::TextureFreed(TextureHandle texture)
     if (it == uploaded_.end())
         return;
     Flush();
-    if (!it->second.placed)
-    {
+    // Freeing the place may erase its page's entry, never this one.
+    if (it->second.placed)
+        FreePlace(it->second);
+    else
         glDeleteTextures(1, &it->second.name);
-        uploaded_.erase(it);
-        return;
-    }
-    FreePlace(it->second);
-    uploaded_.erase(texture);
+    uploaded_.erase(it);
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels)

@@ -25,7 +25,6 @@ public:
     bool Place(int width, int height, int& x, int& y);
     // Frees the place of a picture of that width placed at x, y.
     void Free(int x, int y, int width);
-    void Clear() { used_.reset(); }
     bool IsEmpty() const { return used_.none(); }
 
 private:

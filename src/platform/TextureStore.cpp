@@ -144,26 +144,25 @@ bool TextureStore::PixelsReleased(TextureHandle texture) const
     return t && t->pixels.empty();
 }
 
-std::vector<TextureHandle> TextureStore::ReleasedTextures() const
+std::vector<TextureHandle> TextureStore::TexturesWhere(bool (*holds)(const Texture&)) const
 {
-    std::vector<TextureHandle> released;
+    std::vector<TextureHandle> found;
     for (const auto& entry : textures_)
     {
-        if (entry.second.pixels.empty())
-            released.push_back(entry.first);
+        if (holds(entry.second))
+            found.push_back(entry.first);
     }
-    return released;
+    return found;
+}
+
+std::vector<TextureHandle> TextureStore::ReleasedTextures() const
+{
+    return TexturesWhere([](const Texture& t) { return t.pixels.empty(); });
 }
 
 std::vector<TextureHandle> TextureStore::SettledTextures() const
 {
-    std::vector<TextureHandle> settled;
-    for (const auto& entry : textures_)
-    {
-        if (entry.second.settled)
-            settled.push_back(entry.first);
-    }
-    return settled;
+    return TexturesWhere([](const Texture& t) { return t.settled; });
 }
 
 std::uint32_t* TextureStore::RefillPixels(TextureHandle texture)

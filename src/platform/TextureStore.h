@@ -70,6 +70,7 @@ private:
     // Gives the pixels up where they can come back: from the source, or,
     // once drawn, from the driver for a settled texture.
     bool Release(TextureHandle texture, bool drawn);
+    std::vector<TextureHandle> TexturesWhere(bool (*holds)(const Texture&)) const;
 
     std::unordered_map<TextureHandle, Texture> textures_;
     TextureHandle next_ = 1;

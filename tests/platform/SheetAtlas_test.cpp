@@ -90,6 +90,8 @@ TEST(SheetAtlas, AFreedPlaceIsTakenAgain)
     for (int i : {0, 2})
         atlas.Free(x[i], y[i], 256);
     EXPECT_FALSE(atlas.IsEmpty());
-    atlas.Clear();
+    for (const int at : {x[1], x[1] + 256})
+        atlas.Free(at, 0, 256);
+    atlas.Free(0, SheetAtlas::Cell, 256);
     EXPECT_TRUE(atlas.IsEmpty());
 }

@@ -780,6 +780,12 @@ float GlRenderer::SnapToPixel(float at, bool across) const
            static_cast<float>(pixels);
 }
 
+QuadBatcher::Box GlRenderer::SnapToPixels(const QuadBatcher::Box& box) const
+{
+    return {SnapToPixel(box.left, true), SnapToPixel(box.top, false), SnapToPixel(box.right, true),
+            SnapToPixel(box.bottom, false)};
+}
+
 bool GlRenderer::Contains(const GraphicsQuad& quad, const QuadBatcher::Box& box)
 {
     // A convex quad holds the box when each corner of the box lies on the
@@ -832,8 +838,7 @@ bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& b
         {
             const float right = std::min(left + ColourTile, region.right);
             // The pixels whose centres the tile's clip holds fill this box.
-            const QuadBatcher::Box tile{SnapToPixel(left, true), SnapToPixel(top, false), SnapToPixel(right, true),
-                                        SnapToPixel(bottom, false)};
+            const QuadBatcher::Box tile = SnapToPixels({left, top, right, bottom});
             float low[2] = {};
             float high[2] = {};
             std::uint32_t texel = 0;
@@ -852,14 +857,14 @@ bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& b
         return false;
     for (const Run& run : runs_)
     {
+        // A run's tiles are clipped, and its fills drawn, on the pixel edges
+        // a scissor there rounds to: a fill then shares no pixel with the
+        // tiles drawn since, and joins the frame's run of fills.
+        const QuadBatcher::Box pixels = SnapToPixels(run.box);
         if (run.textured)
         {
-            // Clipped on the pixel edges its scissor rounds to, where the
-            // fills' edges lie: a fill then shares no pixel with the tiles
-            // drawn since, and joins the frame's run of fills.
             GraphicsQuad part = quad;
-            part.clip = {SnapToPixel(run.box.left, true), SnapToPixel(run.box.top, false),
-                         SnapToPixel(run.box.right, true), SnapToPixel(run.box.bottom, false)};
+            part.clip = {pixels.left, pixels.top, pixels.right, pixels.bottom};
             Queue(part, QuadBatcher::BoxOf(part), quad.texture, blend, nullptr);
             continue;
         }
@@ -868,13 +873,12 @@ bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& b
         // The run's pixels as a rectangle of its own, which needs no
         // scissor, so that the fills of a frame go in a draw or two.
         GraphicsQuad fill{};
-        const float corners[4][2] = {{run.box.left, run.box.top},
-                                     {run.box.right, run.box.top},
-                                     {run.box.right, run.box.bottom},
-                                     {run.box.left, run.box.bottom}};
+        const float corners[4][2] = {{pixels.left, pixels.top},
+                                     {pixels.right, pixels.top},
+                                     {pixels.right, pixels.bottom},
+                                     {pixels.left, pixels.bottom}};
         for (int i = 0; i < 4; ++i)
-            fill.v[i] = {SnapToPixel(corners[i][0], true), SnapToPixel(corners[i][1], false), 0.0f, run.colour, 0.0f,
-                         0.0f};
+            fill.v[i] = {corners[i][0], corners[i][1], 0.0f, run.colour, 0.0f, 0.0f};
         const bool opaque = (quad.blend & BLEND_ALPHABLEND) && run.colour >> 24 == 0xFF;
         Queue(fill, QuadBatcher::BoxOf(fill), 0, quad.blend | (opaque ? OpaqueBlend : 0), nullptr);
     }

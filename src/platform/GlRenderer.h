@@ -131,6 +131,8 @@ private:
     int PixelEdge(float at, bool across) const;
     // That edge on the logical screen.
     float SnapToPixel(float at, bool across) const;
+    // A box's edges so snapped.
+    QuadBatcher::Box SnapToPixels(const QuadBatcher::Box& box) const;
     // The convex quad holds the box wholly.
     static bool Contains(const GraphicsQuad& quad, const QuadBatcher::Box& box);
     // Queues a quad that covers two tiles or more, in white, of a texture

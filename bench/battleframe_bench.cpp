@@ -6,7 +6,8 @@
 // colour, the ground as a clear, the darkness only in the boxes where it
 // darkens something and there in fills where it reads one colour, a quad
 // that puts a texel on each pixel at the nearest texel and only over its
-// texels with alpha, a frame of many runs sent in parts).
+// texels with alpha, a frame of many runs sent in parts, and each frame
+// drawn again only where it differs from the one before: "redrawn %").
 // Besides the wall time per frame it reports the CPU time per frame of the
 // main thread ("main ms") and of every other thread of the process ("driver
 // ms": the driver's rasterising threads), the minor page faults per frame
@@ -157,6 +158,8 @@ void BattleFrame(benchmark::State& state)
     state.counters["narrowed"] = counts.narrowed;
     state.counters["states"] = counts.states;
     state.counters["waits"] = counts.waits;
+    // Of the view, drawn again where the frame differs from the one before.
+    state.counters["redrawn %"] = counts.redrawn < 0 ? 100.0 : 100.0 * counts.redrawn / (800.0 * 600.0);
 }
 
 BENCHMARK(BattleFrame)->ArgName("now")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);

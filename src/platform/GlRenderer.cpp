@@ -100,6 +100,23 @@ enum Attribute { PositionAttribute, ColourAttribute, TexcoordAttribute };
 const int QuadTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
 
 const std::size_t CallQuads = 4096; // one call's indices stay below 65536
+// The calls that draw count quads from the quad first on, each inside the
+// window of CallQuads quads that the attributes point at, which moves on
+// when a call would leave it: call(window, first in it, quads) for each.
+template <typename Call>
+void SplitIntoCalls(std::size_t first, std::size_t count, std::size_t& window, Call call)
+{
+    for (std::size_t done = 0; done < count;)
+    {
+        const std::size_t start = first + done;
+        if (start + 1 > window + CallQuads)
+            window = start;
+        const std::size_t quads = std::min(window + CallQuads - start, count - done);
+        call(window, start - window, quads);
+        done += quads;
+    }
+}
+
 // Quads held back for reordering before they go to the driver regardless.
 const std::size_t PendingQuads = 16384;
 
@@ -425,13 +442,38 @@ void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int scree
     screenWidth_ = static_cast<float>(screenWidth);
     screenHeight_ = static_cast<float>(screenHeight);
     counting_ = GraphicsFrameCounts{};
+    tracking_ = keepsFrame_ && sparesDriverWork_;
+    // A frame drawn elsewhere, or another view, leaves the last unknown.
+    if (!tracking_ || viewport.x != lastViewport_.x || viewport.y != lastViewport_.y ||
+        viewport.width != lastViewport_.width || viewport.height != lastViewport_.height ||
+        screenWidth_ != lastWidth_ || screenHeight_ != lastHeight_)
+        damage_.Forget();
+    lastViewport_ = viewport;
+    lastWidth_ = screenWidth_;
+    lastHeight_ = screenHeight_;
+    clears_.clear();
 }
 
 void GlRenderer::Clear(std::uint32_t colour)
 {
     Flush();
+    if (tracking_)
+    {
+        clears_.push_back({colour, true});
+        return;
+    }
     Scissor(GraphicsClip{});
     ClearTo(colour);
+}
+
+void GlRenderer::SendClears()
+{
+    for (const ClearRun& clear : clears_)
+    {
+        Scissor(clear.window ? GraphicsClip{} : GraphicsClip{0.0f, 0.0f, screenWidth_, screenHeight_});
+        ClearTo(clear.colour);
+    }
+    clears_.clear();
 }
 
 void GlRenderer::ClearTo(std::uint32_t colour)
@@ -488,6 +530,11 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
         // far faster than it fills; the borders round the viewport stay.
         vertices_.clear();
         batcher_.Clear();
+        if (tracking_)
+        {
+            clears_.push_back({texel, false});
+            return uploadedNow;
+        }
         Scissor(GraphicsClip{0.0f, 0.0f, screenWidth_, screenHeight_});
         ClearTo(texel);
         return uploadedNow;
@@ -534,12 +581,31 @@ void GlRenderer::Flush()
 {
     if (vertices_.empty())
         return;
+    if (tracking_ && !ending_)
+    {
+        // Draws sent before the frame's end go untracked: this frame and
+        // the next are drawn whole.
+        sentEarly_ = true;
+        damage_.Forget();
+        SendClears();
+    }
+    // Outside what is drawn again a quad leaves the pixels as they were.
+    const auto redrawn = [this](const QuadBatcher::Box& box) {
+        const FrameDamage::Rect r = PixelsOf(box);
+        return !redrawing_ || (!redraw_.IsEmpty() && r.right > redraw_.left && r.left < redraw_.right &&
+                               r.top > redraw_.bottom && r.bottom < redraw_.top);
+    };
     // The quads in the order of their runs, in one buffer the driver reads from.
     ordered_.clear();
     for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
     {
-        for (std::uint32_t quad : batcher_.GetBatch(b).quads)
-            ordered_.insert(ordered_.end(), vertices_.begin() + quad * 4, vertices_.begin() + quad * 4 + 4);
+        const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
+        for (std::size_t q = 0; q < batch.quads.size(); ++q)
+        {
+            if (redrawn(batch.boxes[q]))
+                ordered_.insert(ordered_.end(), vertices_.begin() + batch.quads[q] * 4,
+                                vertices_.begin() + batch.quads[q] * 4 + 4);
+        }
     }
     gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)), ordered_.data(),
@@ -548,11 +614,21 @@ void GlRenderer::Flush()
     // differ only in their offset into the index buffer, so the driver sets
     // up its vertex arrays again only when a call leaves the window.
     std::size_t window = 0;
+    std::size_t pointed = 0;
     PointAttributes(window);
     std::size_t first = 0;
+    // The calls are counted as the frame drawn whole would make them.
+    std::size_t wholeWindow = 0;
+    std::size_t wholeFirst = 0;
     for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
     {
         const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
+        SplitIntoCalls(wholeFirst, batch.quads.size(), wholeWindow,
+                       [this](std::size_t, std::size_t, std::size_t) { ++counting_.drawCalls; });
+        wholeFirst += batch.quads.size();
+        const std::size_t sending = static_cast<std::size_t>(std::count_if(batch.boxes.begin(), batch.boxes.end(), redrawn));
+        if (!sending)
+            continue;
         const bool newState = batch.texture != sentTexture_ || batch.blend != sentBlend_;
         sentTexture_ = batch.texture;
         sentBlend_ = batch.blend;
@@ -565,21 +641,18 @@ void GlRenderer::Flush()
         }
         Use(batch.texture, batch.blend);
         Scissor(batch.clip);
-        for (std::size_t done = 0; done < batch.quads.size();)
-        {
-            const std::size_t start = first + done;
-            if (start + 1 > window + CallQuads)
+        SplitIntoCalls(first, sending, window, [this, &pointed](std::size_t at, std::size_t offset, std::size_t quads) {
+            if (at != pointed)
             {
-                window = start;
-                PointAttributes(window);
+                pointed = at;
+                PointAttributes(at);
             }
-            const std::size_t count = std::min(window + CallQuads - start, batch.quads.size() - done);
-            DrawQuads(start - window, count);
-            done += count;
-        }
-        first += batch.quads.size();
+            DrawQuads(offset, quads);
+        });
+        first += sending;
     }
-    counting_.quads += static_cast<int>(ordered_.size() / 4);
+    // The frame's quads, drawn again or kept from the last frame.
+    counting_.quads += static_cast<int>(vertices_.size() / 4);
     vertices_.clear();
     batcher_.Clear();
 }
@@ -948,6 +1021,23 @@ void GlRenderer::Use(TextureHandle texture, std::uint32_t blend)
 
 void GlRenderer::Scissor(const GraphicsClip& clip)
 {
+    if (redrawing_)
+    {
+        // Every draw of the frame stays inside what is drawn again.
+        scissor_ = clip;
+        FrameDamage::Rect r = redraw_;
+        if (!clip.IsEmpty())
+        {
+            const int base = viewport_.y + viewport_.height;
+            r.left = std::max(r.left, viewport_.x + PixelEdge(std::max(clip.left, 0.0f), true));
+            r.right = std::min(r.right, viewport_.x + PixelEdge(std::min(clip.right, screenWidth_), true));
+            r.top = std::min(r.top, base - PixelEdge(std::max(clip.top, 0.0f), false));
+            r.bottom = std::max(r.bottom, base - PixelEdge(std::min(clip.bottom, screenHeight_), false));
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.left, r.bottom, std::max(r.right - r.left, 0), std::max(r.top - r.bottom, 0));
+        return;
+    }
     if (clip == scissor_)
         return;
     const bool was = !scissor_.IsEmpty();
@@ -985,12 +1075,25 @@ void GlRenderer::DrawQuads(std::size_t first, std::size_t count)
     gl.DrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(first * 4), static_cast<GLuint>((first + count) * 4 - 1),
                          static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
                          reinterpret_cast<const void*>(first * 6 * sizeof(std::uint16_t)));
-    ++counting_.drawCalls;
 }
 
 void GlRenderer::EndFrame(bool wait)
 {
-    Flush();
+    if (tracking_)
+    {
+        ending_ = true;
+        TrackFrame();
+        Flush();
+        ending_ = false;
+    }
+    else
+        Flush();
+    if (redrawing_)
+    {
+        redrawing_ = false;
+        glDisable(GL_SCISSOR_TEST);
+        scissor_ = GraphicsClip{};
+    }
     if (wait)
         glFinish();
     else
@@ -1002,6 +1105,7 @@ void GlRenderer::EndFrame(bool wait)
 
 GlRenderer::Uploaded GlRenderer::Upload(const Texture& texture, const TextureStore& textures)
 {
+    damage_.Forget(); // the pictures drawn may change
     Uploaded uploaded{0, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight), texture.width,
                       texture.height, {}, false, {}};
     KeepCorners(texture, uploaded.corners);
@@ -1094,6 +1198,7 @@ bool GlRenderer::Reserve(Uploaded& uploaded, const TextureStore& textures)
 
 void GlRenderer::Regroup(const std::vector<Uploaded*>& moving, Page& page)
 {
+    damage_.Forget(); // the pictures drawn may change
     Flush(); // quads waiting read the places that move
     const GLuint framebuffer = BindFramebuffer();
     glBindTexture(GL_TEXTURE_2D, page.name);
@@ -1124,6 +1229,7 @@ void GlRenderer::Regroup(const std::vector<Uploaded*>& moving, Page& page)
 
 void GlRenderer::Fill(const std::uint32_t* pixels, Uploaded& uploaded)
 {
+    damage_.Forget(); // the pictures drawn may change
     glBindTexture(GL_TEXTURE_2D, pages_[uploaded.page].name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, uploaded.x, uploaded.y, uploaded.width, uploaded.height, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
@@ -1132,6 +1238,7 @@ void GlRenderer::Fill(const std::uint32_t* pixels, Uploaded& uploaded)
 
 void GlRenderer::FreePlace(const Uploaded& uploaded)
 {
+    damage_.Forget(); // the pictures drawn may change
     Page& page = pages_[uploaded.page];
     page.atlas.Free(uploaded.x, uploaded.y, uploaded.width);
     // Given back with its last picture, as the battle's figures go.
@@ -1172,6 +1279,7 @@ void GlRenderer::MoveToAtlas(const Texture& texture, Uploaded& uploaded, const T
 
 void GlRenderer::Unplace(Uploaded& uploaded)
 {
+    damage_.Forget(); // the pictures drawn may change
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(uploaded.width) * uploaded.height);
     // Unread, it stays where it is, drawn filtered from the atlas.
     if (!ReadAtlas(uploaded, pixels.data()))
@@ -1202,6 +1310,7 @@ bool GlRenderer::ReadAtlas(const Uploaded& uploaded, std::uint32_t* pixels)
 
 void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& region, const TextureStore& textures)
 {
+    damage_.Forget(); // the pictures drawn may change
     auto it = uploaded_.find(texture);
     const Texture* t = textures.Find(texture);
     if (it == uploaded_.end() || !t)
@@ -1249,6 +1358,7 @@ bool GlRenderer::ReadOwn(unsigned name, std::uint32_t* pixels)
 
 void GlRenderer::TextureFreed(TextureHandle texture)
 {
+    damage_.Forget(); // the pictures drawn may change
     auto it = uploaded_.find(texture);
     if (it == uploaded_.end())
         return;
@@ -1273,4 +1383,90 @@ void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& p
         for (int x = 0; x < width; ++x)
             pixels[static_cast<std::size_t>(y) * width + x] =
                 rows[static_cast<std::size_t>(height - 1 - y) * width + x] | 0xFF000000u;
+}
+
+FrameDamage::Rect GlRenderer::PixelsOf(const QuadBatcher::Box& box) const
+{
+    const FrameDamage::Rect view{viewport_.x, viewport_.y, viewport_.x + viewport_.width,
+                                 viewport_.y + viewport_.height};
+    // A NaN corner may put pixels anywhere in the view, and none lie past it.
+    if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom))
+        return view;
+    const float across = static_cast<float>(viewport_.width) / screenWidth_;
+    const float down = static_cast<float>(viewport_.height) / screenHeight_;
+    const auto pixel = [](float at) { return static_cast<int>(std::max(std::min(at, 1e6f), -1e6f)); };
+    const int base = viewport_.y + viewport_.height;
+    return {std::max(view.left, viewport_.x + pixel(std::floor(box.left * across)) - 1),
+            std::max(view.bottom, base - pixel(std::ceil(box.bottom * down)) - 1),
+            std::min(view.right, viewport_.x + pixel(std::ceil(box.right * across)) + 1),
+            std::min(view.top, base - pixel(std::floor(box.top * down)) + 1)};
+}
+
+void GlRenderer::TrackFrame()
+{
+    const FrameDamage::Rect view{viewport_.x, viewport_.y, viewport_.x + viewport_.width,
+                                 viewport_.y + viewport_.height};
+    // The window's own clear reaches past the view, to its borders.
+    const int everywhere = 1 << 20;
+    for (const ClearRun& clear : clears_)
+        damage_.Add(FrameDamage::Mix(FrameDamage::Mix(1, clear.colour), clear.window),
+                    clear.window ? FrameDamage::Rect{-everywhere, -everywhere, everywhere, everywhere} : view);
+    for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
+    {
+        const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
+        std::uint64_t state = FrameDamage::Mix(FrameDamage::Mix(2, batch.texture), batch.blend);
+        std::uint32_t clip[sizeof batch.clip / sizeof(std::uint32_t)];
+        std::memcpy(clip, &batch.clip, sizeof clip);
+        for (std::uint32_t word : clip)
+            state = FrameDamage::Mix(state, word);
+        for (std::size_t q = 0; q < batch.quads.size(); ++q)
+        {
+            std::uint32_t corners[4 * sizeof(Vertex) / sizeof(std::uint32_t)];
+            std::memcpy(corners, &vertices_[static_cast<std::size_t>(batch.quads[q]) * 4], sizeof corners);
+            std::uint64_t hash = state;
+            for (std::uint32_t word : corners)
+                hash = FrameDamage::Mix(hash, word);
+            damage_.Add(hash, PixelsOf(batch.boxes[q]));
+        }
+    }
+    FrameDamage::Rect damage{0, 0, 0, 0};
+    // A frame that clears nothing draws over what the last one left, so it
+    // and the next are drawn whole.
+    redrawing_ = damage_.End(damage) && !sentEarly_ && !clears_.empty() && damage.left >= view.left &&
+                 damage.bottom >= view.bottom && damage.right <= view.right && damage.top <= view.top;
+    if (sentEarly_ || clears_.empty())
+        damage_.Forget();
+    sentEarly_ = false;
+    if (!redrawing_)
+    {
+        SendClears();
+        return;
+    }
+    redraw_ = damage;
+    counting_.redrawn = damage.IsEmpty() ? 0 : (damage.right - damage.left) * (damage.top - damage.bottom);
+    if (!damage.IsEmpty())
+    {
+        for (const ClearRun& clear : clears_)
+            FillDamage(clear.colour);
+    }
+    clears_.clear();
+}
+
+void GlRenderer::FillDamage(std::uint32_t colour)
+{
+    const auto corner = [colour](float x, float y) {
+        return Vertex{x, y, static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                      static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 24), 0.0f, 0.0f};
+    };
+    const Vertex fill[4] = {corner(0.0f, 0.0f), corner(screenWidth_, 0.0f), corner(screenWidth_, screenHeight_),
+                            corner(0.0f, screenHeight_)};
+    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof fill, fill, GL_STREAM_DRAW);
+    PointAttributes(0);
+    // Unblended, each pixel takes the clear's very colour.
+    sentTexture_ = 0;
+    sentBlend_ = BLEND_ALPHABLEND | OpaqueBlend;
+    Use(sentTexture_, sentBlend_);
+    Scissor(GraphicsClip{});
+    DrawQuads(0, 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AlphaCoverage.h"
+#include "platform/FrameDamage.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/QuadBatcher.h"
 #include "platform/SheetAtlas.h"
@@ -62,6 +63,10 @@ public:
     // (PartStates). Off, every quad is drawn whole with its own texture,
     // filtered, and the frame in one part, to compare.
     void SetSparesDriverWork(bool spares) { sparesDriverWork_ = spares; }
+    // The window's back buffer still holds the last frame after a swap:
+    // while the driver's work is spared, a frame is then drawn again only
+    // inside the pixels where it differs from the last (FrameDamage).
+    void SetKeepsFrame(bool keeps) { keepsFrame_ = keeps; }
 
 private:
     struct Vertex
@@ -97,6 +102,12 @@ private:
         QuadBatcher::Box box;
         bool textured;        // else a fill...
         std::uint32_t colour; // ...of this colour
+    };
+    // A clear of the whole window, or only of the logical screen.
+    struct ClearRun
+    {
+        std::uint32_t colour;
+        bool window;
     };
     // A quad of alpha 0 at every corner leaves every pixel as it was.
     static bool Invisible(const GraphicsQuad& quad);
@@ -151,6 +162,17 @@ private:
     bool Culled(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
     // Clears what the scissor leaves to the colour.
     void ClearTo(std::uint32_t colour);
+    // The frame's clears so far, as they were asked for.
+    void SendClears();
+    // The window pixels a box of the logical screen may touch, a pixel
+    // wider all round, as a scissor takes them.
+    FrameDamage::Rect PixelsOf(const QuadBatcher::Box& box) const;
+    // Tells the damage what the frame draws and chooses where it is drawn:
+    // inside the damage only (redrawing_), or whole.
+    void TrackFrame();
+    // Fills the damage with a colour the way a clear would: a scissored
+    // clear is a draw of the driver's own, with code of its own.
+    void FillDamage(std::uint32_t colour);
     void Use(TextureHandle texture, std::uint32_t blend);
     // Draws only inside the clip from now on; an empty clip draws everywhere.
     void Scissor(const GraphicsClip& clip);
@@ -228,4 +250,20 @@ private:
     float screenHeight_ = 0.0f;
     GraphicsFrameCounts counting_;
     GraphicsFrameCounts lastFrame_;
+    FrameDamage damage_;
+    bool keepsFrame_ = false;
+    // This frame is matched against the last (the window keeps frames and
+    // the driver's work is spared).
+    bool tracking_ = false;
+    // The frame's end is being sent, with what it differs in...
+    bool ending_ = false;
+    // ...and drawn inside this rectangle only.
+    bool redrawing_ = false;
+    FrameDamage::Rect redraw_{0, 0, 0, 0};
+    // Draws went to the driver before the frame's end, untracked.
+    bool sentEarly_ = false;
+    std::vector<ClearRun> clears_;
+    TextureRegion lastViewport_{};
+    float lastWidth_ = 0.0f;
+    float lastHeight_ = 0.0f;
 };

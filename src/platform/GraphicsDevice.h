@@ -54,10 +54,12 @@ struct GraphicsQuad
 };
 
 // What one frame sent to the driver.
+// What a frame drew: its draw calls and quads as if drawn whole, while what
+// went to the driver may be only what changed (redrawn).
 struct GraphicsFrameCounts
 {
     int drawCalls = 0;
-    int quads = 0;
+    int quads = 0; // the frame's, whether drawn again or kept from the last frame
     int culled = 0; // quads wholly outside the screen, not sent
     int filled = 0;  // textured quads drawn in the one colour they read
     int tiled = 0;   // textured quads drawn tile by tile, in one colour where they read one
@@ -65,6 +67,9 @@ struct GraphicsFrameCounts
     int narrowed = 0; // such quads drawn only over the texels with alpha, or not at all for none
     int states = 0;  // runs sent in another texture or blending than the run before
     int waits = 0;   // times the frame waited for the driver to draw what it had been sent
+    // Pixels drawn again where the frame differs from the last, the rest
+    // kept from it; -1 for a frame drawn whole.
+    int redrawn = -1;
 };
 
 using GraphicsCallback = std::function<bool()>;

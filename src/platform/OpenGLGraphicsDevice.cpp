@@ -83,6 +83,14 @@ bool OpenGLGraphicsDevice::OpenWindow()
     std::string error;
     if (!renderer_.Create(error))
         return Fail(error);
+    // Mesa's software rasterizers copy the back buffer into an X11 window at
+    // a swap and keep it, and an offscreen surface is one buffer: the last
+    // frame is still there to draw the next over. Other drivers may hand
+    // back any buffer.
+    const std::string gl = renderer_.Description();
+    const char* video = SDL_GetCurrentVideoDriver();
+    const bool kept = video && (std::string(video) == "x11" || std::string(video) == "offscreen");
+    renderer_.SetKeepsFrame(kept && (gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos));
     // The driver's copies of a window before this one went with it.
     for (TextureHandle texture : textures_.ReleasedTextures())
         RestorePixels(texture);

@@ -1221,3 +1221,68 @@ TEST_F(OpenGLDevice, SettledTexturesFindingNoRoomMoveWithThePlacedIntoOneAtlas)
     EXPECT_EQ(Differing(after, DrawSheets(device, own, false)), 0u);
     EXPECT_EQ(after.counts.drawCalls, 1);
 }
+
+// Where the window keeps its last frame (the software driver here), a frame
+// is drawn again only inside the pixels where it differs from the last: it
+// must come out as the frame drawn whole.
+TEST_F(OpenGLDevice, AFrameDrawnOnlyWhereItDiffersIsTheFrameDrawnWhole)
+{
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
+    const std::vector<GraphicsQuad> first = MixedQuads(textures, 300);
+    std::vector<GraphicsQuad> second = first;
+    for (GraphicsVertex& v : second[10].v)
+        v.x += 3.0f; // moved
+    for (GraphicsVertex& v : second[50].v)
+        v.colour ^= 0x00FF00FFu; // coloured otherwise
+    std::swap(second[100], second[101]);
+    second.erase(second.begin() + 150);
+    second.push_back(Quad(40, 40, 9, 0xC0FFFFFF, textures[1], BLEND_ALPHABLEND));
+    auto draw = [this](const std::vector<GraphicsQuad>& quads) {
+        EXPECT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        for (const GraphicsQuad& quad : quads)
+            device.RenderQuad(quad);
+        EndSceneAndRead();
+        return frame;
+    };
+    const std::vector<std::uint32_t> whole = draw(first);
+    EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1) << "its pictures went to the driver in it";
+    EXPECT_EQ(draw(first), whole);
+    EXPECT_EQ(device.GetLastFrameCounts().redrawn, 0);
+
+    const std::vector<std::uint32_t> partly = draw(second);
+    const int redrawn = device.GetLastFrameCounts().redrawn;
+    EXPECT_GT(redrawn, 0);
+    EXPECT_LT(redrawn, ScreenWidth * ScreenHeight) << "the changes lie apart, within one rectangle";
+    // A frame drawn elsewhere leaves the next one to be drawn whole.
+    device.SetSparesDriverWork(false);
+    draw(first);
+    device.SetSparesDriverWork(true);
+    const std::vector<std::uint32_t> expected = draw(second);
+    EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1);
+    ASSERT_EQ(partly.size(), expected.size());
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < partly.size(); ++p)
+        differing += partly[p] != expected[p];
+    EXPECT_EQ(differing, 0u);
+}
+
+// A frame that clears nothing blends over what the last one left: it is
+// drawn whole every time, darkening further.
+TEST_F(OpenGLDevice, AFrameThatClearsNothingIsDrawnWhole)
+{
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFFFFFFFF);
+    EndSceneAndRead();
+    int last = Channel(Pixel(5, 5), 16);
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(device.BeginScene());
+        device.RenderQuad(Quad(0, 0, 16, 0x80000000, 0, BLEND_ALPHABLEND));
+        EndSceneAndRead();
+        EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1);
+        EXPECT_LT(Channel(Pixel(5, 5), 16), last) << "frame " << i;
+        last = Channel(Pixel(5, 5), 16);
+    }
+}

@@ -1,0 +1,122 @@
+#include "platform/FrameDamage.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct Draw
+{
+    std::uint64_t hash;
+    FrameDamage::Rect rect;
+};
+
+// Ends a frame of the draws; false when it is to be drawn whole.
+bool Frame(FrameDamage& damage, const std::vector<Draw>& draws, FrameDamage::Rect& rect)
+{
+    for (const Draw& draw : draws)
+        damage.Add(draw.hash, draw.rect);
+    return damage.End(rect);
+}
+
+const Draw Ground{1, {0, 0, 100, 100}};
+const Draw Figure{2, {10, 10, 20, 30}};
+const Draw Label{3, {60, 80, 90, 90}};
+const Draw Moved{4, {12, 10, 22, 30}};
+const Draw Marker{5, {40, 40, 44, 44}};
+
+struct Case
+{
+    const char* name;
+    std::vector<Draw> last;
+    std::vector<Draw> next;
+    FrameDamage::Rect damage; // empty: nothing to draw again
+};
+
+const FrameDamage::Rect None{0, 0, 0, 0};
+
+TEST(FrameDamage, CoversEveryDrawTheFramesDoNotShareInOrder)
+{
+    const Case cases[] = {
+        {"the same draws", {Ground, Figure, Label}, {Ground, Figure, Label}, None},
+        {"a draw moved", {Ground, Figure, Label}, {Ground, Moved, Label}, {10, 10, 22, 30}},
+        {"a draw added", {Ground, Figure}, {Ground, Figure, Marker}, Marker.rect},
+        {"a draw gone", {Ground, Figure, Marker, Label}, {Ground, Figure, Label}, Marker.rect},
+        {"two draws apart changed", {Ground, Figure, Label}, {Ground, Moved, Marker}, {10, 10, 90, 90}},
+        {"the first draw changed", {Ground, Figure}, {Draw{9, {0, 0, 100, 100}}, Figure}, {0, 0, 100, 100}},
+        {"an empty draw changed", {Ground, Draw{6, None}}, {Ground, Draw{7, None}}, None},
+    };
+    for (const Case& c : cases)
+    {
+        FrameDamage damage;
+        FrameDamage::Rect rect{};
+        EXPECT_FALSE(Frame(damage, c.last, rect)) << c.name << ": the first frame is drawn whole";
+        ASSERT_TRUE(Frame(damage, c.next, rect)) << c.name;
+        EXPECT_EQ(rect.IsEmpty(), c.damage.IsEmpty()) << c.name;
+        if (!c.damage.IsEmpty())
+        {
+            EXPECT_EQ(rect.left, c.damage.left) << c.name;
+            EXPECT_EQ(rect.bottom, c.damage.bottom) << c.name;
+            EXPECT_EQ(rect.right, c.damage.right) << c.name;
+            EXPECT_EQ(rect.top, c.damage.top) << c.name;
+        }
+    }
+}
+
+// Swapped, one of two draws is drawn over the other the other way: its
+// pixels are damage, whichever it is.
+TEST(FrameDamage, TwoDrawsSwappedDamageOneOfThem)
+{
+    FrameDamage damage;
+    FrameDamage::Rect rect{};
+    Frame(damage, {Ground, Figure, Marker, Label}, rect);
+    ASSERT_TRUE(Frame(damage, {Ground, Marker, Figure, Label}, rect));
+    const auto is = [&rect](const FrameDamage::Rect& r) {
+        return rect.left == r.left && rect.bottom == r.bottom && rect.right == r.right && rect.top == r.top;
+    };
+    EXPECT_TRUE(is(Figure.rect) || is(Marker.rect));
+}
+
+TEST(FrameDamage, AForgottenFrameIsDrawnWholeAndTheNextMatchedAgain)
+{
+    FrameDamage damage;
+    FrameDamage::Rect rect{};
+    Frame(damage, {Ground, Figure}, rect);
+    damage.Forget();
+    EXPECT_FALSE(Frame(damage, {Ground, Figure}, rect));
+    EXPECT_TRUE(Frame(damage, {Ground, Figure}, rect));
+    EXPECT_TRUE(rect.IsEmpty());
+}
+
+// Changes far apart in a long frame are found one by one; past a hundred
+// or so, the frame is drawn whole.
+TEST(FrameDamage, ChangesFarApartAreFoundAndTooManyDrawnWhole)
+{
+    std::vector<Draw> last;
+    for (std::uint64_t i = 0; i < 600; ++i)
+        last.push_back({100 + i, {static_cast<int>(i), 0, static_cast<int>(i) + 1, 4}});
+    std::vector<Draw> few = last;
+    few[3].hash = 7;
+    few[596].hash = 8;
+    few.erase(few.begin() + 300);
+    {
+        FrameDamage damage;
+        FrameDamage::Rect rect{};
+        Frame(damage, last, rect);
+        ASSERT_TRUE(Frame(damage, few, rect));
+        EXPECT_EQ(rect.left, 3);
+        EXPECT_EQ(rect.right, 597);
+    }
+    std::vector<Draw> next;
+    for (std::uint64_t i = 0; i < 300; ++i)
+        next.push_back({1000 + i, {0, 0, 4, 4}});
+    FrameDamage damage;
+    FrameDamage::Rect rect{};
+    Frame(damage, last, rect);
+    EXPECT_FALSE(Frame(damage, next, rect));
+    // The frame drawn whole is known: the same again draws nothing.
+    EXPECT_TRUE(Frame(damage, next, rect));
+    EXPECT_TRUE(rect.IsEmpty());
+}
+} // namespace

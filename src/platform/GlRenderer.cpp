@@ -595,17 +595,21 @@ void GlRenderer::Flush()
         return !redrawing_ || (!redraw_.IsEmpty() && r.right > redraw_.left && r.left < redraw_.right &&
                                r.top > redraw_.bottom && r.bottom < redraw_.top);
     };
-    // The quads in the order of their runs, in one buffer the driver reads from.
+    // The quads in the order of their runs, in one buffer the driver reads
+    // from, and how many of each run are sent.
     ordered_.clear();
+    sending_.clear();
     for (std::size_t b = 0; b < batcher_.GetBatchCount(); ++b)
     {
         const QuadBatcher::Batch& batch = batcher_.GetBatch(b);
+        const std::size_t before = ordered_.size();
         for (std::size_t q = 0; q < batch.quads.size(); ++q)
         {
             if (redrawn(batch.boxes[q]))
                 ordered_.insert(ordered_.end(), vertices_.begin() + batch.quads[q] * 4,
                                 vertices_.begin() + batch.quads[q] * 4 + 4);
         }
+        sending_.push_back((ordered_.size() - before) / 4);
     }
     gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)), ordered_.data(),
@@ -626,7 +630,7 @@ void GlRenderer::Flush()
         SplitIntoCalls(wholeFirst, batch.quads.size(), wholeWindow,
                        [this](std::size_t, std::size_t, std::size_t) { ++counting_.drawCalls; });
         wholeFirst += batch.quads.size();
-        const std::size_t sending = static_cast<std::size_t>(std::count_if(batch.boxes.begin(), batch.boxes.end(), redrawn));
+        const std::size_t sending = sending_[b];
         if (!sending)
             continue;
         const bool newState = batch.texture != sentTexture_ || batch.blend != sentBlend_;
@@ -1028,11 +1032,9 @@ void GlRenderer::Scissor(const GraphicsClip& clip)
         FrameDamage::Rect r = redraw_;
         if (!clip.IsEmpty())
         {
-            const int base = viewport_.y + viewport_.height;
-            r.left = std::max(r.left, viewport_.x + PixelEdge(std::max(clip.left, 0.0f), true));
-            r.right = std::min(r.right, viewport_.x + PixelEdge(std::min(clip.right, screenWidth_), true));
-            r.top = std::min(r.top, base - PixelEdge(std::max(clip.top, 0.0f), false));
-            r.bottom = std::max(r.bottom, base - PixelEdge(std::min(clip.bottom, screenHeight_), false));
+            const FrameDamage::Rect pixels = ClipPixels(clip);
+            r = {std::max(r.left, pixels.left), std::max(r.bottom, pixels.bottom), std::min(r.right, pixels.right),
+                 std::min(r.top, pixels.top)};
         }
         glEnable(GL_SCISSOR_TEST);
         glScissor(r.left, r.bottom, std::max(r.right - r.left, 0), std::max(r.top - r.bottom, 0));
@@ -1049,13 +1051,24 @@ void GlRenderer::Scissor(const GraphicsClip& clip)
     }
     if (!was)
         glEnable(GL_SCISSOR_TEST);
+    const FrameDamage::Rect r = ClipPixels(clip);
+    glScissor(r.left, r.bottom, std::max(r.right - r.left, 0), std::max(r.top - r.bottom, 0));
+}
+
+FrameDamage::Rect GlRenderer::ClipPixels(const GraphicsClip& clip) const
+{
     // Each edge rounds on its own, the same way wherever it lies, so clips
     // that share an edge share no pixel and leave none out.
-    const int left = viewport_.x + PixelEdge(std::max(clip.left, 0.0f), true);
-    const int right = viewport_.x + PixelEdge(std::min(clip.right, screenWidth_), true);
-    const int top = viewport_.y + viewport_.height - PixelEdge(std::max(clip.top, 0.0f), false);
-    const int bottom = viewport_.y + viewport_.height - PixelEdge(std::min(clip.bottom, screenHeight_), false);
-    glScissor(left, bottom, std::max(right - left, 0), std::max(top - bottom, 0));
+    const int base = viewport_.y + viewport_.height;
+    return {viewport_.x + PixelEdge(std::max(clip.left, 0.0f), true),
+            base - PixelEdge(std::min(clip.bottom, screenHeight_), false),
+            viewport_.x + PixelEdge(std::min(clip.right, screenWidth_), true),
+            base - PixelEdge(std::max(clip.top, 0.0f), false)};
+}
+
+FrameDamage::Rect GlRenderer::ViewPixels() const
+{
+    return {viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height};
 }
 
 void GlRenderer::PointAttributes(std::size_t first)
@@ -1387,8 +1400,7 @@ void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& p
 
 FrameDamage::Rect GlRenderer::PixelsOf(const QuadBatcher::Box& box) const
 {
-    const FrameDamage::Rect view{viewport_.x, viewport_.y, viewport_.x + viewport_.width,
-                                 viewport_.y + viewport_.height};
+    const FrameDamage::Rect view = ViewPixels();
     // A NaN corner may put pixels anywhere in the view, and none lie past it.
     if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom))
         return view;
@@ -1404,8 +1416,7 @@ FrameDamage::Rect GlRenderer::PixelsOf(const QuadBatcher::Box& box) const
 
 void GlRenderer::TrackFrame()
 {
-    const FrameDamage::Rect view{viewport_.x, viewport_.y, viewport_.x + viewport_.width,
-                                 viewport_.y + viewport_.height};
+    const FrameDamage::Rect view = ViewPixels();
     // The window's own clear reaches past the view, to its borders.
     const int everywhere = 1 << 20;
     for (const ClearRun& clear : clears_)

@@ -167,6 +167,9 @@ private:
     // The window pixels a box of the logical screen may touch, a pixel
     // wider all round, as a scissor takes them.
     FrameDamage::Rect PixelsOf(const QuadBatcher::Box& box) const;
+    // The window pixels a clip keeps, and the view's, as a scissor takes them.
+    FrameDamage::Rect ClipPixels(const GraphicsClip& clip) const;
+    FrameDamage::Rect ViewPixels() const;
     // Tells the damage what the frame draws and chooses where it is drawn:
     // inside the damage only (redrawing_), or whole.
     void TrackFrame();
@@ -207,6 +210,7 @@ private:
 
     std::vector<Vertex> vertices_; // in the order drawn; four a quad
     std::vector<Vertex> ordered_;  // in the order of the batcher's runs
+    std::vector<std::size_t> sending_; // of each run, the quads sent
     std::vector<Run> runs_;
     QuadBatcher batcher_;
     std::unordered_map<TextureHandle, Uploaded> uploaded_;

@@ -2,6 +2,8 @@
 // 127.0.0.1 at a port the system picks, prints that port, and logs every
 // connection, command and keep-alive it receives. With a number of seconds
 // as its argument it stops after that long; otherwise it runs until killed.
+// A word it does not know, or a value out of its range, ends it at once with
+// the usage and 2.
 //
 // With --demo it also plays both servers of a log-in: it accepts any account
 // with any password, hands out a ticket of that account and itself as the
@@ -37,7 +39,8 @@
 // end instead: turns, the other side's turns, doors, the result and the
 // location after it. Start the client with
 //     talvik-core -a 127.0.0.1 <port> <account> <password>
-// --help prints the usage.
+// --help prints the usage to standard output.
+#include "peer/PeerCommandLine.h"
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoHeavy.h"
 #include "peer/PeerDemoLobby.h"
@@ -46,10 +49,9 @@
 #include "peer/TestPeer.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -58,62 +60,37 @@ namespace
 // any screen of the demo.
 constexpr int64_t DemoKeepAliveInterval = 20000;
 
-void PrintUsage(const char* program)
+void PrintUsage(std::FILE* out, const char* program)
 {
-    std::printf("usage: %s [SECONDS]\n"
-                "       %s --demo [--check-word N] [--heavy ranks|games|friends|none [--hold MS]] [SECONDS]\n"
-                "       %s --battle [--whole] [[CHECK-WORD] SECONDS]\n"
-                "Listens on 127.0.0.1 at a port the system picks and prints it first; runs for SECONDS,\n"
-                "else until killed. --demo plays both servers of a log-in for any account and password,\n"
-                "--battle the log-in and a battle on sample map 1 (--whole: to its end).\n",
-                program, program, program);
+    std::fprintf(out,
+                 "usage: %s [SECONDS]\n"
+                 "       %s --demo [--check-word N] [--heavy ranks|games|friends|none [--hold MS]] [SECONDS]\n"
+                 "       %s --battle [--whole] [[CHECK-WORD] SECONDS]\n"
+                 "Listens on 127.0.0.1 at a port the system picks and prints it first; runs for SECONDS,\n"
+                 "else until killed. --demo plays both servers of a log-in for any account and password,\n"
+                 "--battle the log-in and a battle on sample map 1 (--whole: to its end).\n",
+                 program, program, program);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    PeerCommandLine line;
+    std::string error;
+    if (!ReadPeerCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error))
     {
-        PrintUsage(argv[0]);
+        std::fprintf(stderr, "talvik-testpeer: %s\n", error.c_str());
+        PrintUsage(stderr, argv[0]);
+        return 2;
+    }
+    if (line.help)
+    {
+        PrintUsage(stdout, argv[0]);
         return 0;
     }
-    const bool demo = argc > 1 && std::strcmp(argv[1], "--demo") == 0;
-    const bool battle = argc > 1 && std::strcmp(argv[1], "--battle") == 0;
-    int next = demo || battle ? 2 : 1;
-    const bool whole = battle && argc > next && std::strcmp(argv[next], "--whole") == 0;
-    if (whole)
-        ++next;
-    int32_t checkWord = DemoBattleCheckWord;
-    // The battle's word, when given, comes before the seconds.
-    if (battle && argc > next + 1)
-        checkWord = int32_t(std::strtol(argv[next++], nullptr, 10));
-    if (demo && argc > next + 1 && std::strcmp(argv[next], "--check-word") == 0)
-    {
-        checkWord = int32_t(std::strtol(argv[next + 1], nullptr, 10));
-        next += 2;
-    }
-    // The demo's lobby followed by the largest lists of one kind, and a
-    // forced exit that many milliseconds after them.
-    PeerHeavyLists heavy = PeerHeavyLists::Ranks;
-    bool heavyLists = false;
-    int64_t heavyHoldMs = 5000;
-    if (demo && argc > next + 1 && std::strcmp(argv[next], "--heavy") == 0)
-    {
-        if (!PeerHeavyListsNamed(argv[next + 1], heavy))
-        {
-            std::fprintf(stderr, "talvik-testpeer: --heavy takes ranks, games, friends or none\n");
-            return 2;
-        }
-        heavyLists = true;
-        next += 2;
-        if (argc > next + 1 && std::strcmp(argv[next], "--hold") == 0)
-        {
-            heavyHoldMs = std::strtol(argv[next + 1], nullptr, 10);
-            next += 2;
-        }
-    }
-    const char* duration = argc > next ? argv[next] : nullptr;
+    const bool demo = line.mode == PeerCommandLine::Mode::Demo;
+    const bool battle = line.mode == PeerCommandLine::Mode::Battle;
 
     TestPeer peer;
     if (!peer.Listen())
@@ -121,8 +98,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "talvik-testpeer: cannot listen: %s\n", peer.GetError().c_str());
         return 1;
     }
-    peer.SetTrace([](const std::string& line) {
-        std::printf("%s\n", line.c_str());
+    peer.SetTrace([](const std::string& text) {
+        std::printf("%s\n", text.c_str());
         std::fflush(stdout);
     });
     if (demo)
@@ -131,21 +108,20 @@ int main(int argc, char** argv)
         // as the server keeps it, and keeps it as the battle leaves it.
         auto accounts = std::make_shared<PeerAccounts>();
         auto store = std::make_shared<PeerSquadStore>(accounts);
-        ScriptDemoServer(peer, accounts, store, DemoFightOnStart(ScriptDemoFights(peer), checkWord, store));
-        if (heavyLists)
-            ScriptHeavyLists(peer, heavy, heavyHoldMs);
+        ScriptDemoServer(peer, accounts, store, DemoFightOnStart(ScriptDemoFights(peer), line.checkWord, store));
+        if (line.heavyLists)
+            ScriptHeavyLists(peer, line.heavy, line.heavyHoldMs);
     }
     if (battle)
-        ScriptDemoBattle(peer, checkWord, whole);
+        ScriptDemoBattle(peer, line.checkWord, line.whole);
     if (demo || battle)
         peer.SetKeepAliveInterval(DemoKeepAliveInterval);
     std::printf("talvik-testpeer listening on 127.0.0.1:%u%s\n", static_cast<unsigned>(peer.GetPort()),
                 demo ? " (demo log-in: any account, any password)" : "");
     std::fflush(stdout);
 
-    long seconds = duration ? std::strtol(duration, nullptr, 10) : 0;
-    if (seconds > 0)
-        peer.RunFor(static_cast<int>(seconds * 1000));
+    if (line.seconds > 0)
+        peer.RunFor(line.seconds * 1000);
     else
         for (;;)
             peer.RunFor(1000);

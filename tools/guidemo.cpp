@@ -10,7 +10,8 @@
 // demo ends by itself after that time. With --shot the first frame after
 // the screen's create pictures played out is saved as that picture, the log
 // gives what that frame sent to the driver, and the demo ends; a run that
-// saved no picture ends with 1. An unknown screen name lists the registered
+// saved no picture ends with 1, as does one whose data set holds no
+// language, after the log's line that says so. An unknown screen name lists the registered
 // ones; an unknown option is an error, --help lists both. As the core does,
 // it reads data/ from the working folder, else from the nearest folder above
 // its own that has one.
@@ -189,12 +190,18 @@ int main(int argc, char** argv)
     Config::SetStoragePath(storage);
     Core* core = Core::Instance();
     core->SetStoragePath(storage);
+    // As in the core, the language comes before the window: without one
+    // there is nothing to show, and a window would only log every text and
+    // font it lacks.
+    LanguageManager* language = LanguageManager::ChooseLanguage();
+    if (language->GetAvailableLanguages().empty())
+        return 1;
     EngineApplication* app = EngineApplication::Instance();
     if (!app->IsStarted())
         return 1;
     app->focusPause = false;
     // Its fonts and icons load their textures through the application.
-    LanguageManager::Instance();
+    language->LoadFontsAndIcons();
     DemoWorld world(*InputManager::Instance());
     world.client.SetGuiLink(new ScreenGuiLink());
     // A pointer left in the window's corner would scroll a battle map away

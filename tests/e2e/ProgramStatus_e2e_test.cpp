@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/ProcessTools.h"
+#include "platform/PlatformInstanceLock.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -65,7 +67,40 @@ protected:
         return run;
     }
 
+    // run-demo on the programs built here, with the words after that.
+    ProgramRun RunDemo(const std::vector<std::string>& words)
+    {
+        std::vector<std::string> arguments = {"--build-dir", Built("")};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        return Run(Source("scripts/run-demo"), arguments, m_root.Path());
+    }
+
     std::string StoragePath() const { return m_root.Path() + "/home/.config/Pradun/Talvik/"; }
+
+    // The lock a running core holds, taken in the runtime folder the
+    // programs run with, as a core started before would hold it.
+    std::unique_ptr<PlatformInstanceLock> HoldTheCoresLock() const
+    {
+        const char* own = std::getenv("XDG_RUNTIME_DIR");
+        const std::string saved = own == nullptr ? "" : own;
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        auto lock = std::make_unique<PlatformInstanceLock>();
+        std::string error;
+        EXPECT_EQ(lock->Acquire("TalvikCore", error), PlatformInstanceLock::Result::Acquired) << error;
+        if (own == nullptr)
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+        return lock;
+    }
+
+    // A file of the storage folder as an earlier run left it, an hour old.
+    std::string EarlierRunsFile(const std::string& name, const std::string& content) const
+    {
+        const std::string path = m_root.WriteFile("home/.config/Pradun/Talvik/" + name, content);
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+        return path;
+    }
 
     // A window's program on a loaded machine under the sanitizers takes
     // minutes; this only ends one that hangs.
@@ -96,6 +131,28 @@ TEST_F(ProgramStatusTest, TheGuiDemosHelpGoesToStandardOutput)
     EXPECT_EQ(run.errors, "");
 }
 
+// A mistyped mode, an option of no mode or a stray word would have started a
+// peer that runs until killed and plays something else.
+TEST_F(ProgramStatusTest, TheTestPeerRefusesAWordItDoesNotKnowWithItsUsageAndTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {{"--dmeo"}, {"-x"}, {"abc"}, {"--demo", "--bogus"}};
+    for (const std::vector<std::string>& words : cases) {
+        const ProgramRun run = Run(Built("tests/talvik-testpeer"), words, m_root.Path());
+        EXPECT_EQ(run.code, 2) << words.back();
+        EXPECT_EQ(run.errors.rfind("talvik-testpeer: unknown word \"" + words.back() + "\"\nusage: ", 0), 0u)
+            << run.errors;
+        EXPECT_EQ(run.output, "") << words.back();
+    }
+}
+
+TEST_F(ProgramStatusTest, TheTestPeerRunsForTheSecondsGiven)
+{
+    const ProgramRun run = Run(Built("tests/talvik-testpeer"), {"--demo", "1"}, m_root.Path());
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.output.rfind("talvik-testpeer listening on 127.0.0.1:", 0), 0u) << run.output;
+    EXPECT_EQ(run.errors, "");
+}
+
 // Neither its working folder nor a folder above it holds data/: one line
 // says so, and no window opens.
 TEST_F(ProgramStatusTest, TheGuiDemoWithoutADataSetEndsWithOneAndOneLine)
@@ -107,6 +164,34 @@ TEST_F(ProgramStatusTest, TheGuiDemoWithoutADataSetEndsWithOneAndOneLine)
                               m_root.Path() + "/program) holds \"data/language\"\n");
     EXPECT_EQ(run.output, "");
     EXPECT_FALSE(std::filesystem::exists(m_root.Path() + "/shot.png"));
+}
+
+// A data set without a language has nothing to show: the language
+// manager's line is the last the demo logs but the core's shutdown, and no
+// window opens, with a picture asked for or without. The storage holds a
+// config.xml, as after a first run, whose missing file would log lines of
+// its own.
+TEST_F(ProgramStatusTest, TheGuiDemoWithoutLanguageResourcesEndsWithOneAfterThatLine)
+{
+    m_root.WriteFile("work/data/language/readme.txt", "no language here");
+    const std::string stopped = "Error: Language resources not found: program stopped\n";
+    for (const std::vector<std::string>& shot : {std::vector<std::string>{}, {"--shot", "shot.png"}}) {
+        const std::string storage = m_root.Path() + "/storage-" + std::to_string(shot.size()) + "/";
+        m_root.WriteFile("storage-" + std::to_string(shot.size()) + "/config.xml", "<config></config>\n");
+        std::vector<std::string> arguments = {"--storage", storage};
+        arguments.insert(arguments.end(), shot.begin(), shot.end());
+        const ProgramRun run = Run(Built("tools/talvik-guidemo"), arguments, m_root.Path() + "/work");
+        EXPECT_EQ(run.code, 1) << run.errors;
+        ASSERT_EQ(Count(run.errors, stopped), 1u) << run.errors;
+        EXPECT_EQ(Count(run.errors, "Error: "), 1u) << run.errors;
+        EXPECT_EQ(Count(run.errors, "Warning: "), 0u) << run.errors;
+        // The core's own line of its shutdown may follow, nothing else.
+        const std::string after = run.errors.substr(run.errors.find(stopped));
+        EXPECT_EQ(Count(after, "Hint: "), Count(after, "Hint: Core shutdown\n")) << run.errors;
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(Count(Read(storage + "log.txt"), stopped), 1u);
+        EXPECT_FALSE(std::filesystem::exists(m_root.Path() + "/work/shot.png"));
+    }
 }
 
 // Started elsewhere, it reads the data set above its own folder, as the core
@@ -138,22 +223,72 @@ TEST_F(ProgramStatusTest, TheGuiDemosDefaultStorageFolderIsMadeInTheBuildFolder)
         << run.errors;
 }
 
-// A client its time limit kills ends run-demo with the limit's status, and
-// the game.txt of an earlier run's battle is not passed off as this run's.
-TEST_F(ProgramStatusTest, RunDemoEndsWithTheStatusOfAClientItsTimeLimitKilled)
+// run-demo ends with the client's status, names only the logs this run
+// wrote and says why the client stopped: its time limit, after it wrote
+// log.txt (an earlier run's game.txt is not passed off as this run's); or
+// another core of the same user, for which the client ends at once with -1,
+// silent and before its log (an earlier run's log.txt is not named).
+TEST_F(ProgramStatusTest, RunDemoNamesOnlyTheLogsThisRunWroteAndSaysWhyTheClientStopped)
 {
-    const std::string earlierBattle = m_root.WriteFile("home/.config/Pradun/Talvik/game.txt", "an earlier battle\n");
-    std::filesystem::last_write_time(earlierBattle,
-                                     std::filesystem::last_write_time(earlierBattle) - std::chrono::hours(1));
-    const ProgramRun run =
-        Run(Source("scripts/run-demo"), {"--build-dir", Built(""), "--seconds", "1"}, m_root.Path());
-    EXPECT_EQ(run.code, 124) << run.output << run.errors;
-    const std::string all = run.output + run.errors;
-    EXPECT_NE(run.output.find("talvik-core exited with 124; its log is " + StoragePath() + "log.txt\n"),
-              std::string::npos)
-        << all;
-    EXPECT_EQ(all.find("game.txt"), std::string::npos) << all;
-    EXPECT_EQ(all.find("an earlier battle"), std::string::npos) << all;
+    const struct {
+        const char* earlierFile;
+        bool anotherCore;
+        const char* seconds;
+        int code;
+        std::string said;
+    } cases[] = {
+        {"game.txt", false, "1", 124,
+         "talvik-core exited with 124; its log is " + StoragePath() + "log.txt\nIts time limit of 1 seconds ended it.\n"},
+        {"log.txt", true, "300", -1,
+         "talvik-core exited with 255 before it wrote a log\nAnother talvik-core (or the loader) runs for this user"},
+    };
+    for (const auto& c : cases) {
+        EarlierRunsFile(c.earlierFile, "an earlier run\n");
+        const std::unique_ptr<PlatformInstanceLock> running = c.anotherCore ? HoldTheCoresLock() : nullptr;
+        const ProgramRun run = RunDemo({"--seconds", c.seconds});
+        EXPECT_EQ(run.code, c.code) << run.output << run.errors;
+        const std::string all = run.output + run.errors;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << all;
+        EXPECT_EQ(all.find(c.earlierFile), std::string::npos) << all;
+        EXPECT_EQ(all.find("an earlier run"), std::string::npos) << all;
+    }
+}
+
+// A time limit that is no whole number of seconds, or an option run-demo
+// does not know, is refused before anything starts.
+TEST_F(ProgramStatusTest, RunDemoRefusesWhatItDoesNotKnowBeforeItStartsAnything)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seconds", "abc"}, {"--seconds", "1.5"}, {"--seconds", "0"}, {"--second", "60"}};
+    for (const std::vector<std::string>& words : cases) {
+        const ProgramRun run = RunDemo(words);
+        EXPECT_EQ(run.code, 2) << words.back();
+        EXPECT_NE(run.errors.find("\nusage: scripts/run-demo "), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "") << words.back();
+        EXPECT_EQ(run.errors.find("log.txt"), std::string::npos) << run.errors;
+    }
+}
+
+// The live start as a new user plays it reaches the lobby past the new
+// squad's welcome; then talvik-guidemo shoots the screens named (every
+// screen when none is: the same run of the program for each, so two stand
+// for them here), and a page shows every picture.
+TEST_F(ProgramStatusTest, ScreenshotsReachTheLobbyAndShootTheGuiDemosScreens)
+{
+    const std::string folder = m_root.Path() + "/pictures";
+    const ProgramRun run = Run(Source("scripts/screenshots"),
+                               {"--build-dir", Built(""), "--screen", "TestScreen", "--screen", "ShopScreen", folder},
+                               m_root.Path());
+    ASSERT_EQ(run.code, 0) << run.output << run.errors;
+    const std::string page = Read(folder + "/index.html");
+    for (const std::string picture : {"loader.png", "intro.png", "mainmenu.png", "lobby.png",
+                                      "guidemo/TestScreen.png", "guidemo/ShopScreen.png"}) {
+        std::error_code failure;
+        EXPECT_GT(std::filesystem::file_size(folder + "/" + picture, failure), 0u) << picture << run.output;
+        EXPECT_NE(page.find("<img src=\"" + picture + "\""), std::string::npos) << page;
+    }
+    EXPECT_EQ(Count(page, "<img "), 6u) << page;
+    EXPECT_EQ(run.errors, "");
 }
 
 } // namespace

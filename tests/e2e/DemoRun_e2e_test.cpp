@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -54,7 +57,57 @@ size_t CountTextures()
     return count;
 }
 
+// The lines of the README's sample of a first run's log, without their
+// indent of four, its "..." gaps and the sound libraries' own lines, which
+// go to the terminal and never to the log.
+std::vector<std::string> ReadmesFirstRunLog()
+{
+    const char* source = std::getenv("TALVIK_SOURCE_DIR");
+    std::istringstream readme(Read(std::string(source == nullptr ? "." : source) + "/README.md"));
+    std::vector<std::string> sample;
+    bool inSection = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("### A first run's log", 0) == 0)
+            inSection = true;
+        else if (inSection && line.rfind("    ", 0) == 0)
+            sample.push_back(line.substr(4));
+        else if (!sample.empty())
+            break;
+    }
+    sample.erase(std::remove_if(sample.begin(), sample.end(),
+                                [](const std::string& line) {
+                                    return line == "..." || line.rfind("ALSA lib", 0) == 0 ||
+                                           line.rfind("AL lib", 0) == 0;
+                                }),
+                 sample.end());
+    return sample;
+}
+
 } // namespace
+
+// The README shows a first run's log with the source lines of its sections:
+// each of its lines stands in a first run's log, in that order, on a
+// machine where no sound device opens.
+TEST_F(DemoRun, TheReadmesFirstRunLogIsAFirstRunsLog)
+{
+    const std::vector<std::string> sample = ReadmesFirstRunLog();
+    ASSERT_GT(sample.size(), 20u);
+    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"ALSOFT_DRIVERS", "no-such-driver"}});
+    ASSERT_TRUE(PollUntil([&] { return LogHas("Warning: Game configuration file is empty"); }, kDemoRunTimeoutMs))
+        << Log();
+    Stop(core);
+    const std::string log = Log();
+    const std::string readmesStorage = "/home/you/.config/Pradun/Talvik/";
+    size_t at = 0;
+    for (std::string line : sample) {
+        const size_t storage = line.find(readmesStorage);
+        if (storage != std::string::npos)
+            line.replace(storage, readmesStorage.size(), StoragePath());
+        const size_t found = log.find(": " + line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "README: " << line << "\nlog from there:\n" << log.substr(at);
+        at = found + line.size();
+    }
+}
 
 TEST_F(DemoRun, GoesFromStartUpThroughTheLogInTheEntryAndTheIntroToTheMainMenu)
 {

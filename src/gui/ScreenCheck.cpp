@@ -22,6 +22,9 @@ namespace {
 const ViewBox kView{-400.0f, -300.0f, 400.0f, 300.0f};
 // Rounding of centred texts and half pixels of odd sizes.
 const float kSlack = 1.0f;
+// A mark's pictures (a selection's drop shadow lies a pixel off its item)
+// meet the pictures around it by this much more.
+const float kMarkSlack = 1.0f;
 // A picture at least this opaque hides a caption under it.
 const uint8_t kHidingAlpha = 0x80;
 
@@ -56,6 +59,8 @@ struct DrawnNode {
     // The part of box its texture's pixels show: clear rows and columns of
     // a cell hide nothing.
     ViewBox shows;
+    // A picture of a mark on another component (TakeMarks).
+    bool mark = false;
 };
 
 // A bar's fill is drawn from its track's texture with this before the
@@ -209,6 +214,13 @@ const HierarchyNode* TopNode(const HierarchyNode* node)
     return node;
 }
 
+bool SameBox(const ViewBox& a, const ViewBox& b)
+{
+    const float near = 0.01f;
+    return std::fabs(a.left - b.left) < near && std::fabs(a.top - b.top) < near &&
+           std::fabs(a.right - b.right) < near && std::fabs(a.bottom - b.bottom) < near;
+}
+
 bool IsButton(const DrawnNode& drawn)
 {
     return drawn.component != nullptr && drawn.component->GetType() == kComponentButton;
@@ -317,29 +329,31 @@ public:
             Visit(*child, path + "/" + name, holder);
             ++index;
         }
+        TakeMarks(component);
     }
 
     // Every picture drawn under the node, in the order of the tree; the
     // pictures of no component of their own take the path of the one they
     // belong to.
     void CollectPictures(const SceneNode& node, const std::string& owner, std::vector<DrawnNode>& pictures,
-                         bool text = false) const
+                         bool text = false, bool mark = false) const
     {
         const auto named = m_paths.find(&node);
         const std::string& path = named != m_paths.end() ? named->second : owner;
         text = text || m_textNodes.count(&node) != 0 || m_fontTextures.count(node.GetTextureName()) != 0;
+        mark = mark || m_marks.count(&node) != 0;
         ViewBox box;
         if (Drawn(node) && PictureBox(node, box)) {
             const auto owned = m_components.find(&node);
-            pictures.push_back(
-                {&node, path, box, owned != m_components.end() ? owned->second : nullptr, text, ShownBox(node, box)});
+            pictures.push_back({&node, path, box, owned != m_components.end() ? owned->second : nullptr, text,
+                                ShownBox(node, box), mark});
         }
         const IntrusivePtr<ChildSet> children = node.GetChildren();
         if (!children)
             return;
         for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
             if (const SceneNode* picture = dynamic_cast<const SceneNode*>(child.Get()))
-                CollectPictures(*picture, path, pictures, text);
+                CollectPictures(*picture, path, pictures, text, mark);
         }
     }
 
@@ -417,7 +431,8 @@ public:
                 const DrawnNode& b = pictures[j];
                 // The pictures of one component (a figure's parts, an icon
                 // and its marks) are composed to overlap.
-                if (b.text || b.path == a.path || !a.shows.Overlaps(b.shows, kSlack) ||
+                const float slack = a.mark || b.mark ? kSlack + kMarkSlack : kSlack;
+                if (b.text || b.path == a.path || !a.shows.Overlaps(b.shows, slack) ||
                     IsNodeAncestor(a.node, b.node) || IsNodeAncestor(b.node, a.node))
                     continue;
                 const bool partly = !Inside(a.box, b.box) && !Inside(b.box, a.box);
@@ -524,6 +539,31 @@ public:
 private:
     void Add(const std::string& path, const std::string& problem) { m_findings.push_back({path, problem}); }
 
+    // A child that takes no input and lies exactly on a sibling's picture
+    // marks that sibling (a list's selection highlight on its cell, with
+    // the item's copy as its drop shadow or tinted over it): its pictures
+    // count as the sibling's, and may reach a pixel further.
+    void TakeMarks(const GUIComponent& component)
+    {
+        for (const IntrusivePtr<GUIComponent>& mark : component.GetChildren()) {
+            ViewBox box;
+            const auto marking = m_paths.find(mark->GetNode().Get());
+            if (mark->GetWidth() > 0 || mark->GetHeight() > 0 || marking == m_paths.end() ||
+                !Drawn(*mark->GetNode()) || !PictureBox(*mark->GetNode(), box))
+                continue;
+            for (const IntrusivePtr<GUIComponent>& marked : component.GetChildren()) {
+                ViewBox other;
+                const auto named = m_paths.find(marked->GetNode().Get());
+                if (marked != mark && named != m_paths.end() && Drawn(*marked->GetNode()) &&
+                    PictureBox(*marked->GetNode(), other) && SameBox(box, other)) {
+                    marking->second = named->second;
+                    m_marks.insert(mark->GetNode().Get());
+                    break;
+                }
+            }
+        }
+    }
+
     void VisitCaption(const GUIComponent& component, Shown& shown, const Frame* holder)
     {
         const IntrusivePtr<SceneNode>& caption = component.GetCaptionNode();
@@ -553,6 +593,7 @@ private:
     std::map<const SceneNode*, std::string> m_paths;
     std::map<const SceneNode*, const GUIComponent*> m_components;
     std::set<const SceneNode*> m_textNodes;
+    std::set<const SceneNode*> m_marks;
     std::map<const SceneNode*, std::string> m_blinking;
     std::set<std::string> m_unreadable;
     const std::set<std::string> m_fontTextures;

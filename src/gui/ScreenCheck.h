@@ -33,7 +33,9 @@ struct ScreenFinding {
 //   (its nearest ancestor that draws one);
 // - two buttons whose pictures meet, and any two pictures that overlap in
 //   part (panels, a button on a list), neither a part of the other nor of
-//   one component, measured by the pixels their textures show;
+//   one component, measured by the pixels their textures show; a component
+//   that takes no input and lies exactly on a sibling's picture marks it (a
+//   list's selection highlight), and its pictures count as the sibling's;
 // - a bar's fill (a picture whose texture is its track's named with
 //   "-indicator") not within a picture of its track, on the screen or in the
 //   pointer's hint;

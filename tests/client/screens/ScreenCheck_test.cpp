@@ -13,9 +13,11 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/screens/CannedScreenFixture.h"
+#include "client/screens/shop/ShopScreen.h"
 #include "gui/Language.h"
 #include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListWidget.h"
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
 #include "scene/PackedNodeSet.h"
@@ -349,6 +351,88 @@ TEST_F(PictureKindsTest, EachFaultIsFoundAndTheFixtureWithoutItPasses)
         const std::vector<ScreenFinding> findings = CheckTopScreen(*screens);
         EXPECT_TRUE(HasFinding(findings, fault.path, fault.problem)) << Lines(findings);
         Close();
+    }
+}
+
+// A picture of a colour around its middle.
+IntrusivePtr<SceneNode> Centred(float width, float height, float x, float y, float z)
+{
+    IntrusivePtr<SceneNode> node = new SceneNode();
+    QuadGeometry quad(width, height, -1.0f, -1.0f);
+    quad.SetColour(0xFF808080);
+    node->SetQuad(quad);
+    node->SetPositionXYZ(x, y, z);
+    return node;
+}
+
+// A list of six items in the frame, 3 x 2 cells of 80 x 60, with the
+// fifth item selected; a tint of 0 marks it with a drop shadow.
+IntrusivePtr<ListWidget> SelectedList(const Screen& screen, const std::string& frame, uint32_t tint)
+{
+    IntrusivePtr<ListWidget> list = new ListWidget(screen.GetComponent(frame).Get(), 3, 2, 80.0f, 60.0f);
+    // The item fills its cell, and a mark in its corner reaches half a
+    // pixel over the cell's edge, as a shop item's count does.
+    IntrusivePtr<SceneNode> item = Centred(80.0f, 60.0f, 0.0f, 0.0f, 0.0f);
+    item->AddChild(Centred(17.0f, 17.0f, 32.0f, 22.0f, -0.01f));
+    list->SuspendLayout();
+    for (int i = 0; i < 6; ++i)
+        list->AddItem(new ListItemData(item, "item"));
+    list->Refresh();
+    if (tint != 0)
+        list->SetSelectionColours(0x80FFFFFF, tint);
+    list->SetSelection(4);
+    return list;
+}
+
+// A list's selection marks its cell with a highlight and a copy of the
+// item, a pixel off as a drop shadow or tinted over it: they belong to the
+// selected cell, in every cell; another component over a cell is found.
+TEST_F(ScreenCheckTest, AListsSelectionBelongsToItsCellInEachStyleAndAnotherComponentOverACellIsFound)
+{
+    IntrusivePtr<Screen> screen = new Screen();
+    ASSERT_TRUE(screen->Load("tests/screencheck/fixtures/selectedlists.xml"));
+    screens->AddScreen(screen, 0);
+    const IntrusivePtr<ListWidget> shadowed = SelectedList(*screen, "shadowframe", 0);
+    const IntrusivePtr<ListWidget> tinted = SelectedList(*screen, "tintframe", 0xFFFFD080);
+    for (int32_t index = 0; index < shadowed->GetCellCount(); ++index) {
+        shadowed->SetSelection(index);
+        tinted->SetSelection(index);
+        Settle();
+        ASSERT_TRUE(shadowed->GetHighlight()->GetNode()->IsVisible());
+        EXPECT_EQ(Lines(CheckTopScreen(*screens)), "") << "item " << index << " selected";
+    }
+
+    // Over the second cell and the fifth, the selected one.
+    screen->GetComponent("cover")->SetVisible(true);
+    Settle();
+    const std::vector<ScreenFinding> findings = CheckTopScreen(*screens);
+    EXPECT_TRUE(HasFinding(findings, "root/shadowframe/#0/#1", "overlaps the picture of root/cover x -170..-130 y -15..15"))
+        << Lines(findings);
+    EXPECT_TRUE(HasFinding(findings, "root/shadowframe/#0/#4", "overlaps the picture of root/cover x -170..-130 y -15..15"))
+        << Lines(findings);
+}
+
+// The shop keeps the bought item selected: it passes with each item of the
+// first page selected as without.
+TEST_F(ScreenCheckTest, TheShopWithAnItemSelectedFindsNothingBeyondTheAllowed)
+{
+    const std::vector<DemoScreen>& entries = DemoScreens();
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [](const DemoScreen& demo) { return demo.name == "ShopScreen"; });
+    ASSERT_NE(entry, entries.end());
+    const IntrusivePtr<Screen> screen = entry->open(*world);
+    ShopScreen* shop = dynamic_cast<ShopScreen*>(screen.Get());
+    ASSERT_NE(shop, nullptr);
+    screens->AddScreen(screen, 0);
+    const IntrusivePtr<ListWidget>& list = shop->GetList(ShopAssortment::StuffPart);
+    ASSERT_GT(list->GetItemCount(), 2);
+    for (int32_t index = 0; index < std::min(list->GetItemCount(), list->GetCellCount()); ++index) {
+        list->SetSelection(index);
+        Settle();
+        ASSERT_TRUE(list->GetHighlight()->GetNode()->IsVisible());
+        std::string lines;
+        std::set<const AllowedFinding*> used;
+        EXPECT_EQ(Lines(SortFindings("ShopScreen", Check(*screen), lines, used)), "") << "item " << index;
     }
 }
 

@@ -53,6 +53,22 @@ void PeerShot::Write(PeerWriter& writer) const
     writer.Int(weaponId).Int(flags).Int(killer).Int(unused).Int(ammoId);
 }
 
+bool PeerShot::Read(PeerReader& reader)
+{
+    return reader.Int(shooterId) && reader.Int(fromX) && reader.Int(fromY) && reader.Int(targetX) &&
+           reader.Int(targetY) && reader.Int(weaponId) && reader.Int(flags) && reader.Int(killer) &&
+           reader.Int(unused) && reader.Int(ammoId);
+}
+
+std::optional<PeerShot> PeerShotOf(const PeerCommand& command)
+{
+    PeerReader reader(command.payload);
+    PeerShot shot;
+    if (command.id != 209 || !shot.Read(reader) || reader.Left() != 0)
+        return std::nullopt;
+    return shot;
+}
+
 void PeerGameResult::Write(PeerWriter& writer) const
 {
     writer.Int(unitsKilled).Int(unitsLost).Int(damageTaken).Int(damageGiven);

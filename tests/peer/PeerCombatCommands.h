@@ -51,7 +51,11 @@ struct PeerShot
     int64_t ammoId = 0;
 
     void Write(PeerWriter& writer) const;
+    bool Read(PeerReader& reader);
 };
+
+// The record of a shot result (209); none unless the command is one, whole.
+std::optional<PeerShot> PeerShotOf(const PeerCommand& command);
 
 // How the battle ended for the player: 29 bytes.
 struct PeerGameResult

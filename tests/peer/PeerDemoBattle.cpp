@@ -9,7 +9,9 @@
 #include "peer/TestPeer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <optional>
 
 namespace
 {
@@ -57,6 +59,26 @@ bool HoldsInHand(const PeerPlayerStats& squad, size_t slot, uint16_t prototypeId
            });
 }
 
+// The unit that carries a rifle takes it in hand: out of its second slot
+// (where a swap in the last battle left it) by swapping the slots back, or
+// out of its pack; the slot of that unit, or none.
+std::optional<size_t> TakeCarriedRifle(PeerPlayerStats& squad)
+{
+    for (size_t slot = 0; slot < squad.units.size(); ++slot)
+        for (const PeerStuffItem& item : squad.containers[slot].items)
+        {
+            if (item.prototypeId != DemoFightRifleId)
+                continue;
+            std::array<uint64_t, 3>& worn = squad.units[slot].equippedIds;
+            if (worn[2] == uint64_t(item.id))
+                std::swap(worn[1], worn[2]);
+            else
+                worn[1] = uint64_t(item.id);
+            return slot;
+        }
+    return std::nullopt;
+}
+
 int64_t SteadyMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -78,9 +100,15 @@ PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
         ++rifleman;
     if (rifleman == squad.units.size())
     {
-        rifleman = 0;
-        squad.units[0].equippedIds[1] = uint64_t(DemoFightRifleItemId);
-        give(0, PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId));
+        // Never the battle's rifle beside one the squad carries: one item
+        // would stand in two places.
+        const std::optional<size_t> carrier = TakeCarriedRifle(squad);
+        rifleman = carrier.value_or(0);
+        if (!carrier)
+        {
+            squad.units[0].equippedIds[1] = uint64_t(DemoFightRifleItemId);
+            give(0, PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId));
+        }
     }
     const std::vector<PeerStuffItem>& carried = squad.containers[rifleman].items;
     if (std::none_of(carried.begin(), carried.end(),

@@ -35,7 +35,9 @@ constexpr int64_t DemoBattleUnitId(int64_t playerId, int64_t slot)
 
 // The own squad ready for the battle, with what it carries: a unit that
 // holds a rifle of its own in its hand shoots with it, else the first unit
-// gets the battle's rifle in its hand; the rifleman without a box of the
+// that carries one takes it in hand (out of its second slot the two slots
+// swap back), else the first unit gets the battle's rifle in its hand; no
+// item ever stands in two slots or two packs. The rifleman without a box of the
 // rifle's ammunition gets the battle's, and the first unit the scope (what
 // they held stays). A squad without a medikit, a grenade or a trap gets the
 // battle's (see PeerDemoFight.h): the trap with the first unit, the bandage

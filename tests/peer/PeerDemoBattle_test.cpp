@@ -1,6 +1,7 @@
 #include "peer/PeerDemoBattle.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerAccounts.h"
+#include "peer/PeerCommandIds.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoMap.h"
 #include "peer/PeerDemoRoom.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +65,38 @@ std::vector<PeerMapItem> Records(const PeerCommand& command)
     for (PeerMapItem& record : records)
         EXPECT_TRUE(record.Read(reader));
     return records;
+}
+
+// Where the squad's items stand: each id in one pack only, and each worn id
+// in one slot of the unit whose pack holds it.
+void ExpectEachItemInOnePlace(const PeerPlayerStats& squad, const std::string& when)
+{
+    std::map<int64_t, size_t> packOf;
+    for (size_t slot = 0; slot < squad.containers.size(); ++slot)
+        for (const PeerStuffItem& item : squad.containers[slot].items)
+            EXPECT_TRUE(packOf.emplace(item.id, slot).second) << when << ": item " << item.id << " in two packs";
+    for (size_t slot = 0; slot < squad.units.size(); ++slot)
+    {
+        std::set<uint64_t> worn;
+        for (const uint64_t id : squad.units[slot].equippedIds)
+        {
+            if (id == 0)
+                continue;
+            EXPECT_TRUE(worn.insert(id).second) << when << ": unit " << slot << " wears " << id << " twice";
+            const auto pack = packOf.find(int64_t(id));
+            EXPECT_TRUE(pack != packOf.end() && pack->second == slot)
+                << when << ": unit " << slot << " wears " << id << ", which its pack does not hold";
+        }
+    }
+}
+
+// The prototype of the item the squad's unit wears in that slot; 0 for none.
+int16_t WornPrototype(const PeerPlayerStats& squad, size_t unit, size_t slot)
+{
+    for (const PeerStuffItem& item : squad.containers[unit].items)
+        if (uint64_t(item.id) == squad.units[unit].equippedIds[slot])
+            return int16_t(item.prototypeId);
+    return 0;
 }
 
 // The host's game "Dawn" of two teams with the guests seated.
@@ -305,5 +340,62 @@ TEST(PeerDemoBattle, TheNextBattleStartsFromTheSquadTheLastOneLeft)
             EXPECT_EQ(before, firstTotal) << "the second battle began with the first one's experience";
         }
         firstTotal = kept.stats.profile.experience;
+    }
+}
+
+// An evening in which the first battle's rifleman swaps his rifle into the
+// second slot: every later battle starts with it back in his hand and his
+// second slot as his pack has it, no item in two slots or two packs, and
+// every own figure's equipment (205) shows what the squad (33) holds.
+TEST(PeerDemoBattle, ASwapInOneBattlePutsNoItemInTwoPlacesInTheNext)
+{
+    PeerDemoRoom room = DawnRoom(1);
+    auto fights = std::make_shared<PeerDemoFights>();
+    auto store = std::make_shared<PeerSquadStore>(std::make_shared<PeerAccounts>());
+    store->Select(3, PeerFirstSquadId, LobbySquad);
+    TestPeer peer;
+    const auto start = DemoFightOnStart(fights, 55, store);
+    for (int battle = 1; battle <= 3; ++battle)
+    {
+        const std::string when = "battle " + std::to_string(battle);
+        start(peer, 3, room);
+        PeerDemoFight& fight = *fights->Find(3);
+        const PeerPlayerStats& squad = *fight.ownStats;
+        ExpectEachItemInOnePlace(squad, when);
+        EXPECT_EQ(squad.units[0].equippedIds[1], uint64_t(DemoFightRifleItemId)) << when;
+        EXPECT_EQ(squad.units[0].equippedIds[2], 0u) << when;
+        for (const PeerCommand& command : fight.Opening())
+        {
+            if (command.id != 205)
+                continue;
+            PeerReader reader(command.payload);
+            int64_t unitId = 0;
+            PeerEquippedStuff shown;
+            ASSERT_TRUE(reader.Int(unitId) && shown.Read(reader) && reader.Left() == 0) << when;
+            for (size_t unit = 0; unit < squad.units.size(); ++unit)
+            {
+                if (int64_t(squad.units[unit].unitId) != unitId)
+                    continue;
+                EXPECT_EQ(shown.weapons[0].prototypeId, WornPrototype(squad, unit, 1)) << when << " unit " << unit;
+                EXPECT_EQ(shown.weapons[1].prototypeId, WornPrototype(squad, unit, 2)) << when << " unit " << unit;
+            }
+        }
+
+        // The swap, then the battle won with the rifleman's fists.
+        const int64_t rifleman = fight.riflemanId;
+        EXPECT_EQ(Ids(fight.Answer(PeerCommand{218, PeerWriter().Int(rifleman).Get()})),
+                  (std::vector<int16_t>{218, 205, 206}))
+            << when;
+        ExpectEachItemInOnePlace(*fight.ownStats, when + " after the swap");
+        PeerFightUnit& target = *std::find_if(fight.units.begin(), fight.units.end(),
+                                              [&](const PeerFightUnit& unit) { return !fight.IsOnOwnSide(unit); });
+        for (PeerFightUnit& unit : fight.units)
+            if (!fight.IsOnOwnSide(unit))
+                unit.state.hitPoints = 0;
+        target.state.hitPoints = 1;
+        fight.FindUnit(rifleman)->x = int16_t(target.x - 1);
+        fight.FindUnit(rifleman)->y = target.y;
+        fight.Answer(PeerCommand{219, PeerWriter().Int(rifleman).Int(target.x).Int(target.y).Int(DemoFightFistsId).Get()});
+        ASSERT_TRUE(fight.finished) << when;
     }
 }

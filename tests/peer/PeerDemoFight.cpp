@@ -373,23 +373,34 @@ std::vector<PeerCommand> PeerDemoFight::Shoot(const PeerBytes& payload)
         return Throw(*unit, x, y);
     const PeerStuffItem* hand = slot >= 0 ? InHand(slot) : nullptr;
     const bool holdsRifle = slot >= 0 ? hand && hand->prototypeId == DemoFightRifleId : request.unitId == riflemanId;
-    if (!holdsRifle || weaponId != DemoFightRifleId)
+    // A hand without a weapon fights with the fists, as the client's does.
+    const bool barehanded = slot >= 0 ? !hand || hand->kind != PeerWeapon : request.unitId != riflemanId;
+    const bool rifle = holdsRifle && weaponId == DemoFightRifleId;
+    const bool fists = barehanded && weaponId == DemoFightFistsId;
+    const std::optional<PeerDamageRange> damage = DemoFightDamageAt(weaponId, DemoFightDistance(*unit, x, y));
+    const int8_t cost = fists ? DemoFightBlowCost : DemoFightShotCost;
+    if (!(rifle || fists) || !damage || unit->state.commonPoints < cost)
         return {};
     // The squad's own ammunition where the battle knows the squad, else the
-    // rifleman's one box.
-    const PeerStuffItem* ammo = slot >= 0 ? CarriedAmmo(slot) : nullptr;
-    const bool loaded = slot >= 0 ? ammo != nullptr : ammoLeft >= DemoFightBulletsPerShot;
-    const std::optional<PeerDamageRange> damage = DemoFightDamageAt(DemoFightRifleId, DemoFightDistance(*unit, x, y));
-    if (!damage || unit->state.commonPoints < DemoFightShotCost || !loaded)
+    // rifleman's one box; a blow takes none.
+    const PeerStuffItem* ammo = rifle && slot >= 0 ? CarriedAmmo(slot) : nullptr;
+    const bool loaded = fists || (slot >= 0 ? ammo != nullptr : ammoLeft >= DemoFightBulletsPerShot);
+    if (!loaded)
         return {};
-    unit->state.commonPoints = int8_t(unit->state.commonPoints - DemoFightShotCost);
-    const int64_t ammoId = ammo ? ammo->id : DemoFightAmmoItemId;
+    unit->state.commonPoints = int8_t(unit->state.commonPoints - cost);
+    int64_t ammoId = 0;
     if (ammo)
+    {
+        ammoId = ammo->id;
         UseUp(slot, ammoId, DemoFightBulletsPerShot);
-    else
+    }
+    else if (rifle)
+    {
+        ammoId = DemoFightAmmoItemId;
         ammoLeft = int16_t(ammoLeft - DemoFightBulletsPerShot);
+    }
     std::vector<PeerCommand> answer;
-    Fire(*unit, x, y, Draw(*damage), DemoFightRifleId, ammoId, answer);
+    Fire(*unit, x, y, Draw(*damage), weaponId, ammoId, answer);
     if (shortFight)
     {
         turnPlayerId = opponentIds.empty() ? 0 : opponentIds.front();

@@ -26,6 +26,10 @@ constexpr int64_t DemoFightAmmoItemId = 400102;
 constexpr int16_t DemoFightAmmoCount = 30;
 constexpr int8_t DemoFightShotCost = 4;
 constexpr int16_t DemoFightBulletsPerShot = 3;
+// What a unit with no weapon in hand fights with (the sample's fists, 58999:
+// 2 points a blow, 1 to 3 on a unit beside it).
+constexpr uint16_t DemoFightFistsId = 58999;
+constexpr int8_t DemoFightBlowCost = 2;
 // The time each turn is given when the game names none.
 constexpr int32_t DemoFightTurnTime = 90000;
 // How far every unit of the demo battle sees.
@@ -176,6 +180,9 @@ struct PeerDemoFight
     //   client counts it; else the rifleman's box), the damage of the unit on the
     //   cell (207, within the rifle's range at that distance; a unit at 0 hit
     //   points leaves the battle) when one stands there; then, in the short battle, the other player's turn (211).
+    // - 219 with the fists, of a unit with no weapon in hand (in the short
+    //   battle: any but the rifleman), on a cell beside it: the blow is
+    //   answered as a shot is, with no ammunition, for the fists' points.
     // - 213 (unit id, cell) on a door's own cell next to the unit, with the
     //   door's point: the door opened, or closed when no unit stands in it
     //   (210), and the unit's points with the door's hint (206).

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,17 +126,9 @@ PeerContainer Without(PeerContainer container, int64_t itemId)
     return container;
 }
 
-// The flags of a 209.
-uint8_t ShotFlags(const PeerCommand& command)
+PeerCommand Blow(int64_t unitId, int16_t x, int16_t y)
 {
-    PeerReader reader(command.payload);
-    int64_t shooter = 0;
-    int16_t cell[4] = {};
-    uint16_t weapon = 0;
-    uint8_t flags = 0;
-    EXPECT_TRUE(reader.Int(shooter) && reader.Int(cell[0]) && reader.Int(cell[1]) && reader.Int(cell[2]) &&
-                reader.Int(cell[3]) && reader.Int(weapon) && reader.Int(flags));
-    return flags;
+    return Fields(219, PeerWriter().Int(unitId).Int(x).Int(y).Int(DemoFightFistsId));
 }
 
 // What the throw from the grenadier's cell to the first enemy's may take.
@@ -318,6 +311,24 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
              EXPECT_EQ(fight.score.unitsLost, 1);
              EXPECT_EQ(Held(fight, 2, DemoFightGrenadeItemId)->count, DemoFightGrenadeCount - 1);
          }},
+        {"the medic, no weapon in hand, strikes the enemy beside with his fists, as a shot",
+         [](PeerDemoFight& fight) { fight.FindUnit(Enemy)->x = 26; },
+         [](PeerDemoFight&) { return Blow(Medic, 26, 41); }, {209, 207},
+         [](PeerDemoFight& fight) {
+             EXPECT_GE(HitPoints(fight, Enemy), full - DemoFightDamageAt(DemoFightFistsId, 1.0f)->maximum);
+             EXPECT_LE(HitPoints(fight, Enemy), full - DemoFightDamageAt(DemoFightFistsId, 1.0f)->minimum);
+             EXPECT_EQ(Common(fight, Medic), points - DemoFightBlowCost);
+         }},
+        {"fists reach no unit two cells away", [](PeerDemoFight& fight) { fight.FindUnit(Enemy)->x = 27; },
+         [](PeerDemoFight&) { return Blow(Medic, 27, 41); }, {}, nullptr},
+        {"no blow without its points",
+         [](PeerDemoFight& fight) {
+             fight.FindUnit(Enemy)->x = 26;
+             fight.FindUnit(Medic)->state.commonPoints = DemoFightBlowCost - 1;
+         },
+         [](PeerDemoFight&) { return Blow(Medic, 26, 41); }, {}, nullptr},
+        {"no fists with the rifle in hand", [](PeerDemoFight& fight) { fight.FindUnit(Enemy)->x = 23; },
+         [](PeerDemoFight&) { return Blow(Gunner, 23, 41); }, {}, nullptr},
         {"no suicide without the grenadier's perk", nullptr, [](PeerDemoFight&) { return Special(Gunner, 0); }, {},
          nullptr},
         {"no suicide with the grenades only in the pack",
@@ -338,9 +349,14 @@ TEST(PeerDemoFightItems, EachItemRequestIsCarriedOutOrRefused)
         const PeerCommand request = test.request(fight);
         const std::vector<PeerCommand> answer = fight.Answer(request);
         EXPECT_EQ(Ids(answer), test.answer);
-        if (request.id == 222 && !answer.empty())
+        if (!answer.empty() && answer[0].id == 209)
         {
-            EXPECT_EQ(ShotFlags(answer[0]), 0x04) << "the kamikaze's flag";
+            const std::optional<PeerShot> shot = PeerShotOf(answer[0]);
+            ASSERT_TRUE(shot);
+            EXPECT_EQ(shot->flags, request.id == 222 ? 0x04 : 0) << "the kamikaze's flag";
+            // The ammunition the client counts down: the thrown grenade is
+            // its own, a blow takes none.
+            EXPECT_EQ(shot->ammoId, shot->weaponId == DemoFightGrenadeId ? DemoFightGrenadeItemId : 0);
         }
         if (test.check)
             test.check(fight);

@@ -323,27 +323,6 @@ void PlaceWithinReach(PeerDemoFight& fight, int64_t unitId, const PeerFightUnit&
     Place(fight, unitId, own.x, int16_t(own.y - 3));
 }
 
-struct ShotFields
-{
-    int64_t shooterId = 0;
-    int16_t targetX = 0;
-    int16_t targetY = 0;
-    uint8_t killer = 0;
-};
-
-ShotFields ShotOf(const PeerCommand& command)
-{
-    EXPECT_EQ(command.id, 209);
-    ShotFields shot;
-    PeerReader reader(command.payload);
-    int16_t from = 0;
-    uint16_t weapon = 0;
-    uint8_t flags = 0;
-    EXPECT_TRUE(reader.Int(shot.shooterId) && reader.Int(from) && reader.Int(from) && reader.Int(shot.targetX) &&
-                reader.Int(shot.targetY) && reader.Int(weapon) && reader.Int(flags) && reader.Int(shot.killer));
-    return shot;
-}
-
 // The unit and hit points of a 207.
 std::pair<int64_t, int16_t> HitOf(const PeerCommand& command)
 {
@@ -518,9 +497,10 @@ TEST(PeerDemoFight, AShotOfTheWholeBattleDamagesAndAFallenUnitLeaves)
         target.state.hitPoints = test.hitPoints;
         const std::vector<PeerCommand> answer = fight.Answer(Attack(Rifleman, target.x, target.y));
         ASSERT_EQ(Ids(answer), (std::vector<int16_t>{209, 207})) << test.name;
-        const ShotFields shot = ShotOf(answer[0]);
-        EXPECT_EQ(shot.shooterId, Rifleman) << test.name;
-        EXPECT_EQ(shot.killer, test.killed ? 1 : 0) << test.name;
+        const std::optional<PeerShot> shot = PeerShotOf(answer[0]);
+        ASSERT_TRUE(shot) << test.name;
+        EXPECT_EQ(shot->shooterId, Rifleman) << test.name;
+        EXPECT_EQ(shot->killer, test.killed ? 1 : 0) << test.name;
         const auto [unitId, left] = HitOf(answer[1]);
         EXPECT_EQ(unitId, FirstOther) << test.name;
         if (test.killed)
@@ -617,10 +597,11 @@ TEST(PeerDemoFight, TheOtherSideTakesAShortTurnAndTheTurnComesBack)
     EXPECT_EQ(PlayerOf(answer[0]), DemoBattlePlayerId);
     EXPECT_EQ(PlayerOf(answer[1]), DemoBattleEnemyId);
 
-    const ShotFields shot = ShotOf(answer[2]);
-    EXPECT_EQ(shot.shooterId, FirstOther);
-    EXPECT_EQ(shot.targetX, rifleman.x);
-    EXPECT_EQ(shot.targetY, rifleman.y);
+    const std::optional<PeerShot> shot = PeerShotOf(answer[2]);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->shooterId, FirstOther);
+    EXPECT_EQ(shot->targetX, rifleman.x);
+    EXPECT_EQ(shot->targetY, rifleman.y);
     EXPECT_EQ(HitOf(answer[3]), std::make_pair(Rifleman, int16_t(rifleman.maxHitPoints - DemoFightOpponentDamage)));
     EXPECT_EQ(fight.score.damageTaken, DemoFightOpponentDamage);
 

@@ -25,11 +25,13 @@ struct DemoWeapon
     float reach;
 };
 
-// The rifle (12): 8 to 14 and "damagenormal" 1; the grenade (14): 15 to 25.
-// Neither names a second damage, which stays at 1.
+// The rifle (12): 8 to 14 and "damagenormal" 1; the grenade (14): 15 to 25;
+// the fists (58999): 1 to 3 and 1.5 cells. None names a second damage, which
+// stays at 1.
 const DemoWeapon Weapons[] = {
     {12, {9, 15}, {2, 2}, 16.0f},
     {14, {15, 25}, {1, 1}, 8.0f},
+    {58999, {1, 3}, {1, 1}, 1.5f},
 };
 
 // The sample medikits: the bandage (80) and the medkit (81).

@@ -24,13 +24,13 @@ struct PeerDamageRange
 };
 
 // How far the weapon of that prototype reaches, in cells; 0 for one the
-// demo's battle has no rule for (the sample rifle and grenade have).
+// demo's battle has no rule for (the sample rifle, grenade and fists have).
 float DemoFightReach(uint16_t weaponId);
 
-// The damage of a shot or throw over the distance, as the client previews
+// The damage of a shot, throw or blow over the distance, as the client previews
 // it: the prototype's first damage (with the rifle's normal damage bonus of
 // 1) at no distance, going down to its second (unset: 1) at its farthest.
-// The sample squad's skills add nothing to the rifle's or the grenade's
+// The sample squad's skills add nothing to the rifle's, the grenade's or the fists'
 // damage. None beyond the reach or for a weapon without a rule.
 std::optional<PeerDamageRange> DemoFightDamageAt(uint16_t weaponId, float distance);
 

@@ -405,9 +405,12 @@ void CombatSession::RemoveDeadUnits()
         unit->PlayLeaveEffect();
         HoldQueueFor(DeathHoldTime);
         if (m_selectedUnitId != 0 && uint64_t(m_selectedUnitId) == unit->GetUnitId()) {
-            // The panel would go on showing the fallen unit's points.
+            // The panel would go on showing the fallen unit's points, and
+            // the map its path: the hover redraws a path only for a
+            // selected unit, so nothing else would take it away.
             ShowUnitOnScreen(nullptr);
             m_selectedUnitId = 0;
+            ShowPathPreview(0);
         }
         ownDied = ownDied || GetLobbyData().IsOwnPlayer(int64_t(unit->GetOwnerId()));
     }
@@ -630,8 +633,11 @@ bool CombatSession::SelectUnit(int64_t unitId)
     IntrusivePtr<CombatUnit> unit = unitId != 0 && m_units ? m_units->FindActiveUnit(uint64_t(unitId)) : nullptr;
     if (m_gameScreen)
         m_gameScreen->SetCurrentUnit(unit);
-    if (!unit || !unit->GetMapNode())
+    if (!unit || !unit->GetMapNode()) {
+        // No unit's path stays behind the selection.
+        ShowPathPreview(0);
         return false;
+    }
     unit->GetMapNode()->SetSelected(true);
     MapView* view = MapView::Instance();
     view->SetScrollTarget(Vector2(0.0f, 0.0f) - view->CellToScreen(unit->GetCell(), false));

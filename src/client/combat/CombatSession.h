@@ -281,8 +281,8 @@ public:
     // team-mate. True when a mode was entered or the request was sent.
     bool UseItem(uint16_t prototypeId, uint8_t kind);
     // Once the figures have walked WalkingPoseTime past the last start, they
-    // stand, and on the own turn the walk ends with a new distance map and
-    // no action mode.
+    // stand, and on the own turn a walk with no cells left to go ends with a
+    // new distance map and no action mode.
     void FinishWalking();
     // A Ctrl key is held: every unit and object on a cell is a target then.
     virtual bool IsControlHeld() const;
@@ -339,8 +339,8 @@ public:
     // Selection among the own units.
     // Selects the active unit of that id: its figure is marked, the camera
     // goes to it and, on the own turn, its distance map is made. False (and
-    // nothing marked) for an id that names no active unit with a figure;
-    // the id is kept all the same.
+    // nothing marked, no path shown) for an id that names no active unit
+    // with a figure; the id is kept all the same.
     virtual bool SelectUnit(int64_t unitId);
     // Selects the next own living unit with points left (or any, with
     // includeSpent), after the selected one unless keepCurrent; then any
@@ -432,7 +432,8 @@ public:
 
     // Every unit that has just died or left plays its leave effect and holds
     // the queue (DeathHoldTime from now, not added up); a selected one is
-    // no longer selected, and when one was the own player's the popups go.
+    // no longer selected and its path preview goes, and when one was the
+    // own player's the popups go.
     void RemoveDeadUnits();
     // Every log line goes to the battle log and the debugger until Clear;
     // the last battle's log is kept beside it. The first line names the

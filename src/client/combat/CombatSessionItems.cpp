@@ -392,6 +392,11 @@ void CombatSession::FinishWalking()
     const IntrusivePtr<CombatUnit> selected = FindSelectedUnit();
     if (!changed || !IsOwnTurn() || !selected || selected->GetTeam() != m_ownTeam)
         return;
+    // A step answered late (a busy server or machine) pauses a walk with
+    // cells still to go, it does not end it: its last step, a refused step
+    // or a right click does.
+    if (m_wayPoints && !m_wayPoints->GetWayPoints().empty())
+        return;
     ResetPendingObject();
     RebuildDistanceMap();
     SetActionMode(NoActionMode, 0);

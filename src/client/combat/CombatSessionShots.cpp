@@ -148,7 +148,11 @@ bool CombatSession::PayForShot(CombatUnit& unit, const ShotRecord& shot, const I
             container->RemoveStuff(ammo->GetId());
         else
             ammo->SetCount(int16_t(std::min<int32_t>(left, INT16_MAX)));
-        if (!container->FindAmmoFor(prototype))
+        // A weapon that takes no ammunition (a grenade) is its own: the shot
+        // names the piece thrown, and it is out only with its last piece.
+        const bool ownAmmo = weapon.GetSupplies().empty();
+        const bool out = ownAmmo ? !container->FindStuffByPrototype(shot.weaponId) : !container->FindAmmoFor(prototype);
+        if (out)
             ShowPop(unit.GetCell(), MarkedPop(CombatMarkup::Warning, "Message.OutOfAmmo", OutOfAmmoPicture),
                     OutOfAmmoDelayMs);
     }

@@ -365,3 +365,41 @@ TEST_F(SessionItems, WalkingPosesEndHalfASecondAfterTheLastStart)
     EXPECT_EQ(UnitOf(kEnemy)->GetMapNode()->GetFigure()->GetMotion(), FaceStanding);
     EXPECT_EQ(session->GetActionMode(), CombatSession::OpticMode);
 }
+
+// A step answered later than the walking pose lasts (a busy server or
+// machine) pauses a walk with cells still to go: the figure stands, the
+// walk keeps its cells, and the late answer sends the next step. A walk
+// with none left ends with the pose.
+TEST_F(SessionItems, AStepAnsweredLatePausesTheWalkRatherThanEndingIt)
+{
+    const IntrusivePtr<MapUnit>& figure = UnitOf(kOwnA)->GetMapNode();
+    session->SetWayPoints(new WayPointManager({OwnACell(), Point16(1, 2), Point16(1, 3), Point16(1, 4)}, *session));
+    const IntrusivePtr<WayPointManager> walk = session->GetWayPoints();
+    walk->Step();
+    // The server puts the unit on the first cell: its figure walks, and the
+    // second step goes out.
+    Place(kOwnA, Point16(1, 2));
+    figure->SetMotion(2, FaceWalking);
+    session->SetLastMoveStart(GameNow());
+    walk->Step();
+    ASSERT_EQ(walk->GetCurrentWayPoint(), Point16(1, 3));
+
+    Advance(CombatSession::WalkingPoseTime + 200);
+    session->FinishWalking();
+    EXPECT_EQ(figure->GetFigure()->GetMotion(), FaceStanding);
+    ASSERT_EQ(session->GetWayPoints(), walk) << "the walk goes on";
+    EXPECT_EQ(walk->GetWayPoints(), std::vector<Point16>{Point16(1, 4)});
+
+    // The late answer: the last step goes, and the walk then ends.
+    Place(kOwnA, Point16(1, 3));
+    walk->Step();
+    EXPECT_EQ(walk->GetCurrentWayPoint(), Point16(1, 4));
+    EXPECT_TRUE(walk->GetWayPoints().empty());
+    Place(kOwnA, Point16(1, 4));
+    figure->SetMotion(2, FaceWalking);
+    session->SetLastMoveStart(GameNow());
+    Advance(CombatSession::WalkingPoseTime + 1);
+    session->CheckMapCrc();
+    EXPECT_FALSE(session->GetWayPoints());
+    EXPECT_EQ(figure->GetFigure()->GetMotion(), FaceStanding);
+}

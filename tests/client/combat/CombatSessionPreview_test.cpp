@@ -359,6 +359,57 @@ TEST_F(PreviewTest, TheSameCellIsNotRedrawnUnlessForced)
     EXPECT_TRUE(first->HasTimedOut());
 }
 
+// The hover draws a path for a selected unit only, so the selection's end
+// takes the path along: a unit that dies selected (the kamikaze) leaves no
+// line, ghost or cost at its cell, nor does a cleared selection, and the
+// pointer moving on draws none.
+TEST_F(PreviewTest, ThePathGoesWithTheSelection)
+{
+    Ready(4);
+    PlaceStanding(kOwnA, OwnACell());
+    const Point16 target = CellWithPath(3);
+    const Point16 next = CellWithPath(4);
+    for (const bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "the selected unit dies" : "the selection is cleared");
+        ASSERT_TRUE(session->SelectUnit(kOwnA));
+        session->HoverCell(target, true);
+        const IntrusivePtr<SceneNode> preview = session->GetPathPreview();
+        ASSERT_TRUE(preview);
+        ASSERT_EQ(Last(session->Effects("label ")), LabelAt(target, 2));
+        if (dies) {
+            UnitOf(kOwnA)->GetState().hitPoints = 0;
+            session->RemoveDeadUnits();
+        } else {
+            session->SelectUnit(0);
+        }
+        EXPECT_EQ(session->GetSelectedUnitId(), 0);
+        EXPECT_FALSE(session->GetPathPreview());
+        EXPECT_FALSE(preview->GetParent()) << "off the map";
+        EXPECT_TRUE(Last(session->Effects("label ")).find(" cost -1") != std::string::npos) << "no cost shown";
+        EXPECT_FALSE(session->GetActionPointLabel());
+        session->HoverCell(next, false);
+        EXPECT_FALSE(session->GetPathPreview()) << "nor drawn again";
+    }
+}
+
+// The cost label stands in the view, the path on the map: the forced hover
+// the game screen makes when the camera moves puts the label back at its
+// cell's new place.
+TEST_F(PreviewTest, AForcedHoverPutsTheCostLabelAtItsCellAfterTheCameraMoved)
+{
+    Ready(4);
+    PlaceStanding(kOwnA, OwnACell());
+    const Point16 target = CellWithPath(3);
+    session->HoverCell(target, false);
+    const std::string before = Last(session->Effects("label "));
+    ASSERT_EQ(before, LabelAt(target, 2));
+    MapView* view = MapView::Instance();
+    view->SetScrollPosition(view->GetScrollPosition() + Vector2(24.0f, -12.0f));
+    session->HoverCell(target, true);
+    EXPECT_EQ(Last(session->Effects("label ")), LabelAt(target, 2));
+    EXPECT_NE(Last(session->Effects("label ")), before);
+}
+
 TEST_F(PreviewTest, EachWeaponShowsItsZones)
 {
     Place(kEnemy, Point16(5, 5));

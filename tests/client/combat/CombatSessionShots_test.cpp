@@ -237,6 +237,43 @@ TEST_F(CombatSessionShots, LastBulletRemovesTheAmmoAndPopsOutOfAmmo)
     }
 }
 
+// A grenade takes no ammunition: it is its own, and the shot names the
+// piece thrown, which leaves its stack. "Out of ammo!" pops only once no
+// grenade is left, not while grenades remain, after a throw or the suicide.
+TEST_F(CombatSessionShots, AGrenadeIsOutOfAmmoOnlyWithItsLastPiece)
+{
+    const struct {
+        const char* name;
+        std::vector<int16_t> stacks;
+        uint8_t flags;
+        int16_t countLeft;
+        bool pop;
+    } cases[] = {
+        {"a throw from three", {3}, 0, 2, false},
+        {"the suicide with grenades left", {3}, ShotRecord::Kamikaze, 2, false},
+        {"the last of a stack, another in the pack", {1, 2}, 0, 0, false},
+        {"the very last", {1}, 0, 0, true},
+    };
+    const std::string pop =
+        PopLine(OwnACell(), 300, WarningMarkup, "Message.OutOfAmmo", "/object/status/eff_out_of_ammo.xml");
+    UnitOf(kOwnA)->GetStats().effects[EffectGrenadeInventory] = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->effects.clear();
+        UnitOf(kOwnA)->GetContainer()->Clear();
+        int64_t thrown = 0;
+        for (int16_t count : c.stacks) {
+            const int64_t id = Give(kOwnA, kGrenade, count, thrown == 0 ? 1 : -1);
+            if (thrown == 0)
+                thrown = id;
+        }
+        ASSERT_TRUE(session->OnShotResult(Shot(kOwnA, OwnACell(), Point16(2, 6), kGrenade, c.flags, 0, thrown)));
+        const IntrusivePtr<StuffItem> left = UnitOf(kOwnA)->GetContainer()->FindStuff(thrown);
+        EXPECT_EQ(left ? left->GetCount() : 0, c.countLeft);
+        EXPECT_EQ(HasEffect(pop), c.pop);
+    }
+}
+
 TEST_F(CombatSessionShots, AmmunitionTheContainerDoesNotHoldIsNotDeducted)
 {
     Give(kOwnA, kLoudRifle, 1, 1);

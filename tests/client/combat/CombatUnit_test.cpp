@@ -373,7 +373,7 @@ TEST_F(CombatUnitReadTest, ARecordCutShortIsDroppedWholeAndLoggedOnce)
 
 // The demo server's battle as the client reads it: every unit starts at
 // the hit points its stats give, and the server's damage over a distance is
-// the range the client previews for the sample rifle and grenade.
+// the range the client previews for the sample rifle, grenade and fists.
 TEST(CombatUnitDemoBattle, TheDemoServersHitPointsAndDamageAreTheClientsOwn)
 {
     const PeerGameStart start = DemoBattleStart(DemoBattleCheckWord);
@@ -385,7 +385,7 @@ TEST(CombatUnitDemoBattle, TheDemoServersHitPointsAndDamageAreTheClientsOwn)
         record.Write(writer);
         ASSERT_TRUE(unit->Read(*PayloadOf(writer.Get())));
         EXPECT_EQ(unit->GetRoundedFeature(FeatureHp), record.state.hitPoints);
-        for (const uint16_t weaponId : {DemoFightRifleId, DemoFightGrenadeId}) {
+        for (const uint16_t weaponId : {DemoFightRifleId, DemoFightGrenadeId, DemoFightFistsId}) {
             IntrusivePtr<StuffItem> weapon = new ItemHintSource();
             weapon->SetPrototype(weaponId);
             for (float distance = 0.0f; distance <= DemoFightReach(weaponId) + 1.0f; distance += 0.5f) {

@@ -43,10 +43,10 @@ const int kControlKey = 17;
 // A battle that records what the screen asks of it.
 class RecordingSession : public CombatSession {
 public:
-    bool HoverCell(const Point16& cell, bool) override
+    bool HoverCell(const Point16& cell, bool force) override
     {
-        steps.push_back("hover " + Cell(cell));
-        return true;
+        steps.push_back("hover " + Cell(cell) + (force ? " force" : ""));
+        return previews ? CombatSession::HoverCell(cell, force) : true;
     }
     void RefreshCursor() override { steps.push_back("cursor"); }
     void OnClick(const Point16& cell, bool left, bool fromWalk) override
@@ -90,6 +90,8 @@ public:
     }
 
     std::vector<std::string> steps;
+    // The battle's own previews follow the hover.
+    bool previews = false;
     bool minimap = false;
     int32_t minimapBuilds = 0;
 };
@@ -369,6 +371,64 @@ TEST_F(Battle, ThePlayerListsNamesAreNoWayOntoTheMap)
             EXPECT_EQ(session->Steps("hover").front(), "hover " + (c.reaches ? cell : std::string("-1,-1"))) << c.where;
         }
     }
+}
+
+// The player list's rows in use lie over the map's top edge: pointing at
+// its first row scrolls nothing, while the edge beside the list, or where
+// the list has no row, still scrolls.
+TEST_F(Battle, NoEdgeScrollOverThePlayerListsRows)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    MapView* view = MapView::Instance();
+    const IntrusivePtr<TextList>& list = screen->GetToolbar()->GetPlayerList();
+    const Vector2 centre = list->GetComponent()->GetHitCentre();
+    const float top = centre.y - float(list->GetHeight()) / 2.0f;
+    const Vector2 firstRow(centre.x, top + 2.0f);
+    const Vector2 besideList(0.0f, top + 2.0f);
+    ASSERT_LT(firstRow.y, -280.0f) << "the first row lies in the top band";
+    ASSERT_FALSE(screen->HasComponentAt(firstRow));
+    ASSERT_FALSE(screen->IsOverHud(besideList));
+    const auto scrolls = [&](const Vector2& point) {
+        EXPECT_TRUE(view->SetScrollTarget(Vector2(0, 0)));
+        const Vector2 position = view->GetScrollPosition();
+        screen->Step(At(point.x, point.y));
+        return (view->GetScrollTarget() - position).Length() > 0.5f;
+    };
+    EXPECT_TRUE(scrolls(firstRow)) << "no row in use yet";
+    list->AddLine("Haldor [5]");
+    EXPECT_FALSE(scrolls(firstRow)) << "over the own line";
+    EXPECT_TRUE(scrolls(besideList));
+}
+
+// The camera moving under a pointer that stays put on the map (the own
+// turn's start) redoes the preview of the cell under it, whose cost label
+// stands in the view; a still camera, or a pointer over the panel, does not.
+TEST_F(Battle, ACameraMovingUnderAStillPointerRedoesThePreview)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    MapView* view = MapView::Instance();
+    const Vector2 point(100.0f, 40.0f);
+    const Vector3 end = screen->GetComponent("endbutton")->GetWorldPosition();
+    screen->Step(At(point.x, point.y));
+    session->steps.clear();
+    screen->Step(At(point.x, point.y));
+    EXPECT_TRUE(session->Steps("hover").empty()) << "a still pointer and camera";
+
+    // A few pixels, often the same cell: its preview is redone all the same.
+    view->SetScrollPosition(view->GetScrollPosition() + Vector2(6.0f, 3.0f));
+    const std::string cell = RecordingSession::Cell(view->ScreenToCell(point, true));
+    screen->Step(At(point.x, point.y));
+    EXPECT_EQ(session->Steps("hover"), std::vector<std::string>{"hover " + cell + " force"});
+    session->steps.clear();
+    screen->Step(At(point.x, point.y));
+    EXPECT_TRUE(session->Steps("hover").empty()) << "once the camera stands";
+
+    screen->Step(At(end.x, end.y));
+    session->steps.clear();
+    view->SetScrollPosition(view->GetScrollPosition() + Vector2(6.0f, 3.0f));
+    screen->Step(At(end.x, end.y));
+    for (const std::string& step : session->Steps("hover"))
+        EXPECT_EQ(step, "hover -1,-1") << "the panel previews nothing";
 }
 
 // The chat window opening under a pointer that stays put ends the map's
@@ -1035,6 +1095,47 @@ TEST_F(Toolbar, TheSecondWeaponSlidesOutForAnOwnUnitOnly)
     EXPECT_TRUE(session->Steps("sound").empty());
     EXPECT_FLOAT_EQ(lastY(), -2.0f);
     EXPECT_TRUE(hint->GetKeys().empty());
+}
+
+// The pointer onto Swap lights the swap's point whether it comes from the
+// panel or from the map, whose preview is cleared in the same step as Swap
+// lights its cost; it stays lit while the pointer rests there, and goes
+// when it leaves.
+TEST_F(Toolbar, SwapsCostIsLitComingFromTheMapAsFromThePanel)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    session->SetGameScreen(screen);
+    session->previews = true;
+    const IntrusivePtr<CombatUnit> own = AddArmedUnit(kOwnTeam, Point16(5, 5), 4, {{kKnife, -1}});
+    profile->teamUnitIds[0] = own->GetUnitId();
+    session->SetSelectedUnitId(int64_t(own->GetUnitId()));
+    screen->SetCurrentUnit(own);
+    const int32_t swapCost = own->GetActionCost(CombatUnit::ActionSwitchWeapon);
+    ASSERT_GT(swapCost, 0);
+    const int32_t used = own->GetActionPoints(CombatUnit::PointsUsed);
+    const std::string lit = ActionPointRow(4, 0, used, 0, swapCost);
+    const std::string unlit = ActionPointRow(4, 0, used, 0, 0);
+    ASSERT_NE(lit, unlit);
+    const IntrusivePtr<GUIComponent> row = screen->GetComponent("value_ap");
+    const Vector3 swap = screen->GetComponent("swapweaponbutton")->GetWorldPosition();
+    const Vector3 end = screen->GetComponent("endbutton")->GetWorldPosition();
+    struct Case {
+        const char* from;
+        Vector2 point;
+    } cases[] = {{"the map", {100.0f, 40.0f}}, {"the panel", {end.x, end.y}}};
+    for (const Case& c : cases) {
+        MoveMouse(c.point.x, c.point.y);
+        Frames(3);
+        EXPECT_EQ(row->GetCaption(), unlit) << c.from;
+        MoveMouse(swap.x, swap.y);
+        Frame();
+        EXPECT_EQ(row->GetCaption(), lit) << "on Swap, from " << c.from;
+        Frames(5);
+        EXPECT_EQ(row->GetCaption(), lit) << "resting on Swap, from " << c.from;
+    }
+    MoveMouse(100.0f, 40.0f);
+    Frames(2);
+    EXPECT_EQ(row->GetCaption(), unlit) << "back on the map";
 }
 
 // A stack as the second weapon: its count, at the icon's bottom right, is

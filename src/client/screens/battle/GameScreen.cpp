@@ -311,15 +311,20 @@ void GameScreen::Step(const GameInputFrame& frame)
         m_minimapCell = MinimapCellAt(frame.cursor, view->GetWidth(), view->GetHeight());
     const bool overMinimap = IsOnMinimap(m_minimapCell, view->GetWidth(), view->GetHeight());
 
-    ScrollMap(frame, overMinimap);
+    const bool overComponent = HasComponentAt(frame.cursor) || IsOverPlayerList(frame.cursor);
+    ScrollMap(frame, overMinimap, overComponent);
     if (ctrlChanged)
         m_session.RefreshCursor();
-    const bool overComponent = HasComponentAt(frame.cursor) || IsOverPlayerList(frame.cursor);
     const bool atMap = PointsAtMap(frame.cursor, overMinimap, overComponent);
     const bool coverChanged = atMap != m_previousAtMap;
     m_previousAtMap = atMap;
-    if (cellChanged || moved || coverChanged)
-        m_session.HoverCell(atMap ? cell : Point16(-1, -1), false);
+    // The cost label stands in the view and the path on the map: a camera
+    // moving under a still pointer would leave the label off its cell.
+    const Vector2 scrolled = view->GetScrollPosition();
+    const bool cameraMoved = (scrolled - m_previousScroll).Length() > 0.5f;
+    m_previousScroll = scrolled;
+    if (cellChanged || moved || coverChanged || cameraMoved)
+        m_session.HoverCell(atMap ? cell : Point16(-1, -1), cameraMoved && atMap);
     if ((leftReleased || rightReleased) && atMap)
         m_session.OnClick(cell, leftReleased, false);
     HandleKeys(frame);
@@ -327,7 +332,7 @@ void GameScreen::Step(const GameInputFrame& frame)
         m_debugLabel->SetCaption(std::to_string(cell.x) + " : " + std::to_string(cell.y));
 }
 
-void GameScreen::ScrollMap(const GameInputFrame& frame, bool overMinimap)
+void GameScreen::ScrollMap(const GameInputFrame& frame, bool overMinimap, bool overComponent)
 {
     MapView* view = MapView::Instance();
     Vector2 scroll;
@@ -339,7 +344,7 @@ void GameScreen::ScrollMap(const GameInputFrame& frame, bool overMinimap)
             const Vector2 centre = view->CellToScreen(m_minimapCell, false);
             view->SetScrollTarget(Vector2(-centre.x, -centre.y));
         }
-    } else if (!HasComponentAt(frame.cursor)) {
+    } else if (!overComponent) {
         scroll = EdgeScroll(frame.cursor);
     }
     Vector2 target;
@@ -722,14 +727,35 @@ void GameScreen::SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit)
 {
     if (m_toolbar)
         m_toolbar->SetUnit(unit.Get(), unit ? ToolbarContextFor(*unit) : ToolbarContext());
-    ShowActionPoints(unit, 0, 0);
+    if (unit)
+        PreviewActionPoints(unit, false, 0);
     if (unit && unit->GetMapNode())
         unit->GetMapNode()->SetStatusIcons(unit->GetState(), unit->IsOverloaded());
 }
 
 void GameScreen::PreviewActionPoints(const IntrusivePtr<CombatUnit>& unit, bool moveFirst, int32_t cost)
 {
-    ShowActionPoints(unit, moveFirst ? 1 : 0, cost);
+    // Swap's mouse-in lights the swap's cost before the step that clears the
+    // map's preview as the pointer leaves the map for Swap: no other cost
+    // replaces the swap's while the pointer rests there.
+    const int32_t swapCost = unit ? HoveredSwapCost(*unit) : 0;
+    if (cost <= 0 && swapCost > 0)
+        ShowActionPoints(unit, 0, swapCost);
+    else
+        ShowActionPoints(unit, moveFirst ? 1 : 0, cost);
+}
+
+bool GameScreen::IsSwapUnit(const CombatUnit& unit) const
+{
+    return unit.GetTeam() == m_session.GetOwnTeam();
+}
+
+int32_t GameScreen::HoveredSwapCost(const CombatUnit& unit) const
+{
+    const IntrusivePtr<GUIComponent> swap = Control("swapweaponbutton");
+    if (!swap || !swap->IsHovered() || !IsSwapUnit(unit))
+        return 0;
+    return unit.GetActionCost(CombatUnit::ActionSwitchWeapon);
 }
 
 void GameScreen::ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost)
@@ -757,7 +783,7 @@ void GameScreen::ShowSecondWeapon(bool show)
     const IntrusivePtr<CombatUnitList>& units = m_session.GetUnits();
     const IntrusivePtr<CombatUnit> unit =
         units ? units->FindActiveUnit(uint64_t(m_session.GetSelectedUnitId())) : nullptr;
-    if (!unit || unit->GetTeam() != m_session.GetOwnTeam())
+    if (!unit || !IsSwapUnit(*unit))
         return;
     ShowActionPoints(unit, 0, show ? unit->GetActionCost(CombatUnit::ActionSwitchWeapon) : 0);
     if (show)

@@ -96,6 +96,7 @@ public:
     // the own turn.
     void ShowActionPoints(const IntrusivePtr<CombatUnit>& unit, int32_t mode, int32_t cost);
     // Clicks and action requests: the cost preview of the session's label.
+    // While the pointer rests on Swap, a preview of no cost shows the swap's.
     void PreviewActionPoints(const IntrusivePtr<CombatUnit>& unit, bool moveFirst, int32_t cost) override;
     // Floating lines now over the map.
     int32_t GetFloatingLineCount() const { return m_floatingLineCount; }
@@ -149,7 +150,13 @@ private:
     // the own turn's last fifteen seconds counted down.
     void TickTurnTimer();
     void ShowCountdown(int32_t seconds);
-    void ScrollMap(const GameInputFrame& frame, bool overMinimap);
+    // The edge scroll passes over the components and the player list's rows.
+    void ScrollMap(const GameInputFrame& frame, bool overMinimap, bool overComponent);
+    // Swap slides the second slot out and lights its cost for an own unit.
+    bool IsSwapUnit(const CombatUnit& unit) const;
+    // The points the unit's swap would spend while the pointer rests on
+    // Swap; 0 when it does not, or the unit is no own one.
+    int32_t HoveredSwapCost(const CombatUnit& unit) const;
     void HandleKeys(const GameInputFrame& frame);
     IntrusivePtr<GUIComponent> Control(const char* name) const;
     bool IsInputLineOpen() const;
@@ -188,6 +195,8 @@ private:
     // Whether the pointer acted on the map in the previous frame: a window
     // opening under a still pointer ends the map's preview too.
     bool m_previousAtMap = false;
+    // The camera's place in the previous frame.
+    Vector2 m_previousScroll;
     bool m_previousLeftDown = false;
     bool m_previousRightDown = false;
     int32_t m_previousKey = 0;

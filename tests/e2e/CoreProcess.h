@@ -119,6 +119,8 @@ protected:
     }
 
     std::string StoragePath() const { return m_root.Path() + "/home/.config/Pradun/Talvik/"; }
+    // Where a road's pictures go ("shot" steps, TALVIK_SCREENSHOTS).
+    std::string PictureFolder() const { return m_root.Path() + "/pictures/"; }
     std::string Log() const { return Read(StoragePath() + "log.txt"); }
     std::string CoreOutput() const { return Read(m_coreOutput); }
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }

@@ -19,8 +19,6 @@ const char kSocialEveningScript[] = "data/demo/evening.txt";
 
 class LobbyEvening : public CoreProcessTest {
 protected:
-    std::string PictureFolder() const { return m_root.Path() + "/pictures/"; }
-
     // The texts of the chat lines the client sent (command 54: recipient, text).
     std::vector<std::string> SentChatTexts() const
     {

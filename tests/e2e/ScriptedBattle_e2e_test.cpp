@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -885,5 +886,78 @@ TEST_F(ScriptedItemBattle, TheScopeLooksFarTheGrenadierBlowsHimselfUpAndTheScout
         return session->GetTurnPlayerId() == DemoBattlePlayerId && ReadyForAClick() && FigureDrawn(kScout);
     })) << peer.Output();
     EXPECT_TRUE(SameCell(CellOf(kScout), scoutStart)) << CellText(CellOf(kScout));
+    EXPECT_EQ(core_process::Count(peer.Output(), "refused"), 0u) << peer.Output();
+}
+
+namespace {
+
+const char kOutOfAmmoTexture[] = "/texture/status/eff_out_of_ammo.png";
+
+} // namespace
+
+// The grenadier's round as a player plays it, through the pointer and keys:
+// a grenade thrown from the panel pops no "Out of ammo!" while grenades
+// remain; the pointer onto Swap straight from the map lights the swap's
+// point; the suicide, confirmed with the pointer left over the map, leaves
+// no path, ghost or cost label at his cell, however the pointer moves on.
+TEST_F(ScriptedItemBattle, AGrenadeLeavesNoOutOfAmmoSwapLightsFromTheMapAndTheKamikazeLeavesNoPath)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheBattle());
+    const IntrusivePtr<SceneNode>& mapLayer = MapView::Instance()->GetMapLayer();
+    ASSERT_TRUE(mapLayer);
+
+    // The throw, from the pack by the perk's button.
+    ASSERT_NO_FATAL_FAILURE(Select(KEY_3, kGrenadier));
+    ASSERT_GE(ButtonOf(DemoFightGrenadeId), 0);
+    ClickOn(Battle()->GetToolbar()->GetButton(ButtonOf(DemoFightGrenadeId)));
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+    const int16_t enemyBefore = UnitOf(kTarget)->GetState().hitPoints;
+    ASSERT_NO_FATAL_FAILURE(PointAt(CellOf(kTarget)));
+    ClickLeft();
+    bool outOfAmmo = false;
+    ASSERT_TRUE(RunUntil([&] {
+        outOfAmmo = outOfAmmo || Shows(*mapLayer, kOutOfAmmoTexture);
+        return !UnitOf(kTarget) || UnitOf(kTarget)->GetState().hitPoints < enemyBefore;
+    })) << peer.Output() << BattleLog();
+    // The pops rise as the grenade lands, and stay a while.
+    RunUntil([&] { return (outOfAmmo = outOfAmmo || Shows(*mapLayer, kOutOfAmmoTexture)); }, 100);
+    EXPECT_EQ(Carried(kGrenadier, DemoFightGrenadeItemId), DemoFightGrenadeCount - 1);
+    EXPECT_FALSE(outOfAmmo) << "grenades remain";
+    ASSERT_TRUE(RunUntil([&] { return ReadyForAClick(); }));
+
+    // From the map straight onto Swap: the swap's point lights, and stays.
+    const IntrusivePtr<GUIComponent> row = Battle()->GetComponent("value_ap");
+    const Point16 grenadier = CellOf(kGrenadier);
+    ASSERT_NO_FATAL_FAILURE(PointAt(Point16(int16_t(grenadier.x), int16_t(grenadier.y - 2))));
+    Run(5);
+    ASSERT_EQ(row->GetCaption().find("#{ap_common_h}"), std::string::npos) << row->GetCaption();
+    const Vector3 swap = Battle()->GetComponent("swapweaponbutton")->GetWorldPosition();
+    MoveMouse(swap.x, swap.y);
+    Tick();
+    EXPECT_NE(row->GetCaption().find("#{ap_common_h}"), std::string::npos) << row->GetCaption();
+    Run(10);
+    EXPECT_NE(row->GetCaption().find("#{ap_common_h}"), std::string::npos) << "resting on Swap: " << row->GetCaption();
+
+    // The suicide, its question answered with the pointer over the map: the
+    // shot's answer redraws his path while he still stands.
+    ASSERT_GE(SpecialButton(kKamikazeAction), 0);
+    ASSERT_NO_FATAL_FAILURE(ClickAndSayYes(Battle()->GetToolbar()->GetButton(SpecialButton(kKamikazeAction))));
+    IntrusivePtr<SceneNode> path;
+    ASSERT_TRUE(RunUntil([&] {
+        if (session->GetPathPreview())
+            path = session->GetPathPreview();
+        return !UnitOf(kGrenadier) && ReadyForAClick();
+    })) << peer.Output() << BattleLog();
+    EXPECT_EQ(session->GetSelectedUnitId(), 0);
+    for (const Point16& cell : {Point16(int16_t(grenadier.x + 2), grenadier.y), Point16(grenadier.x, int16_t(grenadier.y + 2))}) {
+        ASSERT_NO_FATAL_FAILURE(PointAt(cell));
+        Run(5);
+        EXPECT_FALSE(session->GetPathPreview()) << CellText(cell);
+        EXPECT_FALSE(session->GetActionPointLabel()) << CellText(cell);
+    }
+    if (path) {
+        EXPECT_FALSE(path->GetParent()) << "the path drawn while he stood is off the map";
+    }
+    std::printf("A path was drawn during the suicide: %s\n", path ? "yes" : "no");
     EXPECT_EQ(core_process::Count(peer.Output(), "refused"), 0u) << peer.Output();
 }

@@ -3,16 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/CoreProcess.h"
+#include "e2e/RoadShots.h"
 #include "peer/PeerDemoShop.h"
-#include "platform/ImageCodec.h"
 
 namespace {
 
@@ -22,16 +20,6 @@ using namespace core_process;
 // time-outs end a stuck run sooner.
 const int kLookTimeoutMs = 600000;
 const char kLookScript[] = "data/demo/look.txt";
-// A picture the autopilot took, with the box of the component it names.
-struct Shot {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    int left = 0;
-    int top = 0;
-    int boxWidth = 0;
-    int boxHeight = 0;
-};
 
 // The "drawn" lines of the screen, in order.
 std::vector<std::string> DrawnOn(const std::string& log, const std::string& screen)
@@ -52,36 +40,12 @@ int64_t NumberIn(const std::string& line, const std::regex& pattern)
     return std::regex_search(line, match, pattern) ? std::stoll(match.str(1)) : -1;
 }
 
-// Pixels of the box that differ between the two pictures.
-int DifferingPixels(const Shot& a, const Shot& b)
-{
-    int differing = 0;
-    for (int y = a.top; y < a.top + a.boxHeight; ++y)
-        for (int x = a.left; x < a.left + a.boxWidth; ++x)
-            differing += a.pixels[size_t(y * a.width + x)] != b.pixels[size_t(y * b.width + x)] ? 1 : 0;
-    return differing;
-}
-
 class ShopLook : public CoreProcessTest {
 protected:
-    std::string PictureFolder() const { return m_root.Path() + "/pictures/"; }
-
     // The picture of that name and its box as the log gives it.
-    bool ReadShot(const std::string& log, const std::string& name, Shot& shot) const
+    bool ReadShot(const std::string& log, const std::string& name, RoadShot& shot) const
     {
-        const std::string mark = "Autopilot: shot " + name + ": icon1 at ";
-        const size_t at = log.find(mark);
-        if (at == std::string::npos)
-            return false;
-        std::istringstream box(log.substr(at + mark.size()));
-        box >> shot.left >> shot.top >> shot.boxWidth >> shot.boxHeight;
-        std::ifstream file(PictureFolder() + name + ".png", std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::string error;
-        if (!box || !DecodeImage(bytes, shot.pixels, shot.width, shot.height, error))
-            return false;
-        return shot.left >= 0 && shot.top >= 0 && shot.boxWidth > 0 && shot.boxHeight > 0 &&
-               shot.left + shot.boxWidth <= shot.width && shot.top + shot.boxHeight <= shot.height;
+        return ReadRoadShot(log, PictureFolder(), name, shot);
     }
 };
 
@@ -112,9 +76,9 @@ TEST_F(ShopLook, ABoughtLookIsDrawnAgainWithTheCashLower)
     EXPECT_GT(price, 0) << shop[1];
     EXPECT_EQ(NumberIn(shop[2], cash), before - price) << shop[2];
 
-    Shot worn;
-    Shot steady;
-    Shot kept;
+    RoadShot worn;
+    RoadShot steady;
+    RoadShot kept;
     ASSERT_TRUE(ReadShot(log, "look-worn", worn)) << log;
     ASSERT_TRUE(ReadShot(log, "look-steady", steady)) << log;
     ASSERT_TRUE(ReadShot(log, "look-kept", kept)) << log;

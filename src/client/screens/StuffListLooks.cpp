@@ -1,6 +1,10 @@
 #include "client/screens/StuffListLooks.h"
 
 #include <cstdint>
+#include <string>
+
+#include "client/items/GameContainer.h"
+#include "gui/GUIComponent.h"
 
 #include "gui/ListDefaults.h"
 
@@ -15,4 +19,15 @@ void UseStuffListLooks()
 {
     ListBackgroundColour = kListBackground;
     ListScrollBarWidth = kScrollBarWidth;
+}
+
+uint32_t CountColour(int32_t count, int32_t capacity)
+{
+    return count < capacity ? kCountColour : kFullCountColour;
+}
+
+void ShowCount(GUIComponent& caption, const GameContainer& container)
+{
+    caption.SetCaptionColour(CountColour(container.GetCount(), container.GetCapacity()), false);
+    caption.SetCaption(std::to_string(container.GetCount()) + "/" + std::to_string(container.GetCapacity()));
 }

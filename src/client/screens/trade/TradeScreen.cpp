@@ -220,8 +220,7 @@ void TradeScreen::RefreshPanel(int32_t list)
         widget->Refresh();
     }
     if (const IntrusivePtr<GUIComponent>& count = m_countValues[size_t(list)]; count && container != nullptr) {
-        count->SetCaptionColour(container->HasRoom() ? kCountColour : kFullCountColour, false);
-        count->SetCaption(std::to_string(container->GetCount()) + "/" + std::to_string(container->GetCapacity()));
+        ShowCount(*count, *container);
     }
     ShowContainerSizeError();
 }

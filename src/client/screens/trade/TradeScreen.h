@@ -28,9 +28,6 @@ public:
     static constexpr int32_t kStockList = 0;
     static constexpr int32_t kOfferList = 1;
     static constexpr int32_t kPartnerList = 2;
-    // Count captions: room left, and a full container.
-    static constexpr uint32_t kCountColour = 0xFFFFFFFF;
-    static constexpr uint32_t kFullCountColour = 0xFFFF7711;
 
     // On the program's game client.
     TradeScreen();

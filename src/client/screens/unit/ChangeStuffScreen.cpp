@@ -410,9 +410,7 @@ void ChangeStuffScreen::ShowCount(int32_t side)
     IntrusivePtr<GUIComponent>& value = m_countValues[side];
     if (!value)
         return;
-    const GameContainer& container = *m_containers[side];
-    value->SetCaptionColour(container.HasRoom() ? kPlainColour : kFullColour, false);
-    value->SetCaption(std::to_string(container.GetCount()) + "/" + std::to_string(container.GetCapacity()));
+    ::ShowCount(*value, *m_containers[side]);
 }
 
 void ChangeStuffScreen::RedrawFigures()

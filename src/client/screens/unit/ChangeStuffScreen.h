@@ -26,7 +26,6 @@ class ChangeStuffScreen : public Screen {
 public:
     static constexpr int32_t kSideCount = kExchangeSideCount;
     static constexpr uint32_t kPlainColour = 0xFFFFFFFF;
-    static constexpr uint32_t kFullColour = 0xFFFF7711;
     // The closing request waits while the battle takes no click.
     static constexpr int32_t kCloseBusyTime = 500;
 

@@ -259,10 +259,8 @@ void EquipScreen::Refresh()
             caption->SetCaptionColour(kCaptionColour, false);
             caption->SetCaption(text);
         }
-        if (const IntrusivePtr<GUIComponent>& caption = m_countCaptions[side]) {
-            caption->SetCaption(std::to_string(container->GetCount()) + "/" + std::to_string(container->GetCapacity()));
-            caption->SetCaptionColour(CountColour(container->GetCount(), container->GetCapacity()), false);
-        }
+        if (const IntrusivePtr<GUIComponent>& caption = m_countCaptions[side])
+            ShowCount(*caption, *container);
     }
     const bool overloaded = m_maxWeight != 0 && weight > m_maxWeight;
     if (const char* action = OverloadAction(m_lastOverloaded, overloaded)) {

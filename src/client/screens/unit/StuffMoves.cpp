@@ -512,11 +512,6 @@ bool ToggleKeyLatch::Step(bool down)
     return pressed;
 }
 
-uint32_t CountColour(int32_t count, int32_t capacity)
-{
-    return count < capacity ? kCountColour : kFullCountColour;
-}
-
 int32_t BeginnerWeaponRank(int32_t weaponType)
 {
     // melee, pistol, shotgun, submachinegun, assaultrifle, sniperrifle,

@@ -191,11 +191,6 @@ private:
     bool m_changed = false;
 };
 
-// Count captions turn orange once the container is full.
-constexpr uint32_t kCountColour = 0xFFFFFFFF;
-constexpr uint32_t kFullCountColour = 0xFFFF7711;
-uint32_t CountColour(int32_t count, int32_t capacity);
-
 // The weapon a beginner is pointed at: none while the first weapon slot
 // wears a real weapon (prototype 58500 counts as none); else the first
 // usable unworn weapon, replaced only by one of a strictly higher rank.

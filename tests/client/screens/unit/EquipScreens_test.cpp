@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "client/protocol/ClientLoopback.h"
 #include "client/protocol/LobbyData.h"
 #include "client/screens/ScreenGuiLink.h"
+#include "client/screens/StuffListLooks.h"
 #include "client/screens/TradeFixtures.h"
 #include "client/units/UnitHintHeader.h"
 #include "demo/DemoScreens.h"
@@ -194,12 +197,32 @@ TEST_F(EquipScreens, StorageRefusesAUnitWithoutContainer)
     EXPECT_FALSE(screen->SelectUnit(-1));
 }
 
+// The colours the caption's glyphs are drawn in (shadows apart, which are black).
+std::set<uint32_t> DrawnTextColours(const GUIComponent& label)
+{
+    std::set<uint32_t> colours;
+    std::function<void(const SceneNode&)> look = [&](const SceneNode& node) {
+        if (node.GetQuad().width > 0.0f && (node.GetQuad().colours[0] & 0x00FFFFFF) != 0)
+            colours.insert(node.GetQuad().colours[0]);
+        if (node.GetChildren())
+            for (const IntrusivePtr<HierarchyNode>& child : node.GetChildren()->nodes)
+                if (const SceneNode* inner = dynamic_cast<const SceneNode*>(child.Get()))
+                    look(*inner);
+    };
+    if (label.GetCaptionNode())
+        look(*label.GetCaptionNode());
+    return colours;
+}
+
 // A storage item with the unit full locks the empty fitting slot, whose hint
 // explains it; the worn one still lights.
 TEST_F(EquipScreens, StorageLocksEmptySlotsForAFullUnit)
 {
     world.client.GetLobbyData().unitContainers[0]->SetCapacity(2);
     IntrusivePtr<UnitStorageScreen> screen = Open<UnitStorageScreen>(0);
+    const IntrusivePtr<GUIComponent> count = screen->GetComponent("inventorycountvalue");
+    ASSERT_EQ(count->GetCaption(), "2/2");
+    EXPECT_EQ(DrawnTextColours(*count), std::set<uint32_t>{kFullCountColour}) << "the full pack's count is orange at once";
     screen->PressTarget(kStorageStoreTarget, 0);
     screen->ReleaseTarget(kStorageStoreTarget, 0);
     ASSERT_TRUE(screen->GetDesk().IsCarrying());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../items/ItemFixtures.h"
+#include "client/screens/StuffListLooks.h"
 
 namespace {
 

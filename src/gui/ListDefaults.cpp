@@ -47,7 +47,8 @@ void DetachWidget(const IntrusivePtr<GUIComponent>& top)
         node->GetParent()->RemoveChild(node, true);
 }
 
-bool IsLeftButtonHeld(const GUIComponent& component)
+bool SelectsCell(int32_t event, const GUIComponent& cell)
 {
-    return component.GetScreen() != nullptr && component.GetScreen()->IsLeftDown();
+    return event != kEventMouseOut && event != kEventChange && cell.GetScreen() != nullptr &&
+           cell.GetScreen()->IsLeftDown();
 }

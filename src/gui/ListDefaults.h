@@ -36,8 +36,12 @@ IntrusivePtr<SceneNode> MakePlainQuadNode(float width, float height, uint32_t co
 // descendants, so that nothing reaches the widget once it is gone.
 void DetachWidget(const IntrusivePtr<GUIComponent>& top);
 
-// Whether the left button was down in the input step of the component's screen.
-bool IsLeftButtonHeld(const GUIComponent& component);
+// Whether a pointer event of a cell selects it: pressing or dragging over
+// the cells selects, so the left button is down in the input step of the
+// cell's screen and the pointer is over the cell. The cell the pointer has
+// just left is not: a jump that presses the button lands on another cell
+// or component in the same step.
+bool SelectsCell(int32_t event, const GUIComponent& cell);
 
 // Hands an event of a widget's component to the widget in its user data.
 // This one handle keeps the widget alive while a handler of its owner runs

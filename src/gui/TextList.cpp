@@ -168,7 +168,7 @@ void TextList::Dispatch(int32_t event, const GUIComponent& component)
     const int32_t index = m_topIndex + component.GetTag();
     if (m_handlers[event] != nullptr)
         m_handlers[event](IntrusivePtr<TextList>(this), index);
-    if (event != kEventChange && m_selectable && IsLeftButtonHeld(component))
+    if (m_selectable && SelectsCell(event, component))
         SetSelection(index);
     if ((event == kEventWheelForward || event == kEventWheelBack) && m_scrollBar != nullptr)
         m_scrollBar->StepBy(event == kEventWheelForward ? -1 : 1);

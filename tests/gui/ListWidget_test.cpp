@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gui/ListFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 using Hints = std::vector<std::string>;
+using Seen = std::vector<int32_t>;
 
 // 2 columns and 3 rows of 50 x 40 cells at the centre: cell centres at
 // x -25 and 25, y -40, 0 and 40; the scroll bar at x 60.
@@ -161,6 +164,42 @@ TEST_F(ListWidgetTest, PressingAndDraggingOverCellsSelects)
     Step(-25, 40, false);
     EXPECT_EQ(list->GetSelection(), -1) << "moving without the button selects nothing";
     EXPECT_EQ(ListEvents<ListWidget>(), (std::vector<std::pair<int32_t, int32_t>>({{8, 0}, {8, 2}, {8, -1}})));
+}
+
+// A press that arrives together with a pointer jump acts where the pointer
+// lands: the cell it left is not selected on the way out, whichever way the
+// jump goes, and a button beside the list takes the click.
+TEST_F(ListWidgetTest, APressThatArrivesWithAJumpSelectsOnlyTheCellUnderItsOwnPosition)
+{
+    IntrusivePtr<ListWidget> list = MakeList(5);
+    list->SetSelectable(true);
+    IntrusivePtr<GUIComponent> button = Make(kComponentButton, 60, 40, 200.0f, 0.0f);
+    struct Case {
+        const char* what;
+        int32_t fromX, fromY; // where the pointer rests, the button up
+        int32_t toX, toY;     // where it is when the button goes down
+        int32_t selection;
+        bool clicked;
+    };
+    const Case cases[] = {
+        {"a later row", -25, -40, -25, 40, 4, false},
+        {"an earlier row", -25, 40, 25, -40, 1, false},
+        {"the button beside", -25, 0, 200, 0, 3, true},
+        {"an empty spot", -25, -40, 200, 200, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->SetSelection(3);
+        Advance(2000);
+        Step(c.fromX, c.fromY, false);
+        FiredEvents().clear();
+        Step(c.toX, c.toY, true);
+        EXPECT_EQ(list->GetSelection(), c.selection);
+        Step(c.toX, c.toY, false);
+        EXPECT_EQ(list->GetSelection(), c.selection);
+        const Seen seen = Events(button.Get());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventClick), c.clicked ? 1 : 0);
+    }
 }
 
 TEST_F(ListWidgetTest, CellsOfAPlainListFireButSelectNothing)

@@ -175,6 +175,18 @@ TEST_F(TextListTest, ClickSelectsALineButNotAnEmptyOne)
     EXPECT_EQ(Tuple(pane->GetSelectionBar()->GetPosition()), Tuple(Vector3(0.0f, -55.0f, -0.49f)));
 }
 
+// A press that arrives with a jump from a lower row to a higher one selects
+// the row it lands on, not the one the pointer left.
+TEST_F(TextListTest, APressThatArrivesWithAJumpSelectsTheRowUnderItsOwnPosition)
+{
+    pane->SetSelectable(true);
+    AddLines(5);
+    Step(0, RowY(4), false);
+    Step(0, RowY(1), true);
+    Step(0, RowY(1), false);
+    EXPECT_EQ(pane->GetSelection(), 1);
+}
+
 TEST_F(TextListTest, UnselectableRowsCatchNothing)
 {
     AddLines(3);

@@ -192,6 +192,34 @@ TEST_F(Cards, ACrossButtonTheChatSenderRefusesKeepsItsCardForTheNextClick)
     EXPECT_EQ(SentChatLines(world.client).size(), 3u);
 }
 
+// A click that arrives together with a pointer jump acts where the pointer
+// lands: on a card just opened with the pointer over a member's row, a move
+// to "Player card" and the press in one step ask for the highlighted member;
+// a jump onto another row highlights that row.
+TEST_F(Cards, AClickThatArrivesWithAJumpActsWhereThePointerLands)
+{
+    IntrusivePtr<ClanInfoScreen> clan = ReceiveClan(
+        9, {Member("Bob", PlayerProfile::ClanLeaderFlag, 9), Member("Ann", 0, 9), Member("Cid", 0, 9)});
+    ASSERT_TRUE(clan);
+    Frames(30);
+    const IntrusivePtr<ListWidget>& members = clan->GetMemberList();
+    ASSERT_EQ(members->GetItemCount(), 3);
+    const std::string highlighted = clan->GetSelectedMember()->name;
+    const auto jumpAndClick = [&](const IntrusivePtr<GUIComponent>& from, const IntrusivePtr<GUIComponent>& to) {
+        const Vector3 rest = from->GetWorldPosition();
+        const Vector3 at = to->GetWorldPosition();
+        clan->DispatchInput(int32_t(rest.x), int32_t(rest.y), 0, 0, 0, 0, false, false);
+        clan->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, 0, 0, true, false);
+        clan->DispatchInput(int32_t(at.x), int32_t(at.y), 0, 0, 0, 0, false, false);
+    };
+    jumpAndClick(members->GetCell(1), members->GetCell(2));
+    EXPECT_EQ(members->GetSelection(), 2) << "the row it landed on";
+    members->SetSelection(0);
+    jumpAndClick(members->GetCell(2), clan->GetComponent("playerinfobtn"));
+    EXPECT_EQ(members->GetSelection(), 0) << "the row left keeps no highlight";
+    EXPECT_EQ(SentChatLines(world.client), (ChatLines{{"", "/whois " + highlighted}}));
+}
+
 TEST_F(Cards, ARenameTheFilterOrTheNamesRefuseSendsNothingAndTagFiveRenamesTheThirdUnit)
 {
     own->flags = 0x80;

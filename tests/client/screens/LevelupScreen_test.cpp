@@ -11,6 +11,7 @@
 #include "client/screens/lobby/LevelupGifts.h"
 #include "client/units/UnitStats.h"
 #include "core/FormatText.h"
+#include "gui/KeyCodes.h"
 #include "gui/ScreenFixture.h"
 
 namespace {
@@ -145,6 +146,18 @@ TEST_F(Levelup, OkCloses)
     Click(screen->GetComponent("okbutton"));
     Frames(20);
     EXPECT_FALSE(IsOpen(screen.Get()));
+}
+
+// The box has one answer: Return and Escape close it alike.
+TEST_F(Levelup, ReturnAndEscapeCloseItAsOk)
+{
+    for (int32_t key : {KEY_RETURN, KEY_ESCAPE}) {
+        IntrusivePtr<LevelupScreen> screen = OpenLevelup(1, 2);
+        screen->DispatchInput(-300, -250, key, 0, 0, 0, false, false);
+        screen->DispatchInput(-300, -250, 0, 0, 0, 0, false, false);
+        Frames(20);
+        EXPECT_FALSE(IsOpen(screen.Get())) << key;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "client/items/SkillPreset.h"
 #include "client/screens/lobby/LevelupGifts.h"
 #include "core/FormatText.h"
+#include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
 
 LevelupScreen::LevelupScreen(int16_t oldLevel, int16_t newLevel)
@@ -18,6 +19,9 @@ LevelupScreen::LevelupScreen(int16_t oldLevel, int16_t newLevel, const SkillPres
     if (!Load("/gui/levelupscreen.xml"))
         return;
     SetHandler("okbutton", kEventClick, &LevelupScreen::OnOkButton);
+    // Its one answer: Escape closes it as every information box.
+    if (IntrusivePtr<GUIComponent> ok = GetComponent("okbutton"))
+        ok->SetSecondHotkey(KEY_ESCAPE);
     LanguageManager& language = *LanguageManager::Instance();
     if (IntrusivePtr<GUIComponent> message = GetComponent("levelmessage"))
         message->SetCaption(FormatText(language.GetLocalText("Screen.GameFinish.LevelUp"), int32_t(newLevel)));

@@ -48,7 +48,7 @@ TeamSlotTable CannedSlots()
 
 } // namespace
 
-IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world)
+IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world, bool pickUp)
 {
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
@@ -73,6 +73,7 @@ IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world)
     game.name = "Flags at dawn";
     IntrusivePtr<PreGameScreen> room(
         new PreGameScreen(game, CannedSlots(), world.client, *LocationManager::Instance(), world.settings));
-    room->SlotAction(kDraggedSlot);
+    if (pickUp)
+        room->SlotAction(kDraggedSlot);
     return room;
 }

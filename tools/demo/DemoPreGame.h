@@ -7,5 +7,5 @@ class PreGameScreen;
 
 // The host's game room on canned data: seven players in two teams, one of
 // them ready and one on the ignore list, a closed slot, a clan war of
-// capture the flags, and a player picked up by the host.
-IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world);
+// capture the flags, and, with pickUp, a player picked up by the host.
+IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world, bool pickUp = true);

@@ -162,6 +162,9 @@ std::vector<DemoScreen> MakeDemoScreens()
          [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoBattleSwap(world, *world.session); },
          GameScreenName},
         {"PreGameScreen", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world); }},
+        // The room before the host picks anybody up: its ban button idle.
+        {"PreGameIdle", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world, false); },
+         PreGameScreenName},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
              // The own lines need the own profile.

@@ -481,6 +481,9 @@ TEST_F(Room, SlotsShowTheirStateInCaptionColourAndHints)
 TEST_F(Room, AClickOnThePickedUpSlotPutsItBackWithoutARequest)
 {
     IntrusivePtr<PreGameScreen> screen = Open(Game("Haldor", 2), Slots("hP..q.."));
+    EXPECT_FALSE(screen->GetComponent("banbutton")->IsEnabled()) << "idle before any player is picked up";
+    EXPECT_EQ(screen->GetComponent("banbutton")->GetHint(), Local("Screen.PreGame.banplayer"));
+    EXPECT_FALSE(screen->GetComponent("banbutton")->FindComponent("hint")->GetVisibleFlag());
     LeftClick(*screen, 1);
     EXPECT_EQ(screen->GetDraggedSlot(), 1);
     ASSERT_TRUE(screen->GetDragPicture());

@@ -50,6 +50,8 @@ PreGameScreen::PreGameScreen(const GameInfo& game, const TeamSlotTable& slots, G
     BuildSlots();
 
     m_banButton = BindClick("banbutton", &PreGameScreen::OnBanButton);
+    // Idle until a player is picked up.
+    ShowBanButton(false);
     m_inputBox = GetComponent("inputbox");
     m_readyButton = GetComponent("readybutton");
     m_startButton = GetComponent("startbutton");

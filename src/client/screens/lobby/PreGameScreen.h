@@ -64,6 +64,9 @@ public:
     // Removes the drag picture, makes a new one for a slot with a player
     // (a negative slot makes none), sets the ban button and redraws.
     void BuildPlayerSlot(int32_t slot);
+    // The ban button usable (a player other than the host on the mouse) or
+    // not, with the hint that says why not.
+    void ShowBanButton(bool enabled);
     // Ends a drag in progress, putting the player back.
     void CancelDrag();
     // The host's press or release on a slot.

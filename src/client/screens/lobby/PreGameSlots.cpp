@@ -276,14 +276,18 @@ void PreGameScreen::BuildPlayerSlot(int32_t slot)
         EngineApplication::Instance()->AddNode(m_dragPicture, true, true);
         m_client.GetGuiLink().PlaySound("/sound/stuffget.ogg");
     }
-    if (m_banButton) {
-        const bool enabled = picked && slot != m_hostSlot;
-        m_banButton->SetEnabled(enabled);
-        m_banButton->SetHint(enabled ? "" : LanguageManager::Instance()->GetLocalText("Screen.PreGame.banplayer"));
-        if (IntrusivePtr<GUIComponent> hint = m_banButton->FindComponent("hint"))
-            hint->SetVisible(enabled);
-    }
+    ShowBanButton(picked && slot != m_hostSlot);
     ShowSlots();
+}
+
+void PreGameScreen::ShowBanButton(bool enabled)
+{
+    if (!m_banButton)
+        return;
+    m_banButton->SetEnabled(enabled);
+    m_banButton->SetHint(enabled ? "" : LanguageManager::Instance()->GetLocalText("Screen.PreGame.banplayer"));
+    if (IntrusivePtr<GUIComponent> hint = m_banButton->FindComponent("hint"))
+        hint->SetVisible(enabled);
 }
 
 void PreGameScreen::CancelDrag()

@@ -477,6 +477,16 @@ void GUIComponent::SetCaption(const std::string& text)
     font->SetCornerColours(0, 0, 0, 0);
 }
 
+float GUIComponent::GetCaptionHeight() const
+{
+    if (m_captionNode == nullptr || m_caption.empty())
+        return 0.0f;
+    Vector2 minimum;
+    Vector2 maximum;
+    m_captionNode->GetBounds(minimum, maximum);
+    return maximum.y - minimum.y;
+}
+
 void GUIComponent::SetHint(const std::string& text)
 {
     m_hint = text;

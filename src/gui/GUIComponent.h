@@ -197,6 +197,9 @@ public:
     // A label whose caption breaks into lines at blanks to stay within its width.
     void SetWrapped(bool wrapped) { m_wrapped = wrapped; }
     bool IsWrapped() const { return m_wrapped; }
+    // The height the caption takes as laid out (its lines, wrapped or not);
+    // 0 without one.
+    float GetCaptionHeight() const;
     int32_t GetLayer() const { return m_layer; }
     void SetLayer(int32_t layer) { m_layer = layer; }
     void SetCaptionCorners(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4);

@@ -88,7 +88,7 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "fault left open: the lobby's rule line is 1200 wide and runs past both sides of the view"},
         {"", "root/percinfopanel/icon", "lies partly outside the picture of root/percinfopanel",
          "fault left open: the perk's icon stands 2 pixels above the information panel"},
-        {"", "root/enabledfeaturelisttitle/#0/#0", "overlaps the picture of root/enabledfeaturelisttitle/#0/#7",
+        {"", "root/enabledfeaturelisttitle/#0/*", "overlaps the picture of root/enabledfeaturelisttitle/#0/#7",
          "fault left open: the chosen perk's highlight starts 2 pixels right of its row's icon"},
         {"GameFinishScreen", "root/unitskilled", "lies partly outside the picture of root",
          "fault left open: the Russian kills title runs over the window's left border"},

@@ -176,6 +176,8 @@ std::vector<DemoScreen> MakeDemoScreens()
         {"UnitPercPerkInfo", OpenDemoUnitPercPerkInfo, "UnitPercScreen"},
         {"PercAddScreen", OpenDemoPercAdd},
         {"PercAddOverSkills", OpenDemoPercAddOverSkills, "PercAddScreen"},
+        {"UnitPercGrenadier", OpenDemoUnitPercGrenadier, "UnitPercScreen"},
+        {"PercAddGrenadier", OpenDemoPercAddGrenadier, "PercAddScreen"},
         // Game-finish screen.
         {GameFinishScreenName, OpenCannedGameFinish},
         // Shop and checkout.

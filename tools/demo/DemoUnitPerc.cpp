@@ -21,6 +21,7 @@ const uint16_t kEyeImplant = 70;
 const int32_t kBackSkillAbility = 5;
 const size_t kPistol = 1;
 const size_t kMedikit = 11;
+const uint16_t kGrenadierPerk = 11;
 
 IntrusivePtr<Unit> CannedUnit(uint64_t id, std::initializer_list<std::pair<size_t, int16_t>> skills,
                               std::initializer_list<uint16_t> perks)
@@ -119,4 +120,26 @@ IntrusivePtr<Screen> OpenDemoPercAdd(DemoWorld& world)
     const int16_t freePoints = int16_t(SumPercPointsToLevel(kCannedLevel) - stats->CountPerks());
     return new PercAddScreen(stats, kCannedLevel, freePoints,
                              CollectImplantPerks(*stats, lobby.unitContainers[0].Get()));
+}
+
+IntrusivePtr<Screen> OpenDemoUnitPercGrenadier(DemoWorld& world)
+{
+    IntrusivePtr<UnitPercScreen> screen = OpenCannedSkills(world);
+    screen->ShowPerkInfo(kGrenadierPerk);
+    return screen;
+}
+
+IntrusivePtr<Screen> OpenDemoPercAddGrenadier(DemoWorld& world)
+{
+    IntrusivePtr<Screen> opened = OpenDemoPercAdd(world);
+    PercAddScreen& screen = static_cast<PercAddScreen&>(*opened);
+    if (const IntrusivePtr<ListWidget>& list = screen.GetPerkList()) {
+        for (int32_t row = 0; row < list->GetItemCount(); ++row) {
+            if (list->GetItem(row)->valueLow == kGrenadierPerk) {
+                list->SetSelection(row);
+                break;
+            }
+        }
+    }
+    return opened;
 }

@@ -18,3 +18,8 @@ IntrusivePtr<Screen> OpenDemoPercAdd(DemoWorld& world);
 // The perk choice opened over the skills screen, as the add-perk button
 // opens it: the choice hides the screen under it.
 IntrusivePtr<Screen> OpenDemoPercAddOverSkills(DemoWorld& world);
+// Both with the Grenadier's panel open, the longest perk text of the sample:
+// as a click on his icon in the skills screen's perk list, and on his row
+// in the perk choice.
+IntrusivePtr<Screen> OpenDemoUnitPercGrenadier(DemoWorld& world);
+IntrusivePtr<Screen> OpenDemoPercAddGrenadier(DemoWorld& world);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "client/screens/CannedScreenFixture.h"
@@ -8,6 +11,9 @@
 #include "client/items/ShopAssortment.h"
 #include "client/items/ShopPart.h"
 #include "client/screens/shop/ShopScreen.h"
+#include "client/screens/unit/PercAddScreen.h"
+#include "client/screens/unit/UnitPercScreen.h"
+#include "client/items/StuffRepository.h"
 #include "gui/Language.h"
 #include "gui/LanguageManager.h"
 #include "gui/ListDefaults.h"
@@ -87,6 +93,84 @@ TEST_F(UnitScreenPicturesTest, WhatAComponentDrawsStaysInsideTheFrameItBelongsIn
         screens->RemoveAll();
         world->client.ClearSent();
     }
+}
+
+// Every perk's text is read whole on both screens that show it, in every
+// sample language: each text wraps inside the information panel, under the
+// icon and the name, and the texts of the perk choice's panel stand one
+// under the other.
+TEST_F(UnitScreenPicturesTest, EveryPerksTextStaysInsideItsPanelOnBothScreensInEveryLanguage)
+{
+    struct Case {
+        const char* screen;
+        std::vector<const char*> texts;  // top to bottom
+        std::vector<const char*> header; // above them
+        std::function<void(Screen&, uint16_t)> show;
+    };
+    const Case cases[] = {
+        {"PercAddScreen",
+         {"description", "action", "actiontext", "required", "requiredtext"},
+         {"icon", "name"},
+         [](Screen& screen, uint16_t perk) { static_cast<PercAddScreen&>(screen).FillItem(perk); }},
+        {"UnitPercScreen",
+         {"description"},
+         {"icon"},
+         [](Screen& screen, uint16_t perk) { static_cast<UnitPercScreen&>(screen).ShowPerkInfo(perk); }},
+    };
+    const StuffRepository::PerkList* perks = StuffRepository::Instance()->LoadPerkList(UnitPerks);
+    ASSERT_TRUE(perks && !perks->empty());
+    LanguageManager& languages = *LanguageManager::Instance();
+    const std::string chosen = LanguageName(languages.GetCurrentLanguage());
+    ASSERT_GE(languages.GetAvailableLanguages().size(), 2u);
+    for (int32_t language : languages.GetAvailableLanguages()) {
+        const std::string where = LanguageName(language);
+        ASSERT_TRUE(languages.LoadLanguage(where));
+        for (const Case& c : cases) {
+            IntrusivePtr<Screen> screen = Open(c.screen);
+            ASSERT_NE(screen, nullptr) << c.screen;
+            const IntrusivePtr<GUIComponent> panel = screen->GetComponent("percinfopanel");
+            ASSERT_TRUE(panel) << c.screen;
+            for (const IntrusivePtr<Perk>& perk : *perks) {
+                const std::string what = where + " " + c.screen + " perk " + std::to_string(perk->GetId());
+                c.show(*screen, uint16_t(perk->GetId()));
+                Settle();
+                ASSERT_TRUE(panel->IsVisible()) << what;
+                const ViewBox frame = InnerBox(*panel, 4.0f);
+                bool hasAbove = false;
+                float lastBottom = frame.top;
+                for (const char* name : c.header) {
+                    const IntrusivePtr<GUIComponent> part = panel->FindComponent(name);
+                    ViewBox box;
+                    if (part && ChildrenBox(*part->GetNode(), box)) {
+                        lastBottom = std::max(lastBottom, box.bottom);
+                        hasAbove = true;
+                    }
+                }
+                // The skills screen shows the name as the panel's own caption.
+                ViewBox name;
+                if (!panel->GetCaption().empty() && panel->GetCaptionNode() && DrawnBox(*panel->GetCaptionNode(), name))
+                    lastBottom = std::max(lastBottom, name.bottom);
+                ASSERT_TRUE(hasAbove) << what;
+                int32_t shown = 0;
+                for (const char* name : c.texts) {
+                    const IntrusivePtr<GUIComponent> text = panel->FindComponent(name);
+                    ASSERT_TRUE(text) << what << " " << name;
+                    ViewBox box;
+                    if (!text->IsVisible() || text->GetCaption().empty() || !ChildrenBox(*text->GetNode(), box))
+                        continue;
+                    ++shown;
+                    EXPECT_TRUE(Inside(box, frame)) << what << " " << name << ": " << box.Describe() << " outside "
+                                                    << frame.Describe();
+                    EXPECT_GE(box.top, lastBottom) << what << " " << name << " runs into what stands above it";
+                    lastBottom = box.bottom;
+                }
+                EXPECT_GT(shown, 0) << what;
+            }
+            screens->RemoveAll();
+            world->client.ClearSent();
+        }
+    }
+    languages.LoadLanguage(chosen);
 }
 
 // The shown unit's icon wears the gold rim: drawn around the icon, in front

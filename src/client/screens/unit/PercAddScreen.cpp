@@ -19,6 +19,9 @@ const uint8_t kPrivilegedFlag = 0x80;
 const int16_t kAnyLevel = 1000;
 const uint32_t kImplantColour = 0xFFFFAA77;
 const uint32_t kPerkColour = 0xFFFF8822;
+// The information panel's texts start under the icon and keep this apart.
+const float kTextsTop = -72.0f;
+const float kTextGap = 4.0f;
 
 std::string Local(const std::string& key)
 {
@@ -46,6 +49,23 @@ void ShowText(const IntrusivePtr<GUIComponent>& panel, const char* name, const c
         component->SetCaption(text);
     if (IntrusivePtr<GUIComponent> heading = panel->FindComponent(title))
         heading->SetVisible(!text.empty());
+}
+
+// The panel's texts one under the other, each as tall as its wrapped lines,
+// from under the icon down: a long description pushes the effects and the
+// requirements down rather than running into them.
+void StackTexts(const GUIComponent& panel)
+{
+    const char* const texts[] = {"description", "action", "actiontext", "required", "requiredtext"};
+    float top = kTextsTop;
+    for (const char* name : texts) {
+        IntrusivePtr<GUIComponent> text = panel.FindComponent(name);
+        if (!text || !text->GetVisibleFlag() || text->GetCaption().empty())
+            continue;
+        const Vector3 at = text->GetPosition();
+        text->SetPosition(at.x, top, at.z);
+        top += text->GetCaptionHeight() + kTextGap;
+    }
 }
 
 } // namespace
@@ -155,11 +175,11 @@ void PercAddScreen::FillItem(uint16_t perk)
         name->SetCaption(prototype->GetLocalName());
     }
     if (IntrusivePtr<GUIComponent> description = m_percInfoPanel->FindComponent("description"))
-        description->SetCaption(WrapCaption(prototype->GetLocalDescription(), float(description->GetWidth()),
-                                            description->GetFontIndex()));
+        description->SetCaption(prototype->GetLocalDescription());
     ShowText(m_percInfoPanel, "actiontext", "action", m_perkStats->GetPerkEffectText(perk));
     ShowText(m_percInfoPanel, "requiredtext", "required",
              m_perkStats->BuildMissingRequirementsText(perk, m_level, m_freePerkPoints > 0));
+    StackTexts(*m_percInfoPanel);
 }
 
 void PercAddScreen::OnCloseButton(IntrusivePtr<GUIComponent> component, int32_t, int32_t)

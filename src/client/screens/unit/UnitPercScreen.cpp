@@ -102,8 +102,10 @@ UnitPercScreen::UnitPercScreen(int32_t unit, GameClient& client, const SkillPres
     }
 
     if (IntrusivePtr<GUIComponent> listTitle = GetComponent("featurelisttitle")) {
-        m_perkList = new ListWidget(listTitle.Get(), 3, 4, 66.0f, 66.0f);
-        m_perkList->SetPosition(-15.0f, 176.0f, -2.0f);
+        // Two rows, so that the information panel under them has room for
+        // the longest perk text.
+        m_perkList = new ListWidget(listTitle.Get(), 3, 2, 66.0f, 66.0f);
+        m_perkList->SetPosition(-15.0f, 110.0f, -2.0f);
         m_perkList->SetColour(0);
         m_perkList->SetAlternateColours(0, 0);
         m_perkList->SetSelectable(true);

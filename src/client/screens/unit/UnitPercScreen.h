@@ -61,6 +61,8 @@ public:
     const IntrusivePtr<ListWidget>& GetPerkList() const { return m_perkList; }
     // Null before a unit is shown or for an empty team position.
     UnitStats* GetLiveStats() const;
+    // The information panel on the perk: icon, name and its whole text.
+    void ShowPerkInfo(uint16_t perk);
     const UnitStats& GetSavedStats() const { return *m_savedStats; }
     const IntrusivePtr<GUIComponent>& GetFeatureRow(size_t feature) const { return m_featureRows[feature]; }
     const IntrusivePtr<GUIComponent>& GetSkillRow(size_t skill) const { return m_skillRows[skill]; }
@@ -87,7 +89,6 @@ private:
     void ShowFeatures(const StatBlock& live);
     void ShowSkills(const UnitEdit& edit, const StatBlock& live);
     void FillPerkList(const UnitStats& live);
-    void ShowPerkInfo(uint16_t perk);
     void CheckPerkRemoval();
     // The edit's records and abilities; valid while a unit is shown.
     UnitEdit MakeEdit(const UnitStats& live) const;

@@ -803,10 +803,13 @@ std::vector<Picture> WorldMapPictures()
         {"/texture/gui/screen/worldmap.png", 512, 512, {Frame(512, 512, 16, 0xFF1E3A2E, 0xFF4A7A5E, 4)}},
         // The worlds' buttons take 85 x 85 cells of their own sheet.
         {"/texture/gui/screen/worlds.png", 256, 256,
-         {{Box(5, 5, 80, 80, 26), 0xFF3A6A4A, 0xFF8AC09A, 3}, {Box(90, 5, 165, 80, 7), 0xFF6A5A3A, 0xFFC0A070, 3}}},
+         {{Box(5, 5, 80, 80, 26), 0xFF3A6A4A, 0xFF8AC09A, 3}, {Box(90, 5, 165, 80, 7), 0xFF6A5A3A, 0xFFC0A070, 3},
+          {Polygon({{212, 5}, {250, 42}, {212, 80}, {175, 42}}), 0xFF3A5A6A, 0xFF8AB0C0, 3}}},
+        // One 128 x 128 cell per area shape; every cell an area names is drawn.
         {"/texture/gui/screen/zones.png", 256, 256,
          {{Box(8, 8, 120, 120, 40), 0xFF3A6A4A, 0xFF8AC09A, 3}, {Box(136, 8, 248, 120, 10), 0xFF6A5A3A, 0xFFC0A070, 3},
-          {Polygon({{64, 136}, {120, 248}, {8, 248}}), 0xFF3A4A6A, 0xFF8A9AC0, 3}}},
+          {Polygon({{64, 136}, {120, 248}, {8, 248}}), 0xFF3A4A6A, 0xFF8A9AC0, 3},
+          {Ellipse(140, 140, 244, 244), 0xFF5A4A3A, 0xFFB09A7A, 3}}},
         {"/texture/gui/icon/perk101.png", 32, 32, Badge(0xFF6A3A8A, Box(11, 9, 21, 23, 3))},
         {"/texture/gui/icon/perk102.png", 32, 32, Badge(0xFF6A3A8A, Box(8, 9, 24, 23, 3))},
         {"/texture/gui/icon/perk103.png", 32, 32,

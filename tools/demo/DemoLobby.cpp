@@ -155,10 +155,12 @@ void FillStandings(DemoWorld& world)
 
 } // namespace
 
-IntrusivePtr<LocationScreen> OpenDemoLobbyPage(DemoWorld& world, int32_t page)
+IntrusivePtr<LocationScreen> OpenDemoLobbyPage(DemoWorld& world, int32_t page, int16_t areaId)
 {
     FillLobbyData(world);
     FillStandings(world);
+    if (areaId != 0)
+        world.client.GetLobbyData().profile->areaId = areaId;
     IntrusivePtr<LocationScreen> lobby(
         new LocationScreen(world.client, *LocationManager::Instance(), world.settings, NewGameSeeds::Default()));
     lobby->Refresh(true);

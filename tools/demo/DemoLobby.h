@@ -14,7 +14,8 @@ class Screen;
 IntrusivePtr<LocationScreen> OpenDemoLobby(DemoWorld& world);
 // The lobby on one page over canned standings: statistics of a clan leader,
 // rank tables with the own entry after a gap, the own clan with two perks and
-// a free point, areas with players, one of them held by the own clan.
-IntrusivePtr<LocationScreen> OpenDemoLobbyPage(DemoWorld& world, int32_t page);
+// a free point, areas with players, one of them held by the own clan; the
+// squad in the area of that id when it is not 0.
+IntrusivePtr<LocationScreen> OpenDemoLobbyPage(DemoWorld& world, int32_t page, int16_t areaId = 0);
 // The world map over the same data: the second world is locked at level 3.
 IntrusivePtr<Screen> OpenDemoMap(DemoWorld& world);

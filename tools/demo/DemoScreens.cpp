@@ -43,6 +43,8 @@ namespace {
 // perks are new.
 const int16_t kCannedOldLevel = 2;
 const int16_t kCannedNewLevel = 12;
+// The Fenlands' area, drawn from the zone sheet's last cell.
+const int16_t kOldMillArea = 31;
 
 // Counts up, so that the canned squad's looks and names are the same on
 // every start.
@@ -207,6 +209,12 @@ std::vector<DemoScreen> MakeDemoScreens()
         {"LocationAreasPage",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
              return OpenDemoLobbyPage(world, LocationScreen::kLocationPage);
+         },
+         LocationScreenName},
+        // The Fenlands' areas, the squad in the Old mill.
+        {"LocationFenlandsAreas",
+         [](DemoWorld& world) -> IntrusivePtr<Screen> {
+             return OpenDemoLobbyPage(world, LocationScreen::kLocationPage, kOldMillArea);
          },
          LocationScreenName},
         // Approvals and cards.

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "client/levelgen/LocationManager.h"
 #include "core/FormatText.h"
 #include "demo/DemoScreens.h"
 #include "gui/LanguageManager.h"
 #include "gui/ScreenFixture.h"
+#include "platform/ImageCodec.h"
 #include "scene/QuadGeometry.h"
 #include "scene/SceneNode.h"
 
@@ -160,6 +167,58 @@ TEST_F(WorldMap, TheSampleWorldsTakeClicksOnTheirPictureNameAndPlayersCount)
             screen->DispatchInput(int32_t(at.x), int32_t(at.y + spot.dy), 0, 0, 0, 0, false, false);
             EXPECT_EQ(screen->GetSelectedWorld(), buttons[i]->GetTag()) << "world " << i << ", " << spot.name;
         }
+    }
+}
+
+// The pixels of a sample picture (a path of the data folder), width first.
+struct SamplePicture {
+    std::vector<uint32_t> argb;
+    int width = 0;
+    int height = 0;
+};
+
+SamplePicture ReadSamplePicture(const std::string& path)
+{
+    std::ifstream file("data" + path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    SamplePicture picture;
+    std::string error;
+    EXPECT_TRUE(DecodeImage(bytes, picture.argb, picture.width, picture.height, error)) << path << ": " << error;
+    return picture;
+}
+
+// How many pixels of the cell are more opaque than not.
+int OpaquePixels(const SamplePicture& picture, const Vector2& offset, const Vector2& size)
+{
+    int opaque = 0;
+    for (int y = int(offset.y); y < int(offset.y + size.y) && y < picture.height; ++y)
+        for (int x = int(offset.x); x < int(offset.x + size.x) && x < picture.width; ++x)
+            opaque += (picture.argb[size_t(y) * size_t(picture.width) + size_t(x)] >> 24) > 0x80 ? 1 : 0;
+    return opaque;
+}
+
+// Every world's button and every area's button of the sample shows a
+// picture: the cell of the sheet it points at is not left transparent.
+TEST(SampleZones, EveryWorldAndAreaPointsAtADrawnCell)
+{
+    const LocationManager sample{"data/preset/locations.xml"};
+    std::map<std::string, SamplePicture> sheets;
+    const auto sheet = [&sheets](const std::string& path) -> const SamplePicture& {
+        if (sheets.count(path) == 0)
+            sheets[path] = ReadSamplePicture(path);
+        return sheets[path];
+    };
+    const float worldCell = 85.0f;
+    ASSERT_FALSE(sample.GetZone().childTextureZone.empty());
+    for (const IntrusivePtr<LocationWorld>& world : sample.GetWorlds()) {
+        EXPECT_GT(OpaquePixels(sheet(sample.GetZone().childTextureZone), world->zone.textureOffset,
+                               Vector2(worldCell, worldCell)),
+                  100)
+            << "world " << world->id;
+        for (const IntrusivePtr<LocationArea>& area : world->areas)
+            EXPECT_GT(OpaquePixels(sheet(world->zone.childTextureZone), area->zone.textureOffset, area->zone.textureSize),
+                      100)
+                << "area " << area->id;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoRules.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLogin.h"
@@ -159,6 +160,7 @@ PeerPlayerStats DemoBattleSquad()
     {
         stats.units[size_t(slot)] = SquadUnit(DemoBattlePlayerId, slot);
         stats.containers[size_t(slot)].id = DemoBattleUnitId(DemoBattlePlayerId, slot);
+        stats.containers[size_t(slot)].capacity = DemoUnitPlaces;
     }
     return DemoFightArmed(stats);
 }

@@ -10,6 +10,10 @@
 // here from data/prototype and data/preset rather than read with the
 // client's code, so that a wrong rule on one side shows against the other.
 
+// The places of every unit's pack: the base perk's 30 (every perk set holds
+// it); no sample perk and no level adds any.
+constexpr int16_t DemoUnitPlaces = 30;
+
 // A unit's hit points at full health: the base perk's 50 (every perk set
 // holds it), 10 more with the medic's perk (4), and what the levels from
 // the second on add (3 a level to 24, then one more every 25 levels up to

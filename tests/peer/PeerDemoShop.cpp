@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "peer/PeerDemoOrder.h"
+#include "peer/PeerDemoRules.h"
 #include "peer/PeerShopCommands.h"
 #include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
@@ -111,6 +112,7 @@ PeerPlayerStats PeerDemoShopSquad()
         for (const auto& look : looks)
             stats.units[slot].face.base[size_t(look.first)] = look.second;
         stats.containers[slot].id = int64_t(101 + slot);
+        stats.containers[slot].capacity = DemoUnitPlaces;
     }
     return stats;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@
 #include "client/screens/shop/CheckOutScreen.h"
 #include "client/screens/shop/ShopScreen.h"
 #include "client/screens/trade/TradeScreen.h"
+#include "client/screens/unit/PercAddScreen.h"
+#include "client/screens/unit/UnitPercScreen.h"
 #include "client/screens/unit/UnitStorageScreen.h"
 #include "client/units/FaceFixtures.h"
 #include "gui/LanguageManager.h"
@@ -37,6 +41,7 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoRoom.h"
+#include "peer/PeerDemoRules.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerDemoSocial.h"
 #include "peer/PeerDemoTrade.h"
@@ -44,6 +49,7 @@
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 #include "support/TempFolder.h"
 
@@ -63,6 +69,8 @@ protected:
     // The peer starts with the squads of the account's earlier runs.
     explicit DemoRoad(const PeerMadeSquads& existing = {})
         : existingSquads(existing.size()),
+          accounts(std::make_shared<PeerAccounts>(PeerAccountSquads{{kAccount, existing}})),
+          store(std::make_shared<PeerSquadStore>(accounts)),
           faceFolder(UnitFaceRepository::Instance()->GetFolder()),
           stuffFolder(StuffRepository::Instance()->GetFolder())
     {
@@ -73,7 +81,7 @@ protected:
         input.SetLastInputTime(Core::Instance()->GetSystemTimer()->GetTime());
         UseFaceFolder(FaceElementFolder);
         peer.SetClock([this] { return peerMs; });
-        const std::shared_ptr<PeerAccounts> accounts = ScriptDemoServer(peer, {{kAccount, existing}});
+        ScriptDemoServer(peer, accounts, store, PeerDemoTraceStart());
         EXPECT_TRUE(peer.Listen()) << peer.GetError();
         game.SetGuiLink(new ScreenGuiLink());
         InstallApprovalHook(chat);
@@ -374,6 +382,103 @@ protected:
             << testing::PrintToString(OpenNames());
         return moved;
     }
+    // The skills screen over the lobby's units page, on the first unit: the
+    // first perk the choice lets it take, then OK and yes, which send the
+    // unit (37); the server's answer (37) brings the unit back with the
+    // perk. The perk's id.
+    uint16_t TakeFirstPerk()
+    {
+        IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+        EXPECT_TRUE(lobby);
+        if (!lobby)
+            return 0;
+        Click(lobby->GetPageButton(LocationScreen::kUnitsPage));
+        Click(lobby->GetComponent("skillsbtn"));
+        EXPECT_TRUE(RunUntil([&] { return TopName() == "UnitPercScreen"; })) << testing::PrintToString(OpenNames());
+        IntrusivePtr<UnitPercScreen> skills = Find<UnitPercScreen>();
+        if (!skills)
+            return 0;
+        Click(skills->GetComponent("addperkbutton"));
+        Run(2);
+        IntrusivePtr<PercAddScreen> choice = Find<PercAddScreen>();
+        EXPECT_TRUE(choice);
+        if (!choice)
+            return 0;
+        ListWidget& perks = *choice->GetPerkList();
+        int32_t row = 0;
+        for (; row < perks.GetItemCount(); ++row) {
+            perks.SetSelection(row);
+            if (choice->GetOkButton()->IsEnabled())
+                break;
+        }
+        EXPECT_LT(row, perks.GetItemCount()) << "no perk to take";
+        if (row == perks.GetItemCount())
+            return 0;
+        const uint16_t perk = uint16_t(perks.GetItem(row)->GetValue());
+        Click(choice->GetOkButton());
+        Run(2);
+        Click(skills->GetComponent("okbutton"));
+        Run(2);
+        IntrusivePtr<MessageBoxScreen> question = Find<MessageBoxScreen>();
+        EXPECT_TRUE(question) << "the change question";
+        // The server's answer replaces the unit's record.
+        const Unit* sent = game.GetLobbyData().units[0].Get();
+        if (question)
+            Click(question->GetComponent("yesbutton"));
+        EXPECT_TRUE(RunUntil([&] { return game.GetLobbyData().units[0].Get() != sent; }))
+            << testing::PrintToString(log.Messages());
+        EXPECT_TRUE(game.GetLobbyData().units[0]->GetStats()->HasPerk(perk));
+        EXPECT_TRUE(AwaitLobby()) << testing::PrintToString(OpenNames());
+        return perk;
+    }
+    // The shop over the lobby, opened by its button (38), with the pieces of
+    // those prototypes of its first page in the cart.
+    IntrusivePtr<ShopScreen> OpenShopWith(std::initializer_list<uint16_t> prototypes)
+    {
+        IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+        EXPECT_TRUE(lobby);
+        if (!lobby)
+            return nullptr;
+        Click(lobby->GetComponent("shopbutton"));
+        EXPECT_TRUE(RunUntil([&] { return !peer.GetReceived(38).empty(); })) << testing::PrintToString(log.Messages());
+        EXPECT_TRUE(RunUntil([&] {
+            return TopName() == ShopScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+        })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+        IntrusivePtr<ShopScreen> shop = Find<ShopScreen>();
+        if (!shop)
+            return nullptr;
+        ListWidget& stuff = *shop->GetList(ShopAssortment::StuffPart);
+        for (uint16_t id : prototypes) {
+            int32_t row = 0;
+            while (row < stuff.GetItemCount() && stuff.GetItem(row)->GetValue() != id)
+                ++row;
+            EXPECT_LT(row, stuff.GetItemCount()) << id << " is on the first page";
+            stuff.SetSelection(row);
+            shop->ShowPage();
+            Click(shop->GetComponent("addbutton"));
+        }
+        return shop;
+    }
+    // Until the lobby is the only screen and takes commands again.
+    bool AwaitLobby()
+    {
+        return RunUntil([&] {
+            return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+        });
+    }
+    // The first page's rifle bought: the server's answer brings the squad
+    // back (33) and the lobby opens again.
+    void BuyFirstRifle()
+    {
+        IntrusivePtr<ShopScreen> shop = OpenShopWith({12});
+        ASSERT_TRUE(shop);
+        Click(shop->GetComponent("checkoutbutton"));
+        Run(5);
+        IntrusivePtr<CheckOutScreen> checkout = Find<CheckOutScreen>();
+        ASSERT_TRUE(checkout);
+        Click(checkout->GetComponent("buybutton"));
+        ASSERT_TRUE(AwaitLobby()) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+    }
     static std::vector<int64_t> StockOf(const TradeScreen& trade)
     {
         std::vector<int64_t> ids;
@@ -413,6 +518,9 @@ protected:
     }
 
     size_t existingSquads;
+    // The demo server's accounts and the squads it keeps for them.
+    std::shared_ptr<PeerAccounts> accounts;
+    std::shared_ptr<PeerSquadStore> store;
     // The welcome boxes closed on the way into the lobby.
     int welcomes = 0;
     std::string faceFolder;
@@ -630,6 +738,68 @@ TEST_F(DemoRoad, ARefusedMoveIsToldInTheLobbyAndTheStuffShowsAsTheServerKeepsIt)
     EXPECT_EQ(StuffIdsIn(*game.GetLobbyData().storage), PeerDemoTradeStock());
 }
 
+// The lines of the peer's trace that tell of a refusal.
+long Refusals(const std::vector<std::string>& trace)
+{
+    return long(std::count_if(trace.begin(), trace.end(),
+                              [](const std::string& line) { return line.find("refused") != std::string::npos; }));
+}
+
+// Every command that brings the squad's units back leaves each pack with
+// the places the server keeps for it, so the storage's next move, which
+// sends the packs as the client holds them (57), is the server's to keep.
+TEST_F(DemoRoad, ThePacksPlacesAreTheServersAfterEveryCommandThatBringsAUnitBack)
+{
+    std::vector<std::string> trace;
+    peer.SetTrace([&trace](const std::string& line) { trace.push_back(line); });
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    struct Case {
+        const char* what;
+        int16_t command;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the squad's selection", 33, [] {}},
+        {"a perk taken", 37, [this] { EXPECT_NE(TakeFirstPerk(), 0); }},
+        {"a purchase", 33, [this] { BuyFirstRifle(); }},
+        {"a refused move", 33,
+         [this] {
+             // A piece the server never gave the squad.
+             IntrusivePtr<StuffItem> madeUp(new StuffItem());
+             madeUp->SetPrototype(80);
+             madeUp->SetId(777);
+             game.GetLobbyData().storage->AddStuff(madeUp, 0);
+             EXPECT_EQ(MoveFirstStoredPiece(), 777);
+             EXPECT_TRUE(RunUntil([&] { return !game.GetLobbyData().unitContainers[0]->FindStuff(777); }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        const long refusals = Refusals(trace);
+        const PeerDemoCustomer* kept = store->Selected(0);
+        ASSERT_TRUE(kept);
+        for (size_t slot = 0; slot < 3; ++slot) {
+            const IntrusivePtr<GameContainer>& pack = game.GetLobbyData().unitContainers[slot];
+            ASSERT_TRUE(pack) << slot;
+            EXPECT_EQ(pack->GetCapacity(), kept->stats.containers[slot].capacity) << slot << " after " << c.command;
+            EXPECT_EQ(pack->GetCapacity(), DemoUnitPlaces) << slot;
+        }
+        const int64_t moved = MoveFirstStoredPiece();
+        Run(10);
+        EXPECT_EQ(Refusals(trace), refusals) << testing::PrintToString(trace);
+        EXPECT_TRUE(game.GetLobbyData().unitContainers[0]->FindStuff(moved)) << "the move is not undone";
+        const std::vector<PeerStuffItem>& serverPack = store->Selected(0)->stats.containers[0].items;
+        EXPECT_TRUE(std::any_of(serverPack.begin(), serverPack.end(),
+                                [moved](const PeerStuffItem& item) { return item.id == moved; }))
+            << "the server keeps the move";
+    }
+    ExpectCleanLog();
+}
+
 // A later run of the same account: the squad waits in the main menu, and
 // joining a listed game seats it as a guest.
 class DemoRoadLaterRun : public DemoRoad {
@@ -673,24 +843,8 @@ TEST_F(DemoRoadLaterRun, TheShopButtonOpensTheShopWhoseBuySendsTheCartAndLeadsBa
     ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
     ASSERT_NO_FATAL_FAILURE(PlayTheSquad());
     ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
-    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
-    Click(lobby->GetComponent("shopbutton"));
-    ASSERT_TRUE(RunUntil([&] { return !peer.GetReceived(38).empty(); })) << testing::PrintToString(log.Messages());
-    ASSERT_TRUE(RunUntil([&] {
-        return TopName() == ShopScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
-    })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
-
-    IntrusivePtr<ShopScreen> shop = Find<ShopScreen>();
-    ListWidget& stuff = *shop->GetList(ShopAssortment::StuffPart);
-    for (uint16_t id : {12, 13}) {
-        int32_t row = 0;
-        while (row < stuff.GetItemCount() && stuff.GetItem(row)->GetValue() != id)
-            ++row;
-        ASSERT_LT(row, stuff.GetItemCount()) << id << " is on the first page";
-        stuff.SetSelection(row);
-        shop->ShowPage();
-        Click(shop->GetComponent("addbutton"));
-    }
+    IntrusivePtr<ShopScreen> shop = OpenShopWith({12, 13});
+    ASSERT_TRUE(shop);
     EXPECT_EQ(shop->GetCartTotal(), 250 + 400);
     Click(shop->GetComponent("checkoutbutton"));
     Run(5);
@@ -698,9 +852,7 @@ TEST_F(DemoRoadLaterRun, TheShopButtonOpensTheShopWhoseBuySendsTheCartAndLeadsBa
     ASSERT_TRUE(checkout);
     ASSERT_EQ(checkout->GetEntries().size(), 2u);
     Click(checkout->GetComponent("buybutton"));
-    ASSERT_TRUE(RunUntil([&] {
-        return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
-    })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+    ASSERT_TRUE(AwaitLobby()) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
 
     const std::vector<PeerCommand> orders = peer.GetReceived(39);
     ASSERT_EQ(orders.size(), 1u);

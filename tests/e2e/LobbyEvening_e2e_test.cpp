@@ -16,6 +16,7 @@ using namespace core_process;
 // autopilot's own time-outs end a stuck run sooner.
 const int kSocialEveningTimeoutMs = 600000;
 const char kSocialEveningScript[] = "data/demo/evening.txt";
+const char kPerkStorageScript[] = "data/demo/perk-storage.txt";
 
 class LobbyEvening : public CoreProcessTest {
 protected:
@@ -143,6 +144,52 @@ TEST_F(LobbyEvening, CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePoint
     for (const char* picture :
          {"clan-page", "own-card", "room-without-the-ignored", "approve-screen", "trade-invitation", "locked-world"})
         EXPECT_TRUE(std::filesystem::exists(PictureFolder() + picture + ".png")) << picture;
+    const std::string output = CoreOutput();
+    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+}
+
+// Through the pointer against the demo's server (data/demo/perk-storage.txt):
+// a perk taken, after which the storage shows the unit's pack with its
+// places, takes a piece into it and closes without a refusal, and shows the
+// piece there on the next visit; then the clan card's "Player card",
+// reached with a jump that presses in the same step, asks for the
+// highlighted member rather than the one whose row the pointer left.
+TEST_F(LobbyEvening, AStorageChangeAfterAPerkIsKeptAndAJumpingClickAsksForTheHighlightedMember)
+{
+    std::filesystem::create_directories(PictureFolder());
+    StartPeer({"--demo", "600"});
+    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"},
+                             {{"TALVIK_AUTOPILOT", kPerkStorageScript}, {"TALVIK_SCREENSHOTS", PictureFolder()}});
+    const int exitCode = WaitForExit(core, kSocialEveningTimeoutMs);
+    const std::string log = Log();
+    ASSERT_EQ(exitCode, 0) << log << CoreOutput();
+    EXPECT_EQ(Count(log, "Autopilot: done"), 1u) << log;
+
+    // The perk stored, then the move; the server took both, and the second
+    // visit, which changes nothing, sends nothing.
+    std::vector<int> asked;
+    for (const PeerTraceCommand& command : m_peer.Received())
+        if (command.id == 57 || command.id == 37)
+            asked.push_back(command.id);
+    EXPECT_EQ(asked, (std::vector<int>{37, 57}));
+    const std::string peer = m_peer.Output();
+    EXPECT_EQ(peer.find("refused"), std::string::npos) << peer;
+
+    // The storage as drawn: the pack's places after the perk, the piece
+    // moved into it, and the piece still there on the next visit.
+    const std::vector<std::string> storage = SocialEveningDrawn(log, "UnitStorageScreen");
+    ASSERT_EQ(storage.size(), 3u) << log;
+    EXPECT_NE(storage[0].find("[0/30]"), std::string::npos) << storage[0];
+    EXPECT_NE(storage[1].find("[1/30]"), std::string::npos) << storage[1];
+    EXPECT_NE(storage[2].find("[1/30]"), std::string::npos) << storage[2];
+    EXPECT_EQ(Count(log, "Autopilot: hint of inventory/@1/@1"), 1u) << "a piece in the pack on the second visit";
+    for (const char* picture : {"storage-after-perk", "storage-kept"})
+        EXPECT_TRUE(std::filesystem::exists(PictureFolder() + picture + ".png")) << picture;
+
+    // The clan card's jump asks for the leader, the highlighted row, again;
+    // not for the own row the pointer left.
+    EXPECT_EQ(SentChatTexts(), (std::vector<std::string>{"/whois Sigvar", "/claninfo 9", "/whois Sigvar"}));
     const std::string output = CoreOutput();
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;

@@ -217,16 +217,17 @@ bool Autopilot::Click(const AutopilotStep& step, int64_t now)
     // waited for again, as a person would wait for it.
     if (m_phase <= 1) {
         IntrusivePtr<GUIComponent> component = FindClickable(step.text);
-        if (component == nullptr || (m_phase == 1 && !SamePoint(ClickPoint(*component, step.first != 0), m_target))) {
+        const bool atEnd = step.first == kClickAtEnd;
+        if (component == nullptr || (m_phase == 1 && !SamePoint(ClickPoint(*component, atEnd), m_target))) {
             m_phase = 0;
             if (OverTime(step, now))
                 Fail(step, "no component \"" + step.text + "\" to click on the top screen \"" + TopScreenName() +
                                "\"");
             return false;
         }
-        m_target = ClickPoint(*component, step.first != 0);
+        m_target = ClickPoint(*component, atEnd);
     }
-    return ClickAt(m_target);
+    return ClickAt(m_target, step.first == kClickWithJump);
 }
 
 bool Autopilot::Type(const AutopilotStep& step)
@@ -389,11 +390,15 @@ bool Autopilot::WaitForTurn(const AutopilotStep& step, int64_t now)
     return false;
 }
 
-bool Autopilot::ClickAt(const Vector2& at)
+bool Autopilot::ClickAt(const Vector2& at, bool jump)
 {
     switch (m_phase) {
     case 0:
         m_device.FeedPointer(at.x + kHalfWidth, at.y + kHalfHeight);
+        if (!jump)
+            break;
+        m_device.FeedPress(kLeftButton, true);
+        ++m_phase;
         break;
     case 1:
         m_device.FeedPress(kLeftButton, true);

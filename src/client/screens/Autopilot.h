@@ -67,8 +67,9 @@ private:
     bool TakeShot(const AutopilotStep& step, int64_t now);
     static void AddDrawnCaptions(const GUIComponent& component, std::string& captions);
     // The pointer onto the point (view coordinates from the centre), then
-    // the left button down and up, a pace apart.
-    bool ClickAt(const Vector2& at);
+    // the left button down and up, a pace apart; with jump the pointer's
+    // move and the button going down come together.
+    bool ClickAt(const Vector2& at, bool jump = false);
 
     // The top screen's name once it shows its layout, else empty.
     std::string TopScreenName() const;

@@ -62,7 +62,7 @@ struct Grammar {
 
 const Grammar kGrammar[] = {
     {"screen", AutopilotAction::Screen, 1, 2}, {"click", AutopilotAction::Click, 1, 2},
-    {"click-end", AutopilotAction::Click, 1, 2},
+    {"click-end", AutopilotAction::Click, 1, 2},   {"jump", AutopilotAction::Click, 1, 2},
     {"type", AutopilotAction::Type, 1, 1},     {"key", AutopilotAction::Key, 1, 1},
     {"wait", AutopilotAction::Wait, 1, 1},     {"cell", AutopilotAction::Cell, 2, 2},
     {"unit", AutopilotAction::Unit, 1, 1},     {"until-turn", AutopilotAction::UntilTurn, 0, 1},
@@ -194,7 +194,7 @@ AutopilotLine ParseAutopilotLine(const std::string& line)
     case AutopilotAction::Click:
     case AutopilotAction::Look:
         step.text = words[1];
-        step.first = words[0] == "click-end" ? 1 : 0;
+        step.first = words[0] == "click-end" ? kClickAtEnd : words[0] == "jump" ? kClickWithJump : 0;
         if (step.action != AutopilotAction::Screen && !ValidPath(step.text))
             return BadPath();
         if (!ReadTimeOut(words, 2, step.waitMs))

@@ -18,6 +18,9 @@
 //     click-end PATH [SECONDS]  the same, a few pixels inside the
 //                             component's right edge (past an edit box's
 //                             text)
+//     jump PATH [SECONDS]     the same, the pointer's move and the button
+//                             going down in one input step (as a tablet or
+//                             a remote desktop sends them)
 //     type TEXT               the text, one character a frame
 //     key NAME                a stroke of the key ("RETURN", "ESCAPE", "1")
 //     wait MS                 frames for that long
@@ -55,6 +58,9 @@
 // The time a step waits for its screen, component or turn when its line
 // names none.
 const int64_t kAutopilotDefaultWaitMs = 30000;
+// The first value of a click step: where and how the pointer comes.
+const int64_t kClickAtEnd = 1;
+const int64_t kClickWithJump = 2;
 
 enum class AutopilotAction {
     Screen, Click, Type, Key, Wait, Cell, Unit, Hint, Point, Look, Drawn, UntilTurn, Shot, Seed, Clock, GameStep, Quit
@@ -67,7 +73,7 @@ struct AutopilotStep {
     // How long the step waits, or may wait for its screen, component, turn
     // or a battle ready for the click.
     int64_t waitMs = kAutopilotDefaultWaitMs;
-    int64_t first = 0;           // a virtual key, a cell's x (or offset), a unit's id, 1 for click-end,
+    int64_t first = 0;           // a virtual key, a cell's x (or offset), a unit's id, a click's kind,
                                  // a seed, a time of day in seconds, a game step's milliseconds
     int64_t second = 0;          // a cell's y (or offset)
     bool relative = false;       // the cell is an offset from the selected unit's

@@ -24,7 +24,8 @@ TEST(AutopilotScript, GoodLinesBecomeTheirSteps)
         {"click btnPlay", AutopilotAction::Click, "btnPlay", kWait, 0, 0},
         {"click pnlChat/btnSend 5", AutopilotAction::Click, "pnlChat/btnSend", 5000, 0, 0},
         {"click gridframe/@1/@12", AutopilotAction::Click, "gridframe/@1/@12", kWait, 0, 0},
-        {"click-end editname 3", AutopilotAction::Click, "editname", 3000, 1, 0},
+        {"click-end editname 3", AutopilotAction::Click, "editname", 3000, kClickAtEnd, 0},
+        {"jump playerinfobtn", AutopilotAction::Click, "playerinfobtn", kWait, kClickWithJump, 0},
         {"type Hello  there #1", AutopilotAction::Type, "Hello  there #1", kWait, 0, 0},
         {"key RETURN", AutopilotAction::Key, "RETURN", kWait, 13, 0},
         {"key 1", AutopilotAction::Key, "1", kWait, '1', 0},
@@ -92,7 +93,7 @@ TEST(AutopilotScript, BadLinesSayWhy)
         const char* why;
     };
     const Case cases[] = {
-        {"jump 3", "unknown step \"jump\""},
+        {"leap 3", "unknown step \"leap\""},
         {"Screen GameScreen", "unknown step \"Screen\""},
         {"screen", "screen takes 1 to 2 values, not 0"},
         {"screen A 5 6", "screen takes 1 to 2 values, not 3"},

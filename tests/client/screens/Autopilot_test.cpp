@@ -104,6 +104,28 @@ TEST_F(AutopilotTest, ClicksNamedComponentsThroughThePointerAndTheLeftButton)
     EXPECT_FLOAT_EQ(y, centre.y + 300.0f);
 }
 
+// A jump brings the pointer and the button down in one input step: the
+// button's press is the first step that finds the pointer over it.
+int g_pressedOnArrival = 0;
+void CountPressOnArrival(IntrusivePtr<GUIComponent> component, int32_t, int32_t)
+{
+    const Screen* screen = component->GetScreen();
+    if (screen && !component->HitTest(screen->GetStepBeforeX(), screen->GetStepBeforeY()))
+        ++g_pressedOnArrival;
+}
+
+TEST_F(AutopilotTest, AJumpMovesThePointerAndPressesInOneInputStep)
+{
+    g_pressedOnArrival = 0;
+    button->SetHandler(kEventMouseLeftPressed, CountPressOnArrival);
+    Start("screen TestScreen\njump testbutton\nclick testbutton\nquit\n");
+    ASSERT_TRUE(RunToEnd()) << testing::PrintToString(log.Messages());
+    EXPECT_FALSE(pilot->HasFailed());
+    EXPECT_EQ(g_clicks, 2) << "the jump clicks as a click does";
+    EXPECT_EQ(g_pressedOnArrival, 1) << "only the jump presses where the pointer had not been";
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Autopilot: jump testbutton"), 1u);
+}
+
 TEST_F(AutopilotTest, TypesIntoTheFocusedEditBoxAndStrokesKeys)
 {
     IntrusivePtr<GUIComponent> box = screen->GetRoot()->FindComponent("editbox");
@@ -343,9 +365,9 @@ TEST_F(AutopilotTest, AScriptFileIsReadWholeOrRefusedWithTheLineThatIsBad)
     EXPECT_EQ(steps[1].line, 3);
 
     const std::string bad = folder.Path() + "/bad.txt";
-    std::ofstream(bad) << "screen TestScreen\n\njump 4\n";
+    std::ofstream(bad) << "screen TestScreen\n\nleap 4\n";
     EXPECT_FALSE(Autopilot::LoadFile(bad, steps));
-    EXPECT_TRUE(log.Has(LogLevel::Error, "Autopilot: failed at line 3: unknown step \"jump\""));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Autopilot: failed at line 3: unknown step \"leap\""));
 
     const std::string missing = folder.Path() + "/missing.txt";
     EXPECT_FALSE(Autopilot::LoadFile(missing, steps));

@@ -16,7 +16,7 @@ void FrameDamage::Add(std::uint64_t hash, const Rect& rect)
 bool FrameDamage::End(Rect& damage)
 {
     damage = {0, 0, 0, 0};
-    bool whole = !known_;
+    bool whole = !known_ || sinceWhole_ + 1 >= WholeEvery;
     if (!whole)
     {
         // The shared first and last draws need no search.
@@ -91,5 +91,6 @@ bool FrameDamage::End(Rect& damage)
     last_.swap(current_);
     current_.clear();
     known_ = true;
+    sinceWhole_ = whole ? 0 : sinceWhole_ + 1;
     return !whole;
 }

@@ -30,10 +30,16 @@ public:
     // The next frame is drawn whole: what the last one left is not known.
     void Forget() { known_ = false; }
     // Ends the frame, which becomes the last. False when it must be drawn
-    // whole (no last frame known, or too many draws changed to match them
-    // cheaply); else damage is the rectangle holding every pixel that may
-    // differ from the last frame, empty when none does.
+    // whole (no last frame known, too many draws changed to match them
+    // cheaply, or the frames drawn only in part since the last whole one
+    // reach WholeEvery); else damage is the rectangle holding every pixel
+    // that may differ from the last frame, empty when none does.
     bool End(Rect& damage);
+
+    // A frame drawn whole every so often ends, within a second at sixty
+    // frames a second, any wrong picture a case nobody foresaw left behind,
+    // for a sixtieth of a frame drawn whole.
+    static constexpr int WholeEvery = 60;
 
 private:
     struct Draw
@@ -51,4 +57,5 @@ private:
     std::vector<int> reach_;
     std::vector<int> trace_;
     bool known_ = false;
+    int sinceWhole_ = 0;
 };

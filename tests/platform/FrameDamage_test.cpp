@@ -119,4 +119,21 @@ TEST(FrameDamage, ChangesFarApartAreFoundAndTooManyDrawnWhole)
     EXPECT_TRUE(Frame(damage, next, rect));
     EXPECT_TRUE(rect.IsEmpty());
 }
+
+// However long the picture stays the same, one frame in WholeEvery is drawn
+// whole.
+TEST(FrameDamage, OneFrameInWholeEveryIsDrawnWhole)
+{
+    FrameDamage damage;
+    FrameDamage::Rect rect{};
+    std::vector<int> whole;
+    for (int f = 0; f < 3 * FrameDamage::WholeEvery; ++f)
+    {
+        if (!Frame(damage, {Ground, Figure}, rect))
+            whole.push_back(f);
+        else
+            EXPECT_TRUE(rect.IsEmpty()) << f;
+    }
+    EXPECT_EQ(whole, (std::vector<int>{0, FrameDamage::WholeEvery, 2 * FrameDamage::WholeEvery}));
+}
 } // namespace

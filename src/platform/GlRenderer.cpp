@@ -246,6 +246,12 @@ GLuint NewTexture(int width, int height, const std::uint32_t* pixels)
     return name;
 }
 
+std::string GlText(GLenum name)
+{
+    const GLubyte* value = glGetString(name);
+    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("?");
+}
+
 // Errors left by earlier calls are not those of the calls that follow.
 void ClearErrors()
 {
@@ -419,14 +425,16 @@ void GlRenderer::Destroy()
 
 std::string GlRenderer::Description() const
 {
-    auto text = [](GLenum name) {
-        const GLubyte* value = glGetString(name);
-        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("?");
-    };
-    return text(GL_RENDERER) + ", " + text(GL_VERSION);
+    return GlText(GL_RENDERER) + ", " + GlText(GL_VERSION);
 }
 
-void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int screenHeight)
+std::string GlRenderer::RendererName() const
+{
+    return GlText(GL_RENDERER);
+}
+
+void GlRenderer::Begin(int drawableWidth, int drawableHeight, const TextureRegion& viewport, int screenWidth,
+                       int screenHeight)
 {
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     for (const Program& program : programs_)
@@ -443,11 +451,14 @@ void GlRenderer::Begin(const TextureRegion& viewport, int screenWidth, int scree
     screenHeight_ = static_cast<float>(screenHeight);
     counting_ = GraphicsFrameCounts{};
     tracking_ = keepsFrame_ && sparesDriverWork_;
-    // A frame drawn elsewhere, or another view, leaves the last unknown.
-    if (!tracking_ || viewport.x != lastViewport_.x || viewport.y != lastViewport_.y ||
-        viewport.width != lastViewport_.width || viewport.height != lastViewport_.height ||
-        screenWidth_ != lastWidth_ || screenHeight_ != lastHeight_)
+    // A frame drawn elsewhere, or another view, leaves the last unknown, and
+    // a drawable of another size is a new buffer, whatever view it shows.
+    if (!tracking_ || drawableWidth != lastDrawableWidth_ || drawableHeight != lastDrawableHeight_ ||
+        viewport.x != lastViewport_.x || viewport.y != lastViewport_.y || viewport.width != lastViewport_.width ||
+        viewport.height != lastViewport_.height || screenWidth_ != lastWidth_ || screenHeight_ != lastHeight_)
         damage_.Forget();
+    lastDrawableWidth_ = drawableWidth;
+    lastDrawableHeight_ = drawableHeight;
     lastViewport_ = viewport;
     lastWidth_ = screenWidth_;
     lastHeight_ = screenHeight_;
@@ -462,6 +473,21 @@ void GlRenderer::Clear(std::uint32_t colour)
         clears_.push_back({colour, true});
         return;
     }
+    Scissor(GraphicsClip{});
+    ClearTo(colour);
+}
+
+void GlRenderer::SendEarly()
+{
+    // Draws sent before the frame's end go untracked: this frame and the
+    // next are drawn whole.
+    sentEarly_ = true;
+    damage_.Forget();
+    SendClears();
+}
+
+void GlRenderer::ClearWindow(std::uint32_t colour)
+{
     Scissor(GraphicsClip{});
     ClearTo(colour);
 }
@@ -582,13 +608,7 @@ void GlRenderer::Flush()
     if (vertices_.empty())
         return;
     if (tracking_ && !ending_)
-    {
-        // Draws sent before the frame's end go untracked: this frame and
-        // the next are drawn whole.
-        sentEarly_ = true;
-        damage_.Forget();
-        SendClears();
-    }
+        SendEarly();
     // Outside what is drawn again a quad leaves the pixels as they were.
     const auto redrawn = [this](const QuadBatcher::Box& box) {
         const FrameDamage::Rect r = PixelsOf(box);
@@ -1386,6 +1406,9 @@ void GlRenderer::TextureFreed(TextureHandle texture)
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& pixels)
 {
+    // The frame as asked for so far: clears held back for its end too.
+    if (tracking_ && !clears_.empty())
+        SendEarly();
     Flush();
     std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * height);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());

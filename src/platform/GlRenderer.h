@@ -26,9 +26,15 @@ public:
     void Destroy();
     // The OpenGL renderer and version, for the log.
     std::string Description() const;
-    // The logical screen of screenWidth x screenHeight fills the viewport.
-    void Begin(const TextureRegion& viewport, int screenWidth, int screenHeight);
+    // The OpenGL renderer alone.
+    std::string RendererName() const;
+    // The logical screen of screenWidth x screenHeight fills the viewport of
+    // the window's drawable.
+    void Begin(int drawableWidth, int drawableHeight, const TextureRegion& viewport, int screenWidth,
+               int screenHeight);
     void Clear(std::uint32_t colour);
+    // Clears all of the window's drawable now, outside any frame.
+    void ClearWindow(std::uint32_t colour);
     bool Holds(TextureHandle texture) const { return uploaded_.count(texture) != 0; }
     // True when drawing the quad would hand its texture to the driver.
     bool TakesTexture(const GraphicsQuad& quad) const;
@@ -67,6 +73,10 @@ public:
     // while the driver's work is spared, a frame is then drawn again only
     // inside the pixels where it differs from the last (FrameDamage).
     void SetKeepsFrame(bool keeps) { keepsFrame_ = keeps; }
+    bool KeepsFrame() const { return keepsFrame_; }
+    // The window's back buffer may have been replaced: the next frame is
+    // drawn whole.
+    void ForgetFrame() { damage_.Forget(); }
 
 private:
     struct Vertex
@@ -164,6 +174,8 @@ private:
     void ClearTo(std::uint32_t colour);
     // The frame's clears so far, as they were asked for.
     void SendClears();
+    // Sends what the frame holds back for its end now.
+    void SendEarly();
     // The window pixels a box of the logical screen may touch, a pixel
     // wider all round, as a scissor takes them.
     FrameDamage::Rect PixelsOf(const QuadBatcher::Box& box) const;
@@ -267,6 +279,8 @@ private:
     // Draws went to the driver before the frame's end, untracked.
     bool sentEarly_ = false;
     std::vector<ClearRun> clears_;
+    int lastDrawableWidth_ = 0;
+    int lastDrawableHeight_ = 0;
     TextureRegion lastViewport_{};
     float lastWidth_ = 0.0f;
     float lastHeight_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "platform/OpenGLGraphicsDevice.h"
 
 #include "platform/ImageCodec.h"
+#include "platform/KeptFrame.h"
 #include "platform/PlatformLibraries.h"
 #include "platform/VirtualKeys.h"
 
@@ -30,6 +31,71 @@ Uint32 FullscreenFlag(bool windowed)
 {
     return windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
+
+// The age of the current context's back buffer as GLX_EXT_buffer_age or
+// EGL_EXT_buffer_age tell it (1: it holds the last frame; 0: unknown); -1
+// where neither is offered. Asked only of the window system SDL drew the
+// context with: an unknown GLX attribute is an X error, which ends the
+// program.
+int BackBufferAge(bool glx)
+{
+    const auto find = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    const auto offers = [](const char* extensions, const std::string& name) {
+        const std::string all = extensions ? std::string(" ") + extensions + " " : std::string();
+        return all.find(" " + name + " ") != std::string::npos;
+    };
+    void* const context = SDL_GL_GetCurrentContext();
+    if (glx)
+    {
+        using CurrentContext = void* (*)();
+        using CurrentDisplay = void* (*)();
+        using CurrentDrawable = unsigned long (*)();
+        using QueryContext = int (*)(void*, void*, int, int*);
+        using QueryExtensions = const char* (*)(void*, int);
+        using QueryDrawable = void (*)(void*, unsigned long, int, unsigned int*);
+        const auto currentContext = reinterpret_cast<CurrentContext>(find("glXGetCurrentContext"));
+        const auto currentDisplay = reinterpret_cast<CurrentDisplay>(find("glXGetCurrentDisplay"));
+        const auto currentDrawable = reinterpret_cast<CurrentDrawable>(find("glXGetCurrentDrawable"));
+        const auto queryContext = reinterpret_cast<QueryContext>(find("glXQueryContext"));
+        const auto queryExtensions = reinterpret_cast<QueryExtensions>(find("glXQueryExtensionsString"));
+        const auto queryDrawable = reinterpret_cast<QueryDrawable>(find("glXQueryDrawable"));
+        if (!currentContext || !currentDisplay || !currentDrawable || !queryContext || !queryExtensions ||
+            !queryDrawable || !context || currentContext() != context)
+            return -1;
+        const int GlxScreen = 0x800C;
+        const int GlxBackBufferAge = 0x20F4;
+        void* const display = currentDisplay();
+        int screen = 0;
+        if (!display || queryContext(display, context, GlxScreen, &screen) != 0 ||
+            !offers(queryExtensions(display, screen), "GLX_EXT_buffer_age"))
+            return -1;
+        unsigned int age = 0;
+        queryDrawable(display, currentDrawable(), GlxBackBufferAge, &age);
+        return static_cast<int>(std::min(age, 1000u));
+    }
+    using CurrentContext = void* (*)();
+    using CurrentDisplay = void* (*)();
+    using CurrentSurface = void* (*)(int);
+    using QueryString = const char* (*)(void*, int);
+    using QuerySurface = unsigned (*)(void*, void*, int, int*);
+    const auto currentContext = reinterpret_cast<CurrentContext>(find("eglGetCurrentContext"));
+    const auto currentDisplay = reinterpret_cast<CurrentDisplay>(find("eglGetCurrentDisplay"));
+    const auto currentSurface = reinterpret_cast<CurrentSurface>(find("eglGetCurrentSurface"));
+    const auto queryString = reinterpret_cast<QueryString>(find("eglQueryString"));
+    const auto querySurface = reinterpret_cast<QuerySurface>(find("eglQuerySurface"));
+    if (!currentContext || !currentDisplay || !currentSurface || !queryString || !querySurface || !context ||
+        currentContext() != context)
+        return -1;
+    const int EglExtensions = 0x3055;
+    const int EglDraw = 0x3059;
+    const int EglBufferAge = 0x313D;
+    void* const display = currentDisplay();
+    int age = 0;
+    if (!display || !offers(queryString(display, EglExtensions), "EGL_EXT_buffer_age") ||
+        !querySurface(display, currentSurface(EglDraw), EglBufferAge, &age))
+        return -1;
+    return std::max(age, 0);
+}
 } // namespace
 
 OpenGLGraphicsDevice::~OpenGLGraphicsDevice()
@@ -54,6 +120,7 @@ bool OpenGLGraphicsDevice::Initiate()
     offscreen_ = driver && std::string(driver) == "offscreen";
     Note(std::string("Video driver: ") + (driver ? driver : "?"));
     Note("OpenGL: " + renderer_.Description());
+    CheckKeptFrame();
     frameStart_ = fpsStart_ = SDL_GetPerformanceCounter();
     fpsFrames_ = 0;
     return true;
@@ -83,24 +150,36 @@ bool OpenGLGraphicsDevice::OpenWindow()
     std::string error;
     if (!renderer_.Create(error))
         return Fail(error);
-    // Mesa's software rasterizers copy the back buffer into an X11 window at
-    // a swap and keep it, and an offscreen surface is one buffer: the last
-    // frame is still there to draw the next over. Other drivers may hand
-    // back any buffer.
-    const std::string gl = renderer_.Description();
-    const char* video = SDL_GetCurrentVideoDriver();
-    const bool kept = video && (std::string(video) == "x11" || std::string(video) == "offscreen");
-    renderer_.SetKeepsFrame(kept && (gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos));
+    SDL_GL_SetSwapInterval(0); // the frame limit paces the loop
     // The driver's copies of a window before this one went with it.
     for (TextureHandle texture : textures_.ReleasedTextures())
         RestorePixels(texture);
-    SDL_GL_SetSwapInterval(0); // the frame limit paces the loop
     SetIcon();
     CursorChanged();
     SDL_StartTextInput();
     Note("Window: " + std::to_string(width) + "x" + std::to_string(height) +
          (GetState(GraphicsFlag::Windowed) ? " windowed" : " full screen"));
     return true;
+}
+
+void OpenGLGraphicsDevice::CheckKeptFrame()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string video = driver ? driver : "";
+    const KeptFrame kept = ::CheckKeptFrame(video, renderer_.RendererName(), [&](std::uint32_t& pixel, int& age) {
+        for (const std::uint32_t mark : KeptFrameMarks)
+        {
+            renderer_.ClearWindow(mark);
+            SDL_GL_SwapWindow(window_);
+        }
+        age = BackBufferAge(video == "x11");
+        std::vector<std::uint32_t> read;
+        renderer_.ReadPixels(1, 1, read);
+        pixel = read[0];
+        return true;
+    });
+    renderer_.SetKeepsFrame(kept.kept);
+    Note(kept.LogLine());
 }
 
 void OpenGLGraphicsDevice::SetIcon()
@@ -175,8 +254,22 @@ bool OpenGLGraphicsDevice::HandleEvent(const SDL_Event& event)
     case SDL_QUIT:
         return !CloseAccepted();
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        switch (event.window.event)
+        {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
             FocusChanged(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        // The window system may have given the window another back buffer.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            renderer_.ForgetFrame();
+            break;
+        default:
+            break;
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -268,7 +361,7 @@ bool OpenGLGraphicsDevice::BeginScene()
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
-    renderer_.Begin(FitScreen(width, height), GetState(GraphicsNumber::ScreenWidth),
+    renderer_.Begin(width, height, FitScreen(width, height), GetState(GraphicsNumber::ScreenWidth),
                     GetState(GraphicsNumber::ScreenHeight));
     return true;
 }
@@ -355,6 +448,8 @@ void OpenGLGraphicsDevice::TitleChanged()
 
 void OpenGLGraphicsDevice::WindowedChanged()
 {
+    if (window_)
+        renderer_.ForgetFrame();
     if (window_ && SDL_SetWindowFullscreen(window_, FullscreenFlag(GetState(GraphicsFlag::Windowed))) != 0)
         Fail(SdlError("Can't change the window mode"));
 }

@@ -29,6 +29,9 @@ public:
     GraphicsFrameCounts GetLastFrameCounts() const override { return renderer_.GetLastFrame(); }
     // See GlRenderer::SetSparesDriverWork.
     void SetSparesDriverWork(bool spares) { renderer_.SetSparesDriverWork(spares); }
+    // See GlRenderer::SetKeepsFrame; the window's check decides it.
+    void SetKeepsFrame(bool keeps) { renderer_.SetKeepsFrame(keeps); }
+    bool KeepsFrame() const { return renderer_.KeepsFrame(); }
 
 protected:
     void RunLoop() override;
@@ -42,6 +45,9 @@ protected:
 
 private:
     bool OpenWindow();
+    // Whether the window's back buffer keeps the last frame, checked where
+    // the game runs (KeptFrame), tells the renderer and the log.
+    void CheckKeptFrame();
     void SetIcon();
     // False when a close request ends the loop.
     bool HandleEvent(const SDL_Event& event);

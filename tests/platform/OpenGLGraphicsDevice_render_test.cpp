@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <random>
 
 namespace
@@ -1284,5 +1285,153 @@ TEST_F(OpenGLDevice, AFrameThatClearsNothingIsDrawnWhole)
         EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1);
         EXPECT_LT(Channel(Pixel(5, 5), 16), last) << "frame " << i;
         last = Channel(Pixel(5, 5), 16);
+    }
+}
+
+namespace
+{
+// The quads of AFrameDrawnOnlyWhereItDiffersIsTheFrameDrawnWhole's first
+// frame and the second with a few changed, over a clear.
+struct TwoFrames
+{
+    std::vector<GraphicsQuad> first;
+    std::vector<GraphicsQuad> second;
+};
+
+TwoFrames MakeTwoFrames(const TextureHandle (&textures)[4])
+{
+    TwoFrames frames{MixedQuads(textures, 300), {}};
+    frames.second = frames.first;
+    for (GraphicsVertex& v : frames.second[10].v)
+        v.x += 3.0f;
+    frames.second.erase(frames.second.begin() + 150);
+    return frames;
+}
+} // namespace
+
+// The check at the window's opening finds that the offscreen surface keeps
+// the last frame, and says so once; a renderer told otherwise draws every
+// frame whole, and its pictures are the same.
+TEST_F(OpenGLDevice, AFrameNotKeptIsDrawnWholeEveryTimeAndLooksTheSame)
+{
+    device.Shutdown();
+    const std::string log = TempFile("graphics.log");
+    device.SetState(GraphicsText::LogFile, log);
+    ASSERT_TRUE(device.Initiate()) << device.GetErrorMessage();
+    EXPECT_TRUE(device.KeepsFrame());
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(device.LoadResource(log, bytes));
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t line = text.find("Frame kept: yes (probe");
+    EXPECT_NE(line, std::string::npos) << text;
+    EXPECT_EQ(text.find("Frame kept", line + 1), std::string::npos) << "logged once";
+
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
+    const TwoFrames frames = MakeTwoFrames(textures);
+    const std::vector<GraphicsQuad>* order[] = {&frames.first, &frames.first, &frames.second, &frames.second,
+                                                &frames.first};
+    std::vector<std::uint32_t> pictures[2][std::size(order)];
+    std::vector<int> redrawn[2];
+    for (int kept = 1; kept >= 0; --kept)
+    {
+        device.SetKeepsFrame(kept != 0);
+        for (std::size_t f = 0; f < std::size(order); ++f)
+        {
+            ASSERT_TRUE(device.BeginScene());
+            device.Clear(0xFF1E3C5A);
+            for (const GraphicsQuad& quad : *order[f])
+                device.RenderQuad(quad);
+            EndSceneAndRead();
+            pictures[kept][f] = frame;
+            redrawn[kept].push_back(device.GetLastFrameCounts().redrawn);
+        }
+    }
+    EXPECT_EQ(redrawn[0], std::vector<int>(std::size(order), -1));
+    EXPECT_GE(std::count(redrawn[1].begin(), redrawn[1].end(), -1), 1);
+    EXPECT_LE(std::count(redrawn[1].begin(), redrawn[1].end(), -1), 2) << "the first frame, and one after the textures";
+    for (std::size_t f = 0; f < std::size(order); ++f)
+        EXPECT_EQ(pictures[0][f], pictures[1][f]) << "frame " << f;
+}
+
+// A drawable of another size is another buffer, even where the view in it
+// stays where it was (a window one pixel wider fits the same view).
+TEST_F(OpenGLDevice, ADrawableOfAnotherSizeIsDrawnWhole)
+{
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
+    const std::vector<GraphicsQuad> quads = MakeTwoFrames(textures).first;
+    const auto draw = [&] {
+        EXPECT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        for (const GraphicsQuad& quad : quads)
+            device.RenderQuad(quad);
+        EndSceneAndRead();
+    };
+    draw();
+    draw();
+    ASSERT_EQ(device.GetLastFrameCounts().redrawn, 0);
+    const std::vector<std::uint32_t> whole = frame;
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), ScreenWidth + 1, ScreenHeight);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the size alone tells it
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    ASSERT_EQ(width, ScreenWidth + 1);
+    draw();
+    EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1);
+    ASSERT_EQ(frameWidth, ScreenWidth + 1);
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            ASSERT_EQ(Pixel(x, y), whole[static_cast<std::size_t>(y) * ScreenWidth + x]) << x << "," << y;
+}
+
+// A window event after which the window system may hand the window another
+// back buffer has the next frame drawn whole; others do not.
+TEST_F(OpenGLDevice, AWindowEventThatMayReplaceTheBufferIsFollowedByAWholeFrame)
+{
+    const std::pair<SDL_WindowEventID, int> events[] = {
+        {SDL_WINDOWEVENT_SIZE_CHANGED, -1}, {SDL_WINDOWEVENT_EXPOSED, -1}, {SDL_WINDOWEVENT_SHOWN, -1},
+        {SDL_WINDOWEVENT_RESTORED, -1},     {SDL_WINDOWEVENT_MOVED, 0},    {SDL_WINDOWEVENT_ENTER, 0}};
+    const auto frameFunction = [this] {
+        device.BeginScene();
+        device.Clear(0xFF1E3C5A);
+        device.RenderQuad(Quad(10, 10, 20, 0xFFFF8000, 0, BLEND_ALPHABLEND));
+        device.EndScene();
+        return true;
+    };
+    device.SetState(GraphicsFunction::Frame, frameFunction);
+    for (const auto& event : events)
+    {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(device.Start()) << device.GetErrorMessage();
+        ASSERT_EQ(device.GetLastFrameCounts().redrawn, 0);
+        SDL_Event window{};
+        window.type = SDL_WINDOWEVENT;
+        window.window.event = static_cast<Uint8>(event.first);
+        window.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        PushEvent(window);
+        ASSERT_TRUE(device.Start()) << device.GetErrorMessage();
+        EXPECT_EQ(device.GetLastFrameCounts().redrawn, event.second) << "event " << int(event.first);
+    }
+}
+
+// A read of the frame sees what it was asked to hold so far, a clear held
+// back for the frame's end too.
+TEST_F(OpenGLDevice, AReadAfterAClearSeesTheClear)
+{
+    for (const std::uint32_t colour : {0xFF0000FFu, 0xFFFF0000u})
+    {
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(colour);
+        std::vector<std::uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        std::string error;
+        ASSERT_TRUE(device.ReadFrame(pixels, width, height, error)) << error;
+        EXPECT_EQ(pixels[static_cast<std::size_t>(width) * 5 + 5], colour);
+        device.EndScene();
     }
 }

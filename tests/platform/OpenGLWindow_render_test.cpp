@@ -1,5 +1,7 @@
+#include "platform/ImageCodec.h"
 #include "platform/OpenGLGraphicsDevice.h"
 #include "platform/PlatformLibraries.h"
+#include "support/TestImages.h"
 
 #include <SDL2/SDL.h>
 
@@ -32,6 +34,18 @@ protected:
             setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
     }
 
+    // The X server resets as its last client leaves, as a test before this
+    // one did, and for a moment takes no one.
+    static void Initiate(OpenGLGraphicsDevice& device)
+    {
+        for (Uint64 start = SDL_GetTicks64(); !device.Initiate() && SDL_GetTicks64() - start < 5000;)
+        {
+            ASSERT_NE(device.GetErrorMessage().find("not available"), std::string::npos) << device.GetErrorMessage();
+            SDL_Delay(20);
+        }
+        ASSERT_TRUE(device.IsInitiated()) << device.GetErrorMessage();
+    }
+
     std::string savedDriver;
 };
 
@@ -51,7 +65,7 @@ TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
         device.SetState(GraphicsNumber::ScreenHeight, 480);
         device.SetState(GraphicsText::Title, "Talvik window test");
         device.SetState(GraphicsNumber::FrameLimit, 100);
-        ASSERT_TRUE(device.Initiate()) << device.GetErrorMessage();
+        ASSERT_NO_FATAL_FAILURE(Initiate(device));
         EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         withWindow = LoadedObjects();
 
@@ -91,4 +105,53 @@ TEST_F(OpenGLWindow, OpensWithTheConfiguredSizeAndTitleAndClosesCleanly)
     const std::set<std::string> afterwards = LoadedObjects();
     for (const std::string& name : withWindow)
         EXPECT_EQ(afterwards.count(name), 1u) << name << " was unloaded";
+}
+
+// A window one pixel wider keeps the view where it was, but the window
+// system gives it a new back buffer: the frame after is drawn whole.
+TEST_F(OpenGLWindow, AWindowOfAnotherSizeIsDrawnWhole)
+{
+    OpenGLGraphicsDevice device;
+    device.SetState(GraphicsNumber::ScreenWidth, 256);
+    device.SetState(GraphicsNumber::ScreenHeight, 128);
+    device.SetState(GraphicsText::Title, "Talvik window test");
+    ASSERT_NO_FATAL_FAILURE(Initiate(device));
+    GraphicsQuad square{};
+    const float corners[4][2] = {{20, 20}, {60, 20}, {60, 60}, {20, 60}};
+    for (int i = 0; i < 4; ++i)
+        square.v[i] = {corners[i][0], corners[i][1], 0.5f, 0xFFFF8000u, 0.0f, 0.0f};
+    square.blend = BLEND_ALPHABLEND;
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    const auto draw = [&] {
+        const std::string path = TempFile("frame.png");
+        ASSERT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        device.RenderQuad(square);
+        device.SaveScreenshot(path);
+        device.EndScene();
+        std::vector<unsigned char> bytes;
+        std::string error;
+        ASSERT_TRUE(device.LoadResource(path, bytes));
+        ASSERT_TRUE(DecodeImage(bytes, pixels, width, height, error)) << error;
+    };
+    // Mesa's software rasterizer copies the frame out to the window and keeps it.
+    ASSERT_TRUE(device.KeepsFrame());
+    draw();
+    draw();
+    EXPECT_EQ(device.GetLastFrameCounts().redrawn, 0);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_SetWindowSize(window, 257, 128);
+    for (Uint64 start = SDL_GetTicks64(); width != 257 && SDL_GetTicks64() - start < 5000; SDL_Delay(10))
+    {
+        SDL_PumpEvents();
+        SDL_GL_GetDrawableSize(window, &width, &height);
+    }
+    ASSERT_EQ(width, 257);
+    draw();
+    EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1);
+    ASSERT_EQ(width, 257);
+    EXPECT_EQ(pixels[5 * 257 + 5] & 0xFFFFFFu, 0x1E3C5Au) << "the clear";
+    EXPECT_EQ(pixels[40 * 257 + 40] & 0xFFFFFFu, 0xFF8000u) << "the square";
 }

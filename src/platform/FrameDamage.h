@@ -29,6 +29,14 @@ public:
     void Add(std::uint64_t hash, const Rect& rect);
     // The next frame is drawn whole: what the last one left is not known.
     void Forget() { known_ = false; }
+    // The next frame shows a view of this key, of all that places a frame in
+    // the window (the drawable's size, the viewport, the logical screen):
+    // another than the last frame's leaves that one unknown.
+    void View(std::uint64_t key)
+    {
+        known_ = known_ && key == view_;
+        view_ = key;
+    }
     // Ends the frame, which becomes the last. False when it must be drawn
     // whole (no last frame known, too many draws changed to match them
     // cheaply, or the frames drawn only in part since the last whole one
@@ -58,4 +66,5 @@ private:
     std::vector<int> trace_;
     bool known_ = false;
     int sinceWhole_ = 0;
+    std::uint64_t view_ = 0;
 };

@@ -96,9 +96,6 @@ const char* const FragmentModes[] = {"#version 120\n#define MODE 0\n", "#version
 
 enum Attribute { PositionAttribute, ColourAttribute, TexcoordAttribute };
 
-// The corners of each of a quad's two triangles, as the index buffer draws them.
-const int QuadTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
-
 const std::size_t CallQuads = 4096; // one call's indices stay below 65536
 // The calls that draw count quads from the quad first on, each inside the
 // window of CallQuads quads that the attributes point at, which moves on
@@ -136,100 +133,6 @@ const std::uint32_t OpaqueBlend = 0x100;
 // quads put texels on pixels one for one, so linear filtering reads each
 // pixel's texel at its very centre, the nearest texel, at more cost.
 const std::uint32_t NearestBlend = 0x200;
-// Room for the rounding of texture coordinates across a quad, in texels.
-const float CoordinateMargin = 1.0f / 64.0f;
-// A large quad's picture is looked at for one colour in tiles of this side,
-// the software driver's own, in screen pixels...
-const float ColourTile = 32.0f;
-// ...and a quad that covers fewer than this many is left whole.
-const float ColourTileArea = 2.0f * ColourTile * ColourTile;
-// The most texels looked at for one tile; more are not one colour anyway.
-const int ColourTileTexels = 64;
-
-bool Integral(float value)
-{
-    return std::floor(value) == value;
-}
-
-// Whether the texels linear filtering reads for coordinates from low to
-// high (0 to 1 across the texture, clamped to the edge) are all one, which
-// is then the texel.
-bool SameTexels(const Texture& texture, const float (&low)[2], const float (&high)[2], std::uint32_t& texel)
-{
-    const int sizes[2] = {texture.width, texture.height};
-    int first[2] = {};
-    int last[2] = {};
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        const float size = static_cast<float>(sizes[axis]);
-        const float from = low[axis] * size - 0.5f - CoordinateMargin;
-        const float to = high[axis] * size - 0.5f + CoordinateMargin;
-        if (!(from <= to)) // NaN too
-            return false;
-        // Clamped to the edge: past it only the edge's texels are read.
-        const auto texelBelow = [size](float at) {
-            return static_cast<int>(std::floor(std::min(std::max(at, -1.0f), size)));
-        };
-        last[axis] = std::min(texelBelow(to) + 1, sizes[axis] - 1);
-        first[axis] = std::min(std::max(texelBelow(from), 0), last[axis]);
-    }
-    if ((last[0] - first[0] + 1) * (last[1] - first[1] + 1) > ColourTileTexels)
-        return false;
-    texel = texture.pixels[static_cast<std::size_t>(first[1]) * texture.width + first[0]];
-    for (int y = first[1]; y <= last[1]; ++y)
-    {
-        const std::uint32_t* row = texture.pixels.data() + static_cast<std::size_t>(y) * texture.width;
-        for (int x = first[0]; x <= last[0]; ++x)
-        {
-            if (row[x] != texel)
-                return false;
-        }
-    }
-    return true;
-}
-
-// Whether every pixel of the region has full alpha.
-bool RegionOpaque(const Texture& texture, int x, int y, int width, int height)
-{
-    for (int row = y; row < y + height; ++row)
-    {
-        const std::uint32_t* pixel = texture.pixels.data() + static_cast<std::size_t>(row) * texture.width + x;
-        for (int column = 0; column < width; ++column)
-        {
-            if ((pixel[column] >> 24) != 0xFF)
-                return false;
-        }
-    }
-    return true;
-}
-
-// Whether linear filtering of coordinates up to high (0 to 1 across size
-// texels, clamped to the edge) reads only the first imageSize texels: it
-// reads one texel past the one below each coordinate less half a texel.
-// False for a NaN.
-bool WithinImage(float high, int size, int imageSize)
-{
-    return imageSize >= size || high * static_cast<float>(size) + CoordinateMargin < static_cast<float>(imageSize) - 0.5f;
-}
-
-// Every pixel of the texture is here.
-bool Whole(const Texture& texture)
-{
-    return texture.pixels.size() == static_cast<std::size_t>(texture.width) * texture.height;
-}
-
-// The corner texels of the texture's pixels, clockwise from the top left.
-void KeepCorners(const Texture& texture, std::uint32_t (&corners)[4])
-{
-    if (!Whole(texture))
-        return;
-    const std::size_t right = static_cast<std::size_t>(texture.width) - 1;
-    const std::size_t bottom = (static_cast<std::size_t>(texture.height) - 1) * texture.width;
-    const std::size_t at[4] = {0, right, bottom + right, bottom};
-    for (int i = 0; i < 4; ++i)
-        corners[i] = texture.pixels[at[i]];
-}
-
 // A texture of its own for the pixels, or of undefined ones for none,
 // clamped at its edges and filtered.
 GLuint NewTexture(int width, int height, const std::uint32_t* pixels)
@@ -376,7 +279,7 @@ bool GlRenderer::Create(std::string& error)
     for (std::size_t q = 0; q < CallQuads; ++q)
     {
         auto base = static_cast<std::uint16_t>(q * 4);
-        for (const int* triangle : QuadTriangles)
+        for (const int* triangle : QuadShaping::Triangles)
             for (int corner = 0; corner < 3; ++corner)
                 indices.push_back(static_cast<std::uint16_t>(base + triangle[corner]));
     }
@@ -444,24 +347,19 @@ void GlRenderer::Begin(int drawableWidth, int drawableHeight, const TextureRegio
                      -2.0f / static_cast<float>(screenHeight), -1.0f, 1.0f);
     }
     mode_ = ModeCount - 1;
-    viewport_ = viewport;
+    grid_ = PixelGrid(viewport, screenWidth, screenHeight);
     glDisable(GL_SCISSOR_TEST);
     scissor_ = GraphicsClip{};
-    screenWidth_ = static_cast<float>(screenWidth);
-    screenHeight_ = static_cast<float>(screenHeight);
     counting_ = GraphicsFrameCounts{};
     tracking_ = keepsFrame_ && sparesDriverWork_;
-    // A frame drawn elsewhere, or another view, leaves the last unknown, and
-    // a drawable of another size is a new buffer, whatever view it shows.
-    if (!tracking_ || drawableWidth != lastDrawableWidth_ || drawableHeight != lastDrawableHeight_ ||
-        viewport.x != lastViewport_.x || viewport.y != lastViewport_.y || viewport.width != lastViewport_.width ||
-        viewport.height != lastViewport_.height || screenWidth_ != lastWidth_ || screenHeight_ != lastHeight_)
+    // A frame drawn elsewhere leaves the last unknown.
+    if (!tracking_)
         damage_.Forget();
-    lastDrawableWidth_ = drawableWidth;
-    lastDrawableHeight_ = drawableHeight;
-    lastViewport_ = viewport;
-    lastWidth_ = screenWidth_;
-    lastHeight_ = screenHeight_;
+    std::uint64_t view = 0;
+    for (const int value : {drawableWidth, drawableHeight, viewport.x, viewport.y, viewport.width, viewport.height,
+                            screenWidth, screenHeight})
+        view = FrameDamage::Mix(view, static_cast<std::uint32_t>(value));
+    damage_.View(view);
     clears_.clear();
 }
 
@@ -496,7 +394,7 @@ void GlRenderer::SendClears()
 {
     for (const ClearRun& clear : clears_)
     {
-        Scissor(clear.window ? GraphicsClip{} : GraphicsClip{0.0f, 0.0f, screenWidth_, screenHeight_});
+        Scissor(clear.window ? GraphicsClip{} : GraphicsClip{0.0f, 0.0f, grid_.ScreenWidth(), grid_.ScreenHeight()});
         ClearTo(clear.colour);
     }
     clears_.clear();
@@ -511,26 +409,20 @@ void GlRenderer::ClearTo(std::uint32_t colour)
 
 bool GlRenderer::TakesTexture(const GraphicsQuad& quad) const
 {
-    return quad.texture && !Holds(quad.texture) && !Invisible(quad) && !Culled(quad, QuadBatcher::BoxOf(quad));
-}
-
-bool GlRenderer::Culled(const GraphicsQuad& quad, const QuadBatcher::Box& box) const
-{
-    // A clip that leaves nothing of the quad is as good as outside.
-    return QuadBatcher::Outside(box, screenWidth_, screenHeight_) ||
-           (!quad.clip.IsEmpty() && !(box.right > box.left && box.bottom > box.top));
+    return quad.texture && !Holds(quad.texture) && !QuadShaping::Invisible(quad) &&
+           !QuadShaping::Culled(quad, QuadBatcher::BoxOf(quad), grid_);
 }
 
 bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
 {
     const QuadBatcher::Box box = QuadBatcher::BoxOf(quad);
     // Outside the view the driver would clip every pixel of it anyway.
-    if (Culled(quad, box))
+    if (QuadShaping::Culled(quad, box, grid_))
     {
         ++counting_.culled;
         return false;
     }
-    if (Invisible(quad))
+    if (QuadShaping::Invisible(quad))
         return false;
     bool uploadedNow = false;
     auto uploaded = quad.texture ? uploaded_.find(quad.texture) : uploaded_.end();
@@ -544,13 +436,13 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
         }
     }
     const Uploaded* image = uploaded == uploaded_.end() ? nullptr : &uploaded->second;
-    const bool opaque = IsOpaque(quad, image, textures);
+    const bool opaque = QuadShaping::IsOpaque(quad, image);
     // Reading no texture the driver's pixel work is a plain fill, the same
     // colour: the texel times white, unblended.
     std::uint32_t texel = 0;
-    const bool filled = opaque && image && sparesDriverWork_ && OneTexel(quad, box, *image, texel);
+    const bool filled = opaque && image && sparesDriverWork_ && QuadShaping::OneTexel(quad, box, grid_, *image, texel);
     counting_.filled += filled;
-    if (filled && quad.clip.IsEmpty() && CoversScreen(quad, box))
+    if (filled && quad.clip.IsEmpty() && QuadShaping::CoversScreen(quad, box, grid_))
     {
         // What was drawn before lies wholly under it, and the driver clears
         // far faster than it fills; the borders round the viewport stay.
@@ -561,7 +453,7 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
             clears_.push_back({texel, false});
             return uploadedNow;
         }
-        Scissor(GraphicsClip{0.0f, 0.0f, screenWidth_, screenHeight_});
+        Scissor(GraphicsClip{0.0f, 0.0f, grid_.ScreenWidth(), grid_.ScreenHeight()});
         ClearTo(texel);
         return uploadedNow;
     }
@@ -570,7 +462,7 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
         Queue(quad, box, 0, quad.blend | OpaqueBlend, &texel);
         return uploadedNow;
     }
-    const bool nearest = image && sparesDriverWork_ && TexelForPixel(quad, *image);
+    const bool nearest = image && sparesDriverWork_ && QuadShaping::TexelForPixel(quad, *image, grid_);
     if (image && image->placed && !nearest)
     {
         Unplace(uploaded->second);
@@ -583,7 +475,7 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     }
     const std::uint32_t blend = quad.blend | (opaque ? OpaqueBlend : 0) | (nearest ? NearestBlend : 0);
     GraphicsQuad narrowed = quad;
-    if (nearest && !opaque && !Narrow(narrowed, *image))
+    if (nearest && !opaque && !QuadShaping::Narrow(narrowed, *image))
     {
         ++counting_.narrowed;
         return uploadedNow;
@@ -591,12 +483,12 @@ bool GlRenderer::Draw(const GraphicsQuad& quad, const TextureStore& textures)
     const bool narrower = std::memcmp(narrowed.v, quad.v, sizeof quad.v) != 0;
     counting_.narrowed += narrower;
     const QuadBatcher::Box drawn = narrower ? QuadBatcher::BoxOf(narrowed) : box;
-    if (narrower && Culled(narrowed, drawn))
+    if (narrower && QuadShaping::Culled(narrowed, drawn, grid_))
         return uploadedNow; // what holds alpha lies off the screen
     // A picture kept here, and not being written, is the driver's.
     const Texture* kept = image && sparesDriverWork_ ? textures.Find(quad.texture) : nullptr;
-    if (kept && !kept->locked && Whole(*kept) &&
-        WhiteAndTextured(narrowed) && DrawInTiles(narrowed, drawn, *kept, blend))
+    if (kept && !kept->locked && QuadShaping::Whole(*kept) && QuadShaping::WhiteAndTextured(narrowed) &&
+        DrawInTiles(narrowed, drawn, *kept, blend))
         return uploadedNow;
     Queue(narrowed, drawn, quad.texture, blend, nullptr);
     counting_.nearest += nearest;
@@ -611,7 +503,7 @@ void GlRenderer::Flush()
         SendEarly();
     // Outside what is drawn again a quad leaves the pixels as they were.
     const auto redrawn = [this](const QuadBatcher::Box& box) {
-        const FrameDamage::Rect r = PixelsOf(box);
+        const FrameDamage::Rect r = grid_.PixelsOf(box);
         return !redrawing_ || (!redraw_.IsEmpty() && r.right > redraw_.left && r.left < redraw_.right &&
                                r.top > redraw_.bottom && r.bottom < redraw_.top);
     };
@@ -681,283 +573,17 @@ void GlRenderer::Flush()
     batcher_.Clear();
 }
 
-bool GlRenderer::Invisible(const GraphicsQuad& quad)
-{
-    // Both blend functions weigh the source by its alpha, the texel's times
-    // the interpolated vertex alpha, which is 0 everywhere.
-    return std::all_of(std::begin(quad.v), std::end(quad.v),
-                       [](const GraphicsVertex& v) { return (v.colour >> 24) == 0; });
-}
-
-bool GlRenderer::IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, const TextureStore& textures) const
-{
-    if (!(quad.blend & BLEND_ALPHABLEND))
-        return false;
-    for (const GraphicsVertex& v : quad.v)
-    {
-        if ((v.colour >> 24) != 0xFF)
-            return false;
-    }
-    if (!quad.texture)
-        return true;
-    // A texture not uploaded is drawn without one, in the vertex colours; a
-    // rare case, left blended.
-    const Texture* t = uploaded && uploaded->opaque ? textures.Find(quad.texture) : nullptr;
-    if (!t)
-        return false;
-    float u = quad.v[0].u;
-    float v = quad.v[0].v;
-    for (const GraphicsVertex& corner : quad.v)
-    {
-        u = corner.u > u || corner.u != corner.u ? corner.u : u;
-        v = corner.v > v || corner.v != corner.v ? corner.v : v;
-    }
-    return WithinImage(u, t->width, t->imageWidth) && WithinImage(v, t->height, t->imageHeight);
-}
-
-bool GlRenderer::CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& box) const
-{
-    const GraphicsVertex* v = quad.v;
-    const bool upright = v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x;
-    const bool turned = v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y;
-    return (upright || turned) && box.left <= 0.0f && box.top <= 0.0f && box.right >= screenWidth_ &&
-           box.bottom >= screenHeight_;
-}
-
-bool GlRenderer::CoordinateRange(const GraphicsQuad& quad, const QuadBatcher::Box& region, float (&low)[2],
-                                 float (&high)[2])
-{
-    // As each of the quad's two triangles maps them: an affine map, whose
-    // extremes over a box are at its corners.
-    bool first = true;
-    for (const auto& triangle : QuadTriangles)
-    {
-        const GraphicsVertex& a = quad.v[triangle[0]];
-        const GraphicsVertex& b = quad.v[triangle[1]];
-        const GraphicsVertex& c = quad.v[triangle[2]];
-        const float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-        if (!(std::fabs(det) > 1e-6f))
-            return false;
-        for (const float x : {region.left, region.right})
-        {
-            for (const float y : {region.top, region.bottom})
-            {
-                const float s = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / det;
-                const float t = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / det;
-                const float at[2] = {a.u + s * (b.u - a.u) + t * (c.u - a.u), a.v + s * (b.v - a.v) + t * (c.v - a.v)};
-                for (int axis = 0; axis < 2; ++axis)
-                {
-                    low[axis] = first ? at[axis] : std::min(low[axis], at[axis]);
-                    high[axis] = first ? at[axis] : std::max(high[axis], at[axis]);
-                }
-                first = false;
-            }
-        }
-    }
-    return true;
-}
-
-bool GlRenderer::OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Uploaded& image,
-                          std::uint32_t& texel) const
-{
-    if (!WhiteAndTextured(quad))
-        return false;
-    // The part of the screen the quad may cover; the driver samples at the
-    // centres of the pixels inside it.
-    const QuadBatcher::Box onScreen{std::max(box.left, 0.0f), std::max(box.top, 0.0f),
-                                    std::min(box.right, screenWidth_), std::min(box.bottom, screenHeight_)};
-    float low[2] = {};
-    float high[2] = {};
-    if (!CoordinateRange(quad, onScreen, low, high))
-        return false;
-    // Linear filtering reads the texels either side of a coordinate less
-    // half a texel; both are the edge's where that lies past the last
-    // texel's start, or before the first's.
-    bool farEdge[2] = {false, false};
-    const int sizes[2] = {image.width, image.height};
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        const float size = static_cast<float>(sizes[axis]);
-        if (low[axis] * size - 0.5f >= size - 1.0f + CoordinateMargin)
-            farEdge[axis] = true;
-        else if (!(high[axis] * size - 0.5f <= -CoordinateMargin))
-            return false; // NaN too
-    }
-    // Clockwise from the top left.
-    texel = image.corners[farEdge[1] ? (farEdge[0] ? 2 : 3) : (farEdge[0] ? 1 : 0)];
-    return (texel >> 24) == 0xFF;
-}
-
-bool GlRenderer::WhiteAndTextured(const GraphicsQuad& quad)
-{
-    return quad.texture && !(quad.blend & BLEND_COLORADD) &&
-           std::all_of(std::begin(quad.v), std::end(quad.v),
-                       [](const GraphicsVertex& v) { return v.colour == 0xFFFFFFFFu; });
-}
-
-bool GlRenderer::Unscaled() const
-{
-    return static_cast<float>(viewport_.width) == screenWidth_ && static_cast<float>(viewport_.height) == screenHeight_;
-}
-
-bool GlRenderer::TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) const
-{
-    // Scaled to the window, pixels no longer fall on texels.
-    if (!Unscaled())
-        return false;
-    const GraphicsVertex* v = quad.v;
-    const float width = static_cast<float>(image.width);
-    const float height = static_cast<float>(image.height);
-    // Upright, the texture the same way round, a texel a pixel, and whole
-    // pixels on whole texels: each pixel's centre is its texel's.
-    return v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x && v[0].u == v[3].u &&
-           v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v && v[1].x > v[0].x && v[3].y > v[0].y &&
-           (v[1].u - v[0].u) * width == v[1].x - v[0].x && (v[3].v - v[0].v) * height == v[3].y - v[0].y &&
-           Integral(v[0].x) && Integral(v[0].y) && Integral(v[0].u * width) && Integral(v[0].v * height);
-}
-
-bool GlRenderer::Narrow(GraphicsQuad& quad, const Uploaded& image)
-{
-    GraphicsVertex* v = quad.v;
-    // Colours that differ between corners would be interpolated over other
-    // corners, perhaps a rounding apart.
-    if (v[1].colour != v[0].colour || v[2].colour != v[0].colour || v[3].colour != v[0].colour)
-        return true;
-    const float width = static_cast<float>(image.width);
-    const float height = static_cast<float>(image.height);
-    // Only whole texels, the quad being a texel a pixel, and well inside
-    // what an int holds.
-    const float sides[4] = {v[0].u * width, v[0].v * height, v[1].u * width, v[3].v * height};
-    for (const float side : sides)
-    {
-        if (!Integral(side) || std::fabs(side) > static_cast<float>(TextureStore::MaxSide))
-            return true;
-    }
-    const int left = static_cast<int>(sides[0]);
-    const int top = static_cast<int>(sides[1]);
-    const int right = static_cast<int>(sides[2]);
-    const int bottom = static_cast<int>(sides[3]);
-    int newLeft = left;
-    int newTop = top;
-    int newRight = right;
-    int newBottom = bottom;
-    if (!image.coverage.Trim(newLeft, newTop, newRight, newBottom))
-        return false;
-    // Whole pixels move with whole texels, so every pixel left keeps its
-    // texel; the sides' coordinates are whole texels over a power of two.
-    const float x0 = v[0].x + static_cast<float>(newLeft - left);
-    const float x1 = v[1].x - static_cast<float>(right - newRight);
-    const float y0 = v[0].y + static_cast<float>(newTop - top);
-    const float y1 = v[3].y - static_cast<float>(bottom - newBottom);
-    const float u0 = static_cast<float>(newLeft) / width;
-    const float u1 = static_cast<float>(newRight) / width;
-    const float v0 = static_cast<float>(newTop) / height;
-    const float v1 = static_cast<float>(newBottom) / height;
-    v[0].x = v[3].x = x0;
-    v[1].x = v[2].x = x1;
-    v[0].y = v[1].y = y0;
-    v[2].y = v[3].y = y1;
-    v[0].u = v[3].u = u0;
-    v[1].u = v[2].u = u1;
-    v[0].v = v[1].v = v0;
-    v[2].v = v[3].v = v1;
-    return true;
-}
-
-int GlRenderer::PixelEdge(float at, bool across) const
-{
-    const float pixels = static_cast<float>(across ? viewport_.width : viewport_.height);
-    return static_cast<int>(std::floor(at * pixels / (across ? screenWidth_ : screenHeight_) + 0.5f));
-}
-
-float GlRenderer::SnapToPixel(float at, bool across) const
-{
-    const int pixels = across ? viewport_.width : viewport_.height;
-    return static_cast<float>(PixelEdge(at, across)) * (across ? screenWidth_ : screenHeight_) /
-           static_cast<float>(pixels);
-}
-
-QuadBatcher::Box GlRenderer::SnapToPixels(const QuadBatcher::Box& box) const
-{
-    return {SnapToPixel(box.left, true), SnapToPixel(box.top, false), SnapToPixel(box.right, true),
-            SnapToPixel(box.bottom, false)};
-}
-
-bool GlRenderer::Contains(const GraphicsQuad& quad, const QuadBatcher::Box& box)
-{
-    // A convex quad holds the box when each corner of the box lies on the
-    // inner side of each edge, whichever way round the quad runs.
-    float turn = 0.0f;
-    for (int edge = 0; edge < 4; ++edge)
-    {
-        const GraphicsVertex& a = quad.v[edge];
-        const GraphicsVertex& b = quad.v[(edge + 1) % 4];
-        for (const float x : {box.left, box.right})
-        {
-            for (const float y : {box.top, box.bottom})
-            {
-                const float side = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-                // Off the edge by more than rounding, the same way as the rest.
-                const float reach = 1e-3f * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
-                if (!(std::fabs(side) > reach) || side * turn < 0.0f)
-                    return false;
-                turn = side;
-            }
-        }
-    }
-    return true;
-}
-
 bool GlRenderer::DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Texture& texture,
                              std::uint32_t blend)
 {
-    // The region the quad's pixels lie in: a pixel wider than its box where
-    // the box's edge is the quad's own, whose pixels the rounding of a
-    // scissor there might leave out, inside its clip and the screen.
-    const float pixel = std::max(screenWidth_ / static_cast<float>(viewport_.width),
-                                 screenHeight_ / static_cast<float>(viewport_.height));
-    QuadBatcher::Box region{std::max(box.left - pixel, 0.0f), std::max(box.top - pixel, 0.0f),
-                            std::min(box.right + pixel, screenWidth_), std::min(box.bottom + pixel, screenHeight_)};
-    if (!quad.clip.IsEmpty())
-        region = {std::max(region.left, quad.clip.left), std::max(region.top, quad.clip.top),
-                  std::min(region.right, quad.clip.right), std::min(region.bottom, quad.clip.bottom)};
-    if (!((region.right - region.left) * (region.bottom - region.top) >= ColourTileArea))
+    if (!QuadShaping::PlanTiles(quad, box, texture, grid_, runs_))
         return false;
-    // Each tile is the texture's where it reads more than one texel, a fill
-    // of the texel's colour where the quad covers it wholly and it reads one
-    // (no draw at all for a clear one); a row's tiles of one kind go as one.
-    runs_.clear();
-    bool anyFill = false;
-    for (float top = region.top; top < region.bottom; top += ColourTile)
-    {
-        const float bottom = std::min(top + ColourTile, region.bottom);
-        for (float left = region.left; left < region.right; left += ColourTile)
-        {
-            const float right = std::min(left + ColourTile, region.right);
-            // The pixels whose centres the tile's clip holds fill this box.
-            const QuadBatcher::Box tile = SnapToPixels({left, top, right, bottom});
-            float low[2] = {};
-            float high[2] = {};
-            std::uint32_t texel = 0;
-            const bool fill = tile.right > tile.left && tile.bottom > tile.top && Contains(quad, tile) &&
-                              CoordinateRange(quad, tile, low, high) && SameTexels(texture, low, high, texel);
-            anyFill = anyFill || fill;
-            const QuadBatcher::Box part{left, top, right, bottom};
-            if (!runs_.empty() && runs_.back().box.top == top && runs_.back().textured == !fill &&
-                (!fill || runs_.back().colour == texel))
-                runs_.back().box.right = right;
-            else
-                runs_.push_back({part, !fill, texel});
-        }
-    }
-    if (!anyFill)
-        return false;
-    for (const Run& run : runs_)
+    for (const QuadShaping::TileRun& run : runs_)
     {
         // A run's tiles are clipped, and its fills drawn, on the pixel edges
         // a scissor there rounds to: a fill then shares no pixel with the
         // tiles drawn since, and joins the frame's run of fills.
-        const QuadBatcher::Box pixels = SnapToPixels(run.box);
+        const QuadBatcher::Box pixels = grid_.SnapToPixels(run.box);
         if (run.textured)
         {
             GraphicsQuad part = quad;
@@ -1052,7 +678,7 @@ void GlRenderer::Scissor(const GraphicsClip& clip)
         FrameDamage::Rect r = redraw_;
         if (!clip.IsEmpty())
         {
-            const FrameDamage::Rect pixels = ClipPixels(clip);
+            const FrameDamage::Rect pixels = grid_.ClipPixels(clip);
             r = {std::max(r.left, pixels.left), std::max(r.bottom, pixels.bottom), std::min(r.right, pixels.right),
                  std::min(r.top, pixels.top)};
         }
@@ -1071,24 +697,8 @@ void GlRenderer::Scissor(const GraphicsClip& clip)
     }
     if (!was)
         glEnable(GL_SCISSOR_TEST);
-    const FrameDamage::Rect r = ClipPixels(clip);
+    const FrameDamage::Rect r = grid_.ClipPixels(clip);
     glScissor(r.left, r.bottom, std::max(r.right - r.left, 0), std::max(r.top - r.bottom, 0));
-}
-
-FrameDamage::Rect GlRenderer::ClipPixels(const GraphicsClip& clip) const
-{
-    // Each edge rounds on its own, the same way wherever it lies, so clips
-    // that share an edge share no pixel and leave none out.
-    const int base = viewport_.y + viewport_.height;
-    return {viewport_.x + PixelEdge(std::max(clip.left, 0.0f), true),
-            base - PixelEdge(std::min(clip.bottom, screenHeight_), false),
-            viewport_.x + PixelEdge(std::min(clip.right, screenWidth_), true),
-            base - PixelEdge(std::max(clip.top, 0.0f), false)};
-}
-
-FrameDamage::Rect GlRenderer::ViewPixels() const
-{
-    return {viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height};
 }
 
 void GlRenderer::PointAttributes(std::size_t first)
@@ -1139,12 +749,9 @@ void GlRenderer::EndFrame(bool wait)
 GlRenderer::Uploaded GlRenderer::Upload(const Texture& texture, const TextureStore& textures)
 {
     damage_.Forget(); // the pictures drawn may change
-    Uploaded uploaded{0, RegionOpaque(texture, 0, 0, texture.imageWidth, texture.imageHeight), texture.width,
-                      texture.height, {}, false, {}};
-    KeepCorners(texture, uploaded.corners);
-    if (Whole(texture))
-        uploaded.coverage = AlphaCoverage(texture);
-    if (ForAtlas(texture) && Whole(texture) && Reserve(uploaded, textures))
+    Uploaded uploaded;
+    static_cast<QuadShaping::Picture&>(uploaded) = QuadShaping::PictureOf(texture);
+    if (ForAtlas(texture) && QuadShaping::Whole(texture) && Reserve(uploaded, textures))
         Fill(texture.pixels.data(), uploaded);
     else
         uploaded.name = NewTexture(texture.width, texture.height, texture.pixels.data());
@@ -1155,7 +762,7 @@ bool GlRenderer::ForAtlas(const Texture& texture) const
 {
     // Only quads that put a texel on each pixel read the atlas, a texture
     // made at run time and seldom written the likeliest to be drawn so.
-    return sparesDriverWork_ && readsAtlas_ && texture.settled && Unscaled();
+    return sparesDriverWork_ && readsAtlas_ && texture.settled && grid_.Unscaled();
 }
 
 bool GlRenderer::Reserve(Uploaded& uploaded, const TextureStore& textures)
@@ -1214,7 +821,11 @@ bool GlRenderer::Reserve(Uploaded& uploaded, const TextureStore& textures)
         pages_.push_back(page);
     else
         pages_[free] = page;
-    uploaded_[PageTexture(free)] = {page.name, false, SheetAtlas::Width, page.atlas.GetHeight(), {}, false, {}};
+    Uploaded& entry = uploaded_[PageTexture(free)];
+    entry = Uploaded{};
+    entry.name = page.name;
+    entry.width = entry.imageWidth = SheetAtlas::Width;
+    entry.height = entry.imageHeight = page.atlas.GetHeight();
     // Room was counted for it among those still to be placed, unless they
     // were more than a page holds.
     uploaded.page = free;
@@ -1292,7 +903,7 @@ void GlRenderer::MoveToAtlas(const Texture& texture, Uploaded& uploaded, const T
     }
     std::vector<std::uint32_t> read;
     const std::uint32_t* pixels = texture.pixels.data();
-    if (!Whole(texture))
+    if (!QuadShaping::Whole(texture))
     {
         read.resize(static_cast<std::size_t>(uploaded.width) * uploaded.height);
         if (!ReadOwn(uploaded.name, read.data()))
@@ -1349,20 +960,7 @@ void GlRenderer::TextureChanged(TextureHandle texture, const TextureRegion& regi
     if (it == uploaded_.end() || !t)
         return; // uploaded whole when first drawn
     Flush(); // quads drawn before the change keep the old pixels
-    // Only a look at the whole image could find it opaque again; staying
-    // blended is always right.
-    if (it->second.opaque)
-    {
-        const int right = std::min(region.x + region.width, t->imageWidth);
-        const int bottom = std::min(region.y + region.height, t->imageHeight);
-        if (right > region.x && bottom > region.y)
-            it->second.opaque = RegionOpaque(*t, region.x, region.y, right - region.x, bottom - region.y);
-    }
-    KeepCorners(*t, it->second.corners);
-    if (Whole(*t))
-        it->second.coverage.Update(*t, region);
-    else
-        it->second.coverage = AlphaCoverage();
+    QuadShaping::Update(it->second, *t, region);
     const Uploaded& uploaded = it->second;
     glBindTexture(GL_TEXTURE_2D, uploaded.placed ? pages_[uploaded.page].name : uploaded.name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t->width);
@@ -1421,25 +1019,9 @@ void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint32_t>& p
                 rows[static_cast<std::size_t>(height - 1 - y) * width + x] | 0xFF000000u;
 }
 
-FrameDamage::Rect GlRenderer::PixelsOf(const QuadBatcher::Box& box) const
-{
-    const FrameDamage::Rect view = ViewPixels();
-    // A NaN corner may put pixels anywhere in the view, and none lie past it.
-    if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom))
-        return view;
-    const float across = static_cast<float>(viewport_.width) / screenWidth_;
-    const float down = static_cast<float>(viewport_.height) / screenHeight_;
-    const auto pixel = [](float at) { return static_cast<int>(std::max(std::min(at, 1e6f), -1e6f)); };
-    const int base = viewport_.y + viewport_.height;
-    return {std::max(view.left, viewport_.x + pixel(std::floor(box.left * across)) - 1),
-            std::max(view.bottom, base - pixel(std::ceil(box.bottom * down)) - 1),
-            std::min(view.right, viewport_.x + pixel(std::ceil(box.right * across)) + 1),
-            std::min(view.top, base - pixel(std::floor(box.top * down)) + 1)};
-}
-
 void GlRenderer::TrackFrame()
 {
-    const FrameDamage::Rect view = ViewPixels();
+    const FrameDamage::Rect view = grid_.ViewPixels();
     // The window's own clear reaches past the view, to its borders.
     const int everywhere = 1 << 20;
     for (const ClearRun& clear : clears_)
@@ -1460,7 +1042,7 @@ void GlRenderer::TrackFrame()
             std::uint64_t hash = state;
             for (std::uint32_t word : corners)
                 hash = FrameDamage::Mix(hash, word);
-            damage_.Add(hash, PixelsOf(batch.boxes[q]));
+            damage_.Add(hash, grid_.PixelsOf(batch.boxes[q]));
         }
     }
     FrameDamage::Rect damage{0, 0, 0, 0};
@@ -1492,8 +1074,9 @@ void GlRenderer::FillDamage(std::uint32_t colour)
         return Vertex{x, y, static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
                       static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 24), 0.0f, 0.0f};
     };
-    const Vertex fill[4] = {corner(0.0f, 0.0f), corner(screenWidth_, 0.0f), corner(screenWidth_, screenHeight_),
-                            corner(0.0f, screenHeight_)};
+    const float width = grid_.ScreenWidth();
+    const float height = grid_.ScreenHeight();
+    const Vertex fill[4] = {corner(0.0f, 0.0f), corner(width, 0.0f), corner(width, height), corner(0.0f, height)};
     gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     gl.BufferData(GL_ARRAY_BUFFER, sizeof fill, fill, GL_STREAM_DRAW);
     PointAttributes(0);

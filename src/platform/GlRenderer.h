@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/AlphaCoverage.h"
 #include "platform/FrameDamage.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/PixelGrid.h"
 #include "platform/QuadBatcher.h"
+#include "platform/QuadShaping.h"
 #include "platform/SheetAtlas.h"
 
 #include <cstdint>
@@ -13,8 +14,11 @@
 
 // Quads through GLSL 1.20 shaders, one for each way of colouring, one draw
 // call per run of a texture and blend mode (QuadBatcher), their vertices in
-// a buffer object; quads wholly outside the screen are not sent. Needs the
-// OpenGL 2.1 context to be current.
+// a buffer object: the GL calls and the order of a frame. Each quad is
+// shaped for the software driver first (QuadShaping), on the viewport's
+// pixels (PixelGrid), and a frame is drawn again only where it differs
+// from the last where the window keeps it (FrameDamage). Needs the OpenGL
+// 2.1 context to be current.
 class GlRenderer
 {
 public:
@@ -58,12 +62,13 @@ public:
     // What the last frame ended with EndFrame sent.
     GraphicsFrameCounts GetLastFrame() const { return lastFrame_; }
     // On by default, the driver is spared work that leaves the picture the
-    // same: a quad whose every pixel on the screen would read one texel is
-    // drawn in that texel's colour (see OneTexel), and one that covers the
-    // whole screen so is a clear; a large quad whose picture is kept here is
-    // drawn tile by tile, in one colour where it reads one (DrawInTiles);
-    // a quad that puts texels on pixels one for one samples the nearest
-    // texel (TexelForPixel), over only the texels that hold alpha (Narrow);
+    // same (QuadShaping): a quad whose every pixel on the screen would read
+    // one texel is drawn in that texel's colour (OneTexel), and one that
+    // covers the whole screen so is a clear; a large quad whose picture is
+    // kept here is drawn tile by tile, in one colour where it reads one
+    // (PlanTiles); a quad that puts texels on pixels one for one samples the
+    // nearest texel (TexelForPixel), over only the texels that hold alpha
+    // (Narrow);
     // a settled texture drawn so is placed with others in one texture
     // (SheetAtlas); a frame of many states goes to the driver in parts
     // (PartStates). Off, every quad is drawn whole with its own texture,
@@ -85,18 +90,12 @@ private:
         std::uint8_t r, g, b, a;
         float u, v;
     };
-    struct Uploaded
+    // A texture the driver holds, and what the shaping looks at of it.
+    struct Uploaded : QuadShaping::Picture
     {
-        unsigned name;
-        // Every pixel of the image has full alpha.
-        bool opaque;
-        int width, height;
-        // The texture's corner texels, clockwise from the top left: all that
-        // coordinates clamped past two edges read.
-        std::uint32_t corners[4];
+        unsigned name = 0;
         // Sampled at the nearest texel, not filtered, as last drawn.
-        bool nearest;
-        AlphaCoverage coverage;
+        bool nearest = false;
         // Placed in a page of the atlas at x, y instead of a texture of its
         // own (name 0).
         bool placed = false;
@@ -106,82 +105,26 @@ private:
         // not to go back and forth, or found no room there.
         bool keepsOwn = false;
     };
-    // A row of a large quad's tiles drawn alike.
-    struct Run
-    {
-        QuadBatcher::Box box;
-        bool textured;        // else a fill...
-        std::uint32_t colour; // ...of this colour
-    };
     // A clear of the whole window, or only of the logical screen.
     struct ClearRun
     {
         std::uint32_t colour;
         bool window;
     };
-    // A quad of alpha 0 at every corner leaves every pixel as it was.
-    static bool Invisible(const GraphicsQuad& quad);
-    // Blended, the quad would cover what lies below it wholly: it blends
-    // with full alpha, in vertex colours of full alpha, from texels of full
-    // alpha only.
-    bool IsOpaque(const GraphicsQuad& quad, const Uploaded* uploaded, const TextureStore& textures) const;
-    // Whether every pixel of the opaque quad, in white at every corner, on
-    // the screen reads one and the same texel of the picture: its
-    // coordinates lie past one edge in each direction, where the edge
-    // clamps them, as a ground stretched far over its picture's size does.
-    // The texel is then that corner's.
-    bool OneTexel(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Uploaded& image,
-                  std::uint32_t& texel) const;
-    // The texture coordinates over the region, as the quad maps them; false
-    // for a quad with no area.
-    static bool CoordinateRange(const GraphicsQuad& quad, const QuadBatcher::Box& region, float (&low)[2],
-                                float (&high)[2]);
-    // Textured, in white at every corner: its pixels are its texels.
-    static bool WhiteAndTextured(const GraphicsQuad& quad);
-    // The logical screen's pixels are the viewport's.
-    bool Unscaled() const;
-    // Each pixel's centre is the centre of a texel of its own.
-    bool TexelForPixel(const GraphicsQuad& quad, const Uploaded& image) const;
-    // Narrows such a quad, blended in one colour at every corner, to the
-    // texels under it that hold alpha: the pixels left out would stay as
-    // they were. False when none holds any.
-    static bool Narrow(GraphicsQuad& quad, const Uploaded& image);
-    // The edge between the viewport's pixels nearest to a coordinate across
-    // (or down) the logical screen, counted from the viewport's left (or
-    // top): where a scissor there ends.
-    int PixelEdge(float at, bool across) const;
-    // That edge on the logical screen.
-    float SnapToPixel(float at, bool across) const;
-    // A box's edges so snapped.
-    QuadBatcher::Box SnapToPixels(const QuadBatcher::Box& box) const;
-    // The convex quad holds the box wholly.
-    static bool Contains(const GraphicsQuad& quad, const QuadBatcher::Box& box);
     // Queues a quad that covers two tiles or more, in white, of a texture
-    // whose pixels are kept here, tile by tile: a tile where it reads one
-    // texel, and covers all of, is a fill in that texel's colour, the others
-    // the quad clipped to them. False, having queued nothing, when no tile
-    // is one colour.
+    // whose pixels are kept here, tile by tile (QuadShaping::PlanTiles).
+    // False, having queued nothing, when no tile is one colour.
     bool DrawInTiles(const GraphicsQuad& quad, const QuadBatcher::Box& box, const Texture& texture,
                      std::uint32_t blend);
     // Queues the quad, within its box, for the driver, in the colour where given.
     void Queue(const GraphicsQuad& quad, const QuadBatcher::Box& box, TextureHandle texture, std::uint32_t blend,
                const std::uint32_t* colour);
-    // A rectangle with its sides along the screen's that covers all of it.
-    bool CoversScreen(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
-    // Outside the view, or wholly clipped away.
-    bool Culled(const GraphicsQuad& quad, const QuadBatcher::Box& box) const;
     // Clears what the scissor leaves to the colour.
     void ClearTo(std::uint32_t colour);
     // The frame's clears so far, as they were asked for.
     void SendClears();
     // Sends what the frame holds back for its end now.
     void SendEarly();
-    // The window pixels a box of the logical screen may touch, a pixel
-    // wider all round, as a scissor takes them.
-    FrameDamage::Rect PixelsOf(const QuadBatcher::Box& box) const;
-    // The window pixels a clip keeps, and the view's, as a scissor takes them.
-    FrameDamage::Rect ClipPixels(const GraphicsClip& clip) const;
-    FrameDamage::Rect ViewPixels() const;
     // Tells the damage what the frame draws and chooses where it is drawn:
     // inside the damage only (redrawing_), or whole.
     void TrackFrame();
@@ -223,7 +166,7 @@ private:
     std::vector<Vertex> vertices_; // in the order drawn; four a quad
     std::vector<Vertex> ordered_;  // in the order of the batcher's runs
     std::vector<std::size_t> sending_; // of each run, the quads sent
-    std::vector<Run> runs_;
+    std::vector<QuadShaping::TileRun> runs_;
     QuadBatcher batcher_;
     std::unordered_map<TextureHandle, Uploaded> uploaded_;
     // The atlas's pages, each a texture sized when made; a page is drawn
@@ -260,10 +203,8 @@ private:
     std::size_t statesSent_ = 0;
     TextureHandle sentTexture_ = 0;
     std::uint32_t sentBlend_ = 0;
-    TextureRegion viewport_{};
+    PixelGrid grid_;
     GraphicsClip scissor_{};
-    float screenWidth_ = 0.0f;
-    float screenHeight_ = 0.0f;
     GraphicsFrameCounts counting_;
     GraphicsFrameCounts lastFrame_;
     FrameDamage damage_;
@@ -279,9 +220,4 @@ private:
     // Draws went to the driver before the frame's end, untracked.
     bool sentEarly_ = false;
     std::vector<ClearRun> clears_;
-    int lastDrawableWidth_ = 0;
-    int lastDrawableHeight_ = 0;
-    TextureRegion lastViewport_{};
-    float lastWidth_ = 0.0f;
-    float lastHeight_ = 0.0f;
 };

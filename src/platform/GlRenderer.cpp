@@ -4,10 +4,8 @@
 #include <SDL2/SDL_video.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 
 namespace
 {

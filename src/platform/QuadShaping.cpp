@@ -9,7 +9,8 @@ namespace QuadShaping {
 
 const int Triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
 
-namespace {
+namespace
+{
 // Room for the rounding of texture coordinates across a quad, in texels.
 const float CoordinateMargin = 1.0f / 64.0f;
 // A large quad's picture is looked at for one colour in tiles of this side,

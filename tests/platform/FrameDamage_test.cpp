@@ -136,4 +136,20 @@ TEST(FrameDamage, OneFrameInWholeEveryIsDrawnWhole)
     }
     EXPECT_EQ(whole, (std::vector<int>{0, FrameDamage::WholeEvery, 2 * FrameDamage::WholeEvery}));
 }
+
+// The same view keeps the last frame; another one, even a drawable one
+// pixel wider around the same viewport, leaves it unknown.
+TEST(FrameDamage, AnotherViewIsDrawnWhole)
+{
+    FrameDamage damage;
+    FrameDamage::Rect rect{};
+    damage.View(1);
+    Frame(damage, {Ground, Figure}, rect);
+    damage.View(1);
+    EXPECT_TRUE(Frame(damage, {Ground, Figure}, rect));
+    damage.View(2);
+    EXPECT_FALSE(Frame(damage, {Ground, Figure}, rect));
+    damage.View(2);
+    EXPECT_TRUE(Frame(damage, {Ground, Figure}, rect));
+}
 } // namespace

@@ -58,7 +58,7 @@ std::vector<PeerCommand> PeerDemoChatReplies(const PeerPlayerStats& squad, PeerD
         return {PeerPlayerCardCommand(name == own ? PeerDemoSquadCard(squad) : PeerDemoCard(name))};
     }
     if (text.compare(0, ClanInfoCommand.size(), ClanInfoCommand) == 0)
-        return PeerDemoClanCard(own, text.substr(ClanInfoCommand.size()));
+        return PeerDemoClanCard(squad.profile, text.substr(ClanInfoCommand.size()));
     if (!text.empty() && text[0] == '/')
         return social.Answer(own, text);
     if (recipient.empty())

@@ -1,5 +1,8 @@
 #include "peer/PeerAccounts.h"
 #include "peer/PeerDemoChat.h"
+#include "peer/PeerDemoClan.h"
+#include "peer/PeerDemoPeople.h"
+#include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoSocial.h"
 #include "peer/PeerPayload.h"
 
@@ -132,4 +135,58 @@ TEST(PeerDemoChat, ACardsLevelAgreesWithItsExperienceAndItsUnitsHaveNames)
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_EQ(distinct.size(), unitNames.size()) << "every player's units are his own";
+}
+
+// "/claninfo" gets the card of whichever clan it names, with the players
+// whose entries say they are in it, the leader first; the squad is among
+// its own clan's members only. An id no clan has, or no id, gets nothing.
+TEST(PeerDemoChat, AClanInfoGetsTheCardOfAnyClanWithItsMembers)
+{
+    const auto membersOf = [](int16_t clanId, const std::string& squad) {
+        PeerPlayerList members;
+        for (const PeerDemoPerson& person : PeerDemoPeople())
+            if (PeerDemoEntry(person).clanId == uint16_t(clanId))
+                members.entries.insert(PeerDemoMembershipOf(person.name).leads ? members.entries.begin()
+                                                                              : members.entries.end(),
+                                       PeerDemoEntry(person));
+        if (!squad.empty())
+            members.entries.push_back(PeerDemoClanMembers(squad).entries.back());
+        return members;
+    };
+    const PeerPlayerStats inClan = PeerDemoSquadStats(PeerFirstSquadId, Own);
+    const PeerPlayerStats outside = PeerDemoSquadStats(PeerFirstSquadId + 1, Own);
+    ASSERT_EQ(inClan.profile.clanId, PeerDemoClanId);
+    ASSERT_EQ(outside.profile.clanId, 0);
+    struct Case
+    {
+        const char* what;
+        const PeerPlayerStats& squad;
+        std::string text;
+        std::vector<PeerCommand> card;
+    };
+    const std::vector<Case> cases = {
+        {"the own clan", inClan, "/claninfo 9", {PeerClanInfoCommand(PeerDemoClan(), membersOf(PeerDemoClanId, Own))}},
+        {"the rival clan", inClan, "/claninfo 4",
+         {PeerClanInfoCommand(PeerDemoRivalClan(), membersOf(PeerDemoRivalClanId, ""))}},
+        {"the demo clan, asked from outside", outside, "/claninfo 9",
+         {PeerClanInfoCommand(PeerDemoClan(), membersOf(PeerDemoClanId, ""))}},
+        {"no clan of that id", inClan, "/claninfo 7", {}},
+        {"not a number", inClan, "/claninfo Grey Ravens", {}},
+        {"beyond 16 bits", inClan, "/claninfo 65540", {}},
+        {"a sign", inClan, "/claninfo -4", {}},
+        {"no id", inClan, "/claninfo ", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PeerDemoSocial social;
+        const std::vector<PeerCommand> answer = PeerDemoChatReplies(c.squad, social, "", c.text);
+        ASSERT_EQ(answer.size(), c.card.size());
+        for (size_t index = 0; index < answer.size(); ++index)
+        {
+            EXPECT_EQ(answer[index].id, 45);
+            EXPECT_EQ(answer[index].payload, c.card[index].payload);
+        }
+    }
+    EXPECT_EQ(membersOf(PeerDemoRivalClanId, "").entries.size(), 2u) << "the rival clan has its players";
 }

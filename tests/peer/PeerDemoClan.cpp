@@ -13,12 +13,56 @@ namespace
 {
 
 constexpr uint8_t ClanMemberList = 3;
-// The sample clan catalogue: the base, five members' room, better aim.
-const std::vector<uint16_t> DemoClanPerks = {0, 1, 4};
 // An hour on the server's clock, in its 100 ns steps.
 constexpr int64_t Hour = 36000000000LL;
 
-// The squad as the lists show it: its level, the rank its games give it and its clan.
+// A clan of the evening: its record's values and its players, the leader
+// first. Perks are the sample clan catalogue's: the base, room for five
+// members, better aim.
+struct DemoClan
+{
+    int16_t id;
+    const char* name;
+    uint16_t level;
+    int64_t experience;
+    std::vector<uint16_t> perks;
+    std::vector<const char*> players;
+};
+
+const DemoClan Clans[] = {
+    {PeerDemoClanId, PeerDemoClanName, 3, 64000, {0, 1, 4}, {PeerDemoClanLeader}},
+    {PeerDemoRivalClanId, PeerDemoRivalClanName, 2, 31000, {0, 1}, {"Ketil", "Ylva"}},
+};
+
+const DemoClan* FindClan(int64_t id)
+{
+    for (const DemoClan& clan : Clans)
+        if (clan.id == id)
+            return &clan;
+    return nullptr;
+}
+
+PeerClanRecord Record(const DemoClan& demo)
+{
+    PeerClanRecord clan;
+    clan.id = demo.id;
+    clan.name = demo.name;
+    clan.level = demo.level;
+    clan.experience = demo.experience;
+    clan.features.perks = demo.perks;
+    return clan;
+}
+
+// The clan's players as the lists show them, the leader first.
+std::vector<PeerPlayerInfo> Players(const DemoClan& clan)
+{
+    std::vector<PeerPlayerInfo> players;
+    for (const char* name : clan.players)
+        players.push_back(PeerDemoEntry(*PeerDemoFindPerson(name)));
+    return players;
+}
+
+// The squad as the lists show it: its level, the rank its games give him and its clan.
 PeerPlayerInfo SquadEntry(const PeerPlayerStats& squad)
 {
     const PeerProfile& profile = squad.profile;
@@ -30,9 +74,13 @@ PeerPlayerInfo SquadEntry(const PeerPlayerStats& squad)
     return player;
 }
 
-PeerPlayerInfo Leader()
+// The decimal id a chat command names: digits only, within 16 bits.
+bool ParseClanId(const std::string& text, int64_t& id)
 {
-    return PeerDemoEntry(*PeerDemoFindPerson(PeerDemoClanLeader));
+    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    id = std::stol(text);
+    return id <= 0xFFFF;
 }
 
 } // namespace
@@ -42,15 +90,23 @@ bool PeerDemoInClan(int64_t squadId)
     return squadId == PeerDemoSquadId || squadId == PeerFirstSquadId;
 }
 
+PeerDemoMembership PeerDemoMembershipOf(const std::string& name)
+{
+    for (const DemoClan& clan : Clans)
+        for (size_t place = 0; place < clan.players.size(); ++place)
+            if (name == clan.players[place])
+                return {uint16_t(clan.id), place == 0};
+    return {};
+}
+
 PeerClanRecord PeerDemoClan()
 {
-    PeerClanRecord clan;
-    clan.id = PeerDemoClanId;
-    clan.name = PeerDemoClanName;
-    clan.level = 3;
-    clan.experience = 64000;
-    clan.features.perks = DemoClanPerks;
-    return clan;
+    return Record(*FindClan(PeerDemoClanId));
+}
+
+PeerClanRecord PeerDemoRivalClan()
+{
+    return Record(*FindClan(PeerDemoRivalClanId));
 }
 
 PeerPlayerList PeerDemoClanMembers(const std::string& squadName)
@@ -59,7 +115,8 @@ PeerPlayerList PeerDemoClanMembers(const std::string& squadName)
     member.level = uint8_t(PeerDemoLevel);
     member.clanId = uint16_t(PeerDemoClanId);
     PeerPlayerList members;
-    members.entries = {Leader(), member};
+    members.entries = Players(*FindClan(PeerDemoClanId));
+    members.entries.push_back(member);
     return members;
 }
 
@@ -94,23 +151,26 @@ std::vector<PeerCommand> PeerDemoRankCommands(const PeerPlayerStats& squad)
     pages.ownByExperience = place(pages.byExperience);
     pages.ownByRank = place(pages.byRank);
     pages.updateTime = PeerLogin().serverTime - Hour;
-    const PeerClanRecord ownClan = PeerDemoClan();
-    PeerClanBrief wolves;
-    wolves.id = ownClan.id;
-    wolves.value = uint8_t(ownClan.level);
-    wolves.name = ownClan.name;
-    PeerClanBrief ravens;
-    ravens.id = 4;
-    ravens.value = 2;
-    ravens.name = "Grey Ravens";
     PeerClanBriefList clans;
-    clans.entries = {wolves, ravens};
+    for (const DemoClan& clan : Clans) {
+        PeerClanBrief brief;
+        brief.id = clan.id;
+        brief.value = uint8_t(clan.level);
+        brief.name = clan.name;
+        clans.entries.push_back(brief);
+    }
     return {PeerPlayerRankPageCommand(pages), PeerClanRankPageCommand(clans, pages.updateTime)};
 }
 
-std::vector<PeerCommand> PeerDemoClanCard(const std::string& squadName, const std::string& id)
+std::vector<PeerCommand> PeerDemoClanCard(const PeerProfile& squad, const std::string& id)
 {
-    if (id != std::to_string(PeerDemoClanId))
+    int64_t clanId = 0;
+    const DemoClan* clan = ParseClanId(id, clanId) ? FindClan(clanId) : nullptr;
+    if (!clan)
         return {};
-    return {PeerClanInfoCommand(PeerDemoClan(), PeerDemoClanMembers(squadName))};
+    if (clan->id == squad.clanId)
+        return {PeerClanInfoCommand(Record(*clan), PeerDemoClanMembers(squad.name))};
+    PeerPlayerList members;
+    members.entries = Players(*clan);
+    return {PeerClanInfoCommand(Record(*clan), members)};
 }

@@ -12,6 +12,18 @@
 constexpr int16_t PeerDemoClanId = 9;
 constexpr const char* PeerDemoClanName = "Iron Wolves";
 constexpr const char* PeerDemoClanLeader = "Sigvar";
+// The other clan of the evening, whose members play in other areas.
+constexpr int16_t PeerDemoRivalClanId = 4;
+constexpr const char* PeerDemoRivalClanName = "Grey Ravens";
+
+// The clan of one of the evening's players (id 0 for none) and whether he
+// leads it.
+struct PeerDemoMembership
+{
+    uint16_t clanId = 0;
+    bool leads = false;
+};
+PeerDemoMembership PeerDemoMembershipOf(const std::string& name);
 
 // Whether the squad of that id is in the clan: the demo's own squad and the
 // first squad made on the evening (the first account's) are.
@@ -21,6 +33,9 @@ bool PeerDemoInClan(int64_t squadId);
 // and two perks of the sample clan catalogue: room for five members and
 // better aim. Both of its level's perk points are spent.
 PeerClanRecord PeerDemoClan();
+// The rival clan's record: level 2, its one perk point spent on room for
+// five members.
+PeerClanRecord PeerDemoRivalClan();
 // The clan's members: the leader (marked as such) and the squad.
 PeerPlayerList PeerDemoClanMembers(const std::string& squadName);
 
@@ -32,6 +47,8 @@ std::vector<PeerCommand> PeerDemoClanCommands(const std::string& squadName);
 // clans at their levels (44), all updated an hour before the login's server
 // time.
 std::vector<PeerCommand> PeerDemoRankCommands(const PeerPlayerStats& squad);
-// The answer to "/claninfo <id>": the clan's card (45) for the demo's clan,
-// nothing for any other id.
-std::vector<PeerCommand> PeerDemoClanCard(const std::string& squadName, const std::string& id);
+// The answer to "/claninfo <id>" from the squad: the card (45) of the clan
+// of that decimal id with its members, the leader first, the squad among
+// the demo clan's when it is in it; nothing for an id no clan has or a
+// text that is no id.
+std::vector<PeerCommand> PeerDemoClanCard(const PeerProfile& squad, const std::string& id);

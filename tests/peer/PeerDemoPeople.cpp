@@ -146,10 +146,9 @@ PeerPlayerInfo PeerDemoEntry(const PeerDemoPerson& person)
     entry.rank = PeerDemoRankOf(person);
     entry.male = person.male ? 1 : 0;
     entry.areaId = person.area;
-    if (person.name == std::string(PeerDemoClanLeader)) {
-        entry.clanId = uint16_t(PeerDemoClanId);
-        entry.flags = ClanLeaderFlag;
-    }
+    const PeerDemoMembership membership = PeerDemoMembershipOf(person.name);
+    entry.clanId = membership.clanId;
+    entry.flags = membership.leads ? ClanLeaderFlag : 0;
     return entry;
 }
 

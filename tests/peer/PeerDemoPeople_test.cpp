@@ -53,10 +53,15 @@ TEST(PeerDemoPeople, EveryPlayersCardAgreesWithHisEntry)
         EXPECT_EQ(profile.male, entry.male);
         EXPECT_EQ(profile.areaId, entry.areaId);
         EXPECT_TRUE(ids.insert(profile.playerId).second) << "a player id of his own";
-        const bool leads = std::string(person.name) == PeerDemoClanLeader;
-        EXPECT_EQ(entry.flags, leads ? 4 : 0);
-        EXPECT_EQ(entry.clanId, leads ? uint16_t(PeerDemoClanId) : 0);
+        const PeerDemoMembership membership = PeerDemoMembershipOf(person.name);
+        EXPECT_EQ(entry.flags, membership.leads ? 4 : 0);
+        EXPECT_EQ(entry.clanId, membership.clanId);
     }
+    EXPECT_TRUE(PeerDemoMembershipOf(PeerDemoClanLeader).leads);
+    EXPECT_EQ(PeerDemoMembershipOf(PeerDemoClanLeader).clanId, uint16_t(PeerDemoClanId));
+    EXPECT_EQ(PeerDemoMembershipOf("Ylva").clanId, uint16_t(PeerDemoRivalClanId));
+    EXPECT_FALSE(PeerDemoMembershipOf("Ylva").leads);
+    EXPECT_EQ(PeerDemoMembershipOf("Ann").clanId, 0) << "not every player is in a clan";
 }
 
 // Every unit on a card wears clothes and carries armour and a firearm, in a
@@ -108,22 +113,25 @@ TEST(PeerDemoPeople, TheSquadsCardShowsWhatItsUnitsHold)
 // The clan's level is the one its experience reaches on the clan curve, its
 // perks are the sample catalogue's (ids 0 to 4), one spent for each level
 // above the first, a member limit among them, and its leader is marked.
-TEST(PeerDemoPeople, TheClanAddsUp)
+TEST(PeerDemoPeople, TheClansAddUp)
 {
-    const PeerClanRecord clan = PeerDemoClan();
-    EXPECT_GE(clan.experience, ClanLevelStart(clan.level));
-    EXPECT_LT(clan.experience, ClanLevelStart(clan.level + 1));
-    EXPECT_LT(clan.experience + 100, ClanLevelStart(clan.level + 1)) << "a hundred more keeps the level";
-    int spent = 0;
-    bool members = false;
-    for (uint16_t perk : clan.features.perks)
+    for (const PeerClanRecord& clan : {PeerDemoClan(), PeerDemoRivalClan()})
     {
-        EXPECT_LE(perk, 4) << "in the sample clan catalogue";
-        spent += perk != 0 ? 1 : 0;
-        members = members || perk == 1 || perk == 2;
+        SCOPED_TRACE(clan.name);
+        EXPECT_GE(clan.experience, ClanLevelStart(clan.level));
+        EXPECT_LT(clan.experience, ClanLevelStart(clan.level + 1));
+        EXPECT_LT(clan.experience + 100, ClanLevelStart(clan.level + 1)) << "a hundred more keeps the level";
+        int spent = 0;
+        bool members = false;
+        for (uint16_t perk : clan.features.perks)
+        {
+            EXPECT_LE(perk, 4) << "in the sample clan catalogue";
+            spent += perk != 0 ? 1 : 0;
+            members = members || perk == 1 || perk == 2;
+        }
+        EXPECT_EQ(spent, clan.level - 1);
+        EXPECT_TRUE(members) << "room for members";
     }
-    EXPECT_EQ(spent, clan.level - 1);
-    EXPECT_TRUE(members) << "room for members";
 
     const PeerPlayerList listed = PeerDemoClanMembers("Haldor");
     ASSERT_EQ(listed.entries.size(), 2u);

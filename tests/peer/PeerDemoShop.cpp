@@ -16,6 +16,13 @@ namespace
 // The shop stays open to the squad after an order.
 constexpr uint8_t ShopOpen = 1;
 
+// A category's name as the server gives it: a key of the client's texts,
+// so each player reads it in his own language.
+std::string Key(const std::string& category)
+{
+    return "$shopcategory." + category;
+}
+
 PeerShopCategory Category(const std::string& name, int32_t number, std::vector<uint16_t> ids,
                           std::vector<PeerShopCategory> children = {})
 {
@@ -39,12 +46,12 @@ PeerShopPart StuffPart()
                   {17, 520, 2}, {20, 15, 0},  {21, 20, 0},  {22, 30, 0}, {30, 300, 0}, {31, 650, 1},
                   {40, 160, 0}, {50, 110, 0}, {60, 75, 0}, {70, 700, 0}, {80, 40, 0},
                   {81, 85, 0},  {90, 95, 0},  {91, 105, 0}};
-    part.root = Category("Stuff", 0, {},
-                         {Category("Guns", 1, {12, 13, 17},
+    part.root = Category(Key("stuff"), 0, {},
+                         {Category(Key("guns"), 1, {12, 13, 17},
                                    {Category("1", 1, {12, 13, 17}), Category("2", 1, {10, 16}),
                                     Category("3", 1, {14, 15})}),
-                          Category("Ammo", 1, {20, 21, 22}), Category("Suits", 2, {30, 31}),
-                          Category("Gear", 2, {40, 50, 60, 70, 80, 81, 90, 91})});
+                          Category(Key("ammo"), 1, {20, 21, 22}), Category(Key("suits"), 2, {30, 31}),
+                          Category(Key("gear"), 2, {40, 50, 60, 70, 80, 81, 90, 91})});
     return part;
 }
 
@@ -57,10 +64,10 @@ PeerShopPart LooksPart()
                        {3, int32_t(0xFFE0C070), 40, 0},
                        {4, int32_t(0xFFB04020), 50, 0}};
     part.groupItems = {{1, 120, 0}, {3, 130, 0}};
-    part.root = Category("Looks", 3, {},
-                         {Category("Hair", 3, {601, 611}),
-                          Category("Hats", 3, {801, 811, 821}),
-                          Category("Long", 3, {611, 612}, {Category("1", 3, {612})})});
+    part.root = Category(Key("looks"), 3, {},
+                         {Category(Key("hair"), 3, {601, 611}),
+                          Category(Key("hats"), 3, {801, 811, 821}),
+                          Category(Key("long"), 3, {611, 612}, {Category("1", 3, {612})})});
     return part;
 }
 
@@ -68,7 +75,7 @@ PeerShopPart AbilityPart()
 {
     PeerShopPart part;
     part.items = {{1, 200, 0}, {2, 100, 0}, {3, 100, 0}, {4, 500, 0}, {5, 150, 0}, {6, 300, 0}, {7, 800, 0}};
-    part.root = Category("Abilities", 0, {}, {Category("Account", 0, {1, 2, 3, 4, 5, 6, 7})});
+    part.root = Category(Key("abilities"), 0, {}, {Category(Key("account"), 0, {1, 2, 3, 4, 5, 6, 7})});
     return part;
 }
 

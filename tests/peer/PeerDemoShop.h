@@ -17,7 +17,9 @@ constexpr int64_t PeerDemoCash = 1000;
 // abilities: three parts; stuff with sub-categories of weapons, ammunition,
 // armour and gear; looks with hair of both genders (grouped, in several
 // colours), hats without a group and a category only a female
-// squad sees; account abilities with clan, level and limit rules.
+// squad sees; account abilities with clan, level and limit rules. The
+// categories are named by text keys ("$shopcategory.guns"), numbered
+// sub-categories by their numbers.
 PeerShopAssortment PeerDemoShopAssortment();
 
 // A squad to shop for: the demo's squad at level 3, male, in no clan, its

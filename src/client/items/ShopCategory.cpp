@@ -42,3 +42,8 @@ std::string ShopCategory::GetHint() const
     std::snprintf(suffix, sizeof(suffix), "%.2d", number);
     return LanguageManager::Instance()->GetLocalText(std::string("Screen.Shop.hintcategory") + suffix);
 }
+
+std::string ShopCategory::GetLocalName() const
+{
+    return LanguageManager::Instance()->ResolveText(name);
+}

@@ -29,6 +29,10 @@ public:
     // The localised hint of the category's number, two digits at least
     // ("Screen.Shop.hintcategory07").
     std::string GetHint() const;
+    // The caption of the category's tab: the name, or, for a name that is a
+    // text key ("$" and the key), its text in the player's language, so a
+    // server that names its categories by key is read in every language.
+    std::string GetLocalName() const;
 
     std::string name;
     int32_t number = 0;

@@ -354,6 +354,25 @@ TEST_F(Shop, AMaleSquadSeesNoTabOfACategoryForWomenAndTabsCloseRanks)
     EXPECT_FALSE(shop->GetSubCategoryTab(3)->GetVisibleFlag());
 }
 
+// The server names its categories by text keys: the tabs show the texts in
+// the player's language, never a key.
+TEST_F(Shop, TheTabsShowTheCategoriesNamedByKeysInThePlayersLanguage)
+{
+    IntrusivePtr<ShopScreen> shop = OpenShop();
+    const std::string stuff = Text("shopcategory.stuff");
+    ASSERT_FALSE(stuff.empty());
+    EXPECT_EQ(shop->GetPartTab(0)->GetCaption().find(stuff), 0u) << shop->GetPartTab(0)->GetCaption();
+    EXPECT_EQ(shop->GetCategoryTab(0)->GetCaption(), Text("shopcategory.guns"));
+    shop->SelectCategory(kWeapons);
+    EXPECT_EQ(shop->GetSubCategoryTab(0)->GetCaption(), "1") << "a number stays a number";
+    for (int32_t part = 0; part < 3; ++part) {
+        shop->SelectPart(part);
+        EXPECT_EQ(shop->GetPartTab(part)->GetCaption().find('$'), std::string::npos);
+        for (int32_t tab = 0; tab < 4; ++tab)
+            EXPECT_EQ(shop->GetCategoryTab(tab)->GetCaption().find('$'), std::string::npos) << part << " " << tab;
+    }
+}
+
 TEST_F(Shop, ANewPageStartsUnselectedAtTheTopAndTheSamePageKeepsItsSelection)
 {
     IntrusivePtr<ShopScreen> shop = OpenShop();

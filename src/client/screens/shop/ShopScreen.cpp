@@ -227,7 +227,7 @@ void ShopScreen::BuildPartTabs()
         const ShopPart* shopPart = GetPart(part);
         if (shopPart && shopPart->root) {
             const std::string hint = shopPart->root->GetHint();
-            tab->SetCaption(WrapCaption(shopPart->root->name + " " + hint, kPartTabTextWidth, 0));
+            tab->SetCaption(WrapCaption(shopPart->root->GetLocalName() + " " + hint, kPartTabTextWidth, 0));
             tab->SetHint(hint);
         }
         m_partTabs[size_t(part)] = tab;
@@ -543,11 +543,11 @@ void ShopScreen::UpdateTabs()
         component->SetPosition(state.x, 0.0f, -0.5f);
         if (root && tab < int32_t(root->children.size())) {
             const ShopCategory& child = *root->children[size_t(tab)];
-            const ShopTabCaption caption =
-                FitTabCaption(child.name, kCategoryTabTextWidth, TextWidthIn(kCategoryTabFont));
+            const std::string name = child.GetLocalName();
+            const ShopTabCaption caption = FitTabCaption(name, kCategoryTabTextWidth, TextWidthIn(kCategoryTabFont));
             component->SetCaptionScale(caption.scale);
             component->SetCaption(caption.text);
-            component->SetHint(caption.text == child.name ? child.GetHint() : child.name + "\n" + child.GetHint());
+            component->SetHint(caption.text == name ? child.GetHint() : name + "\n" + child.GetHint());
         }
     }
     if (m_categoryLine) {
@@ -564,7 +564,7 @@ void ShopScreen::UpdateTabs()
         component->SetEnabled(subTabs[size_t(tab)].enabled);
         if (subTabs[size_t(tab)].visible) {
             const ShopCategory& child = *root->children[size_t(category)]->children[size_t(tab)];
-            component->SetCaption(child.name);
+            component->SetCaption(child.GetLocalName());
             component->SetHint(child.GetHint());
         }
     }

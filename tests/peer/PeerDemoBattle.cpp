@@ -238,7 +238,7 @@ PeerDemoFightSetup DemoFightSetupOf(const PeerDemoRoom& room, const PeerPlayerSt
         const bool mate = ownTeam >= 0 && room.TeamOf(int(slot)) == ownTeam;
         (mate ? setup.allies : setup.opponents).push_back(seat.occupant.name);
     }
-    setup.afterFinish = PeerDemoAreaEntry(room.own, room.area);
+    setup.afterFinish = room.AreaEntry();
     return setup;
 }
 

@@ -59,8 +59,6 @@ std::vector<PeerCommand> PeerDemoLobbyReplies(const PeerPlayerStats& squad, cons
 
 // The name of the squad each connection selected, by connection.
 using PeerSelectedSquads = std::map<int, std::string>;
-// The area each connection's squad stands in, by connection.
-using PeerDemoWhereabouts = std::map<int, int16_t>;
 
 // A rule: every command 32 gets PeerDemoLobbyReplies for the squad it
 // selects, as the connection's account made it (see ScriptMakeTeam), or

@@ -1,5 +1,6 @@
 #include "peer/PeerDemoRoom.h"
 
+#include "peer/PeerDemoWhereabouts.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/TestPeer.h"
@@ -55,9 +56,10 @@ PeerDemoRoom PeerDemoRoom::Hosted(const PeerGameInfo& made, uint64_t gameId, con
     return room;
 }
 
-std::optional<PeerDemoRoom> PeerDemoRoom::Joined(uint64_t gameId, const std::string& own)
+std::optional<PeerDemoRoom> PeerDemoRoom::Joined(uint64_t gameId, const std::string& own,
+                                                 const std::vector<PeerListedGame>& games)
 {
-    for (const PeerListedGame& listed : PeerDemoGames())
+    for (const PeerListedGame& listed : games)
     {
         if (listed.game.gameId != gameId || listed.game.entryFlag != 0 || listed.game.creator == own)
             continue;
@@ -211,6 +213,11 @@ PeerCommand PeerDemoRoom::SettingsCommand() const
     return PeerPreGameSettingsCommand(game, slots);
 }
 
+std::vector<PeerCommand> PeerDemoRoom::AreaEntry() const
+{
+    return PeerDemoAreaEntry(own, area, areaGames);
+}
+
 bool PeerDemoRoom::Apply(const PeerCommand& request)
 {
     switch (request.id)
@@ -314,21 +321,27 @@ PeerDemoStart PeerDemoTraceStart()
 void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start,
                     std::shared_ptr<const PeerDemoWhereabouts> where)
 {
-    const auto areaOf = [where](int connection) { return where ? PeerDemoAreaOf(*where, connection) : PeerDemoArea; };
+    if (!where)
+        where = std::make_shared<const PeerDemoWhereabouts>();
+    // The room remembers the area the player leaves for it, as his list showed it.
+    const auto leave = [where](PeerDemoRoom& room, int connection) {
+        room.area = where->AreaOf(connection);
+        room.areaGames = where->GamesIn(connection, room.area);
+    };
     auto state = std::make_shared<DemoRooms>();
     // The squad of the connection; null before a selection.
     auto squadOf = [squads](int connection) -> const std::string* {
         const auto found = squads->find(connection);
         return found != squads->end() ? &found->second : nullptr;
     };
-    peer.On(101, [state, squadOf, areaOf](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(101, [state, squadOf, leave](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         PeerGameInfo made;
         const std::string* own = squadOf(connection);
         if (!made.Read(reader) || reader.Left() != 0 || !own)
             return server.Note(Request(command.id) + " refused");
         PeerDemoRoom room = PeerDemoRoom::Hosted(made, state->nextGameId++, *own);
-        room.area = areaOf(connection);
+        leave(room, connection);
         server.Send(connection, room.SettingsCommand());
         const std::string first = room.SeatGuest(false);
         server.Send(connection, room.SettingsCommand());
@@ -348,17 +361,17 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
             });
         });
     });
-    peer.On(104, [state, squadOf, areaOf](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(104, [state, squadOf, leave, where](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         uint64_t gameId = 0;
         std::string password;
         const std::string* own = squadOf(connection);
         std::optional<PeerDemoRoom> room;
         if (reader.Int(gameId) && reader.String(password) && reader.Left() == 0 && own)
-            room = PeerDemoRoom::Joined(gameId, *own);
+            room = PeerDemoRoom::Joined(gameId, *own, where->GamesIn(connection, where->AreaOf(connection)));
         if (!room)
             return server.Note(Request(command.id) + " refused");
-        room->area = areaOf(connection);
+        leave(*room, connection);
         server.Send(connection, room->SettingsCommand());
         state->rooms[connection] = *room;
     });
@@ -400,10 +413,9 @@ void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> sq
         const auto room = state->rooms.find(connection);
         if (room == state->rooms.end() || !command.payload.empty())
             return server.Note(Request(command.id) + " refused");
-        const std::string own = room->second.own;
-        const int16_t area = room->second.area;
+        const std::vector<PeerCommand> back = room->second.AreaEntry();
         state->rooms.erase(room);
-        for (const PeerCommand& reply : PeerDemoAreaEntry(own, area))
+        for (const PeerCommand& reply : back)
             server.Send(connection, reply);
     });
 }

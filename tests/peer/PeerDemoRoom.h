@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class PeerDemoWhereabouts;
 class TestPeer;
 
 // The id the demo's server gives the first game made on it; each further
@@ -28,11 +29,13 @@ struct PeerDemoRoom
     // it, under the server's id and with the player as its host, alone in
     // slot 0 and counted ready (a host never gets ready himself).
     static PeerDemoRoom Hosted(const PeerGameInfo& made, uint64_t gameId, const std::string& own);
-    // The room of a waiting game of the demo's lobby: its host in slot 0
-    // (ready), the player beside him in slot 1 (not ready) and a ready player
-    // in the other team's first slot. None for an id the lobby does not list,
-    // a game under way or one the player would host.
-    static std::optional<PeerDemoRoom> Joined(uint64_t gameId, const std::string& own);
+    // The room of a waiting game of the listed ones (the demo's lobby's
+    // unless given): its host in slot 0 (ready), the player beside him in
+    // slot 1 (not ready) and a ready player in the other team's first slot.
+    // None for an id the list does not hold, a game under way or one the
+    // player would host.
+    static std::optional<PeerDemoRoom> Joined(uint64_t gameId, const std::string& own,
+                                              const std::vector<PeerListedGame>& listed = PeerDemoGames());
 
     // That many players of the demo's location who are not yet in the room
     // take the first free slots, the first of them ready; fewer when the
@@ -69,13 +72,18 @@ struct PeerDemoRoom
     int TeamOf(int slot) const;
     // Command 103 with the room as it is.
     PeerCommand SettingsCommand() const;
+    // What brings the player back to the area he came from (see
+    // PeerDemoAreaEntry), its list as he left it.
+    std::vector<PeerCommand> AreaEntry() const;
 
     PeerGameInfo game;
     PeerTeamSlotTable slots;
     // The player this room is kept for.
     std::string own;
-    // The area the player came from, and goes back to when the room or its battle ends.
+    // The area the player came from, and goes back to when the room or its
+    // battle ends, and the games its list showed him.
     int16_t area = PeerDemoArea;
+    std::vector<PeerListedGame> areaGames = PeerDemoGamesIn(PeerDemoArea);
     // The players the host banned: they never come back to the room.
     std::vector<std::string> banned;
 
@@ -127,7 +135,8 @@ constexpr int64_t PeerDemoHostStartMs = 1500;
 //   and hands the room to start; any other 110 is refused, and the player
 //   of a waiting room gets 103 with the room as it is;
 // - 201 closes the room and gets the location (51) of the area the player
-//   came from (see ScriptDemoWorld) and its games (102).
+//   came from (see ScriptDemoWorld) and its games (102), those made for the
+//   squad there among them (see PeerDemoWhereabouts).
 // Whatever the rules refuse is only recorded, with a line in the trace.
 void ScriptDemoRoom(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> squads, PeerDemoStart start,
                     std::shared_ptr<const PeerDemoWhereabouts> where = nullptr);

@@ -126,6 +126,35 @@ std::vector<PeerCommand> Followed(std::vector<PeerCommand> first, const std::vec
     return first;
 }
 
+// The meeting area's games once the squad has met its players.
+std::vector<PeerListedGame> MeetingAreaGames()
+{
+    std::vector<PeerListedGame> games = PeerDemoGamesIn(PeerDemoMeetingArea);
+    games.push_back(PeerDemoArrivalGame());
+    return games;
+}
+
+// The system line of a trade refused with that player.
+PeerCommand TradeRefused(const std::string& name)
+{
+    return PeerChatMessageCommand("", "", std::string(PeerDemoTradeRefusedLine) + "|" + name);
+}
+
+PeerCommand TradeRequest(const std::string& name)
+{
+    return {76, PeerWriter().String(name).Get()};
+}
+
+void ExpectCommands(const std::vector<PeerCommand>& answers, const std::vector<PeerCommand>& expected)
+{
+    ASSERT_EQ(answers.size(), expected.size());
+    for (size_t index = 0; index < answers.size(); ++index)
+    {
+        EXPECT_EQ(answers[index].id, expected[index].id) << index;
+        EXPECT_EQ(answers[index].payload, expected[index].payload) << index;
+    }
+}
+
 // The list kind of a command 58 and the names and levels of its entries.
 struct ListChange
 {
@@ -301,13 +330,17 @@ TEST_F(PeerDemoServer, TheSquadMovesToTheAreasItMayEnterAndReturnsToItsOwn)
     PeerCommand cut = Enter(11);
     cut.payload.pop_back();
     const std::vector<PeerCommand> refused = {PeerChatMessageCommand("", "", "$msg.cant_enter_location")};
+    // The game announced on the arrival stays listed.
+    const std::vector<PeerCommand> met = PeerDemoAreaEntry(OwnName, 11, MeetingAreaGames());
     const std::vector<Case> cases = {
         {"back from the shop", Enter(-1), PeerDemoAreaEntry(OwnName, PeerDemoArea)},
         {"an open area, the first time", Enter(11), Followed(PeerDemoAreaEntry(OwnName, 11), PeerDemoArrival())},
-        {"back to it", Enter(-1), PeerDemoAreaEntry(OwnName, 11)},
+        {"back to it", Enter(-1), met},
         {"an area above the level", Enter(21), refused},
         {"an area of no world", Enter(99), refused},
-        {"still where it was", Enter(-1), PeerDemoAreaEntry(OwnName, 11)},
+        {"still where it was", Enter(-1), met},
+        {"another area", Enter(PeerDemoArea), PeerDemoAreaEntry(OwnName, PeerDemoArea)},
+        {"the meeting area again", Enter(11), met},
         {"a request cut short", cut, {}},
     };
     for (const Case& c : cases)
@@ -387,11 +420,80 @@ TEST_F(PeerDemoServer, AYesToTheTradeInvitationOpensATradeWithItsPlayer)
     EXPECT_EQ(opened[1].payload, PeerTradeUpdate(PeerEncode(squad.storage)).payload);
     const std::vector<PeerCommand> proposal = Answers({85, PeerWriter().Int(int16_t(0)).Get()});
     ASSERT_EQ(proposal.size(), 1u);
-    EXPECT_EQ(proposal[0].payload, PeerTradeProposal(PeerEncode(PeerDemoPlayer("Hild", 4)), PeerDemoTradeFree,
-                                                     PeerEncode(PeerDemoStorage(0, PeerDemoTradeOffer())))
-                                       .payload);
-    EXPECT_EQ(Ids(Answers({80, {}})), (std::vector<int16_t>{55, 51, 102}));
+    EXPECT_EQ(proposal[0].payload,
+              PeerTradeProposal(PeerEncode(PeerDemoEntry(*PeerDemoFindPerson("Hild"))), PeerDemoTradeFree,
+                                PeerEncode(PeerDemoStorage(0, PeerDemoTradeOffer())))
+                  .payload)
+        << "the partner as the lists show her";
+    ExpectCommands(Answers({80, {}}), PeerDemoAreaEntry(OwnName, PeerDemoMeetingArea, MeetingAreaGames()));
     EXPECT_TRUE(Answers(ApprovalAnswer(32, 0)).empty()) << "answered already";
+}
+
+// A trade asked from the player list opens with any player of the squad's
+// area, as the invitation's does; anybody else is refused with a line that
+// names him, and a request that is no name only recorded.
+TEST_F(PeerDemoServer, ATradeAskedOfAPlayerOfTheAreaOpensAndAnyOtherIsRefusedWithALine)
+{
+    Select();
+    struct Case
+    {
+        const char* what;
+        int16_t area;
+        PeerCommand request;
+        std::vector<int16_t> opened; // empty: the refusal, or nothing
+        std::vector<PeerCommand> refusal;
+    };
+    PeerCommand longName = TradeRequest(std::string(40, 'a'));
+    PeerCommand cut = TradeRequest("Ann");
+    cut.payload.pop_back();
+    const std::vector<Case> cases = {
+        {"a player of the squad's area", PeerDemoArea, TradeRequest("Ann"), {77, 78}, {}},
+        {"a player of another area", PeerDemoArea, TradeRequest("Hild"), {}, {TradeRefused("Hild")}},
+        {"somebody unknown", PeerDemoArea, TradeRequest("Bob"), {}, {TradeRefused("Bob")}},
+        {"a player of the meeting area, there", PeerDemoMeetingArea, TradeRequest("Hild"), {77, 78}, {}},
+        {"the crossroads' player, from the meeting area", PeerDemoMeetingArea, TradeRequest("Ann"), {},
+         {TradeRefused("Ann")}},
+        {"a name too long to repeat", PeerDemoArea, longName, {}, {}},
+        {"a request cut short", PeerDemoArea, cut, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Answers(Enter(c.area));
+        const std::vector<PeerCommand> answers = Answers(c.request);
+        if (c.opened.empty())
+        {
+            ExpectCommands(answers, c.refusal);
+            continue;
+        }
+        EXPECT_EQ(Ids(answers), c.opened);
+        EXPECT_EQ(Ids(Answers({80, {}})), (std::vector<int16_t>{55, 51, 102})) << "the trade ends";
+    }
+}
+
+// The game the meeting area's players made for the squad is in its list
+// whatever brings it back there: a room left, a trade ended; it can be
+// joined like any other listed game.
+TEST_F(PeerDemoServer, TheGameMadeOnTheArrivalStaysListedAfterARoomAndATradeAndCanBeJoined)
+{
+    Select();
+    Answers(Enter(PeerDemoMeetingArea));
+    const std::vector<PeerCommand> back = PeerDemoAreaEntry(OwnName, PeerDemoMeetingArea, MeetingAreaGames());
+    PeerWriter made;
+    PeerGameInfo().Write(made);
+    EXPECT_EQ(Ids(Answers({101, made.Get()})), (std::vector<int16_t>{103, 103}));
+    ExpectCommands(Answers({201, {}}), back);
+    EXPECT_EQ(Ids(Answers(TradeRequest("Hild"))), (std::vector<int16_t>{77, 78}));
+    ExpectCommands(Answers({80, {}}), back);
+
+    const PeerListedGame sweep = PeerDemoArrivalGame();
+    const std::vector<PeerCommand> joined = Answers({104, PeerWriter().Int(sweep.game.gameId).String("").Get()});
+    ASSERT_EQ(Ids(joined), std::vector<int16_t>{103});
+    ExpectCommands(Answers({201, {}}), back);
+
+    Answers(Enter(PeerDemoArea));
+    EXPECT_TRUE(Answers({104, PeerWriter().Int(sweep.game.gameId).String("").Get()}).empty())
+        << "not listed where the squad stands";
 }
 
 // "/whois" with the squad's own name gets the squad's own card, as kept.
@@ -485,7 +587,8 @@ TEST_F(PeerDemoServer, AGuestsStartIsRefusedAndALeftRoomGetsNoMoreGuests)
     EXPECT_TRUE(Arrived().empty()) << "the guests of a left room stay away";
 }
 
-// A room, like the shop, sends the squad back to the area it came from, with that area's games.
+// A room, like the shop, sends the squad back to the area it came from, with
+// that area's games.
 TEST_F(PeerDemoServer, ALeftRoomSendsTheSquadBackToItsAreaWithTheAreasGames)
 {
     Select();
@@ -493,11 +596,8 @@ TEST_F(PeerDemoServer, ALeftRoomSendsTheSquadBackToItsAreaWithTheAreasGames)
     PeerWriter fields;
     PeerGameInfo().Write(fields);
     ASSERT_EQ(Ids(Answers({101, fields.Get()})), (std::vector<int16_t>{103, 103}));
-    const std::vector<PeerCommand> answers = Answers({201, {}});
-    const std::vector<PeerCommand> expected = PeerDemoAreaEntry(OwnName, 11);
-    ASSERT_EQ(answers.size(), expected.size());
-    for (size_t index = 0; index < answers.size(); ++index)
-        EXPECT_EQ(answers[index].payload, expected[index].payload) << index;
+    // The game its players made on the arrival among them.
+    ExpectCommands(Answers({201, {}}), PeerDemoAreaEntry(OwnName, 11, MeetingAreaGames()));
 }
 
 namespace
@@ -727,3 +827,4 @@ TEST_F(PeerDemoEvening, ABoughtLookIsKeptAndWornInTheNextBattle)
     ASSERT_TRUE(fights->Find(0));
     EXPECT_EQ(Fight().ownStats->units[0].face.base[hairSlot], 602);
 }
+

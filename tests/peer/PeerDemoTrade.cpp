@@ -1,6 +1,9 @@
 #include "peer/PeerDemoTrade.h"
 
+#include "peer/PeerDemoWhereabouts.h"
+#include "peer/PeerDemoPeople.h"
 #include "peer/PeerDemoWorld.h"
+#include "peer/PeerLobbyCommands.h"
 #include "peer/PeerShopCommands.h"
 #include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
@@ -12,7 +15,8 @@ namespace
 {
 
 constexpr uint16_t DemoMedkit = 80;
-const char* const DemoPartners[] = {"Ann", "Tove", "Sigvar"};
+// The longest name a refusal repeats to the player.
+constexpr size_t DemoNameLimit = 32;
 
 // One trade of a connection as the server keeps it: the partner, the ids of
 // the squad's stuff on offer, and the partner's own offer.
@@ -31,9 +35,11 @@ struct DemoTrades
     int64_t nextPartnerStuff = PeerDemoTradeOffer().front();
 };
 
-bool IsPartner(const std::string& name)
+// A player of the evening who stands in the area.
+bool IsPartner(const std::string& name, int16_t area)
 {
-    return std::find(std::begin(DemoPartners), std::end(DemoPartners), name) != std::end(DemoPartners);
+    const PeerDemoPerson* person = PeerDemoFindPerson(name);
+    return person && person->area == area;
 }
 
 bool Holds(const std::vector<int64_t>& ids, int64_t id)
@@ -101,6 +107,8 @@ PeerDemoTradeOpener ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSe
                                     std::shared_ptr<PeerSquadStore> store,
                                     std::shared_ptr<const PeerDemoWhereabouts> where)
 {
+    if (!where)
+        where = std::make_shared<const PeerDemoWhereabouts>();
     auto state = std::make_shared<DemoTrades>();
     const PeerDemoTradeOpener open = [state, selected, store](TestPeer& server, int connection,
                                                               const std::string& partner) {
@@ -114,11 +122,16 @@ PeerDemoTradeOpener ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSe
         server.Send(connection, PeerTradeUpdate(PeerEncode(squad->stats.storage)));
         return true;
     };
-    peer.On(76, [open](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(76, [open, selected, where](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         std::string name;
-        if (!reader.String(name) || reader.Left() != 0 || !IsPartner(name) || !open(server, connection, name))
-            server.Note(Request(command.id) + " refused");
+        if (!reader.String(name) || reader.Left() != 0 || name.empty() || name.size() > DemoNameLimit ||
+            selected->count(connection) == 0)
+            return server.Note(Request(command.id) + " refused");
+        if (IsPartner(name, where->AreaOf(connection)) && open(server, connection, name))
+            return;
+        server.Note(Request(command.id) + " refused: " + name + " is not here to trade");
+        server.Send(connection, PeerChatMessageCommand("", "", std::string(PeerDemoTradeRefusedLine) + "|" + name));
     });
     peer.On(85, [state, store](TestPeer& server, int connection, const PeerCommand& command) {
         const auto found = state->trades.find(connection);
@@ -139,8 +152,8 @@ PeerDemoTradeOpener ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSe
         trade.offer = offer;
         if (trade.partnerOffer.items.empty())
             trade.partnerOffer = PeerDemoStorage(0, {state->nextPartnerStuff++});
-        server.Send(connection, PeerTradeProposal(PeerEncode(PeerDemoPlayer(trade.partner, 4)), PeerDemoTradeFree,
-                                                  PeerEncode(trade.partnerOffer)));
+        server.Send(connection, PeerTradeProposal(PeerEncode(PeerDemoEntry(*PeerDemoFindPerson(trade.partner))),
+                                                  PeerDemoTradeFree, PeerEncode(trade.partnerOffer)));
     });
     peer.On(82, [state](TestPeer& server, int connection, const PeerCommand& command) {
         if (!Agreed(*state, connection, command))
@@ -195,8 +208,7 @@ PeerDemoTradeOpener ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSe
         if (found == state->trades.end() || squad == selected->end() || !command.payload.empty())
             return server.Note(Request(command.id) + " refused");
         state->trades.erase(found);
-        const int16_t area = where ? PeerDemoAreaOf(*where, connection) : PeerDemoArea;
-        for (const PeerCommand& reply : PeerDemoAreaEntry(squad->second, area))
+        for (const PeerCommand& reply : where->Entry(connection, squad->second))
             server.Send(connection, reply);
     });
     return open;

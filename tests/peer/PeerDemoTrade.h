@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class PeerDemoWhereabouts;
 class PeerSquadStore;
 class TestPeer;
 
@@ -22,12 +23,19 @@ constexpr int16_t PeerDemoTradeFree = 40;
 // A storage record of the owner's id holding medkits of the ids.
 PeerContainer PeerDemoStorage(int64_t ownerId, const std::vector<int64_t>& ids);
 
+// The system line (54) that tells the player a trade he asked for is not
+// made, followed by "|" and the name he asked.
+constexpr const char* PeerDemoTradeRefusedLine = "$msg.trade_refused";
+
 // Rules of the demo's server for a trade between the selected squad, as the
 // store keeps it, and a player of the location, who agrees to everything:
-// - 76 naming a player of the location opens the trade (77) and sends the
-//   squad's storage (78);
+// - 76 naming a player of the evening who stands in the squad's area (see
+//   ScriptDemoWorld) opens the trade (77) and sends the squad's storage
+//   (78); naming anybody else, it gets PeerDemoTradeRefusedLine with the
+//   name;
 // - 85 with stuff of that storage gets the partner's proposal (85: his
-//   record, his free places, his offer: a medkit of his own);
+//   entry as the lists show it, his free places, his offer: a medkit of
+//   his own);
 // - 82 and 83 with the check sum of both offers get 82 (the partner is
 //   ready) and 83 (exchanged, when the storage has room for the partner's
 //   offer) followed by the squad's new storage (78);

@@ -66,22 +66,27 @@ bool PeerDemoMayEnter(int16_t area, int16_t level)
 
 PeerCommand PeerDemoGameListCommand(int16_t area)
 {
-    PeerGameList games;
-    games.replace = 1;
-    games.games = PeerDemoGamesIn(area);
-    return PeerGameListCommand(games);
+    return PeerDemoGameListCommand(PeerDemoGamesIn(area));
 }
 
-int16_t PeerDemoAreaOf(const PeerDemoWhereabouts& whereabouts, int connection)
+PeerCommand PeerDemoGameListCommand(const std::vector<PeerListedGame>& games)
 {
-    const auto found = whereabouts.find(connection);
-    return found != whereabouts.end() ? found->second : PeerDemoArea;
+    PeerGameList list;
+    list.replace = 1;
+    list.games = games;
+    return PeerGameListCommand(list);
 }
 
 std::vector<PeerCommand> PeerDemoAreaEntry(const std::string& squadName, int16_t area)
 {
+    return PeerDemoAreaEntry(squadName, area, PeerDemoGamesIn(area));
+}
+
+std::vector<PeerCommand> PeerDemoAreaEntry(const std::string& squadName, int16_t area,
+                                           const std::vector<PeerListedGame>& games)
+{
     return {PeerWorldInfoCommand(PeerDemoWorldInfo(area)), PeerDemoLocationCommand(squadName, area),
-            PeerDemoGameListCommand(area)};
+            PeerDemoGameListCommand(games)};
 }
 
 PeerListedGame PeerDemoArrivalGame()
@@ -120,14 +125,14 @@ ScriptDemoWorld(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> select
     peer.On(32, [selected, state](TestPeer&, int connection, const PeerCommand&) {
         if (selected->count(connection) == 0)
             return;
-        (*state->where)[connection] = PeerDemoArea;
+        state->where->Put(connection, PeerDemoArea);
     });
     peer.On(51, [selected, state](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int16_t area = 0;
         const auto squad = selected->find(connection);
-        const auto stands = state->where->find(connection);
-        if (!reader.Int(area) || reader.Left() != 0 || squad == selected->end() || stands == state->where->end())
+        PeerDemoWhereabouts& where = *state->where;
+        if (!reader.Int(area) || reader.Left() != 0 || squad == selected->end() || !where.Knows(connection))
             return server.Note("world: request 51 refused");
         if (area != BackToLocation && !PeerDemoMayEnter(area, PeerDemoLevel))
         {
@@ -135,12 +140,13 @@ ScriptDemoWorld(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> select
             return server.Send(connection, PeerChatMessageCommand("", "", "$msg.cant_enter_location"));
         }
         if (area != BackToLocation)
-            stands->second = area;
-        for (const PeerCommand& reply : PeerDemoAreaEntry(squad->second, stands->second))
+            where.Put(connection, area);
+        for (const PeerCommand& reply : where.Entry(connection, squad->second))
             server.Send(connection, reply);
-        if (stands->second != PeerDemoMeetingArea || state->met[connection])
+        if (where.AreaOf(connection) != PeerDemoMeetingArea || state->met[connection])
             return;
         state->met[connection] = true;
+        where.AddGame(connection, PeerDemoMeetingArea, PeerDemoArrivalGame());
         for (const auto& [number, request] : ArrivalRequests)
             state->waiting[connection][number] = request;
         for (const PeerCommand& arrival : PeerDemoArrival())

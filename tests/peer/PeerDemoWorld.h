@@ -2,6 +2,7 @@
 
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerDemoTrade.h"
+#include "peer/PeerDemoWhereabouts.h"
 #include "peer/PeerLobbyCommands.h"
 
 #include <cstdint>
@@ -33,12 +34,14 @@ bool PeerDemoMayEnter(int16_t area, int16_t level);
 // The game list (102) an entry into the area brings: its games, replacing
 // the list before.
 PeerCommand PeerDemoGameListCommand(int16_t area);
-// The area the connection's squad stands in; the demo's area before any.
-int16_t PeerDemoAreaOf(const PeerDemoWhereabouts& whereabouts, int connection);
+PeerCommand PeerDemoGameListCommand(const std::vector<PeerListedGame>& games);
 // What a squad gets on coming back to its area from the shop, a room, a
 // trade or a battle, or on entering another: the world's counts with the
-// squad there (55), the location (51) and its games (102).
+// squad there (55), the location (51) and its games (102), the area's own
+// unless given.
 std::vector<PeerCommand> PeerDemoAreaEntry(const std::string& squadName, int16_t area);
+std::vector<PeerCommand> PeerDemoAreaEntry(const std::string& squadName, int16_t area,
+                                           const std::vector<PeerListedGame>& games);
 
 // The area where the evening's players meet a squad that comes the first
 // time: a new game is made there, one player asks the squad onto his
@@ -59,7 +62,8 @@ std::vector<PeerCommand> PeerDemoArrival();
 //   gets its entry (PeerDemoAreaEntry); any other area gets the system line
 //   "$msg.cant_enter_location" and the squad stays;
 // - the first entry into PeerDemoMeetingArea on a connection is followed by
-//   PeerDemoArrival;
+//   PeerDemoArrival; its game stays in the area's list for the squad from
+//   then on (see PeerDemoWhereabouts);
 // - 59, the answer to one of those requests (its number, then 0 yes, 1 no,
 //   2 later): a yes to the friend request puts its player on the squad's
 //   friend list (58, see PeerDemoSocial); a yes to the trade invitation

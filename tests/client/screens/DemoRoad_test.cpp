@@ -33,11 +33,13 @@
 #include "client/screens/unit/UnitPercScreen.h"
 #include "client/screens/unit/UnitStorageScreen.h"
 #include "client/units/FaceFixtures.h"
+#include "core/FormatText.h"
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
 #include "net/DatagramManager.h"
 #include "peer/PeerAccountCommands.h"
+#include "peer/PeerDemoClan.h"
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoRoom.h"
@@ -928,5 +930,97 @@ TEST_F(DemoRoad, InTheLobbyAnInvitationIsAnsweredAndTheCardsOpenOnTheServersAnsw
     ASSERT_TRUE(game.SendClanInfo(7));
     ASSERT_TRUE(RunUntil([&] { return bool(Find<ClanInfoScreen>()); })) << testing::PrintToString(OpenNames());
     EXPECT_EQ(Find<ClanInfoScreen>()->GetMemberList()->GetItemCount(), 1);
+    ExpectCleanLog();
+}
+
+// The rating page's clan table: a double click on the other clan asks for
+// its card, which the server gives as it does the own clan's: its name, its
+// leader first among its members.
+TEST_F(DemoRoad, ADoubleClickOnTheOtherClanOfTheRatingPageOpensItsCard)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    Click(lobby->GetPageButton(LocationScreen::kRatingPage));
+    lobby->ShowRankHeader(GameClient::ClansByRank);
+    Run(2);
+    const IntrusivePtr<ListWidget>& clans = lobby->GetRatingList(GameClient::ClansByRank);
+    ASSERT_EQ(clans->GetItemCount(), 2);
+    const int32_t ravens = 1;
+    Click(clans->GetCell(ravens));
+    Click(clans->GetCell(ravens));
+    ASSERT_TRUE(RunUntil([&] { return bool(Find<ClanInfoScreen>()); })) << testing::PrintToString(OpenNames());
+    const std::vector<PeerCommand> asked = peer.GetReceived(54);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].payload, PeerWriter().String("").String("/claninfo " + std::to_string(PeerDemoRivalClanId)).Get());
+    IntrusivePtr<ClanInfoScreen> card = Find<ClanInfoScreen>();
+    EXPECT_NE(card->GetComponent("title")->GetCaption().find(PeerDemoRivalClanName), std::string::npos)
+        << card->GetComponent("title")->GetCaption();
+    ASSERT_EQ(card->GetMemberList()->GetItemCount(), 2);
+    EXPECT_NE(card->GetMemberList()->GetItem(0)->text.find("Ketil"), std::string::npos)
+        << card->GetMemberList()->GetItem(0)->text;
+    ExpectCleanLog();
+}
+
+// A trade asked of a player of another area is refused, and the lobby's
+// chat tells the player so, naming him.
+TEST_F(DemoRoad, ATradeAskedOfAPlayerElsewhereIsRefusedWithALineInTheChat)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    ASSERT_TRUE(game.SendTradeRequest("Hild"));
+    const std::string told = FormatText(LanguageManager::Instance()->GetLocalText("msg.trade_refused"), "Hild");
+    ASSERT_NE(told.find("Hild"), std::string::npos) << told;
+    EXPECT_TRUE(RunUntil([&] { return ChatLineOf(*lobby, told.substr(0, 20)); })) << testing::PrintToString(log.Messages());
+    EXPECT_FALSE(Find<TradeScreen>());
+    ExpectCleanLog();
+}
+
+// The meeting area's players make a game on the squad's first arrival, which
+// the chat announces and the list shows; a trade asked of its maker opens as
+// her invitation's does, and the list the trade's end brings still shows
+// the game.
+TEST_F(DemoRoad, TheGameAnnouncedInTheMeetingAreaStaysListedAfterATradeWithItsMaker)
+{
+ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    const PeerListedGame made = PeerDemoArrivalGame();
+    const size_t listed = PeerDemoGamesIn(PeerDemoMeetingArea).size() + 1;
+    const auto showsTheGame = [&] {
+        IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+        return lobby && lobby->GetGames().GetCount() == listed && lobby->GetGames().FindGame(made.game.gameId);
+    };
+    ASSERT_TRUE(game.SendEnterLocation(PeerDemoMeetingArea));
+    // Both requests of the arrival declined as they come.
+    ASSERT_TRUE(RunUntil([&] {
+        if (IntrusivePtr<ApproveScreen> asked = Find<ApproveScreen>())
+            Click(asked->GetComponent("nobutton"));
+        return peer.GetReceived(59).size() == 2 && !Find<ApproveScreen>() && showsTheGame() &&
+               ChatLineOf(*Find<LocationScreen>(), made.game.name);
+    })) << testing::PrintToString(OpenNames()) << testing::PrintToString(log.Messages());
+
+    ASSERT_NO_FATAL_FAILURE(OpenTrade(made.game.creator));
+    Click(Find<TradeScreen>()->GetComponent("okbutton"));
+    ASSERT_TRUE(RunUntil([&] {
+        return TopName() == LocationScreenName && screens->GetScreenCount() == 1 && !game.IsDispatchPaused();
+    })) << testing::PrintToString(OpenNames());
+    EXPECT_EQ(peer.GetReceived(80).size(), 1u);
+    ASSERT_TRUE(RunUntil(showsTheGame)) << "the list the trade's end brought";
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    Click(lobby->GetPageButton(LocationScreen::kGameListPage));
+    Run(2);
+    const ListWidget& rows = *lobby->GetGameList();
+    ASSERT_EQ(size_t(rows.GetItemCount()), listed);
+    bool drawn = false;
+    for (int32_t row = 0; row < rows.GetItemCount(); ++row)
+        drawn = drawn || uint64_t(rows.GetItem(row)->GetValue()) == made.game.gameId;
+    EXPECT_TRUE(drawn) << "a row of the game list";
     ExpectCleanLog();
 }

@@ -592,12 +592,31 @@ bool PeerDemoFight::FinishWhenOver(bool turnsDone, std::vector<PeerCommand>& out
         profile.damageTaken += result.damageTaken;
         profile.gamesWon += result.outcome == Won ? 1 : 0;
         profile.gamesLost += result.outcome == Lost ? 1 : 0;
-        out.push_back(PeerPlayerStatsCommand(*ownStats));
-        if (keepSquad)
-            keepSquad(*ownStats);
+        out.push_back(KeepOwnSquad());
     }
     out.insert(out.end(), afterFinish.begin(), afterFinish.end());
     return true;
+}
+
+std::vector<PeerCommand> PeerDemoFight::Leave()
+{
+    if (finished)
+        return {};
+    finished = true;
+    turnPlayerId = 0;
+    if (!ownStats)
+        return {};
+    // A game left is a game lost, and counted apart as quit.
+    ++ownStats->profile.gamesLost;
+    ++ownStats->profile.gamesQuit;
+    return {KeepOwnSquad()};
+}
+
+PeerCommand PeerDemoFight::KeepOwnSquad()
+{
+    if (keepSquad)
+        keepSquad(*ownStats);
+    return PeerPlayerStatsCommand(*ownStats);
 }
 
 std::shared_ptr<PeerDemoFight> PeerDemoFights::Find(int connection) const
@@ -618,5 +637,12 @@ std::shared_ptr<PeerDemoFights> ScriptDemoFights(TestPeer& peer)
             for (const PeerCommand& reply : answer)
                 server.Send(connection, reply);
         });
+    peer.On(201, [fights](TestPeer& server, int connection, const PeerCommand& command) {
+        const std::shared_ptr<PeerDemoFight> fight = fights->Find(connection);
+        if (!fight || !command.payload.empty())
+            return;
+        for (const PeerCommand& reply : fight->Leave())
+            server.Send(connection, reply);
+    });
     return fights;
 }

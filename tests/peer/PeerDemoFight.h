@@ -226,6 +226,10 @@ struct PeerDemoFight
     // turn or after the end, or names no own living unit gets nothing. Empty
     // when refused.
     std::vector<PeerCommand> Answer(const PeerCommand& request);
+    // The player left the battle (201) before its end: it is over for him,
+    // lost and quit, and the own squad comes back (33) with both counted
+    // when the fight knows it. Nothing once the battle is over.
+    std::vector<PeerCommand> Leave();
 
     // Null when no unit has that id, or no living one stands on that cell.
     PeerFightUnit* FindUnit(int64_t id);
@@ -345,6 +349,8 @@ private:
     // The result and what follows it, when the battle is over; false while
     // it runs on.
     bool FinishWhenOver(bool turnsDone, std::vector<PeerCommand>& out);
+    // The own squad as the battle leaves it, kept (keepSquad) and sent (33).
+    PeerCommand KeepOwnSquad();
 
     uint32_t drawState = 7;
     // The cells the scout left, in order, while it is away.
@@ -364,5 +370,8 @@ struct PeerDemoFights
 
 // Rules of the demo's battles: 208, 212 to 215 and 217 to 223 answered by
 // the connection's fight; refusals are only recorded, with a line in the trace.
+// 201 leaves the connection's running fight (PeerDemoFight::Leave); what
+// brings the player back is the game room's answer (see ScriptDemoRoom), so
+// these rules come before the room's.
 // Fights are added to the returned registry as battles start.
 std::shared_ptr<PeerDemoFights> ScriptDemoFights(TestPeer& peer);

@@ -828,3 +828,44 @@ TEST_F(PeerDemoEvening, ABoughtLookIsKeptAndWornInTheNextBattle)
     EXPECT_EQ(Fight().ownStats->units[0].face.base[hairSlot], 602);
 }
 
+// Every battle counts in the squad's games: one fought to its end as its
+// result says, won or lost, one left before its end as lost and quit. The
+// squad comes back with the counts each time, and the own card shows them.
+TEST_F(PeerDemoEvening, ABattleFoughtCountsItsOutcomeAndOneLeftALossAndAQuit)
+{
+    Select();
+    BeginBattle();
+    ASSERT_TRUE(fights->Find(0));
+    EXPECT_EQ(AttackBeside(EveningRifleman, 3, DemoFightRifleId), DemoFightAmmoItemId);
+    FightToTheEnd();
+    const int32_t outcome = Fight().Result().outcome;
+    const PeerProfile fought = Kept().profile;
+    EXPECT_EQ(fought.gamesWon, outcome == 1 ? 1 : 0);
+    EXPECT_EQ(fought.gamesLost, outcome == 2 ? 1 : 0);
+    EXPECT_EQ(fought.gamesQuit, 0);
+
+    BeginBattle();
+    const std::vector<PeerCommand> left = Answers({201, {}});
+    ASSERT_EQ(Ids(left), (std::vector<int16_t>{33, 55, 51, 102})) << "the squad, then the way back";
+    EXPECT_EQ(left[0].payload, PeerPlayerStatsCommand(Kept()).payload);
+    EXPECT_EQ(Kept().profile.gamesWon, fought.gamesWon);
+    EXPECT_EQ(Kept().profile.gamesLost, fought.gamesLost + 1);
+    EXPECT_EQ(Kept().profile.gamesQuit, 1);
+    EXPECT_TRUE(Fight().finished);
+    EXPECT_TRUE(Answers({212, {}}).empty()) << "the battle left is over";
+    EXPECT_TRUE(Answers({201, {}}).empty()) << "left once";
+
+    const std::vector<PeerCommand> card = Answers(Chat("", "/whois " + OwnName));
+    ASSERT_EQ(card.size(), 1u);
+    EXPECT_EQ(card[0].payload, PeerPlayerCardCommand(PeerDemoSquadCard(Kept())).payload);
+    const std::vector<PeerCommand> selected = Select();
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected[0].payload, PeerPlayerStatsCommand(Kept()).payload) << "kept for the next selection";
+
+    // A room left before its game starts counts nothing.
+    PeerWriter fields;
+    PeerGameInfo().Write(fields);
+    Answers({101, fields.Get()});
+    EXPECT_EQ(Ids(Answers({201, {}})), (std::vector<int16_t>{55, 51, 102}));
+    EXPECT_EQ(Kept().profile.gamesLost, fought.gamesLost + 1);
+}

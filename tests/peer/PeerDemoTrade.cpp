@@ -1,7 +1,7 @@
 #include "peer/PeerDemoTrade.h"
 
-#include "peer/PeerDemoWhereabouts.h"
 #include "peer/PeerDemoPeople.h"
+#include "peer/PeerDemoWhereabouts.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerShopCommands.h"
@@ -152,8 +152,10 @@ PeerDemoTradeOpener ScriptDemoTrade(TestPeer& peer, std::shared_ptr<const PeerSe
         trade.offer = offer;
         if (trade.partnerOffer.items.empty())
             trade.partnerOffer = PeerDemoStorage(0, {state->nextPartnerStuff++});
-        server.Send(connection, PeerTradeProposal(PeerEncode(PeerDemoEntry(*PeerDemoFindPerson(trade.partner))),
-                                                  PeerDemoTradeFree, PeerEncode(trade.partnerOffer)));
+        const PeerDemoPerson* partner = PeerDemoFindPerson(trade.partner);
+        const PeerPlayerInfo entry =
+            partner ? PeerDemoEntry(*partner) : PeerDemoPlayer(trade.partner, PeerDemoLevelOf(trade.partner));
+        server.Send(connection, PeerTradeProposal(PeerEncode(entry), PeerDemoTradeFree, PeerEncode(trade.partnerOffer)));
     });
     peer.On(82, [state](TestPeer& server, int connection, const PeerCommand& command) {
         if (!Agreed(*state, connection, command))

@@ -196,11 +196,14 @@ TEST_F(ProgramStatusTest, TheGuiDemoWithoutLanguageResourcesEndsWithOneAfterThat
 
 // Started elsewhere, it reads the data set above its own folder, as the core
 // does, and the files named on its command line are taken from where it
-// started; a storage folder that does not exist yet is made.
+// started; a storage folder that does not exist yet is made. The program
+// lies in a checkout of its own, build/tools below the data set, wherever
+// the build folder is.
 TEST_F(ProgramStatusTest, TheGuiDemoStartedElsewhereFindsItsDataAboveItsFolder)
 {
-    const ProgramRun run =
-        Run(Built("tools/talvik-guidemo"), {"--storage", "new/storage", "--shot", "shot.png"}, m_root.Path());
+    const std::string program = CopyOfBuilt("tools/talvik-guidemo", "checkout/build/tools/talvik-guidemo");
+    std::filesystem::create_directory_symlink(Source("data"), m_root.Path() + "/checkout/data");
+    const ProgramRun run = Run(program, {"--storage", "new/storage", "--shot", "shot.png"}, m_root.Path());
     ASSERT_EQ(run.code, 0) << run.errors;
     EXPECT_GT(std::filesystem::file_size(m_root.Path() + "/shot.png"), 0u);
     const std::string log = Read(m_root.Path() + "/new/storage/log.txt");

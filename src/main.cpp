@@ -155,29 +155,35 @@ void RunGame(EngineApplication& application, const IntrusivePtr<LogTarget>& logF
         shotFolder += '/';
     ScreenManager* screens = ScreenManager::Instance();
     const std::string script = PlatformEnvironmentValue(kAutopilotVariable);
-    if (!script.empty()) {
-        std::vector<AutopilotStep> steps;
-        if (!Autopilot::LoadFile(script, steps)) {
-            Core::Instance()->Shutdown(Autopilot::kFailureExitCode);
-            return;
-        }
-        Core::Instance()->GetTaskManager()->AddTask(
-            new Autopilot(std::move(steps), *screens, application.GetGraphics(), CombatSession::Instance(),
-                          [](int32_t code) {
-                              // The script's end is the program's: a battle's own quit
-                              // request would ask for a confirmation nobody gives.
-                              Core::Instance()->quitCallback = OnCoreQuit;
-                              Core::Instance()->Shutdown(code);
-                          },
-                          shotFolder),
-            0);
+    std::vector<AutopilotStep> steps;
+    if (!script.empty() && !Autopilot::LoadFile(script, steps)) {
+        Core::Instance()->Shutdown(Autopilot::kFailureExitCode);
+        return;
     }
     {
         TopScreenWatch watch(*screens, application, shotFolder, PlatformEnvironmentValue(kFrameTraceVariable));
         watch.SetScreenCheck(PlatformEnvironmentValue(kScreenCheckVariable) == "1");
         watch.SetRunLogFile(logFile);
+        IntrusivePtr<Autopilot> pilot;
+        if (!script.empty()) {
+            pilot = new Autopilot(std::move(steps), *screens, application.GetGraphics(), CombatSession::Instance(),
+                                  [](int32_t code) {
+                                      // The script's end is the program's: a battle's own quit
+                                      // request would ask for a confirmation nobody gives.
+                                      Core::Instance()->quitCallback = OnCoreQuit;
+                                      Core::Instance()->Shutdown(code);
+                                  },
+                                  shotFolder);
+            // The road acts on a screen once the watch has it at rest, and
+            // measured with the check on: the visits it waits for decide.
+            pilot->SetVisitAtRest([&watch](const std::string& name) { return watch.NameVisitAtRest(name); });
+            Core::Instance()->GetTaskManager()->AddTask(pilot, 0);
+        }
         screens->AddScreen(new LoaderScreen(), 0);
         application.Run();
+        // The task outlives the watch.
+        if (pilot)
+            pilot->SetVisitAtRest(nullptr);
     }
     LogLine(LogLevel::Hint) << "Peak resident memory: " << PlatformPeakResidentKilobytes() << " kB, minor page faults "
                             << PlatformMinorPageFaults() << ", texture pixels kept "

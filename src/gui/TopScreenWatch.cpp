@@ -60,6 +60,8 @@ void TopScreenWatch::SceneDrawn()
         m_top = top;
         m_drawn = false;
         m_stillBefore = false;
+        m_atRest = false;
+        m_named = false;
     }
     // A screen shows itself in a task's run, which comes after the scene of
     // its frame: shown now means this scene had it.
@@ -76,8 +78,8 @@ void TopScreenWatch::SceneDrawn()
     m_drawn = true;
     // The road revisits screens after long stays elsewhere: a later visit
     // shows what a screen kept.
-    const int32_t visit = ++m_visits[screen->GetName()];
-    m_visitToCheck = m_checking ? visit : 0;
+    m_visit = ++m_visits[screen->GetName()];
+    m_visitToCheck = m_checking ? m_visit : 0;
     m_shotWanted = !m_shotFolder.empty();
     LogLine(LogLevel::Hint) << "First frame of " << screen->GetName() << " drawn at " << now << " us";
 }
@@ -93,6 +95,7 @@ void TopScreenWatch::ActWhenStill(const Screen& screen)
     m_stillBefore = still;
     if (!still || !stillBefore || screen.IsClosing())
         return;
+    m_atRest = true;
     if (m_shotWanted)
         TakeShot(screen);
     if (m_visitToCheck == 0)
@@ -104,6 +107,18 @@ void TopScreenWatch::ActWhenStill(const Screen& screen)
         LogBoth(where + "clean");
     for (const ScreenFinding& finding : findings)
         LogBoth(where + DescribeFinding(finding));
+}
+
+bool TopScreenWatch::NameVisitAtRest(const std::string& screenName)
+{
+    // Until the scene after a change of the top screen, the rest known is
+    // the screen's before.
+    if (!m_atRest || m_top != m_screens.GetTopScreen() || m_top->GetName() != screenName)
+        return false;
+    if (!m_named)
+        LogBoth("Visit named by the road: " + screenName + ", visit " + std::to_string(m_visit));
+    m_named = true;
+    return true;
 }
 
 void TopScreenWatch::LogBoth(const std::string& line) const

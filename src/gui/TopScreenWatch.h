@@ -46,6 +46,12 @@ class ScreenManager;
 // pictures were still"). Like the figures, the lines go to the run's log
 // file too while a battle has a log of its own.
 //
+// A road (the autopilot) names the visits it waits for (NameVisitAtRest):
+// "Visit named by the road: ShopScreen, visit 2", once the visit has come
+// to rest and, with the check on, has been measured, so that the road's
+// verdict rests on the visits it named whatever else a loaded machine
+// happened to measure.
+//
 // Only screens that show a layout count. A transition stays on top until
 // its fade has gone, so the screen it brings is watched from its first
 // clear scene.
@@ -69,6 +75,11 @@ public:
 
     // After each scene drawn.
     void SceneDrawn();
+
+    // True once the top screen is the one named and its visit has come to
+    // rest (measured, with the check on); the first true of a visit logs
+    // its name.
+    bool NameVisitAtRest(const std::string& screenName);
 
     // The file the next picture goes to for a screen of that name: the
     // number and the name's letters and digits, lower-cased, so that no
@@ -103,6 +114,9 @@ private:
     bool m_checking = false;
     // The visit of the top screen still to be measured; 0 for none.
     int32_t m_visitToCheck = 0;
+    int32_t m_visit = 0; // the top screen's, counted by its name
+    bool m_atRest = false; // the top screen's visit came to rest
+    bool m_named = false; // a road named the top screen's visit
     bool m_stillBefore = false; // no picture of the top screen played at its scene before
     std::map<std::string, int32_t> m_visits; // by screen name
 };

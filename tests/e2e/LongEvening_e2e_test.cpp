@@ -90,14 +90,24 @@ class LongEvening : public CoreProcessTest {};
 // unit, a door, the floor inside a building and its wall, then the finish,
 // the lobby, the shop, Options and the player card again: every screen
 // seen again draws as at its first visit, and hovering keeps the battle's
-// units and panel drawn. The screen check measures every visit of every
-// screen on top and finds nothing beyond the allowed.
+// units and panel drawn. The screen check measures every visit the road
+// waits for and finds nothing beyond the allowed.
 TEST_F(LongEvening, EveryScreenSeenAgainDrawsAsAtItsFirstVisit)
 {
     StartPeer({"--demo", "1500"});
     const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kEveningRoad}, {"TALVIK_SCREEN_CHECK", "1"}});
     const int exitCode = WaitForExit(core, kEveningTimeoutMs);
     const std::string log = Log() + Read(StoragePath() + "game.txt");
+    // Each screen the road waits for was measured once its pictures were
+    // still: the road acts on a screen only after that, and those visits
+    // decide; a wait for rest that gave up is a fault. Others (the shop
+    // after the purchase, which the server's answer ends) are measured when
+    // they happen to rest, for the report. The check's lines all reach the
+    // core's log.
+    const RoadCheck road = RoadChecks(Log(), Read(StoragePath() + "game.txt"));
+    for (const std::string& fault :
+         ReportRoadChecks(road, std::string(std::getenv("TALVIK_BINARY_DIR")) + "/evening-screen-check.txt"))
+        ADD_FAILURE() << fault;
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u);
 
@@ -126,10 +136,18 @@ TEST_F(LongEvening, EveryScreenSeenAgainDrawsAsAtItsFirstVisit)
         std::printf("%s: %zu frames, first %d draw calls, %d quads, %zu captions\n", screen.c_str(), seen.size(),
                     first.drawCalls, first.quads, first.captions.size());
     }
-    // Each visit on top ("First frame of X", in the battle's log while it
-    // runs) measured once its pictures were still: the road waits for that
-    // before it acts on a screen. The check's lines all reach the core's log.
-    const std::map<std::string, std::vector<ScreenFinding>> checks = RoadChecks(Log());
+    // Each of the road's screen steps named a visit of its own.
+    std::map<std::string, int> named;
+    for (const std::string& visit : road.named)
+        ++named[visit.substr(0, visit.find(','))];
+    std::map<std::string, int> waits;
+    std::istringstream steps(Read(kEveningRoad));
+    for (std::string step; std::getline(steps, step);) {
+        if (step.rfind("screen ", 0) == 0)
+            ++waits[step.substr(7, step.find(' ', 7) - 7)];
+    }
+    EXPECT_GE(waits["LocationScreen"], 3) << "the lobby after the battle";
+    EXPECT_EQ(named, waits);
     std::map<std::string, int> drawnVisits;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
@@ -137,17 +155,10 @@ TEST_F(LongEvening, EveryScreenSeenAgainDrawsAsAtItsFirstVisit)
         std::smatch match;
         if (std::regex_search(line, match, first)) {
             const std::string visit = match.str(1) + ", visit " + std::to_string(++drawnVisits[match.str(1)]);
-            // A visit whose pictures never came to rest was never seen still.
-            const bool left = log.find("No screen check of " + visit + ": ") != std::string::npos;
-            EXPECT_TRUE(checks.count(visit) == 1 || left) << visit << " was not checked";
-            if (left)
-                std::printf("%s left before its pictures were still\n", visit.c_str());
+            if (road.named.count(visit) == 0 && road.checks.count(visit) == 0)
+                std::printf("%s was not named by the road and left before its pictures were still\n", visit.c_str());
         }
     }
-    EXPECT_GE(drawnVisits["LocationScreen"], 3) << "the lobby after the battle";
-    for (const std::string& fault :
-         ReportRoadChecks(checks, std::string(std::getenv("TALVIK_BINARY_DIR")) + "/evening-screen-check.txt"))
-        ADD_FAILURE() << fault;
 
     const std::string output = CoreOutput();
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;

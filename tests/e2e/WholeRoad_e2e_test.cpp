@@ -114,9 +114,19 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
     const std::string shots = ShotFolder("road");
     const int exitCode = PlayRoad(kRoad, shots);
     const std::string log = Log();
-    ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     // Once a battle runs its lines go to the battle log.
     const std::string battle = BattleLog();
+    // The screens on top the road waited for were measured at rest as a
+    // player sees them, the battle's in the log the core started with;
+    // nothing beyond the allowed, and no wait for rest that gave up. A
+    // visit the road moves on from before it rests (the shop after the
+    // purchase, left when the server answers) is measured only on a machine
+    // slow enough, so it decides nothing.
+    const RoadCheck road = RoadChecks(log, battle);
+    for (const std::string& fault :
+         ReportRoadChecks(road, std::string(std::getenv("TALVIK_BINARY_DIR")) + "/road-screen-check.txt"))
+        ADD_FAILURE() << fault;
+    ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u);
 
     // Each fighter's hint in the battle, read with the pointer over him: the
@@ -206,17 +216,10 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
             saved = saved || entry.path().filename().string().find(std::string("-") + screen + ".png") != std::string::npos;
         EXPECT_TRUE(saved) << screen << " in " << shots;
     }
-    // The screens on top were measured as a player sees them, at every
-    // visit, the battle's in the log the core started with; nothing beyond
-    // the allowed.
-    const std::map<std::string, std::vector<ScreenFinding>> checks = RoadChecks(log);
     for (const char* visit : {"MainMenuScreen, visit 1", "LocationScreen, visit 1", "LocationScreen, visit 2",
                               "LocationScreen, visit 3", "ShopScreen, visit 1", "PreGameScreen, visit 1",
                               "GameScreen, visit 1", "GameFinishScreen, visit 1"})
-        EXPECT_EQ(checks.count(visit), 1u) << visit << " was not checked";
-    for (const std::string& fault :
-         ReportRoadChecks(checks, std::string(std::getenv("TALVIK_BINARY_DIR")) + "/road-screen-check.txt"))
-        ADD_FAILURE() << fault;
+        EXPECT_EQ(road.named.count(visit), 1u) << visit << " was not named by the road";
 
     EXPECT_NE(battle.find("Frames of GameScreen: "), std::string::npos);
     EXPECT_NE(log.find("Peak resident memory: "), std::string::npos);

@@ -409,6 +409,52 @@ TEST_F(TopScreenWatchTest, ADialogAnsweredBeforeItsPicturesAreStillIsNotMeasured
     EXPECT_TRUE(log.Has(LogLevel::Hint, "Screen check of PopupScreen, visit 2: clean"));
 }
 
+// The road names the visit it waits for once the watch has it at rest and
+// measured, never before; a visit it does not name is still measured.
+TEST_F(TopScreenWatchTest, ARoadNamesAVisitOnlyOnceItHasComeToRestAndBeenMeasured)
+{
+    TopScreenWatch watch(*screens, *app, "");
+    watch.SetScreenCheck(true);
+    Open(kTestScreen);
+    EXPECT_FALSE(watch.NameVisitAtRest("TestScreen")) << "not drawn yet";
+    Frame();
+    Draw();
+    Frames(3);
+    Draw();
+    EXPECT_FALSE(watch.NameVisitAtRest("TestScreen")) << "its panel fades in";
+    Frames(20);
+    Draw();
+    EXPECT_FALSE(watch.NameVisitAtRest("PopupScreen"));
+    EXPECT_EQ(ScreenCheckLines(log, "Screen check of TestScreen, visit 1: "), 0u) << "still for less than a whole frame";
+    Frame();
+    Draw();
+    EXPECT_EQ(ScreenCheckLines(log, "Screen check of TestScreen, visit 1: "), 1u);
+    EXPECT_TRUE(watch.NameVisitAtRest("TestScreen"));
+    EXPECT_TRUE(watch.NameVisitAtRest("TestScreen"));
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Visit named by the road: TestScreen, visit 1"), 1u) << "once a visit";
+
+    // A box on top before the scene that shows it: the rest known is the
+    // screen's before, which is not on top.
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "A box");
+    screens->AddScreen(box, 0);
+    EXPECT_FALSE(watch.NameVisitAtRest("TestScreen"));
+    Frames(40);
+    Draw();
+    Frame();
+    Draw();
+    EXPECT_TRUE(log.Has(LogLevel::Hint, "Screen check of PopupScreen, visit 1: clean")) << "measured, not named";
+    EXPECT_EQ(ScreenCheckLines(log, "Visit named by the road: PopupScreen"), 0u);
+    screens->RemoveScreen(box);
+    Draw();
+    EXPECT_FALSE(watch.NameVisitAtRest("TestScreen")) << "its second visit has not rested yet";
+    Frames(3);
+    Draw();
+    Frame();
+    Draw();
+    EXPECT_TRUE(watch.NameVisitAtRest("TestScreen"));
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Visit named by the road: TestScreen, visit 2"), 1u);
+}
+
 TEST_F(TopScreenWatchTest, WithoutTheScreenCheckMeasuresNothing)
 {
     TopScreenWatch watch(*screens, *app, "");

@@ -193,11 +193,12 @@ bool Autopilot::WaitForScreen(const AutopilotStep& step, int64_t now)
     const std::string top = TopScreenName();
     const Screen* screen = dynamic_cast<const Screen*>(m_screens.GetTopScreen().Get());
     const bool still = top == step.text && screen != nullptr && !screen->HasPicturesPlaying();
-    if (still && m_phase == 1)
+    if (still && m_phase == 1 && (!m_visitAtRest || m_visitAtRest(step.text)))
         return true;
     m_phase = still ? 1 : 0;
     if (OverTime(step, now)) {
-        Fail(step, top == step.text ? "the top screen \"" + top + "\" kept playing its pictures"
+        Fail(step, top == step.text ? "the top screen \"" + top + "\" did not come to rest within " +
+                                          std::to_string(step.waitMs / 1000) + " s"
                                     : "the top screen is \"" + top + "\", not \"" + step.text + "\"");
     }
     return false;

@@ -32,6 +32,9 @@ public:
     static const int64_t kPaceMs = 40;
 
     using EndProgram = std::function<void(int32_t exitCode)>;
+    // Whether the top screen, of the name, has come to rest as its watch
+    // sees it; asking names the visit (TopScreenWatch::NameVisitAtRest).
+    using VisitAtRest = std::function<bool(const std::string& screenName)>;
 
     // The battle may be null: its steps then fail. Shots go into the
     // pictures folder (ending in '/'); without one they fail.
@@ -43,6 +46,9 @@ public:
     static bool LoadFile(const std::string& path, std::vector<AutopilotStep>& steps);
     // The failure of a script that cannot be played at all.
     static void LogFailure(int32_t line, const std::string& why);
+
+    // A screen step is over only once the watch also has its visit at rest.
+    void SetVisitAtRest(VisitAtRest atRest) { m_visitAtRest = std::move(atRest); }
 
     void Update() override;
 
@@ -89,6 +95,7 @@ private:
     GraphicsDevice& m_device;
     CombatSession* m_battle;
     EndProgram m_end;
+    VisitAtRest m_visitAtRest;
     std::string m_pictureFolder;
     size_t m_next = 0;
     bool m_started = false; // the current step has logged itself

@@ -291,7 +291,37 @@ TEST_F(AutopilotTest, AScreenIsThereOnceAWholeFrameHasPassedWithNoneOfItsPicture
     ASSERT_TRUE(RunToEnd(400, 100));
     EXPECT_TRUE(pilot->HasFailed());
     EXPECT_TRUE(log.Has(LogLevel::Error,
-                        "Autopilot: failed at line 1: the top screen \"TestScreen\" kept playing its pictures"));
+                        "Autopilot: failed at line 1: the top screen \"TestScreen\" did not come to rest within 2 s"));
+}
+
+// The road acts on a screen only once the watch over the top screen also
+// has its visit at rest (measured, with the screen check on): the visits it
+// waits for are those the check decides by.
+TEST_F(AutopilotTest, AScreenStepWaitsForTheWatchToHaveTheVisitAtRest)
+{
+    Start("screen TestScreen 5\nclick testbutton\n");
+    bool atRest = false;
+    std::vector<std::string> asked;
+    pilot->SetVisitAtRest([&](const std::string& name) {
+        asked.push_back(name);
+        return atRest;
+    });
+    DeviceFrames(30);
+    EXPECT_EQ(log.Count(LogLevel::Hint, "Autopilot: click testbutton"), 0u);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "TestScreen");
+    atRest = true;
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_FALSE(pilot->HasFailed());
+    EXPECT_EQ(g_clicks, 1);
+
+    // A visit the watch never has at rest is a fault of the road.
+    Start("screen TestScreen 2\n");
+    pilot->SetVisitAtRest([](const std::string&) { return false; });
+    ASSERT_TRUE(RunToEnd(400, 100));
+    EXPECT_TRUE(pilot->HasFailed());
+    EXPECT_TRUE(log.Has(LogLevel::Error,
+                        "Autopilot: failed at line 1: the top screen \"TestScreen\" did not come to rest within 2 s"));
 }
 
 // Team creation's looks and names, and the chat's time stamps, are what a

@@ -238,6 +238,38 @@ TEST(FindingReport, IsWrittenInUtf8)
     EXPECT_NE(text.find("\"\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\""), std::string::npos) << text;
 }
 
+// The road's verdict rests on the visits it named: an unnamed visit's
+// findings go to the report alone; a named visit left unmeasured and a
+// wait for rest that gave up are faults.
+TEST(RoadCheckReport, FaultsComeFromTheVisitsTheRoadNamedAlone)
+{
+    const std::string overlap = "root/a: its picture x 0..10 y 0..10 overlaps the picture of root/b x 5..15 y 5..15";
+    const std::string log = "Hint: Screen check of ShopScreen, visit 1: clean\n"
+                            "Hint: Visit named by the road: ShopScreen, visit 1\n"
+                            "Hint: Screen check of ShopScreen, visit 2: " + overlap + "\n"
+                            "Hint: Screen check of LocationScreen, visit 1: " + overlap + "\n"
+                            "Hint: Visit named by the road: LocationScreen, visit 1\n"
+                            "Hint: Visit named by the road: PopupScreen, visit 1\n";
+    const std::string battle = "Error: Autopilot: failed at line 9: the top screen \"GameScreen\" did not come to "
+                               "rest within 300 s\n";
+    const RoadCheck road = RoadChecks(log, battle);
+    EXPECT_EQ(road.named, (std::set<std::string>{"ShopScreen, visit 1", "LocationScreen, visit 1", "PopupScreen, visit 1"}));
+    ASSERT_EQ(road.checks.count("ShopScreen, visit 2"), 1u);
+    EXPECT_EQ(road.checks.at("ShopScreen, visit 2").size(), 1u);
+    const std::string path = testing::TempDir() + "road-report.txt";
+    const std::vector<std::string> faults = ReportRoadChecks(road, path);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "LocationScreen, visit 1: " + overlap,
+                          "PopupScreen, visit 1: named by the road but not measured",
+                          "Autopilot: failed at line 9: the top screen \"GameScreen\" did not come to rest within 300 s"}));
+    std::ifstream file(path);
+    const std::string report((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t others = report.find("Visits measured as they happened to rest");
+    ASSERT_NE(others, std::string::npos) << report;
+    EXPECT_GT(report.find("ShopScreen, visit 2:\n"), others) << report;
+    EXPECT_LT(report.find("LocationScreen, visit 1:\n"), others) << report;
+}
+
 // The fixture of every kind of picture, each in its place, with what code
 // lays out beside it: a lock and a figure's part drawn on the screen's
 // root, a bar in the

@@ -1,5 +1,6 @@
 #include "demo/DemoCards.h"
 
+#include "client/items/NameTables.h"
 #include "client/items/PlayerProfile.h"
 #include "client/levelgen/LocationManager.h"
 #include "client/screens/lobby/ApproveScreen.h"
@@ -103,13 +104,16 @@ IntrusivePtr<Screen> OpenDemoApprove(DemoWorld& world)
     return new ApproveScreen(request);
 }
 
-IntrusivePtr<Screen> OpenDemoPlayerCard(DemoWorld& world)
+namespace {
+
+// The card of the player of that id and name, in the canned clan (given
+// before): the own card when the id is the own profile's.
+IntrusivePtr<Screen> OpenCannedCard(DemoWorld& world, int64_t playerId, const std::string& name)
 {
-    GiveCannedClan(world);
     PlayerCard card;
     PlayerProfile& shown = *card.profile;
-    shown.playerId = kCannedPlayerId;
-    shown.name = "Brenna";
+    shown.playerId = playerId;
+    shown.name = name;
     shown.clanId = kCannedClan;
     shown.level = 14;
     shown.experience = 5000000123LL;
@@ -128,6 +132,28 @@ IntrusivePtr<Screen> OpenDemoPlayerCard(DemoWorld& world)
     IntrusivePtr<PlayerInfoScreen> screen = new PlayerInfoScreen();
     screen->ShowPlayer(card);
     return screen;
+}
+
+} // namespace
+
+IntrusivePtr<Screen> OpenDemoPlayerCard(DemoWorld& world)
+{
+    GiveCannedClan(world);
+    return OpenCannedCard(world, kCannedPlayerId, "Brenna");
+}
+
+IntrusivePtr<Screen> OpenDemoOwnPlayerCard(DemoWorld& world)
+{
+    GiveCannedClan(world);
+    const PlayerProfile& own = *world.client.GetLobbyData().profile;
+    // The ability that lets the player rename its units.
+    MemoryFile abilities;
+    WriteField(abilities, uint16_t(1));
+    WriteField(abilities, int8_t(FindName(PlayerAbilityTypeNames, "renameunit")));
+    WriteField(abilities, int16_t(1));
+    abilities.Seek(0, BaseFile::SeekBegin);
+    own.abilities->Read(abilities);
+    return OpenCannedCard(world, own.playerId, own.name);
 }
 
 IntrusivePtr<Screen> OpenDemoClanCard(DemoWorld& world)

@@ -46,9 +46,8 @@ TeamSlotTable CannedSlots()
     return slots;
 }
 
-} // namespace
-
-IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world, bool pickUp)
+// The canned room made by creator.
+IntrusivePtr<PreGameScreen> OpenCannedRoom(DemoWorld& world, const std::string& creator)
 {
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
@@ -69,11 +68,22 @@ IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world, bool pickUp)
     game.gameType = 1;
     game.teamCount = 2;
     game.turnTime = 80;
-    game.creator = DemoWorld::CannedAccountName;
+    game.creator = creator;
     game.name = "Flags at dawn";
-    IntrusivePtr<PreGameScreen> room(
-        new PreGameScreen(game, CannedSlots(), world.client, *LocationManager::Instance(), world.settings));
+    return new PreGameScreen(game, CannedSlots(), world.client, *LocationManager::Instance(), world.settings);
+}
+
+} // namespace
+
+IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world, bool pickUp)
+{
+    IntrusivePtr<PreGameScreen> room = OpenCannedRoom(world, DemoWorld::CannedAccountName);
     if (pickUp)
         room->SlotAction(kDraggedSlot);
     return room;
+}
+
+IntrusivePtr<PreGameScreen> OpenDemoPreGameGuest(DemoWorld& world)
+{
+    return OpenCannedRoom(world, "Ann");
 }

@@ -9,3 +9,5 @@ class PreGameScreen;
 // them ready and one on the ignore list, a closed slot, a clan war of
 // capture the flags, and, with pickUp, a player picked up by the host.
 IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world, bool pickUp = true);
+// The same room seen by a guest: Ready shown, nothing picked up.
+IntrusivePtr<PreGameScreen> OpenDemoPreGameGuest(DemoWorld& world);

@@ -102,6 +102,17 @@ std::vector<DemoScreen> MakeDemoScreens()
              box->SetText(LanguageManager::Instance()->GetLocalText("gui.options.title"), 1, 0);
              return box;
          }},
+        // The box that asks for a unit's new name, the name typed.
+        {"InputBox",
+         [](DemoWorld&) -> IntrusivePtr<Screen> {
+             IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInput, "Hakon");
+             LanguageManager& languages = *LanguageManager::Instance();
+             box->SetText(languages.GetLocalText("Screen.MakeTeam.unitname"), 1, 0);
+             box->SetYesCaption(languages.GetLocalText("gui.ok"));
+             box->SetNoCaption(languages.GetLocalText("gui.cancel"));
+             return box;
+         },
+         PopupScreenName},
         // A refusal whose text is longer than a line of the box.
         {"RefusalBox",
          [](DemoWorld&) -> IntrusivePtr<Screen> {
@@ -167,6 +178,8 @@ std::vector<DemoScreen> MakeDemoScreens()
         // The room before the host picks anybody up: its ban button idle.
         {"PreGameIdle", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGame(world, false); },
          PreGameScreenName},
+        {"PreGameGuest", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGameGuest(world); },
+         PreGameScreenName},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
              // The own lines need the own profile.
@@ -220,6 +233,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         // Approvals and cards.
         {ApproveScreenName, OpenDemoApprove},
         {PlayerInfoScreenName, OpenDemoPlayerCard},
+        {"OwnPlayerCard", OpenDemoOwnPlayerCard, PlayerInfoScreenName},
         {ClanInfoScreenName, OpenDemoClanCard},
         // Unit screens: stuff exchange in a battle.
         {ChangeStuffScreenName, OpenDemoChangeStuff},

@@ -13,27 +13,6 @@ namespace {
 
 const int32_t kHintLayer = 101;
 
-// Cuts every "#[...]" tag out of the line's text (a tag without "]" runs to
-// the end of the line) and applies it.
-void ApplyLineTags(RichTextLine& line)
-{
-    for (size_t start = line.text.find("#["); start != std::string::npos; start = line.text.find("#[")) {
-        const size_t close = line.text.find(']', start + 2);
-        const size_t end = close == std::string::npos ? line.text.size() : close + 1;
-        const std::string tag = line.text.substr(start + 2, (close == std::string::npos ? end : close) - (start + 2));
-        line.text.erase(start, end - start);
-        if (tag.empty())
-            continue;
-        const uint32_t value = StringToUnsigned(tag.substr(1));
-        if (tag[0] == '!')
-            line.bandColour = value;
-        else if (tag[0] == '@')
-            line.fontIndex = int32_t(value);
-        else if (tag[0] == '*')
-            line.alignment = tag.size() == 1 ? 1 : int32_t(value);
-    }
-}
-
 // The length of a mark-up tag ("#{...}" or "#[...]") at position i, 0 when none starts there.
 size_t TagLength(const std::string& text, size_t i)
 {
@@ -102,6 +81,25 @@ void WrapLine(const std::string& line, const Font& font, float width, std::strin
 }
 
 } // namespace
+
+void ApplyLineTags(RichTextLine& line)
+{
+    for (size_t start = line.text.find("#["); start != std::string::npos; start = line.text.find("#[")) {
+        const size_t close = line.text.find(']', start + 2);
+        const size_t end = close == std::string::npos ? line.text.size() : close + 1;
+        const std::string tag = line.text.substr(start + 2, (close == std::string::npos ? end : close) - (start + 2));
+        line.text.erase(start, end - start);
+        if (tag.empty())
+            continue;
+        const uint32_t value = StringToUnsigned(tag.substr(1));
+        if (tag[0] == '!')
+            line.bandColour = value;
+        else if (tag[0] == '@')
+            line.fontIndex = int32_t(value);
+        else if (tag[0] == '*')
+            line.alignment = tag.size() == 1 ? 1 : int32_t(value);
+    }
+}
 
 std::string WrapText(const std::string& text, const Font& font, float width)
 {

@@ -27,6 +27,9 @@ struct RichTextLine {
     Vector2 boundsMaximum;
 };
 
+// Cuts every "#[...]" tag out of the line's text (a tag without "]" runs to
+// the end of the line) and applies it.
+void ApplyLineTags(RichTextLine& line);
 // Splits the text into lines at every CR and every LF, builds each line with
 // its font and stacks the lines under parent; false, building nothing, for
 // an empty text.

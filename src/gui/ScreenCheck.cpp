@@ -3,30 +3,41 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <typeinfo>
 
-#include "core/util/file/BaseFile.h"
 #include "gui/GUIComponent.h"
 #include "gui/GameMouse.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
+#include "gui/LetterCheck.h"
 #include "gui/Screen.h"
+#include "gui/TexturePixels.h"
 #include "gui/ScreenManager.h"
-#include "platform/ImageCodec.h"
 #include "scene/EngineApplication.h"
 
 namespace {
 
 const ViewBox kView{-400.0f, -300.0f, 400.0f, 300.0f};
-// Rounding of centred texts and half pixels of odd sizes.
+// Rounding of centred texts and half pixels of odd sizes: a pixel in all.
 const float kSlack = 1.0f;
 // A mark's pictures (a selection's drop shadow lies a pixel off its item)
 // meet the pictures around it by this much more.
 const float kMarkSlack = 1.0f;
+// The same shared by the two edges of a box.
+const float kEdgeSlack = kSlack / 2.0f;
 // A picture at least this opaque hides a caption under it.
 const uint8_t kHidingAlpha = 0x80;
+// Letters less opaque than this are hard to read.
+const uint8_t kReadableAlpha = 0x80;
+// Letters fading or typing in for longer than this, in milliseconds, are
+// measured as they are; a shorter fade is on its way.
+const int64_t kLongestFade = 5000;
+// Letters closer than this in lightness to the picture under them are hard
+// to read.
+const float kReadableContrast = 1.5f;
 
 // What the walk found shown: a component's box, its caption's box and its picture.
 struct Shown {
@@ -38,6 +49,7 @@ struct Shown {
     ViewBox caption;
     float captionZ = 0.0f;
     int32_t captionLayer = 0;
+    DrawnLetters letters;
 };
 
 // The picture a component stands on: the nearest of its ancestors' own.
@@ -66,6 +78,8 @@ struct DrawnNode {
 // A bar's fill is drawn from its track's texture with this before the
 // extension ("expbar.png", "expbar-indicator.png").
 const char kFillMark[] = "-indicator";
+// Where the pointer's hint is said to be.
+const char kHintPath[] = "pointer";
 // Where the pictures drawn by no screen are said to be.
 const char kOutsidePath[] = "outside the screens";
 
@@ -74,6 +88,16 @@ std::string Number(float value)
     char text[32];
     std::snprintf(text, sizeof text, "%g", double(value));
     return text;
+}
+
+ViewBox Union(const ViewBox& a, const ViewBox& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+float Area(const ViewBox& box)
+{
+    return box.Width() * (box.bottom - box.top);
 }
 
 bool IsBlank(const std::string& text)
@@ -98,28 +122,6 @@ bool PictureBox(const SceneNode& node, ViewBox& box)
     return true;
 }
 
-// The texture's pixels by name, decoded once.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> argb;
-};
-
-const Pixels& TexturePixels(const std::string& name)
-{
-    static std::map<std::string, Pixels> cache;
-    auto found = cache.find(name);
-    if (found != cache.end())
-        return found->second;
-    Pixels& pixels = cache[name];
-    std::vector<unsigned char> bytes;
-    std::string reason;
-    if (!EngineApplication::Instance()->GetGraphics().LoadResource(MakeDataPath(name), bytes) ||
-        !DecodeImage(bytes, pixels.argb, pixels.width, pixels.height, reason))
-        pixels = Pixels();
-    return pixels;
-}
-
 // The part of the picture's box where its texture is not clear; the whole
 // box for a picture of a colour or of a texture that cannot be read.
 ViewBox ShownBox(const SceneNode& node, const ViewBox& box)
@@ -127,7 +129,7 @@ ViewBox ShownBox(const SceneNode& node, const ViewBox& box)
     const std::string texture = node.GetTextureName();
     if (texture.empty())
         return box;
-    const Pixels& pixels = TexturePixels(texture);
+    const TexturePixels& pixels = ReadTexturePixels(texture);
     const QuadGeometry& quad = node.GetQuad();
     const int left = int(quad.textureX);
     const int top = int(quad.textureY);
@@ -169,24 +171,8 @@ ViewBox ShownBox(const SceneNode& node, const ViewBox& box)
 // Whether the node's own picture is opaque at the view point.
 bool OpaqueAt(const SceneNode& node, float x, float y)
 {
-    ViewBox box;
-    if (!node.IsVisible() || !PictureBox(node, box) || x < box.left || x >= box.right || y < box.top ||
-        y >= box.bottom)
-        return false;
-    if (node.GetDisplayedAlpha(0) != 0xFF)
-        return false;
-    const std::string texture = node.GetTextureName();
-    if (texture.empty())
-        return !node.GetTextureKey();
-    const Pixels& pixels = TexturePixels(texture);
-    if (pixels.argb.empty())
-        return false;
-    const QuadGeometry& quad = node.GetQuad();
-    const int px = int(quad.textureX + (x - box.left) / box.Width() * quad.width);
-    const int py = int(quad.textureY + (y - box.top) / (box.bottom - box.top) * quad.height);
-    if (px < 0 || py < 0 || px >= pixels.width || py >= pixels.height)
-        return false;
-    return (pixels.argb[size_t(py) * size_t(pixels.width) + size_t(px)] >> 24) == 0xFF;
+    uint32_t colour = 0;
+    return OpaqueColourAt(node, x, y, colour);
 }
 
 bool IsAncestor(const GUIComponent* ancestor, const GUIComponent* component)
@@ -219,6 +205,26 @@ bool SameBox(const ViewBox& a, const ViewBox& b)
     const float near = 0.01f;
     return std::fabs(a.left - b.left) < near && std::fabs(a.top - b.top) < near &&
            std::fabs(a.right - b.right) < near && std::fabs(a.bottom - b.bottom) < near;
+}
+
+// Whether the picture is drawn in front of the shown caption.
+bool InFrontOfCaption(const SceneNode& picture, const Shown& shown)
+{
+    return picture.GetLayer() != shown.captionLayer ? picture.GetLayer() > shown.captionLayer
+                                                    : picture.GetWorldPosition().z < shown.captionZ;
+}
+
+// Letters too faint to read that stay so: no fade brings them up soon.
+bool Faint(const DrawnLetters& letters)
+{
+    return letters.any && letters.alpha < kReadableAlpha && (letters.playsFor <= 0 || letters.playsFor > kLongestFade);
+}
+
+std::string HexColour(uint32_t rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(rgb & 0xFFFFFF));
+    return text;
 }
 
 bool IsButton(const DrawnNode& drawn)
@@ -261,7 +267,7 @@ std::string RawMarkup(const std::string& text, bool markup)
     return std::string();
 }
 
-std::string SizeText(const Pixels& pixels)
+std::string SizeText(const TexturePixels& pixels)
 {
     return std::to_string(pixels.width) + " x " + std::to_string(pixels.height);
 }
@@ -282,6 +288,7 @@ public:
         const SceneNode& node = *component.GetNode();
         m_paths[&node] = path;
         m_components[&node] = &component;
+        m_componentsByPath[path] = &component;
         for (const IntrusivePtr<SceneNode>& part :
              {component.GetCaptionNode(), component.GetCaretNode(), component.GetSelectionNode()}) {
             if (part != nullptr)
@@ -366,7 +373,7 @@ public:
             const std::string texture = drawn.node->GetTextureName();
             if (texture.empty())
                 continue;
-            const Pixels& pixels = TexturePixels(texture);
+            const TexturePixels& pixels = ReadTexturePixels(texture);
             const std::string named = "its texture \"" + texture + "\" ";
             if (pixels.argb.empty()) {
                 // A figure draws many pictures of one sheet.
@@ -381,6 +388,8 @@ public:
             const ViewBox whole{0.0f, 0.0f, float(pixels.width), float(pixels.height)};
             if (!Inside(read, whole))
                 Add(drawn.path, "reads " + read.Describe() + " outside " + named + SizeText(pixels));
+            else if (!drawn.text && Area(drawn.box) > 0.0f && Area(drawn.shows) <= 0.0f)
+                Add(drawn.path, "shows nothing: " + named + "is clear in " + read.Describe());
             else if (Stretched(quad) && !Inside(whole, read))
                 Add(drawn.path, "is stretched from " + read.Describe() + ", a part of " + named + SizeText(pixels));
         }
@@ -407,16 +416,58 @@ public:
                 if (b.text || below || b.node->GetDisplayedAlpha(0) < kHidingAlpha ||
                     !a.caption.Overlaps(b.shows, kSlack))
                     continue;
-                const bool inFront = b.node->GetLayer() != a.captionLayer
-                                         ? b.node->GetLayer() > a.captionLayer
-                                         : b.node->GetWorldPosition().z < a.captionZ;
-                if (inFront)
+                if (InFrontOfCaption(*b.node, a))
                     Add(a.path, "caption " + a.caption.Describe() + " lies under the picture of " + b.path + " " +
                                     b.box.Describe());
                 else if (IsButton(b))
                     Add(a.path, "caption " + a.caption.Describe() + " stands on the picture of the button " + b.path +
                                     " " + b.box.Describe());
             }
+        }
+    }
+
+    // The letters of each caption against the opaque pictures behind them,
+    // read at points spread over the caption; the front one at each point.
+    void CompareContrast(const std::vector<DrawnNode>& pictures)
+    {
+        constexpr int kAcross = 8;
+        constexpr int kDown = 3;
+        for (const Shown& a : m_shown) {
+            if (!a.hasCaption || !a.letters.any || a.letters.alpha < kReadableAlpha || a.letters.playsFor > 0)
+                continue;
+            double sums[3] = {0.0, 0.0, 0.0};
+            int points = 0;
+            for (int i = 0; i < kAcross * kDown; ++i) {
+                const float x = a.caption.left + a.caption.Width() * (float(i % kAcross) + 0.5f) / float(kAcross);
+                const float y = a.caption.top + (a.caption.bottom - a.caption.top) * (float(i / kAcross) + 0.5f) /
+                                                    float(kDown);
+                const SceneNode* front = nullptr;
+                uint32_t colour = 0;
+                for (const DrawnNode& b : pictures) {
+                    uint32_t at = 0;
+                    if (!b.text && !InFrontOfCaption(*b.node, a) && OpaqueColourAt(*b.node, x, y, at) &&
+                        (front == nullptr || DrawOrderLess(front, b.node))) {
+                        front = b.node;
+                        colour = at;
+                    }
+                }
+                if (front == nullptr)
+                    continue;
+                ++points;
+                for (int channel = 0; channel < 3; ++channel)
+                    sums[channel] += double((colour >> (16 - 8 * channel)) & 0xFF);
+            }
+            // Letters over the screen below or a translucent picture are
+            // measured by what they stand on: not here.
+            if (points * 2 < kAcross * kDown)
+                continue;
+            const uint32_t under = uint32_t(sums[0] / points) << 16 | uint32_t(sums[1] / points) << 8 |
+                                   uint32_t(sums[2] / points);
+            const float ratio = ContrastRatio(a.letters.colour, under);
+            if (ratio < kReadableContrast)
+                Add(a.path, "caption \"" + a.component->GetCaption() + "\" " + a.caption.Describe() +
+                                " in colour " + HexColour(a.letters.colour) + " has a contrast of " + Number(ratio) +
+                                " with the colour " + HexColour(under) + " under it");
         }
     }
 
@@ -520,6 +571,88 @@ public:
         }
     }
 
+    // A picture wholly hidden by an opaque picture drawn after it that is
+    // not a part of it or of its component: a button under a map.
+    void CheckBuried(const std::vector<DrawnNode>& pictures)
+    {
+        constexpr int kSamples = 5;
+        for (const DrawnNode& a : pictures) {
+            if (a.text || a.shows.Width() <= 0.0f || a.shows.bottom <= a.shows.top)
+                continue;
+            for (const DrawnNode& b : pictures) {
+                if (b.text || b.path == a.path || !Inside(a.shows, b.box) || IsNodeAncestor(a.node, b.node) ||
+                    IsNodeAncestor(b.node, a.node) || !DrawOrderLess(a.node, b.node))
+                    continue;
+                bool covered = true;
+                for (int i = 0; i < kSamples * kSamples && covered; ++i) {
+                    const float x = a.shows.left + a.shows.Width() * (float(i % kSamples) + 0.5f) / kSamples;
+                    const float y = a.shows.top + (a.shows.bottom - a.shows.top) * (float(i / kSamples) + 0.5f) / kSamples;
+                    covered = OpaqueAt(*b.node, x, y);
+                }
+                if (covered) {
+                    Add(a.path, "its picture " + a.box.Describe() + " lies wholly under the picture of " + b.path + " " +
+                                    b.box.Describe());
+                    break;
+                }
+            }
+        }
+    }
+
+    // Letters that are no caption's (a list's texts) against the captions
+    // of the components round them.
+    void CompareFreeLetters(const std::vector<DrawnNode>& pictures)
+    {
+        std::set<std::pair<std::string, std::string>> named;
+        for (const DrawnNode& letter : pictures) {
+            if (!letter.text || m_fontTextures.count(letter.node->GetTextureName()) == 0 || InCaption(*letter.node))
+                continue;
+            const auto found = m_componentsByPath.find(letter.path);
+            const GUIComponent* owner = found != m_componentsByPath.end() ? found->second : nullptr;
+            for (const Shown& other : m_shown) {
+                // A component's own texts and its parts' are laid out together.
+                if (!other.hasCaption || !letter.shows.Overlaps(other.caption, kSlack) ||
+                    (owner != nullptr && (IsAncestor(owner, other.component) || IsAncestor(other.component, owner))))
+                    continue;
+                if (named.insert({letter.path, other.path}).second)
+                    Add(letter.path, "its text " + letter.box.Describe() + " overlaps the caption of " + other.path +
+                                         " " + other.caption.Describe());
+            }
+        }
+    }
+
+    // The pointer's hint, measured as a screen of its own: inside the view,
+    // its letters readable and inside its box (its largest picture), its
+    // pictures not overlapping in part.
+    void CheckHint(const SceneNode& hint)
+    {
+        std::vector<DrawnNode> pictures;
+        CollectPictures(hint, kHintPath, pictures);
+        const DrawnNode* frame = nullptr;
+        ViewBox all;
+        ViewBox letters;
+        bool anyLetter = false;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const DrawnNode& p = pictures[i];
+            all = i == 0 ? p.box : Union(all, p.box);
+            if (p.text) {
+                letters = anyLetter ? Union(letters, p.box) : p.box;
+                anyLetter = true;
+            } else if (frame == nullptr || Area(p.box) > Area(frame->box)) {
+                frame = &p;
+            }
+        }
+        if (pictures.empty())
+            return;
+        if (!Inside(all, kView))
+            Add(kHintPath, "its pictures " + all.Describe() + " lie partly outside the view");
+        if (frame != nullptr && anyLetter && !Inside(letters, frame->box))
+            Add(kHintPath, "its letters " + letters.Describe() + " lie partly outside its box " + frame->box.Describe());
+        const DrawnLetters drawn = MeasureLetters(hint, m_fontTextures);
+        if (Faint(drawn))
+            Add(kHintPath, "its letters are drawn at alpha " + std::to_string(drawn.alpha));
+        CompareOverlaps(pictures);
+    }
+
     // The paths of the edit boxes whose caret shows.
     std::vector<std::string> ShownCarets() const
     {
@@ -564,6 +697,16 @@ private:
         }
     }
 
+    bool InCaption(const SceneNode& node) const
+    {
+        for (const HierarchyNode* n = &node; n != nullptr; n = n->GetParent()) {
+            const SceneNode* scene = dynamic_cast<const SceneNode*>(n);
+            if (scene != nullptr && m_textNodes.count(scene) != 0)
+                return true;
+        }
+        return false;
+    }
+
     void VisitCaption(const GUIComponent& component, Shown& shown, const Frame* holder)
     {
         const IntrusivePtr<SceneNode>& caption = component.GetCaptionNode();
@@ -586,12 +729,19 @@ private:
         else if (holder != nullptr && !Inside(shown.caption, holder->box))
             Add(shown.path, quoted + " lies partly outside the picture of " + holder->path + " " +
                                 holder->box.Describe());
+        for (const std::string& fault :
+             GlyphFaults(component.GetShownCaption(), component.GetFontIndex(), component.GetType() != kComponentEditbox))
+            Add(shown.path, quoted + ": " + fault);
+        shown.letters = MeasureLetters(*caption, m_fontTextures);
+        if (Faint(shown.letters))
+            Add(shown.path, quoted + " is drawn at alpha " + std::to_string(shown.letters.alpha));
     }
 
     std::vector<ScreenFinding>& m_findings;
     std::vector<Shown> m_shown;
     std::map<const SceneNode*, std::string> m_paths;
     std::map<const SceneNode*, const GUIComponent*> m_components;
+    std::map<std::string, const GUIComponent*> m_componentsByPath;
     std::set<const SceneNode*> m_textNodes;
     std::set<const SceneNode*> m_marks;
     std::map<const SceneNode*, std::string> m_blinking;
@@ -644,8 +794,8 @@ std::string ViewBox::Describe() const
 
 bool Inside(const ViewBox& inner, const ViewBox& outer)
 {
-    return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
-           inner.top >= outer.top - kSlack && inner.bottom <= outer.bottom + kSlack;
+    return inner.left >= outer.left - kEdgeSlack && inner.right <= outer.right + kEdgeSlack &&
+           inner.top >= outer.top - kEdgeSlack && inner.bottom <= outer.bottom + kEdgeSlack;
 }
 
 bool ChildrenBox(const SceneNode& node, ViewBox& box)
@@ -659,9 +809,7 @@ bool ChildrenBox(const SceneNode& node, ViewBox& box)
         ViewBox part;
         if (picture == nullptr || !DrawnBox(*picture, part))
             continue;
-        box = found ? ViewBox{std::min(box.left, part.left), std::min(box.top, part.top),
-                              std::max(box.right, part.right), std::max(box.bottom, part.bottom)}
-                    : part;
+        box = found ? Union(box, part) : part;
         found = true;
     }
     return found;
@@ -677,9 +825,7 @@ bool DrawnBox(const SceneNode& node, ViewBox& box)
             box = own;
         return hasOwn;
     }
-    box = hasOwn ? ViewBox{std::min(own.left, below.left), std::min(own.top, below.top),
-                           std::max(own.right, below.right), std::max(own.bottom, below.bottom)}
-                 : below;
+    box = hasOwn ? Union(own, below) : below;
     return true;
 }
 
@@ -694,7 +840,10 @@ std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog, const 
     std::vector<DrawnNode> pictures;
     walk.CollectPictures(*screen.GetRoot()->GetNode(), root, pictures);
     walk.CompareCaptions(pictures);
+    walk.CompareContrast(pictures);
     walk.CompareOverlaps(pictures);
+    walk.CheckBuried(pictures);
+    walk.CompareFreeLetters(pictures);
     walk.CheckTextures(pictures);
 
     // The pointer's hint carries bars too; the rest drawn outside the
@@ -702,10 +851,12 @@ std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog, const 
     std::set<const HierarchyNode*> tops = {TopNode(screen.GetRoot()->GetNode().Get())};
     std::vector<DrawnNode> bars = pictures;
     if (GameMouse* mouse = GameMouse::Current(); mouse != nullptr && mouse->GetRoot() != nullptr) {
-        walk.CollectPictures(*mouse->GetRoot(), "pointer", bars);
+        walk.CollectPictures(*mouse->GetRoot(), kHintPath, bars);
         tops.insert(mouse->GetRoot().Get());
     }
     walk.CheckBars(bars);
+    if (GameMouse* mouse = GameMouse::Current(); mouse != nullptr && mouse->GetHint() != nullptr)
+        walk.CheckHint(*mouse->GetHint());
     for (const Screen* under : below) {
         if (under != nullptr && under->GetRoot() && under->GetRoot()->GetNode())
             tops.insert(TopNode(under->GetRoot()->GetNode().Get()));
@@ -758,9 +909,16 @@ std::vector<ScreenFinding> CheckTopScreen(const ScreenManager& screens)
 
 std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages)
 {
+    // What a language, a font, a layout, a texture or an icon logs when it
+    // is missing or broken and something else is shown in its place.
+    static const char* const kFallbacks[] = {
+        "Invalid Icon ID", "not found", "is not loaded", "Language data is corrupt", "Error loading",
+        "Failed to open", "Failed to load", "cannot load", "has no control named", "has no layout",
+    };
     std::vector<ScreenFinding> findings;
     for (const std::string& message : messages) {
-        if (message.find("Invalid Icon ID") != std::string::npos || message.find("not found") != std::string::npos)
+        if (std::any_of(std::begin(kFallbacks), std::end(kFallbacks),
+                        [&](const char* part) { return message.find(part) != std::string::npos; }))
             findings.push_back({"log", "gained \"" + message + "\""});
     }
     return findings;

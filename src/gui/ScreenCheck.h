@@ -49,7 +49,15 @@ struct ScreenFinding {
 //   its texture, a stretched picture showing only a part of its texture;
 // - a picture the application draws outside the screens (the screen, those
 //   below and the pointer) over one of the screen's, named after its layer
-//   and texture.
+//   and texture;
+// - a caption whose characters its font cannot draw (see LetterCheck),
+//   whose letters are drawn at a low alpha or too close in lightness to the
+//   opaque pictures behind them;
+// - a picture wholly hidden by an opaque picture drawn after it that is not
+//   its own; letters of no caption (a list's rows) over another
+//   component's caption; a texture clear wherever it is read;
+// - the pointer's hint outside the view, its letters unreadable or outside
+//   its box, its pictures overlapping in part.
 // A dialog (a screen over another) must also cover what lies under it with
 // an opaque picture wherever its own components are, and every picture of
 // the screens below (given in below) that meets one of its pictures must be
@@ -64,8 +72,10 @@ bool IsDialogScreen(const ScreenManager& screens, const Screen& screen);
 // The check of the screen on top of the manager, with the screens under it.
 std::vector<ScreenFinding> CheckTopScreen(const ScreenManager& screens);
 
-// The log messages that show a screen missing its data: icons and texts
-// not found.
+// The log messages that show a screen missing its data or drawing
+// something else in its place: a language, a font, a texture, a layout, a
+// text or an icon not found, not loaded or broken. The same rule reads the
+// canned screens' log and the live client's.
 std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages);
 
 // The box of the pictures drawn by the node and every node under it, as the
@@ -75,7 +85,8 @@ bool DrawnBox(const SceneNode& node, ViewBox& box);
 // frame holding them).
 bool ChildrenBox(const SceneNode& node, ViewBox& box);
 
-// Whether inner lies inside outer, give or take a pixel of rounding.
+// Whether inner lies inside outer, give or take half a pixel of rounding
+// on each edge.
 bool Inside(const ViewBox& inner, const ViewBox& outer);
 
 // A finding as one line, "path: problem".

@@ -11,6 +11,7 @@
 
 #include "e2e/CoreProcess.h"
 #include "screencheck/RoadChecks.h"
+#include "screencheck/RoadLog.h"
 
 namespace {
 
@@ -159,6 +160,10 @@ TEST_F(LongEvening, EveryScreenSeenAgainDrawsAsAtItsFirstVisit)
                 std::printf("%s was not named by the road and left before its pictures were still\n", visit.c_str());
         }
     }
+
+    // The log rule of the canned screens, over the whole run.
+    for (const std::string& fault : RoadLogFaults(log))
+        ADD_FAILURE() << fault;
 
     const std::string output = CoreOutput();
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;

@@ -14,6 +14,7 @@
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
 #include "screencheck/RoadChecks.h"
+#include "screencheck/RoadLog.h"
 
 namespace {
 
@@ -204,6 +205,10 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
                                           [&](const char* part) { return line.find(part) != std::string::npos; });
         EXPECT_TRUE(expected) << line;
     }
+    // The log rule of the canned screens, over the whole run.
+    for (const std::string& fault : RoadLogFaults(log + battle))
+        ADD_FAILURE() << fault;
+
     const std::string output = CoreOutput();
     EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;

@@ -60,9 +60,13 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "a game type's name is written under its picture"},
         {"PreGameScreen", "root/banbutton/hint", "lies partly outside the picture of",
          "the drop target's hint is written under it"},
+        {"PreGameGuest", "root/readybutton/readyhint", "lies partly outside the picture of",
+         "the Ready button's hint is written under it"},
         // The battle's action panel.
         {"", "root/weaponslot2anchor/weaponslot2frame/weaponslot2", "overlaps the picture of",
          "the second weapon slot waits behind the action panel, under the swap button, until it slides up"},
+        {"", "root/weaponslot2anchor/weaponslot2frame/weaponslot2", "lies wholly under the picture of root/hudpanel",
+         "the second weapon slot waits behind the action panel until it slides up"},
         // Pictures carried under the pointer, which stand over the screen.
         {"PreGameScreen", "outside the screens (layer 3, /texture/gui/screen/playerslot.png)",
          "is drawn over the screen's picture of root ", "a player's slot carried to the ban button"},

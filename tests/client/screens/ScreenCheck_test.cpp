@@ -11,6 +11,8 @@
 #include <set>
 
 #include "client/items/NameTables.h"
+#include "client/combat/CombatSession.h"
+#include "client/combat/CombatUnit.h"
 #include "client/items/StuffRepository.h"
 #include "client/screens/CannedScreenFixture.h"
 #include "client/screens/shop/ShopScreen.h"
@@ -18,10 +20,12 @@
 #include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
 #include "gui/ListWidget.h"
+#include "gui/RichText.h"
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
 #include "scene/PackedNodeSet.h"
 #include "screencheck/AllowedFindings.h"
+#include "screencheck/NeededComponents.h"
 #include "screencheck/RoadChecks.h"
 
 namespace {
@@ -61,10 +65,24 @@ protected:
     std::vector<ScreenFinding> Check(const Screen& screen, const std::vector<const Screen*>& below = {})
     {
         std::vector<ScreenFinding> findings = CheckScreen(screen, IsDialog(screen), below);
-        const std::vector<ScreenFinding> logged = CheckLogMessages(log.Messages());
+        const std::vector<ScreenFinding> logged = NewLogFindings();
         findings.insert(findings.end(), logged.begin(), logged.end());
         return findings;
     }
+
+    // The log's findings since the last read: every line is read once,
+    // whatever was on the screen when it came.
+    std::vector<ScreenFinding> NewLogFindings()
+    {
+        const std::vector<std::string> messages = log.Messages();
+        const std::vector<std::string> fresh(messages.begin() + std::ptrdiff_t(std::min(m_logRead, messages.size())),
+                                             messages.end());
+        m_logRead = messages.size();
+        return CheckLogMessages(fresh);
+    }
+
+private:
+    size_t m_logRead = 0;
 };
 
 TEST_F(ScreenCheckTest, RefusesALayoutWithEachFaultAndNamesTheComponent)
@@ -468,32 +486,85 @@ TEST_F(ScreenCheckTest, TheShopWithAnItemSelectedFindsNothingBeyondTheAllowed)
     }
 }
 
-// Every demo screen in every sample language.
+// The findings no entry allows: an entry that shows another's screen (a
+// view of a page) is allowed what that screen is.
+std::vector<ScreenFinding> SortEntryFindings(const DemoScreen& entry, const std::vector<ScreenFinding>& findings,
+                                             std::string& lines, std::set<const AllowedFinding*>& used)
+{
+    std::vector<ScreenFinding> own;
+    std::vector<ScreenFinding> viewed;
+    for (const ScreenFinding& finding : findings) {
+        const bool byView = !entry.shows.empty() && FindAllowed(entry.name, finding) == nullptr &&
+                            FindAllowed(entry.shows, finding) != nullptr;
+        (byView ? viewed : own).push_back(finding);
+    }
+    SortFindings(entry.shows, viewed, lines, used);
+    return SortFindings(entry.name, own, lines, used);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Every demo screen in every sample language, with the components a player
+// needs as recorded; TALVIK_RECORD_NEEDED set records them again from the
+// English screens.
 TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
 {
     const char* folderVariable = std::getenv("TALVIK_BINARY_DIR");
     const std::string reportPath = std::string(folderVariable != nullptr ? folderVariable : ".") + "/screen-check.txt";
+    const char* sourceVariable = std::getenv("TALVIK_SOURCE_DIR");
+    const std::string neededPath =
+        std::string(sourceVariable != nullptr ? sourceVariable : ".") + "/tests/screencheck/needed-components.txt";
+    const bool recording = std::getenv("TALVIK_RECORD_NEEDED") != nullptr;
+    const std::vector<NeededComponent> needed = ReadNeededComponents(ReadText(neededPath));
+    EXPECT_TRUE(recording || !needed.empty()) << neededPath;
+    std::vector<NeededComponent> seen;
     LanguageManager& languages = *LanguageManager::Instance();
     const std::string chosen = LanguageName(languages.GetCurrentLanguage());
     std::string report;
     std::set<const AllowedFinding*> used;
     for (int32_t language : languages.GetAvailableLanguages()) {
         ASSERT_TRUE(languages.LoadLanguage(LanguageName(language)));
+        // What the language logs as it loads its texts and fonts.
+        const std::vector<ScreenFinding> loading = NewLogFindings();
+        EXPECT_TRUE(loading.empty()) << LanguageName(language) << ":\n" << Lines(loading);
         for (const DemoScreen& entry : DemoScreens()) {
             const std::string where = entry.name + " (" + LanguageName(language) + ")";
-            log.Clear();
             IntrusivePtr<Screen> screen = entry.open(*world);
             ASSERT_NE(screen, nullptr) << where;
             screens->AddScreen(screen, 0);
             Settle();
+            // The hint's entry is measured with its hint up: the screen's
+            // input step hovers the hurt unit's cell where the window feeds
+            // the pointer, which the null device does not.
+            if (entry.name == "BattleHint") {
+                world->session->HoverCell(world->session->GetUnits()->GetUnits()[1]->GetCell(), true);
+                Settle();
+            }
+            ViewBox hint;
+            EXPECT_TRUE(entry.name != "BattleHint" ||
+                        (GameMouse::Current()->GetHint() != nullptr && DrawnBox(*GameMouse::Current()->GetHint(), hint) &&
+                         hint.Width() > 100.0f))
+                << where << " " << hint.Describe() << " " << GameMouse::Current()->GetHintText();
             std::vector<const Screen*> below;
             for (const IntrusivePtr<ScreenBase>& other : screens->GetScreens()) {
                 const Screen* under = dynamic_cast<const Screen*>(other.Get());
                 if (under != nullptr && under != screen.Get())
                     below.push_back(under);
             }
+            std::vector<ScreenFinding> measured = Check(*screen, below);
+            if (recording && LanguageName(language) == "English") {
+                const std::vector<NeededComponent> shown = ShownNeededComponents(entry.name, *screen);
+                seen.insert(seen.end(), shown.begin(), shown.end());
+            } else if (!recording) {
+                const std::vector<ScreenFinding> lost = CheckNeededComponents(needed, entry.name, *screen);
+                measured.insert(measured.end(), lost.begin(), lost.end());
+            }
             std::string lines;
-            const std::vector<ScreenFinding> findings = SortFindings(entry.name, Check(*screen, below), lines, used);
+            const std::vector<ScreenFinding> findings = SortEntryFindings(entry, measured, lines, used);
             report += where + (lines.empty() ? ": clean\n" : ":\n" + lines);
             EXPECT_TRUE(findings.empty()) << where << ":\n" << Lines(findings);
             screens->RemoveAll();
@@ -505,10 +576,207 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
         }
     }
     languages.LoadLanguage(chosen);
+    if (recording)
+        std::ofstream(neededPath) << WriteNeededComponents(seen);
+    const std::vector<ScreenFinding> after = NewLogFindings();
+    EXPECT_TRUE(after.empty()) << Lines(after);
     const std::string stale = StaleEntries(used, false);
     std::printf("%s", stale.c_str());
     WriteFindingReport(reportPath, report + stale);
     std::printf("Screen check findings: %s\n", reportPath.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// The fixture of texts and what lies round them, with a list's row laid out
+// in code beside the heading, the pointer's hint up and the components the
+// fixture needs recorded from it as it stands. Font faults are put into a
+// copy of the fixture's font, which Close gives back.
+class TextKindsTest : public ScreenCheckTest {
+public:
+    static constexpr int32_t kFont = 1;
+
+    void Open()
+    {
+        original = LanguageManager::Instance()->GetFont(kFont);
+        screen = new Screen();
+        ASSERT_TRUE(screen->Load("tests/screencheck/fixtures/textkinds.xml"));
+        screens->AddScreen(screen, 0);
+        HintFadeDelay = 0;
+        row = new SceneNode();
+        LayoutRichText("Brenna", row, kFont, 0xFFFFFFFF, -1, 0xFF000000);
+        const IntrusivePtr<SceneNode>& rows = screen->GetComponent("rows")->GetNode();
+        row->SetLayer(rows->GetLayer(), true);
+        rows->AddChild(row);
+        row->SetPositionXYZ(-60.0f, -15.0f, -0.5f);
+        Settle();
+        GameMouse::Current()->MoveTo(0, 200);
+        GameMouse::Current()->ShowHint("Hakon hits");
+        Settle();
+        needed = ShownNeededComponents("TextKinds", *screen);
+    }
+    void Close()
+    {
+        LanguageManager::Instance()->SetFont(kFont, original);
+        GameMouse::Current()->ShowHint("");
+        screens->RemoveAll();
+        Settle();
+    }
+    // The fixture's font replaced by the font of the file (by default a copy
+    // of its own) that change made, its captions built again in it.
+    void ChangeFont(const std::function<void(Font&)>& change, const std::string& path = std::string())
+    {
+        IntrusivePtr<Font> copy = new Font(path.empty() ? LanguageManager::Instance()->GetFontPath(kFont) : path);
+        change(*copy);
+        LanguageManager::Instance()->SetFont(kFont, copy);
+        Rebuild();
+    }
+    void Rebuild()
+    {
+        for (const char* name : {"title", "value", "exit", "heading"}) {
+            const IntrusivePtr<GUIComponent> component = screen->GetComponent(name);
+            component->SetCaption(component->GetCaption());
+        }
+    }
+    GUIComponent& Get(const char* name) { return *screen->GetComponent(name); }
+    std::vector<ScreenFinding> Measure()
+    {
+        std::vector<ScreenFinding> findings = CheckTopScreen(*screens);
+        const std::vector<ScreenFinding> logged = NewLogFindings();
+        const std::vector<ScreenFinding> lost = CheckNeededComponents(needed, "TextKinds", *screen);
+        findings.insert(findings.end(), logged.begin(), logged.end());
+        findings.insert(findings.end(), lost.begin(), lost.end());
+        return findings;
+    }
+
+    IntrusivePtr<Screen> screen;
+    IntrusivePtr<SceneNode> row;
+    IntrusivePtr<Font> original;
+    std::vector<NeededComponent> needed;
+};
+
+struct TextFault {
+    const char* name;
+    std::function<void(TextKindsTest&)> put;
+    const char* path;
+    const char* problem;
+};
+
+const TextFault kTextFaults[] = {
+    {"a glyph of no size",
+     [](TextKindsTest& t) { t.ChangeFont([](Font& font) { font.GetGlyph('e')->width = 0.0f; }); }, "root/title",
+     "font 1 has glyphs of no size for \"e\""},
+    {"a font without the letters of the language",
+     [](TextKindsTest& t) {
+         t.ChangeFont([](Font&) {}, "tests/screencheck/fixtures/latinfont.xml");
+         t.Get("title").SetCaption("\xCA\xE0\xF0\xF2\xE0");
+     },
+     "root/title",
+     "font 1 has no glyph for \"\xCA\xE0\xF0\xF2\""},
+    {"a glyph read from a clear part of the font",
+     [](TextKindsTest& t) {
+         t.ChangeFont([](Font& font) {
+             font.GetGlyph('G')->x = 0.0f;
+             font.GetGlyph('G')->y = 220.0f;
+         });
+     },
+     "root/title", "font 1 draws nothing for \"G\""},
+    {"a font whose texture is not there",
+     [](TextKindsTest& t) { t.ChangeFont([](Font& font) { font.SetTexture("/font/nosuch.png"); }); }, "root/exit",
+     "font 1 has no texture that can be read"},
+    {"a font slot the language does not fill",
+     [](TextKindsTest& t) {
+         LanguageManager::Instance()->SetFont(TextKindsTest::kFont, nullptr);
+         t.Rebuild();
+     },
+     "log", "gained \"Font 1 is not loaded, font 0 is used\""},
+    {"a caption of alpha 0x30",
+     [](TextKindsTest& t) { t.Get("title").SetCaptionColour(0x30FFFFFF, true); }, "root/title",
+     "is drawn at alpha 48"},
+    {"a caption in the colour of its plate",
+     [](TextKindsTest& t) { t.Get("value").SetCaptionColour(0xFFC8C8C8, true); }, "root/plate/value",
+     "in colour #C8C8C8 has a contrast of 1.08"},
+    {"a caption broken over two lines, a pixel over each edge of its button",
+     [](TextKindsTest& t) { t.Get("exit").SetCaption("Exit\nnow"); }, "root/exit",
+     "lies partly outside the picture of root/exit x 170..230 y -166..-134"},
+    {"a button wholly under a map",
+     [](TextKindsTest& t) { t.Get("map").SetPosition(200.0f, 150.0f, -2.0f); }, "root/checkout",
+     "its picture x 160..240 y 138..162 lies wholly under the picture of root/map x 100..300 y 100..200"},
+    {"a list's row over a label",
+     [](TextKindsTest& t) { t.row->SetPositionXYZ(-60.0f, -50.0f, -0.5f); }, "root/rows",
+     "overlaps the caption of root/heading"},
+    {"a named texture clear where it is read",
+     [](TextKindsTest& t) {
+         const IntrusivePtr<SceneNode>& node = t.Get("checkout").GetNode();
+         node->SetTextureByName("/texture/gui/icon/afk.png");
+         QuadGeometry quad(16.0f, 16.0f, -1.0f, -1.0f);
+         node->SetQuad(quad);
+     },
+     "root/checkout", "shows nothing: its texture \"/texture/gui/icon/afk.png\" is clear in x 0..16 y 0..16"},
+    {"the pointer's hint past the view's edge",
+     [](TextKindsTest&) { GameMouse::Current()->GetHint()->SetPositionXYZ(380.0f, 0.0f, 0.0f); }, "pointer",
+     "lie partly outside the view"},
+    {"the pointer's hint's letters off its box",
+     [](TextKindsTest&) {
+         const IntrusivePtr<ChildSet> parts = GameMouse::Current()->GetHint()->GetChildren();
+         for (const IntrusivePtr<HierarchyNode>& part : parts->nodes) {
+             if (SceneNode* line = dynamic_cast<SceneNode*>(part.Get()); line != nullptr && line->GetQuad().IsEmpty())
+                 line->SetPositionXYZ(40.0f, 0.0f, -0.02f);
+         }
+     },
+     "pointer", "its letters"},
+    {"the pointer's hint fading in for two minutes",
+     [](TextKindsTest&) {
+         const IntrusivePtr<SceneNode>& hint = GameMouse::Current()->GetHint();
+         hint->AnimateColour(true, hint->Now(), hint->Now() + 120000, 0, 0xFF);
+     },
+     "pointer", "its letters are drawn at alpha 1"},
+    {"a needed button hidden", [](TextKindsTest& t) { t.Get("checkout").SetVisible(false); }, "root/checkout",
+     "is needed but not shown"},
+    {"a needed button shrunk", [](TextKindsTest& t) { t.Get("exit").SetWidth(4); }, "root/exit",
+     "is needed at least 60x32 but is 4x32"},
+    {"a needed label without its text", [](TextKindsTest& t) { t.Get("heading").SetCaption(""); }, "root/heading",
+     "is needed with its caption but shows none"},
+};
+
+TEST_F(TextKindsTest, EachFaultIsFoundAndTheFixtureWithoutItPasses)
+{
+    for (const TextFault& fault : kTextFaults) {
+        SCOPED_TRACE(fault.name);
+        Open();
+        EXPECT_EQ(Lines(Measure()), "");
+        fault.put(*this);
+        Settle();
+        const std::vector<ScreenFinding> findings = Measure();
+        EXPECT_TRUE(HasFinding(findings, fault.path, fault.problem)) << Lines(findings);
+        Close();
+    }
+}
+
+// What the log rule finds: a language's, a font's, a layout's, a texture's
+// or an icon's data missing or replaced; not what a run says as it goes.
+TEST(ScreenCheckLogRule, FindsWhatFellBackAndPassesTheRest)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Font 9 is not loaded, font 0 is used", true},
+        {"Font file not found", true},
+        {"Error loading font \"/font/font6.xml\" - root item must be <font>", true},
+        {"Language data is corrupt", true},
+        {"Local resources not found: Screen.Shop.Checkout", true},
+        {"Invalid Icon ID:nosuchicon", true},
+        {"Texture not found: /texture/gui/shop.png", true},
+        {"Failed to load node from \"/object/status/hpbar-indicator.xml\"", true},
+        {"Toolbar has no control named drop", true},
+        {"Language file \"data/language/english.xml\" is loaded.", false},
+        {"Loading font:/font/font1.xml", false},
+        {"First frame of ShopScreen drawn at 8123456789 us", false},
+    };
+    for (const auto& [message, found] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(CheckLogMessages({message}).size(), found ? 1u : 0u);
+    }
 }
 
 } // namespace

@@ -104,8 +104,9 @@ void MessageBoxScreen::OnYes(IntrusivePtr<GUIComponent> component, int32_t, int3
     MessageBoxScreen* box = ScreenOf<MessageBoxScreen>(component);
     if (box == nullptr)
         return;
-    // Only the input box has one; the others say so.
-    IntrusivePtr<GUIComponent> edit = box->GetComponent("editbox");
+    // Only the input box has one: the others are not asked, so that their
+    // log keeps to what is missing.
+    IntrusivePtr<GUIComponent> edit = box->GetRoot()->FindComponent("editbox");
     box->m_result = edit != nullptr && edit->GetVisibleFlag() ? edit->GetCaption() : "";
     box->Close(box->m_yesCallback);
 }

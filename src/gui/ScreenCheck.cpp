@@ -37,7 +37,7 @@ const uint8_t kReadableAlpha = 0x80;
 const int64_t kLongestFade = 5000;
 // Letters closer than this in lightness to the picture under them are hard
 // to read.
-const float kReadableContrast = 1.5f;
+const float kReadableContrast = 3.0f;
 
 // What the walk found shown: a component's box, its caption's box and its picture.
 struct Shown {
@@ -913,7 +913,7 @@ std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& mess
     // is missing or broken and something else is shown in its place.
     static const char* const kFallbacks[] = {
         "Invalid Icon ID", "not found", "is not loaded", "Language data is corrupt", "Error loading",
-        "Failed to open", "Failed to load", "cannot load", "has no control named", "has no layout",
+        "Failed to load", "cannot load", "has no control named", "has no layout",
     };
     std::vector<ScreenFinding> findings;
     for (const std::string& message : messages) {

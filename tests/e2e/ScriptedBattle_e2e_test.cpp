@@ -585,9 +585,8 @@ TEST_F(ScriptedWholeBattle, TheBattleIsPlayedToItsResultAndTheLocation)
         << TopName() << testing::PrintToString(log.Messages());
     EXPECT_EQ(game.GetLobbyData().profile->experience, LastGameResult().experience)
         << "the squad came back with the battle's experience";
-    // Each confirmed end of turn asks the box for an edit box it has none of, and says so.
-    EXPECT_EQ(BattleLogCount("Warning: "), BattleLogCount("confirmscreen.xml: component not found: editbox"))
-        << BattleLog();
+    // A confirmed end of turn asks the box for no edit box it has none of.
+    EXPECT_EQ(BattleLogCount("Warning: "), 0u) << BattleLog();
 }
 
 namespace {

@@ -482,18 +482,17 @@ TEST_F(MessageBoxTest, InputBoxAnswersWithTheEditBoxText)
     EXPECT_EQ(g_result, "") << "a hidden edit box gives nothing";
 }
 
-TEST_F(MessageBoxTest, BoxesWarnOfTheButtonAndEditBoxTheyLack)
+TEST_F(MessageBoxTest, BoxesWarnOfTheButtonTheyLackAndOnlyTheInputBoxIsAskedForItsEditBox)
 {
     struct Case {
         int32_t type;
         const char* layout;
         bool noButton;
-        bool editBox;
     };
     const Case cases[] = {
-        {kMessageBoxConfirm, "/gui/confirmscreen.xml", true, false},
-        {kMessageBoxInfo, "/gui/infoscreen.xml", false, false},
-        {kMessageBoxInput, "/gui/inputscreen.xml", true, true},
+        {kMessageBoxConfirm, "/gui/confirmscreen.xml", true},
+        {kMessageBoxInfo, "/gui/infoscreen.xml", false},
+        {kMessageBoxInput, "/gui/inputscreen.xml", true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -504,10 +503,8 @@ TEST_F(MessageBoxTest, BoxesWarnOfTheButtonAndEditBoxTheyLack)
         EXPECT_EQ(log.Count(LogLevel::Warning, noButton), c.noButton ? 0u : 1u) << c.layout;
         Click(box->GetRoot()->FindComponent("yesbutton"));
         Finish();
-        const std::string editBox = std::string(c.layout) + ": component not found: editbox";
-        EXPECT_EQ(log.Count(LogLevel::Warning, editBox), c.editBox ? 0u : 1u) << c.layout;
-        EXPECT_EQ(log.CountFrom(LogLevel::Warning), size_t(!c.noButton) + size_t(!c.editBox))
-            << testing::PrintToString(log.Messages());
+        // A box without an edit box is not asked for one.
+        EXPECT_EQ(log.CountFrom(LogLevel::Warning), size_t(!c.noButton)) << testing::PrintToString(log.Messages());
         EXPECT_EQ(g_answered, &Yes) << c.layout;
         EXPECT_EQ(g_result, "") << c.layout;
     }

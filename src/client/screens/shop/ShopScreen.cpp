@@ -246,6 +246,8 @@ void ShopScreen::BuildCategoryTabs()
             looks.Make(root.Get(), kShopCategoryTabStep * float(tab), 48, 48, tab, &ShopScreen::OnCategoryTab);
         m_categoryTabs[size_t(tab)]->SetVisible(false);
         m_categoryTabs[size_t(tab)]->SetFontIndex(kCategoryTabFont);
+        // Light on the dark tabs, as the part tabs.
+        m_categoryTabs[size_t(tab)]->SetCaptionColour(0xFFFFFFFF, false);
     }
 }
 
@@ -260,6 +262,7 @@ void ShopScreen::BuildSubCategoryTabs()
         m_subCategoryTabs[size_t(tab)] =
             looks.Make(root.Get(), 34.0f * float(tab), 28, 23, tab, &ShopScreen::OnSubCategoryTab);
         m_subCategoryTabs[size_t(tab)]->SetVisible(false);
+        m_subCategoryTabs[size_t(tab)]->SetCaptionColour(0xFFFFFFFF, false);
     }
 }
 

@@ -28,6 +28,8 @@ const float kSlack = 1.0f;
 const float kMarkSlack = 1.0f;
 // The same shared by the two edges of a box.
 const float kEdgeSlack = kSlack / 2.0f;
+// How far a drop shadow lies off the picture it copies.
+const float kShadowOffset = 1.0f;
 // A picture at least this opaque hides a caption under it.
 const uint8_t kHidingAlpha = 0x80;
 // Letters less opaque than this are hard to read.
@@ -88,6 +90,13 @@ std::string Number(float value)
     char text[32];
     std::snprintf(text, sizeof text, "%g", double(value));
     return text;
+}
+
+// Whether inner lies inside outer give or take edge pixels on each side.
+bool Within(const ViewBox& inner, const ViewBox& outer, float edge)
+{
+    return inner.left >= outer.left - edge && inner.right <= outer.right + edge && inner.top >= outer.top - edge &&
+           inner.bottom <= outer.bottom + edge;
 }
 
 ViewBox Union(const ViewBox& a, const ViewBox& b)
@@ -486,7 +495,8 @@ public:
                 if (b.text || b.path == a.path || !a.shows.Overlaps(b.shows, slack) ||
                     IsNodeAncestor(a.node, b.node) || IsNodeAncestor(b.node, a.node))
                     continue;
-                const bool partly = !Inside(a.box, b.box) && !Inside(b.box, a.box);
+                // A copy a pixel off its picture is its shadow.
+                const bool partly = !Within(a.box, b.box, kShadowOffset) && !Within(b.box, a.box, kShadowOffset);
                 if (partly || (IsButton(a) && IsButton(b)))
                     Add(a.path, "its picture " + a.box.Describe() + " overlaps the picture of " +
                                     (IsButton(b) ? "the button " : "") + b.path + " " + b.box.Describe());
@@ -794,8 +804,7 @@ std::string ViewBox::Describe() const
 
 bool Inside(const ViewBox& inner, const ViewBox& outer)
 {
-    return inner.left >= outer.left - kEdgeSlack && inner.right <= outer.right + kEdgeSlack &&
-           inner.top >= outer.top - kEdgeSlack && inner.bottom <= outer.bottom + kEdgeSlack;
+    return Within(inner, outer, kEdgeSlack);
 }
 
 bool ChildrenBox(const SceneNode& node, ViewBox& box)

@@ -347,14 +347,16 @@ public:
     IntrusivePtr<SceneNode> outside;
 };
 
-// One fault at a time put into the fixture: the check reports it; the
+// One fault at a time put into a fixture: the check reports it; the
 // fixture as it stands passes.
-struct PictureFault {
+template <class Fixture>
+struct FixtureFault {
     const char* name;
-    std::function<void(PictureKindsTest&)> put;
+    std::function<void(Fixture&)> put;
     const char* path;
     const char* problem;
 };
+using PictureFault = FixtureFault<PictureKindsTest>;
 
 const PictureFault kPictureFaults[] = {
     {"a bar's fill moved above its track",
@@ -657,12 +659,7 @@ public:
     std::vector<NeededComponent> needed;
 };
 
-struct TextFault {
-    const char* name;
-    std::function<void(TextKindsTest&)> put;
-    const char* path;
-    const char* problem;
-};
+using TextFault = FixtureFault<TextKindsTest>;
 
 const TextFault kTextFaults[] = {
     {"a glyph of no size",

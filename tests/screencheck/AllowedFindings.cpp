@@ -62,6 +62,8 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "the drop target's hint is written under it"},
         {"PreGameGuest", "root/readybutton/readyhint", "lies partly outside the picture of",
          "the Ready button's hint is written under it"},
+        {"ShopScreen", "root/categoryroot/*", "lies partly outside the picture of root/categoryroot/",
+         "a category's caption scaled down to its tab ends less than a pixel past it"},
         // The battle's action panel.
         {"", "root/weaponslot2anchor/weaponslot2frame/weaponslot2", "overlaps the picture of",
          "the second weapon slot waits behind the action panel, under the swap button, until it slides up"},

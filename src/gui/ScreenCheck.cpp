@@ -674,9 +674,13 @@ public:
         return paths;
     }
 
+    // A node that has timed out stays in the draw set until the next scene
+    // update takes it out, but the scene skips it: a screen dropped just
+    // before the measured frame left its picture so.
     bool Drawn(const SceneNode& node) const
     {
-        return node.IsVisible() && (node.GetDisplayedAlpha(0) > 0 || m_blinking.count(&node) != 0);
+        return node.IsVisible() && !node.HasTimedOut() &&
+               (node.GetDisplayedAlpha(0) > 0 || m_blinking.count(&node) != 0);
     }
 
 private:

@@ -406,6 +406,26 @@ TEST_F(PictureKindsTest, EachFaultIsFoundAndTheFixtureWithoutItPasses)
     }
 }
 
+// A screen's picture that timed out (a screen the transition dropped the
+// pass before) waits in the draw set for the next scene update, which
+// takes it out; the scene skips it meanwhile, and so does the check.
+TEST_F(PictureKindsTest, APictureOutsideTheScreensThatTimedOutIsNotDrawn)
+{
+    Open();
+    outside->SetVisible(true, true, true);
+    Settle();
+    const char* const path = "outside the screens (layer 20)";
+    EXPECT_TRUE(HasFinding(CheckTopScreen(*screens), path, "is drawn over the screen's picture of root/armour"));
+    outside->Expire(true);
+    const EngineApplication& application = *EngineApplication::Instance();
+    const IntrusivePtr<HierarchyNode> held(outside);
+    ASSERT_TRUE(std::find(application.GetDrawSet().begin(), application.GetDrawSet().end(), held) !=
+                    application.GetDrawSet().end() ||
+                application.GetPendingSet().count(held) != 0);
+    EXPECT_FALSE(HasFinding(CheckTopScreen(*screens), path, "")) << Lines(CheckTopScreen(*screens));
+    Close();
+}
+
 // A picture of a colour around its middle.
 IntrusivePtr<SceneNode> Centred(float width, float height, float x, float y, float z)
 {

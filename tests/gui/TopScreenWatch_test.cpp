@@ -428,9 +428,15 @@ TEST_F(TopScreenWatchTest, ARoadNamesAVisitOnlyOnceItHasComeToRestAndBeenMeasure
     EXPECT_EQ(ScreenCheckLines(log, "Screen check of TestScreen, visit 1: "), 0u) << "still for less than a whole frame";
     Frame();
     Draw();
-    EXPECT_EQ(ScreenCheckLines(log, "Screen check of TestScreen, visit 1: "), 1u);
+    // The fixture font leaves some letters of the screen's captions blank, so
+    // the one measurement may log a line a finding.
+    const size_t measured = ScreenCheckLines(log, "Screen check of TestScreen, visit 1: ");
+    EXPECT_GE(measured, 1u);
     EXPECT_TRUE(watch.NameVisitAtRest("TestScreen"));
     EXPECT_TRUE(watch.NameVisitAtRest("TestScreen"));
+    Frame();
+    Draw();
+    EXPECT_EQ(ScreenCheckLines(log, "Screen check of TestScreen, visit 1: "), measured) << "measured once";
     EXPECT_EQ(log.Count(LogLevel::Hint, "Visit named by the road: TestScreen, visit 1"), 1u) << "once a visit";
 
     // A box on top before the scene that shows it: the rest known is the

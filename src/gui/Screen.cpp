@@ -185,19 +185,24 @@ void Screen::HandleInput()
     const int64_t now = Core::Instance()->GetSystemTimer()->GetTime();
     InputManager* input = ScreenManager::Instance()->GetInput();
     const int32_t character = input->GetChar();
-    const int8_t signedCharacter = int8_t(character);
-    const bool printable = character != 0 && (signedCharacter >= 32 || signedCharacter < 0);
-    if (!(now > m_lastInputStep + 2 || printable))
+    const int32_t key = input->GetKey();
+    const int32_t wheel = input->GetMouseWheel();
+    const bool leftDown = input->GetMouse()->IsLeftDown();
+    const bool rightDown = input->GetMouse()->IsRightDown();
+    // Only a step that brings nothing but the pointer may be skipped: a key,
+    // a wheel turn and a quick click's press hold for one frame alone, and a
+    // frame that follows a long one comes sooner than 2 ms after it.
+    const bool news = character != 0 || key != 0 || wheel != 0 || leftDown != m_previousLeftDown ||
+                      rightDown != m_previousRightDown;
+    if (!(now > m_lastInputStep + 2 || news))
         return;
     m_lastInputStep = now;
     if (!m_root->IsNodeAlive() || !Core::Instance()->IsActive())
         return;
-    const int32_t key = input->GetKey();
     const int32_t modifier = input->GetKeyboard()->GetModifier();
     const int32_t x = input->GetMouseX() - 400;
     const int32_t y = input->GetMouseY() - 300;
-    DispatchInput(x, y, key, modifier, character, input->GetMouseWheel(), input->GetMouse()->IsLeftDown(),
-                  input->GetMouse()->IsRightDown());
+    DispatchInput(x, y, key, modifier, character, wheel, leftDown, rightDown);
 }
 
 void Screen::DispatchInput(int32_t x, int32_t y, int32_t key, int32_t modifier, int32_t character, int32_t wheel,

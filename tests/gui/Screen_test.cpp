@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -88,6 +89,53 @@ TEST_F(ScreenManagerTest, OnlyTheTopScreenTakesInput)
     EXPECT_TRUE(screens->RemoveScreen(nullptr));
     EXPECT_FALSE(screens->RemoveScreen(nullptr));
     EXPECT_TRUE(log.Has(LogLevel::Error, "Failed to remove screen - have no screen"));
+}
+
+int g_clicks = 0;
+void CountClick(IntrusivePtr<GUIComponent>, int32_t, int32_t)
+{
+    ++g_clicks;
+}
+
+// A press and release, or a key stroke, that come between two frames hold
+// for the next frame alone. After a long frame the next one's input step
+// can follow the last within 2 ms; it must still take them.
+TEST_F(ScreenManagerTest, AQuickClickOrKeyInAStepSoonAfterTheLastIsTaken)
+{
+    g_clicks = 0;
+    IntrusivePtr<Screen> screen = Open(kTestScreen);
+    Frames(20);
+    IntrusivePtr<GUIComponent> button = screen->GetComponent("testbutton");
+    button->SetHandler(kEventClick, &CountClick);
+    screen->GetComponent("quitbutton")->SetHandler(kEventClick, &CountClick);
+    MoveMouse(kButtonX, kButtonY);
+    Frames(2);
+    ASSERT_TRUE(button->IsHovered());
+
+    // Frames a millisecond apart: the first takes an input step, the next
+    // two come within 2 ms of it; the input comes before the second. Later
+    // frames see the key let go.
+    const auto quickly = [this](const std::function<void(int)>& feed) {
+        const int first = graphics->GetFrames();
+        feed(first + 1);
+        graphics->ScriptFrames(first + 4);
+        graphics->SetState(GraphicsFunction::Frame, [this] {
+            Frame(1);
+            return false;
+        });
+        EXPECT_TRUE(graphics->Start());
+        Frames(2);
+    };
+    quickly([this](int frame) {
+        graphics->ScriptButton(frame, 1, true);
+        graphics->ScriptButton(frame, 1, false);
+    });
+    EXPECT_EQ(g_clicks, 1) << "the quick click";
+    quickly([this](int frame) {
+        graphics->ScriptKey(frame, 27, true);
+        graphics->ScriptKey(frame, 27, false);
+    });
+    EXPECT_EQ(g_clicks, 2) << "the quit button's hot key";
 }
 
 TEST_F(ScreenManagerTest, RemovingAllScreensTwiceLogsNoError)

@@ -89,6 +89,23 @@ protected:
         return child;
     }
 
+    // The demo account's client playing the road through the autopilot
+    // against a demo peer that runs for peerSeconds; its exit code. With
+    // pictures, the road's shots go to PictureFolder().
+    enum class RoadPictures { Off, On };
+    int PlayDemoRoad(const std::string& road, const std::string& peerSeconds, int timeoutMs,
+                     RoadPictures pictures = RoadPictures::Off, std::map<std::string, std::string> variables = {})
+    {
+        if (pictures == RoadPictures::On) {
+            std::filesystem::create_directories(PictureFolder());
+            variables["TALVIK_SCREENSHOTS"] = PictureFolder();
+        }
+        variables["TALVIK_AUTOPILOT"] = road;
+        StartPeer({"--demo", peerSeconds});
+        const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, variables);
+        return WaitForExit(core, timeoutMs);
+    }
+
     // The exit code as the process returned it, as a signed byte; 1000 when
     // it did not end in time or was killed.
     int WaitForExit(pid_t child, int timeoutMs = kTimeoutMs)

@@ -50,9 +50,7 @@ class KeptSquad : public CoreProcessTest {};
 // under the pointer tell.
 TEST_F(KeptSquad, TheEquipmentAndThePerkStayAfterTheNextPurchase)
 {
-    StartPeer({"--demo", "900"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kKeptSquadRoad}});
-    const int exitCode = WaitForExit(core, kKeptSquadTimeoutMs);
+    const int exitCode = PlayDemoRoad(kKeptSquadRoad, "900", kKeptSquadTimeoutMs);
     const std::string log = Log();
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u);

@@ -59,9 +59,7 @@ class KeptTrade : public CoreProcessTest {};
 // next purchase; and the server took every move.
 TEST_F(KeptTrade, TheUpgradeTheTradeAndAMoveStayAfterTheNextPurchase)
 {
-    StartPeer({"--demo", "900"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kKeptTradeRoad}});
-    const int exitCode = WaitForExit(core, kKeptTradeTimeoutMs);
+    const int exitCode = PlayDemoRoad(kKeptTradeRoad, "900", kKeptTradeTimeoutMs);
     const std::string log = Log();
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u);

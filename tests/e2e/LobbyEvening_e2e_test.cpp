@@ -89,11 +89,7 @@ std::vector<uint8_t> SocialEveningBytes(std::initializer_list<int> values)
 // world. What the screens drew is checked, not only what was sent.
 TEST_F(LobbyEvening, CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePointer)
 {
-    std::filesystem::create_directories(PictureFolder());
-    StartPeer({"--demo", "600"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"},
-                             {{"TALVIK_AUTOPILOT", kSocialEveningScript}, {"TALVIK_SCREENSHOTS", PictureFolder()}});
-    const int exitCode = WaitForExit(core, kSocialEveningTimeoutMs);
+    const int exitCode = PlayDemoRoad(kSocialEveningScript, "600", kSocialEveningTimeoutMs, RoadPictures::On);
     const std::string log = Log();
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u) << log;
@@ -157,11 +153,7 @@ TEST_F(LobbyEvening, CardsListsARoomBanAndTheMeetingAreasRequestsThroughThePoint
 // highlighted member rather than the one whose row the pointer left.
 TEST_F(LobbyEvening, AStorageChangeAfterAPerkIsKeptAndAJumpingClickAsksForTheHighlightedMember)
 {
-    std::filesystem::create_directories(PictureFolder());
-    StartPeer({"--demo", "600"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"},
-                             {{"TALVIK_AUTOPILOT", kPerkStorageScript}, {"TALVIK_SCREENSHOTS", PictureFolder()}});
-    const int exitCode = WaitForExit(core, kSocialEveningTimeoutMs);
+    const int exitCode = PlayDemoRoad(kPerkStorageScript, "600", kSocialEveningTimeoutMs, RoadPictures::On);
     const std::string log = Log();
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u) << log;

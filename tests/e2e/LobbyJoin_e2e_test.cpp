@@ -57,9 +57,7 @@ protected:
 // its games, where the same clicks join again.
 TEST_F(LobbyJoin, AListedGameIsJoinedByClickingItsRowAndJoin)
 {
-    StartPeer({"--demo", "600"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kJoinScript}});
-    const int exitCode = WaitForExit(core, kJoinTimeoutMs);
+    const int exitCode = PlayDemoRoad(kJoinScript, "600", kJoinTimeoutMs);
     const std::string log = Log();
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u) << log;
@@ -78,10 +76,7 @@ TEST_F(LobbyJoin, AListedGameIsJoinedByClickingItsRowAndJoin)
 // to its result, which brings back the lobby.
 TEST_F(LobbyJoin, AfterABattleAJoinedGameStartsOnceThePlayerIsReady)
 {
-    StartPeer({"--demo", "900"});
-    const pid_t core =
-        Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kSecondBattleScript}});
-    const int exitCode = WaitForExit(core, kSecondBattleTimeoutMs);
+    const int exitCode = PlayDemoRoad(kSecondBattleScript, "900", kSecondBattleTimeoutMs);
     // Each battle writes its own log; the one before keeps the older name.
     const std::string first = Read(StoragePath() + "game_old.txt");
     const std::string second = Read(StoragePath() + "game.txt");

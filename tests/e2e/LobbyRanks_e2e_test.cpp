@@ -55,9 +55,7 @@ protected:
 // row's clan or player and opens the card.
 TEST_F(LobbyRanks, ThePointerReachesTheClanPageTheRatingPageAndCardsFromRankRows)
 {
-    StartPeer({"--demo", "600"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kRanksScript}});
-    const int exitCode = WaitForExit(core, kRanksTimeoutMs);
+    const int exitCode = PlayDemoRoad(kRanksScript, "600", kRanksTimeoutMs);
     const std::string log = Log();
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u) << log;

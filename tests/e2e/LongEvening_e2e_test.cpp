@@ -95,9 +95,8 @@ class LongEvening : public CoreProcessTest {};
 // waits for and finds nothing beyond the allowed.
 TEST_F(LongEvening, EveryScreenSeenAgainDrawsAsAtItsFirstVisit)
 {
-    StartPeer({"--demo", "1500"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"}, {{"TALVIK_AUTOPILOT", kEveningRoad}, {"TALVIK_SCREEN_CHECK", "1"}});
-    const int exitCode = WaitForExit(core, kEveningTimeoutMs);
+    const int exitCode =
+        PlayDemoRoad(kEveningRoad, "1500", kEveningTimeoutMs, RoadPictures::Off, {{"TALVIK_SCREEN_CHECK", "1"}});
     const std::string log = Log() + Read(StoragePath() + "game.txt");
     // Each screen the road waits for was measured once its pictures were
     // still: the road acts on a screen only after that, and those visits

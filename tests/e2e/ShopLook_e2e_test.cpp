@@ -57,11 +57,7 @@ protected:
 // the cash less the cart's price: the server kept both.
 TEST_F(ShopLook, ABoughtLookIsDrawnAgainWithTheCashLower)
 {
-    std::filesystem::create_directories(PictureFolder());
-    StartPeer({"--demo", "600"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"},
-                             {{"TALVIK_AUTOPILOT", kLookScript}, {"TALVIK_SCREENSHOTS", PictureFolder()}});
-    const int exitCode = WaitForExit(core, kLookTimeoutMs);
+    const int exitCode = PlayDemoRoad(kLookScript, "600", kLookTimeoutMs, RoadPictures::On);
     const std::string log = Log();
     ASSERT_EQ(exitCode, 0) << log << CoreOutput();
     EXPECT_EQ(Count(log, "Autopilot: done"), 1u) << log;

@@ -28,11 +28,7 @@ class SwapEvening : public CoreProcessTest {};
 // with the pointer over the map, ends the road.
 TEST_F(SwapEvening, TheNextBattleShowsTheSlotsAsTheFirstBeganAndSwapLightsFromTheMap)
 {
-    std::filesystem::create_directories(PictureFolder());
-    StartPeer({"--demo", "900"});
-    const pid_t core = Start({"-a", "127.0.0.1", m_port, "demo", "demo"},
-                             {{"TALVIK_AUTOPILOT", kSwapEveningRoad}, {"TALVIK_SCREENSHOTS", PictureFolder()}});
-    const int exitCode = WaitForExit(core, kSwapEveningTimeoutMs);
+    const int exitCode = PlayDemoRoad(kSwapEveningRoad, "900", kSwapEveningTimeoutMs, RoadPictures::On);
     // Each battle writes its own log; the one before keeps the older name.
     const std::string log =
         Log() + Read(StoragePath() + "game_old.txt") + Read(StoragePath() + "game.txt");

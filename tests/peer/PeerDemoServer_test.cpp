@@ -686,6 +686,17 @@ protected:
         ASSERT_TRUE(Fight().finished);
     }
 
+    // The squad's first battle: the rifleman's shot beside him takes the
+    // battle's ammunition, then the own turns end until its result.
+    void FightAFirstBattle()
+    {
+        Select();
+        BeginBattle();
+        ASSERT_TRUE(fights->Find(0));
+        EXPECT_EQ(AttackBeside(EveningRifleman, 3, DemoFightRifleId), DemoFightAmmoItemId);
+        ASSERT_NO_FATAL_FAILURE(FightToTheEnd());
+    }
+
     std::shared_ptr<PeerSquadStore> store;
     std::shared_ptr<PeerDemoFights> fights;
 };
@@ -777,11 +788,7 @@ TEST_F(PeerDemoEvening, WhatIsBoughtIsFoughtWithAndWhatTheBattleUsedIsGone)
 // on top of, and the next battle starts from the squad as the shop left it.
 TEST_F(PeerDemoEvening, TheShopSellsOnTopOfWhatTheBattleLeftAndTheNextBattleFightsWithIt)
 {
-    Select();
-    BeginBattle();
-    ASSERT_TRUE(fights->Find(0));
-    EXPECT_EQ(AttackBeside(EveningRifleman, 3, DemoFightRifleId), DemoFightAmmoItemId);
-    FightToTheEnd();
+    ASSERT_NO_FATAL_FAILURE(FightAFirstBattle());
     const PeerPlayerStats fought = Kept();
     ASSERT_NE(EveningItem(fought.containers[0], DemoFightAmmoItemId), nullptr);
     EXPECT_EQ(EveningItem(fought.containers[0], DemoFightAmmoItemId)->count, DemoFightAmmoCount - DemoFightBulletsPerShot);
@@ -833,11 +840,7 @@ TEST_F(PeerDemoEvening, ABoughtLookIsKeptAndWornInTheNextBattle)
 // squad comes back with the counts each time, and the own card shows them.
 TEST_F(PeerDemoEvening, ABattleFoughtCountsItsOutcomeAndOneLeftALossAndAQuit)
 {
-    Select();
-    BeginBattle();
-    ASSERT_TRUE(fights->Find(0));
-    EXPECT_EQ(AttackBeside(EveningRifleman, 3, DemoFightRifleId), DemoFightAmmoItemId);
-    FightToTheEnd();
+    ASSERT_NO_FATAL_FAILURE(FightAFirstBattle());
     const int32_t outcome = Fight().Result().outcome;
     const PeerProfile fought = Kept().profile;
     EXPECT_EQ(fought.gamesWon, outcome == 1 ? 1 : 0);

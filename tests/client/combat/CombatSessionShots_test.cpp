@@ -52,6 +52,11 @@ protected:
     void SeeNothing() { session->GetVisibleCells()->Fill(0); }
     void See(const Point16& cell) { session->GetVisibleCells()->AtPoint(cell) = 1; }
     Vector2 LayerOf(const Point16& cell) const { return MapView::Instance()->CellToScreen(cell, false); }
+    // The pop the shooter's cell shows when its weapon's last ammunition is gone.
+    std::string OutOfAmmoPop() const
+    {
+        return PopLine(OwnACell(), 300, WarningMarkup, "Message.OutOfAmmo", "/object/status/eff_out_of_ammo.xml");
+    }
     bool HasEffect(const std::string& line) const
     {
         return std::find(session->effects.begin(), session->effects.end(), line) != session->effects.end();
@@ -231,9 +236,7 @@ TEST_F(CombatSessionShots, LastBulletRemovesTheAmmoAndPopsOutOfAmmo)
         if (left) {
             EXPECT_EQ(left->GetCount(), c.countLeft);
         }
-        const std::string pop =
-            PopLine(OwnACell(), 300, WarningMarkup, "Message.OutOfAmmo", "/object/status/eff_out_of_ammo.xml");
-        EXPECT_EQ(HasEffect(pop), c.pop);
+        EXPECT_EQ(HasEffect(OutOfAmmoPop()), c.pop);
     }
 }
 
@@ -254,8 +257,7 @@ TEST_F(CombatSessionShots, AGrenadeIsOutOfAmmoOnlyWithItsLastPiece)
         {"the last of a stack, another in the pack", {1, 2}, 0, 0, false},
         {"the very last", {1}, 0, 0, true},
     };
-    const std::string pop =
-        PopLine(OwnACell(), 300, WarningMarkup, "Message.OutOfAmmo", "/object/status/eff_out_of_ammo.xml");
+    const std::string pop = OutOfAmmoPop();
     UnitOf(kOwnA)->GetStats().effects[EffectGrenadeInventory] = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -216,6 +216,15 @@ protected:
             << testing::PrintToString(log.Messages());
     }
 
+    // Stops 1 to 4: a new account's squad is made and arrives in the lobby.
+    void StartInLobby()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
+        ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
+        ASSERT_NO_FATAL_FAILURE(SubmitSquad());
+        ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    }
+
     // Stop 2 of a later run: play selects the account's first squad (32).
     void PlayTheSquad()
     {
@@ -575,10 +584,7 @@ TEST_F(DemoRoad, FromTheEmptyProfileListThroughTeamCreationToTheNewSquadsSelecti
 
 TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
 
     const LobbyData& data = game.GetLobbyData();
     ASSERT_TRUE(data.profile);
@@ -600,10 +606,7 @@ TEST_F(DemoRoad, TheNewSquadsSelectionOpensTheLobbyWithItsPlayersGamesAndChat)
 // greets the squad by its name; the friend list holds one of the players.
 TEST_F(DemoRoad, InTheLobbyALineToEverybodyIsShownAndGreetedAndAFriendIsListed)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     ASSERT_TRUE(RunUntil([&] { return game.FindInPlayerList(PeerDemoFriend, GameClient::Friends) != nullptr; }));
 
     IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
@@ -623,10 +626,7 @@ TEST_F(DemoRoad, InTheLobbyALineToEverybodyIsShownAndGreetedAndAFriendIsListed)
 // squad as host, the guests come and get ready, and the host starts.
 TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     ASSERT_NO_FATAL_FAILURE(CreateGame());
     // The peer seats a guest right after the room it opened: that second
     // room reaches a client whose room is still behind its transition; the
@@ -668,10 +668,7 @@ TEST_F(DemoRoad, ANewGameOpensTheRoomAsHostAndTheRoomThatFollowedWaitsForItToRun
 // states, and leaving brings the lobby back.
 TEST_F(DemoRoad, ATradeWalksItsStatesFromTheOpeningToTheLobby)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     ASSERT_NO_FATAL_FAILURE(OpenTrade("Tove"));
     WalkTrade("Tove");
     const std::vector<PeerCommand> leaves = peer.GetReceived(80);
@@ -688,10 +685,7 @@ TEST_F(DemoRoad, TheTradesResultIsTheStorageTheNextScreenShowsAndMoves)
 {
     std::vector<std::string> trace;
     peer.SetTrace([&trace](const std::string& line) { trace.push_back(line); });
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     ASSERT_NO_FATAL_FAILURE(OpenTrade("Ann"));
     const std::vector<int64_t> traded = WalkTrade("Ann");
     ASSERT_TRUE(game.GetLobbyData().storage);
@@ -721,10 +715,7 @@ TEST_F(DemoRoad, TheTradesResultIsTheStorageTheNextScreenShowsAndMoves)
 // says so, and the stuff shows as the server keeps it again.
 TEST_F(DemoRoad, ARefusedMoveIsToldInTheLobbyAndTheStuffShowsAsTheServerKeepsIt)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     // A piece the server never gave the squad.
     IntrusivePtr<StuffItem> madeUp(new StuffItem());
     madeUp->SetPrototype(80);
@@ -754,10 +745,7 @@ TEST_F(DemoRoad, ThePacksPlacesAreTheServersAfterEveryCommandThatBringsAUnitBack
 {
     std::vector<std::string> trace;
     peer.SetTrace([&trace](const std::string& line) { trace.push_back(line); });
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     struct Case {
         const char* what;
         int16_t command;
@@ -886,10 +874,7 @@ TEST_F(DemoRoadLaterRun, TheShopButtonOpensTheShopWhoseBuySendsTheCartAndLeadsBa
 // "/claninfo " (36 and 45) open the player's and the clan's cards.
 TEST_F(DemoRoad, InTheLobbyAnInvitationIsAnsweredAndTheCardsOpenOnTheServersAnswers)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
 
     PeerApprovalRequest trade;
     trade.number = 9;
@@ -938,10 +923,7 @@ TEST_F(DemoRoad, InTheLobbyAnInvitationIsAnsweredAndTheCardsOpenOnTheServersAnsw
 // leader first among its members.
 TEST_F(DemoRoad, ADoubleClickOnTheOtherClanOfTheRatingPageOpensItsCard)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
     Click(lobby->GetPageButton(LocationScreen::kRatingPage));
     lobby->ShowRankHeader(GameClient::ClansByRank);
@@ -968,10 +950,7 @@ TEST_F(DemoRoad, ADoubleClickOnTheOtherClanOfTheRatingPageOpensItsCard)
 // chat tells the player so, naming him.
 TEST_F(DemoRoad, ATradeAskedOfAPlayerElsewhereIsRefusedWithALineInTheChat)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
     ASSERT_TRUE(game.SendTradeRequest("Hild"));
     const std::string told = FormatText(LanguageManager::Instance()->GetLocalText("msg.trade_refused"), "Hild");
@@ -987,10 +966,7 @@ TEST_F(DemoRoad, ATradeAskedOfAPlayerElsewhereIsRefusedWithALineInTheChat)
 // the game.
 TEST_F(DemoRoad, TheGameAnnouncedInTheMeetingAreaStaysListedAfterATradeWithItsMaker)
 {
-ASSERT_NO_FATAL_FAILURE(EnterToMainMenu());
-    ASSERT_NO_FATAL_FAILURE(PlayToTeamCreation());
-    ASSERT_NO_FATAL_FAILURE(SubmitSquad());
-    ASSERT_NO_FATAL_FAILURE(ArriveInLobby());
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
     const PeerListedGame made = PeerDemoArrivalGame();
     const size_t listed = PeerDemoGamesIn(PeerDemoMeetingArea).size() + 1;
     const auto showsTheGame = [&] {

@@ -923,10 +923,14 @@ std::vector<ScreenFinding> CheckTopScreen(const ScreenManager& screens)
 std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages)
 {
     // What a language, a font, a layout, a texture or an icon logs when it
-    // is missing or broken and something else is shown in its place.
+    // is missing or broken and something else is shown in its place. Other
+    // "not found" lines (a unit, an item or a task a server's message names)
+    // tell of the protocol, not of a screen's data.
     static const char* const kFallbacks[] = {
-        "Invalid Icon ID", "not found", "is not loaded", "Language data is corrupt", "Error loading",
-        "Failed to load", "cannot load", "has no control named", "has no layout",
+        "Invalid Icon ID", "Local resources not found", "Language resources not found", "Font file not found",
+        "Texture not found", "component not found", "root tag <screen> not found", "Resource path",
+        "not found source with default color balance", "is not loaded", "Language data is corrupt",
+        "Error loading", "Failed to load", "cannot load", "has no control named", "has no layout",
     };
     std::vector<ScreenFinding> findings;
     for (const std::string& message : messages) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -897,7 +898,7 @@ const char kOutOfAmmoTexture[] = "/texture/status/eff_out_of_ammo.png";
 // The grenadier's round as a player plays it, through the pointer and keys:
 // a grenade thrown from the panel pops no "Out of ammo!" while grenades
 // remain; the pointer onto Swap straight from the map lights the swap's
-// point; the suicide, confirmed with the pointer left over the map, leaves
+// point; the suicide, whose answer comes while his path is drawn, leaves
 // no path, ghost or cost label at his cell, however the pointer moves on.
 TEST_F(ScriptedItemBattle, AGrenadeLeavesNoOutOfAmmoSwapLightsFromTheMapAndTheKamikazeLeavesNoPath)
 {
@@ -937,26 +938,27 @@ TEST_F(ScriptedItemBattle, AGrenadeLeavesNoOutOfAmmoSwapLightsFromTheMapAndTheKa
     Run(10);
     EXPECT_NE(row->GetCaption().find("#{ap_common_h}"), std::string::npos) << "resting on Swap: " << row->GetCaption();
 
-    // The suicide, its question answered with the pointer over the map: the
-    // shot's answer redraws his path while he still stands.
+    // The suicide, its question answered with the pointer going on to a cell
+    // beside him. The server's answer is held, as a slow server's would be,
+    // until his path to that cell is drawn while he still stands; the
+    // answer then takes him, and his path must go with him.
+    const Point16 aside(int16_t(grenadier.x + 2), grenadier.y);
     ASSERT_GE(SpecialButton(kKamikazeAction), 0);
+    game.SetDispatchPaused(true);
     ASSERT_NO_FATAL_FAILURE(ClickAndSayYes(Battle()->GetToolbar()->GetButton(SpecialButton(kKamikazeAction))));
-    IntrusivePtr<SceneNode> path;
-    ASSERT_TRUE(RunUntil([&] {
-        if (session->GetPathPreview())
-            path = session->GetPathPreview();
-        return !UnitOf(kGrenadier) && ReadyForAClick();
-    })) << peer.Output() << BattleLog();
+    ASSERT_NO_FATAL_FAILURE(PointAt(aside));
+    const bool drawn = RunUntil([&] { return session->GetPathPreview() != nullptr; });
+    const IntrusivePtr<SceneNode> path = session->GetPathPreview();
+    game.SetDispatchPaused(false);
+    ASSERT_TRUE(drawn) << "his path to " << CellText(aside) << " while he stands";
+    ASSERT_TRUE(RunUntil([&] { return !UnitOf(kGrenadier) && ReadyForAClick(); })) << peer.Output() << BattleLog();
     EXPECT_EQ(session->GetSelectedUnitId(), 0);
-    for (const Point16& cell : {Point16(int16_t(grenadier.x + 2), grenadier.y), Point16(grenadier.x, int16_t(grenadier.y + 2))}) {
+    EXPECT_FALSE(path->GetParent()) << "the path drawn while he stood is still on the map";
+    for (const Point16& cell : {aside, Point16(grenadier.x, int16_t(grenadier.y + 2))}) {
         ASSERT_NO_FATAL_FAILURE(PointAt(cell));
         Run(5);
         EXPECT_FALSE(session->GetPathPreview()) << CellText(cell);
         EXPECT_FALSE(session->GetActionPointLabel()) << CellText(cell);
     }
-    if (path) {
-        EXPECT_FALSE(path->GetParent()) << "the path drawn while he stood is off the map";
-    }
-    std::printf("A path was drawn during the suicide: %s\n", path ? "yes" : "no");
     EXPECT_EQ(core_process::Count(peer.Output(), "refused"), 0u) << peer.Output();
 }

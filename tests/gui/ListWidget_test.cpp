@@ -174,6 +174,7 @@ TEST_F(ListWidgetTest, APressThatArrivesWithAJumpSelectsOnlyTheCellUnderItsOwnPo
     IntrusivePtr<ListWidget> list = MakeList(5);
     list->SetSelectable(true);
     IntrusivePtr<GUIComponent> button = Make(kComponentButton, 60, 40, 200.0f, 0.0f);
+    list->SetHandler(kEventChange, &RecordListEvent<ListWidget, kEventChange>);
     struct Case {
         const char* what;
         int32_t fromX, fromY; // where the pointer rests, the button up
@@ -193,10 +194,17 @@ TEST_F(ListWidgetTest, APressThatArrivesWithAJumpSelectsOnlyTheCellUnderItsOwnPo
         Advance(2000);
         Step(c.fromX, c.fromY, false);
         FiredEvents().clear();
+        ListEvents<ListWidget>().clear();
         Step(c.toX, c.toY, true);
         EXPECT_EQ(list->GetSelection(), c.selection);
         Step(c.toX, c.toY, false);
         EXPECT_EQ(list->GetSelection(), c.selection);
+        // The final selection alone cannot tell a later row from the cell
+        // left behind, which would be selected first and then replaced.
+        const std::vector<std::pair<int32_t, int32_t>> expected =
+            c.selection == 3 ? std::vector<std::pair<int32_t, int32_t>>{}
+                             : std::vector<std::pair<int32_t, int32_t>>{{kEventChange, c.selection}};
+        EXPECT_EQ(ListEvents<ListWidget>(), expected) << "the selection passes through no other cell";
         const Seen seen = Events(button.Get());
         EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventClick), c.clicked ? 1 : 0);
     }

@@ -384,12 +384,14 @@ protected:
         const ListWidget& stored = *storage->GetList(1);
         EXPECT_GT(stored.GetItemCount(), 0);
         const int64_t moved = stored.GetItemCount() > 0 ? stored.GetItem(0)->GetValue() : 0;
+        const size_t sentBefore = peer.GetReceived(57).size();
         storage->PressTarget(1, 0);
         storage->ReleaseTarget(1, 0);
         storage->PressTarget(0, 0);
         storage->ReleaseTarget(0, 0);
         Click(storage->GetComponent("closebutton"));
-        EXPECT_TRUE(RunUntil([&] { return !peer.GetReceived(57).empty() && !Find<UnitStorageScreen>(); }))
+        // This move's own 57: an earlier move's is already among the received.
+        EXPECT_TRUE(RunUntil([&] { return peer.GetReceived(57).size() > sentBefore && !Find<UnitStorageScreen>(); }))
             << testing::PrintToString(OpenNames());
         return moved;
     }

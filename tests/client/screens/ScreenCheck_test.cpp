@@ -773,7 +773,8 @@ TEST_F(TextKindsTest, EachFaultIsFoundAndTheFixtureWithoutItPasses)
 }
 
 // What the log rule finds: a language's, a font's, a layout's, a texture's
-// or an icon's data missing or replaced; not what a run says as it goes.
+// or an icon's data missing or replaced; not what a run says as it goes,
+// nor the protocol's warnings of a record naming something unknown.
 TEST(ScreenCheckLogRule, FindsWhatFellBackAndPassesTheRest)
 {
     const std::pair<const char*, bool> cases[] = {
@@ -786,6 +787,12 @@ TEST(ScreenCheckLogRule, FindsWhatFellBackAndPassesTheRest)
         {"Texture not found: /texture/gui/shop.png", true},
         {"Failed to load node from \"/object/status/hpbar-indicator.xml\"", true},
         {"Toolbar has no control named drop", true},
+        {"/gui/shopscreen.xml: component not found: checkout", true},
+        {"Resource path /object/nothing.xml not found.", true},
+        {"MapItem not found. ID: 17, type: 3", false},
+        {"WayPointManager: source unit not found", false},
+        {"Cannot remove task: task not found", false},
+        {"ShopPart: ShopItem not found. id: 99", false},
         {"Language file \"data/language/english.xml\" is loaded.", false},
         {"Loading font:/font/font1.xml", false},
         {"First frame of ShopScreen drawn at 8123456789 us", false},

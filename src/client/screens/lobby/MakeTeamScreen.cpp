@@ -8,6 +8,7 @@
 #include "client/protocol/GameClient.h"
 #include "client/protocol/WordFilter.h"
 #include "client/screens/ScreenTransitions.h"
+#include "core/Log.h"
 #include "client/units/UnitFaceRepository.h"
 #include "gui/LanguageManager.h"
 #include "gui/LocalText.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const char kLayout[] = "/gui/maketeamscreen.xml";
+const char kMakeTeamLayout[] = "/gui/maketeamscreen.xml";
 const float kRowHeight = 35.0f;
 const float kArrowDistance = 110.0f;
 const char kArrowPicture[] = "/gui/component/btn-small-create.xml";
@@ -68,7 +69,7 @@ MakeTeamScreen::MakeTeamScreen(bool male)
 MakeTeamScreen::MakeTeamScreen(bool male, UnitFaceRepository& faces, const std::string& presetFile, RandomDraw draw)
     : m_faces(faces), m_draw(std::move(draw)), m_gender(male ? 1 : 2)
 {
-    if (!Load(kLayout))
+    if (!Load(kMakeTeamLayout))
         return;
     LoadNamePresets(presetFile, m_namePresets);
     if (IntrusivePtr<GUIComponent> teamName = GetComponent("teamname")) {
@@ -231,6 +232,9 @@ void MakeTeamScreen::SubmitTeam()
         return;
     }
     m_team.unitNames[m_currentUnit] = name;
+    // Tells a player driving the screen from outside (scripts/screenshots)
+    // that the confirmation was taken.
+    LogLine(LogLevel::Hint) << "Squad unit " << m_currentUnit + 1 << " of " << GameTeam::UnitCount << " confirmed";
     if (IntrusivePtr<GUIComponent> unit = GetComponent(Numbered("unit", m_currentUnit + 1)))
         unit->SetCaption(name);
     if (m_currentUnit + 1 < GameTeam::UnitCount) {

@@ -24,8 +24,15 @@ endfunction()
 # One test program per folder of tests/ and kind: files ending in
 # "_render_test.cpp" need an OpenGL context, "_e2e_test.cpp" run whole
 # processes, everything else is a plain unit test.
+# A program that alone would come near the time limit of one test on a
+# small loaded machine runs in parts, each a ctest test of its own beside the
+# others (with TALVIK_WHOLE_TEST_PROGRAMS):
+# PARTS "KIND|NAME|FILTER[|SECONDS]"... the tests FILTER picks (a GoogleTest
+# filter) of that kind's program as <program>_NAME, with a time limit of
+# their own when SECONDS is given; SHARDS "KIND|N" the program's other tests
+# in N shards of about as many tests each, <program>_1 ... <program>_N.
 function(talvik_tests folder)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;PARTS;SHARDS" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   set(unit ${all})
   foreach(kind render e2e)
@@ -73,17 +80,63 @@ function(talvik_tests folder)
     # property with several variables loses all but the first on its way
     # through test discovery.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${TALVIK_TEST_ENV})
-    if(TALVIK_WHOLE_TEST_PROGRAMS AND kind STREQUAL "e2e")
-      # The end-to-end program plays whole roads of the core one after
-      # another; under the sanitizers with software drawing that outlasts
-      # the default limit of one test. The long evening mostly waits on its
-      # screens: it runs beside the other roads, not after them.
-      add_test(NAME ${target} COMMAND ${target} --gtest_filter=-LongEvening.* WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-      add_test(NAME ${target}_long COMMAND ${target} --gtest_filter=LongEvening.* WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-      set_tests_properties(${target} ${target}_long PROPERTIES LABELS ${kind} TIMEOUT 1800)
-    elseif(TALVIK_WHOLE_TEST_PROGRAMS)
-      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-      set_tests_properties(${target} PROPERTIES LABELS ${kind})
+    if(TALVIK_WHOLE_TEST_PROGRAMS)
+      set(names "")
+      set(taken "")
+      foreach(part ${T_PARTS})
+        string(REPLACE "|" ";" fields "${part}")
+        list(GET fields 0 part_kind)
+        list(GET fields 1 part_name)
+        list(GET fields 2 part_filter)
+        if(part_kind STREQUAL kind)
+          add_test(NAME ${target}_${part_name} COMMAND ${target} --gtest_filter=${part_filter}
+            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+          list(APPEND taken ${part_filter})
+          list(LENGTH fields field_count)
+          if(field_count GREATER 3)
+            list(GET fields 3 part_seconds)
+            # The longest start first, so none is left to run alone at the end.
+            set_tests_properties(${target}_${part_name} PROPERTIES TIMEOUT ${part_seconds} COST ${part_seconds})
+          endif()
+          list(APPEND names ${target}_${part_name})
+        endif()
+      endforeach()
+      set(rest "")
+      if(taken)
+        string(REPLACE ";" ":" rest "--gtest_filter=-${taken}")
+      endif()
+      set(shards 1)
+      foreach(entry ${T_SHARDS})
+        string(REPLACE "|" ";" fields "${entry}")
+        list(GET fields 0 shard_kind)
+        if(shard_kind STREQUAL kind)
+          list(GET fields 1 shards)
+        endif()
+      endforeach()
+      if(shards GREATER 1)
+        foreach(shard RANGE 1 ${shards})
+          math(EXPR index "${shard} - 1")
+          add_test(NAME ${target}_${shard} COMMAND ${target} ${rest} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+          set_tests_properties(${target}_${shard} PROPERTIES
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+          list(APPEND names ${target}_${shard})
+        endforeach()
+      else()
+        add_test(NAME ${target} COMMAND ${target} ${rest} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+        list(APPEND names ${target})
+      endif()
+      set_tests_properties(${names} PROPERTIES LABELS ${kind})
+      if(kind STREQUAL "e2e")
+        # The end-to-end program plays whole roads of the core one after
+        # another; under the sanitizers with software drawing they outlast
+        # the default limit of one test.
+        foreach(name ${names})
+          get_test_property(${name} TIMEOUT seconds)
+          if(NOT seconds)
+            set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST 1800)
+          endif()
+        endforeach()
+      endif()
     else()
       gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}

@@ -4,6 +4,9 @@
 
 #include "core/Vector.h"
 
+// An eighth of a turn: the isometric map's tilt.
+constexpr float QuarterPi = 0.785398163f;
+
 // Table-driven trigonometry for node rotation: the angle is quantised to 4096
 // steps per turn, so results repeat exactly on every machine.
 float FastCos(float angle);

@@ -15,6 +15,8 @@ constexpr const char* PeerDemoClanLeader = "Sigvar";
 // The other clan of the evening, whose members play in other areas.
 constexpr int16_t PeerDemoRivalClanId = 4;
 constexpr const char* PeerDemoRivalClanName = "Grey Ravens";
+// The profile flag of a clan's leader.
+constexpr uint8_t PeerClanLeaderFlag = 0x04;
 
 // The clan of one of the evening's players (id 0 for none) and whether he
 // leads it.

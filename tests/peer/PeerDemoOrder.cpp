@@ -1,5 +1,6 @@
 #include "peer/PeerDemoOrder.h"
 
+#include "peer/PeerDemoClan.h"
 #include "peer/PeerDemoShop.h"
 #include "peer/PeerRecordFields.h"
 
@@ -46,7 +47,6 @@ struct AbilityRule
     int16_t requiredLevel = 0;
 };
 constexpr int8_t StorageSizeType = 2;
-constexpr uint8_t ClanLeaderFlag = 0x04;
 const std::map<int32_t, AbilityRule> Abilities = {
     {1, {StorageSizeType, 10, 100, 0, 0}}, {2, {3, 5, 50, 0, 0}}, {3, {4, 5, 50, 0, 0}}, {4, {30, 1, 30, 0, 10}},
     {5, {8, 1, 0, 0, 0}},                  {6, {1, 10, 50, 1, 0}}, {7, {9, 1, 1, -1, 5}}};
@@ -126,7 +126,7 @@ std::string AbilityRefusal(const PeerProfile& profile, int32_t id, const Ability
 {
     const std::string name = "ability " + std::to_string(id);
     if ((rule.requiredClan == -1 && profile.clanId != 0) || (rule.requiredClan == 1 && profile.clanId == 0) ||
-        (rule.requiredClan == 2 && (profile.flags & ClanLeaderFlag) == 0))
+        (rule.requiredClan == 2 && (profile.flags & PeerClanLeaderFlag) == 0))
         return name + " needs another clan standing";
     if (profile.level < rule.requiredLevel)
         return name + " needs level " + std::to_string(rule.requiredLevel);

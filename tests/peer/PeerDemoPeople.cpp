@@ -34,7 +34,6 @@ const RankRow RankRows[] = {{0, 0.0f},          {20, 0.0f},           {40, 1.0f 
                             {2000, 100.0f / 153}, {3000, 2.0f / 3},   {4000, 20.0f / 29},  {5000, 5.0f / 7}};
 const float QuitPenalties[] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
 
-constexpr uint8_t ClanLeaderFlag = 4;
 constexpr size_t ArmourSlot = 0;
 
 // The looks of the sample face elements by slot, for a man and a woman:
@@ -148,7 +147,7 @@ PeerPlayerInfo PeerDemoEntry(const PeerDemoPerson& person)
     entry.areaId = person.area;
     const PeerDemoMembership membership = PeerDemoMembershipOf(person.name);
     entry.clanId = membership.clanId;
-    entry.flags = membership.leads ? ClanLeaderFlag : 0;
+    entry.flags = membership.leads ? PeerClanLeaderFlag : 0;
     return entry;
 }
 

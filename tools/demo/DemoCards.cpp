@@ -16,7 +16,7 @@
 
 namespace {
 
-const int16_t kCannedClan = 7;
+const int16_t kCardsClan = 7;
 const char* const kCannedClanName = "Ravens";
 const int64_t kCannedPlayerId = 4100;
 
@@ -66,7 +66,7 @@ void GiveCannedClan(DemoWorld& world)
     IntrusivePtr<ClanBriefList> clans(new ClanBriefList());
     ReadBack(*clans, [](BaseFile& file) {
         WriteField(file, int16_t(1));
-        WriteField(file, kCannedClan);
+        WriteField(file, kCardsClan);
         WriteField(file, uint8_t(1));
         WriteString(file, kCannedClanName);
     });
@@ -74,7 +74,7 @@ void GiveCannedClan(DemoWorld& world)
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
     lobby.profile->playerId = 1;
-    lobby.profile->clanId = kCannedClan;
+    lobby.profile->clanId = kCardsClan;
     lobby.profile->flags = PlayerProfile::ClanLeaderFlag;
 }
 
@@ -84,7 +84,7 @@ IntrusivePtr<PlayerInfo> Member(const std::string& name, uint8_t level, int8_t r
     member->name = name;
     member->level = level;
     member->rank = rank;
-    member->clanId = uint16_t(kCannedClan);
+    member->clanId = uint16_t(kCardsClan);
     member->flags = flags;
     return member;
 }
@@ -114,7 +114,7 @@ IntrusivePtr<Screen> OpenCannedCard(DemoWorld& world, int64_t playerId, const st
     PlayerProfile& shown = *card.profile;
     shown.playerId = playerId;
     shown.name = name;
-    shown.clanId = kCannedClan;
+    shown.clanId = kCardsClan;
     shown.level = 14;
     shown.experience = 5000000123LL;
     shown.gamesWon = 140;
@@ -159,7 +159,7 @@ IntrusivePtr<Screen> OpenDemoOwnPlayerCard(DemoWorld& world)
 IntrusivePtr<Screen> OpenDemoClanCard(DemoWorld& world)
 {
     GiveCannedClan(world);
-    IntrusivePtr<ClanRecord> clan(new ClanRecord(kCannedClan, kCannedClanName));
+    IntrusivePtr<ClanRecord> clan(new ClanRecord(kCardsClan, kCannedClanName));
     clan->level = 4;
     clan->stats.features[FeatureMaxStuffWeight] = 2.6f;
     clan->stats.features[FeatureHp] = 5.0f;
@@ -174,7 +174,7 @@ IntrusivePtr<Screen> OpenDemoClanCard(DemoWorld& world)
     const LocationAreas areas = LocationManager::Instance()->CollectAreas();
     const int16_t holder = areas.empty() ? 0 : areas.front()->controllingClan;
     if (!areas.empty())
-        areas.front()->controllingClan = kCannedClan;
+        areas.front()->controllingClan = kCardsClan;
     IntrusivePtr<PlayerList> members(new PlayerList());
     members->Append(Member("Haldor", 12, 2, 0));
     members->Append(Member("Brenna", 14, 3, PlayerProfile::ClanLeaderFlag));

@@ -14,8 +14,8 @@
 namespace {
 
 // Crossroads, which offers both game types.
-const int16_t kCannedArea = 12;
-const int16_t kCannedLevel = 3;
+const int16_t kLobbyArea = 12;
+const int16_t kLobbyLevel = 3;
 
 IntrusivePtr<PlayerInfo> Player(const std::string& name, uint8_t level, int32_t status)
 {
@@ -23,7 +23,7 @@ IntrusivePtr<PlayerInfo> Player(const std::string& name, uint8_t level, int32_t 
     player->name = name;
     player->level = level;
     player->status = status;
-    player->areaId = kCannedArea;
+    player->areaId = kLobbyArea;
     return player;
 }
 
@@ -52,18 +52,18 @@ void FillLobbyData(DemoWorld& world)
 {
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
-    lobby.profile->level = kCannedLevel;
-    lobby.profile->areaId = kCannedArea;
+    lobby.profile->level = kLobbyLevel;
+    lobby.profile->areaId = kLobbyArea;
     // Greeted before: no welcome box over the demo.
     lobby.profile->statisticD = 1;
-    lobby.lastShownLevel = kCannedLevel;
+    lobby.lastShownLevel = kLobbyLevel;
 
     IntrusivePtr<PlayerInfo> away = Player("Tove", 4, StatusInLocation);
     away->afk = 1;
     IntrusivePtr<PlayerInfo> fighting = Player("Sigvar", 5, StatusInCombat);
     fighting->gameName = "Dusk raid";
     world.client.SetPlayerList(GameClient::LocationPlayers,
-                               PlayersOf({Player(DemoWorld::CannedAccountName, kCannedLevel, StatusInLocation),
+                               PlayersOf({Player(DemoWorld::CannedAccountName, kLobbyLevel, StatusInLocation),
                                           Player("Ann", 3, StatusInLocation), Player("Orm", 2, StatusInLocation),
                                           away, fighting}));
     world.client.SetPlayerList(GameClient::Friends,
@@ -78,7 +78,7 @@ void FillLobbyData(DemoWorld& world)
 }
 
 // The own clan's id in the canned tables.
-const int16_t kCannedClan = 9;
+const int16_t kLobbyClan = 9;
 
 IntrusivePtr<PlayerInfo> Ranked(const std::string& name, uint8_t level, int8_t rank, uint16_t clanId)
 {
@@ -110,30 +110,30 @@ void FillStandings(DemoWorld& world)
     own.damageTaken = 6000000000LL;
     own.damageGiven = 7500000000LL;
     own.experience = 4100;
-    own.clanId = kCannedClan;
+    own.clanId = kLobbyClan;
     own.flags = PlayerProfile::ClanLeaderFlag;
 
     for (int32_t table = GameClient::PlayersByExperience; table <= GameClient::PlayersByRank; ++table) {
         RankTable& ranks = world.client.GetRankTable(GameClient::RankTableIndex(table));
         ranks.entries = new PlayerList();
         ranks.entries->Append(Ranked("Brand", 42, 12, 4));
-        ranks.entries->Append(Ranked("Sigvar", 38, 9, kCannedClan));
+        ranks.entries->Append(Ranked("Sigvar", 38, 9, kLobbyClan));
         ranks.entries->Append(Ranked("Tove", 31, 7, 0));
         ranks.entries->Append(Ranked("Ann", 27, 5, 2));
         ranks.entries->Append(nullptr);
-        ranks.entries->Append(Ranked(DemoWorld::CannedAccountName, 3, 1, kCannedClan));
+        ranks.entries->Append(Ranked(DemoWorld::CannedAccountName, 3, 1, kLobbyClan));
         ranks.ownPosition = 40;
         ranks.updateTime = 133000000000000000LL;
         ranks.needsRefresh = true;
     }
     IntrusivePtr<ClanBriefList> clans(new ClanBriefList());
     clans->Append(Clan(4, "Stormcrows", 9));
-    clans->Append(Clan(kCannedClan, "Iron Wolves", 4));
+    clans->Append(Clan(kLobbyClan, "Iron Wolves", 4));
     clans->Append(Clan(2, "Lantern Guild", 3));
     world.client.SetClanBriefList(clans);
     world.client.GetRankTable(GameClient::ClansByRank).needsRefresh = true;
 
-    IntrusivePtr<ClanRecord> clan(new ClanRecord(kCannedClan, "Iron Wolves"));
+    IntrusivePtr<ClanRecord> clan(new ClanRecord(kLobbyClan, "Iron Wolves"));
     clan->level = 5;
     clan->experience = ClanRecord::ExperienceForLevel(5) + 40;
     clan->features.AddPerk(1);
@@ -141,16 +141,16 @@ void FillStandings(DemoWorld& world)
     clan->features.AddPerk(4);
     clan->features.Apply(clan->stats, int16_t(clan->level));
     world.client.GetLobbyData().clan = clan;
-    IntrusivePtr<PlayerInfo> leader = Ranked("Sigvar", 38, 9, kCannedClan);
+    IntrusivePtr<PlayerInfo> leader = Ranked("Sigvar", 38, 9, kLobbyClan);
     leader->flags = PlayerProfile::ClanLeaderFlag;
     world.client.SetPlayerList(GameClient::ClanMembers,
-                               PlayersOf({leader, Ranked(DemoWorld::CannedAccountName, 3, 1, kCannedClan)}));
+                               PlayersOf({leader, Ranked(DemoWorld::CannedAccountName, 3, 1, kLobbyClan)}));
 
     const LocationManager& locations = *LocationManager::Instance();
     for (const IntrusivePtr<LocationArea>& area : locations.CollectAreas())
         area->onlineCount = int16_t(area->id % 7 + 3);
     if (IntrusivePtr<LocationArea> held = locations.FindArea(11))
-        held->controllingClan = kCannedClan;
+        held->controllingClan = kLobbyClan;
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 namespace {
 
 // Dockside: ten players in a game, up to five teams, capture the flags only.
-const int16_t kCannedArea = 21;
-const int16_t kCannedLevel = 5;
+const int16_t kPreGameArea = 21;
+const int16_t kPreGameLevel = 5;
 // The player the host holds on the mouse in the demo.
 const int32_t kDraggedSlot = 3;
 
@@ -21,7 +21,7 @@ IntrusivePtr<PlayerInfo> Player(const std::string& name, uint8_t level)
     IntrusivePtr<PlayerInfo> player(new PlayerInfo());
     player->name = name;
     player->level = level;
-    player->areaId = kCannedArea;
+    player->areaId = kPreGameArea;
     return player;
 }
 
@@ -29,7 +29,7 @@ TeamSlotTable CannedSlots()
 {
     TeamSlotTable slots;
     const std::pair<int32_t, IntrusivePtr<PlayerInfo>> seated[] = {
-        {0, Player(DemoWorld::CannedAccountName, kCannedLevel)},
+        {0, Player(DemoWorld::CannedAccountName, kPreGameLevel)},
         {1, Player("Ann", 3)},
         {2, Player("Orm", 2)},
         {kDraggedSlot, Player("Tove", 4)},
@@ -51,8 +51,8 @@ IntrusivePtr<PreGameScreen> OpenCannedRoom(DemoWorld& world, const std::string& 
 {
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
-    lobby.profile->level = kCannedLevel;
-    lobby.profile->areaId = kCannedArea;
+    lobby.profile->level = kPreGameLevel;
+    lobby.profile->areaId = kPreGameArea;
     lobby.profile->statisticD = 1;
     IntrusivePtr<LocationPlayerList> ignored(new LocationPlayerList());
     ignored->Add(Player("Orm", 2));

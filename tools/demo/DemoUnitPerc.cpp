@@ -15,7 +15,7 @@
 
 namespace {
 
-const int16_t kCannedLevel = 9;
+const int16_t kUnitPercLevel = 9;
 // The sample data's eye implant and the perks it and the skills unlock.
 const uint16_t kEyeImplant = 70;
 const int32_t kBackSkillAbility = 5;
@@ -53,7 +53,7 @@ void FillSquad(DemoWorld& world)
 {
     LobbyData& lobby = world.client.GetLobbyData();
     lobby.profile = new PlayerProfile(0, DemoWorld::CannedAccountName, 1);
-    lobby.profile->level = kCannedLevel;
+    lobby.profile->level = kUnitPercLevel;
     // Two skill points may be given back.
     MemoryFile abilities;
     WriteField(abilities, uint16_t(1));
@@ -107,8 +107,8 @@ IntrusivePtr<Screen> OpenDemoPercAddOverSkills(DemoWorld& world)
     ScreenManager::Instance()->AddScreen(OpenDemoUnitPerc(world), 0);
     LobbyData& lobby = world.client.GetLobbyData();
     const IntrusivePtr<UnitStats>& stats = lobby.units[0]->GetStats();
-    const int16_t freePoints = int16_t(SumPercPointsToLevel(kCannedLevel) - stats->CountPerks());
-    return new PercAddScreen(stats, kCannedLevel, freePoints,
+    const int16_t freePoints = int16_t(SumPercPointsToLevel(kUnitPercLevel) - stats->CountPerks());
+    return new PercAddScreen(stats, kUnitPercLevel, freePoints,
                              CollectImplantPerks(*stats, lobby.unitContainers[0].Get()));
 }
 
@@ -117,8 +117,8 @@ IntrusivePtr<Screen> OpenDemoPercAdd(DemoWorld& world)
     FillSquad(world);
     LobbyData& lobby = world.client.GetLobbyData();
     const IntrusivePtr<UnitStats>& stats = lobby.units[1]->GetStats();
-    const int16_t freePoints = int16_t(SumPercPointsToLevel(kCannedLevel) - stats->CountPerks());
-    return new PercAddScreen(stats, kCannedLevel, freePoints,
+    const int16_t freePoints = int16_t(SumPercPointsToLevel(kUnitPercLevel) - stats->CountPerks());
+    return new PercAddScreen(stats, kUnitPercLevel, freePoints,
                              CollectImplantPerks(*stats, lobby.unitContainers[0].Get()));
 }
 

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "core/MathUtil.h"
+
 namespace {
 
-const float QuarterPi = 0.785398163f;
 
 } // namespace
 

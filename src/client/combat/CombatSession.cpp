@@ -26,6 +26,7 @@
 #include "scene/DynamicTexture.h"
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
+#include "core/MathUtil.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ struct SessionHolder : Singleton<SessionHolder> {
 int64_t SystemNow()
 {
     return Core::Instance()->GetSystemTimer()->GetTime();
-}
-
-int64_t GameNow()
-{
-    return Core::Instance()->GetGameTimer()->GetTime();
 }
 
 const char* const SelectMarkerNode = "/object/select.xml";
@@ -74,7 +70,6 @@ const uint32_t EnemyDot = 0xFFFF0000;
 // The cells the 800 x 600 view spans along the grid's two diagonals.
 const float MinimapFrameWidth = float(int32_t(std::sqrt(2.0f) / 60.0f * 800.0f) + 1);
 const float MinimapFrameHeight = float(int32_t(std::sqrt(2.0f) / 30.0f * 600.0f) + 1);
-const float QuarterPi = 0.785398163f;
 
 // Starts the battle once the picture is black; the dispatch held back since
 // the game start resumes with the battle there.
@@ -124,6 +119,10 @@ void ExpireMarkers(std::vector<IntrusivePtr<SceneNode>>& markers, bool& wanted)
 
 } // namespace
 
+int64_t CombatSession::GameNow()
+{
+    return Core::Instance()->GetGameTimer()->GetTime();
+}
 
 const char* const CombatSession::ClosablePopups[8] = {
     "PopupScreen",  "ChangeStuffScreen", "UnitInventoryScreen", "OptionsScreen",

@@ -489,6 +489,8 @@ public:
     void SetLastMoveStart(int64_t time) { m_lastMoveStart = time; }
 
 private:
+    // The battle's clock, which pauses with the game.
+    static int64_t GameNow();
     // The action points of both kinds the player's alive units have left.
     int32_t SumActionPoints(int64_t playerId) const;
     // The start's records taken into the battle: relations, colours, names

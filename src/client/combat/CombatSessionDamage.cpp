@@ -55,11 +55,6 @@ enum Relation : int32_t {
     EnemyRelation = 2,
 };
 
-int64_t GameNow()
-{
-    return Core::Instance()->GetGameTimer()->GetTime();
-}
-
 } // namespace
 
 // The flags one map item update gathers over its records.

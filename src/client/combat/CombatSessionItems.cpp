@@ -37,11 +37,6 @@ const int32_t TrapRefusalHold = 200;
 const char* const ExchangeButtonNode = "/gui/component/btn-small-create.xml";
 const float ExchangeButtonSize = 22.0f;
 
-int64_t GameNow()
-{
-    return Core::Instance()->GetGameTimer()->GetTime();
-}
-
 float CellDistance(const Point16& a, const Point16& b)
 {
     const float dx = float(int32_t(a.x) - int32_t(b.x));

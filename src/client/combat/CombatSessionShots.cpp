@@ -12,6 +12,7 @@
 #include "scene/AnimationKey.h"
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
+#include "client/items/NameTables.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ constexpr int32_t ProjectileLayer = 4;
 constexpr int32_t SplashLayer = 5;
 constexpr int32_t SplashExtraMs = 20;
 constexpr int32_t FlashLayer = 20;
-constexpr float ViewWidth = 800.0f;
-constexpr float ViewHeight = 600.0f;
 constexpr uint32_t DamageBlindKind = 4;
 
 StatusPop MarkedPop(const char* markup, const char* textKey, const char* picture)

@@ -4,8 +4,8 @@
 
 namespace {
 
-const uint32_t Transparent = 0x00FFFFFF;
-const uint32_t Opaque = 0xFFFFFFFF;
+const uint32_t CoverTransparent = 0x00FFFFFF;
+const uint32_t CoverOpaque = 0xFFFFFFFF;
 const int64_t SeeThroughFadeMs = 200;
 const int64_t ClearFadeMs = 400;
 // A cover stays away this long after its object turned see-through.
@@ -126,7 +126,7 @@ void MiniMap::UpdateItem(MapItem& item, bool hides)
             ReplaceColourKeys(node, node.Now() + SeeThroughFadeMs, SeeThroughColour);
             item.SetSeeThroughTime(now);
         } else if (mark.before) {
-            ReplaceColourKeys(node, node.Now() + ClearFadeMs, Opaque);
+            ReplaceColourKeys(node, node.Now() + ClearFadeMs, CoverOpaque);
         }
     }
     const int64_t since = item.GetSeeThroughTime();
@@ -135,10 +135,10 @@ void MiniMap::UpdateItem(MapItem& item, bool hides)
     }
     if (since == now) {
         cover->ClearKeys();
-        cover->AddColourKey(now + SeeThroughFadeMs, Transparent);
-        cover->AddColourKey(now + CoverAwayMs, Transparent);
+        cover->AddColourKey(now + SeeThroughFadeMs, CoverTransparent);
+        cover->AddColourKey(now + CoverAwayMs, CoverTransparent);
     } else if (now > since + CoverAwayMs) {
-        ReplaceColourKeys(*cover, now + ClearFadeMs, Opaque);
+        ReplaceColourKeys(*cover, now + ClearFadeMs, CoverOpaque);
         item.SetSeeThroughTime(0);
     }
 }

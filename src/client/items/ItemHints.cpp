@@ -16,6 +16,7 @@
 #include "core/FormatText.h"
 #include "core/TextUtil.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 
 namespace {
 
@@ -31,15 +32,10 @@ const int32_t kLaserUpgrade = 4;
 const int32_t kMinDamagePercent = 2;
 const int32_t kMaxDamagePercent = 3;
 
-std::string Local(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
-
 template <class... Args>
 std::string Format(const std::string& key, const Args&... args)
 {
-    return FormatText(Local(key), args...);
+    return FormatText(LocalText(key), args...);
 }
 
 int32_t Nearest(double value)
@@ -49,7 +45,7 @@ int32_t Nearest(double value)
 
 std::string LocalName(const StuffPrototype& prototype)
 {
-    return Local(prototype.GetDescription());
+    return LocalText(prototype.GetDescription());
 }
 
 // The prototype of the id when it is of the kind; a prototype of another
@@ -95,7 +91,7 @@ std::string AmmunitionLines(const WeaponPrototype& weapon, const GameContainer* 
             if (item->GetKind() != StuffSupply || !weapon.AcceptsSupply(item->GetPrototypeId()) ||
                 !listed.insert(item->GetPrototypeId()).second)
                 continue;
-            lines += Local("hint.ammo") + item->GetPrototype()->GetPictogram() + LocalName(*item->GetPrototype()) + "\n";
+            lines += LocalText("hint.ammo") + item->GetPrototype()->GetPictogram() + LocalName(*item->GetPrototype()) + "\n";
         }
     }
     if (!lines.empty())
@@ -105,7 +101,7 @@ std::string AmmunitionLines(const WeaponPrototype& weapon, const GameContainer* 
     IntrusivePtr<StuffPrototype> supply = StuffRepository::Instance()->FindStuffPrototype(int16_t(weapon.GetSupplies()[0]));
     if (!supply)
         return std::string();
-    return Local("hint.ammorequire") + supply->GetPictogram() + LocalName(*supply) + "\n";
+    return LocalText("hint.ammorequire") + supply->GetPictogram() + LocalName(*supply) + "\n";
 }
 
 } // namespace
@@ -207,7 +203,7 @@ std::string BuildSupplyHint(const StuffItem& item, const GameContainer* containe
     }
     if (weapons.empty())
         return text;
-    text += Local("hint.forweapon");
+    text += LocalText("hint.forweapon");
     for (const StuffPrototype* weapon : weapons)
         text += weapon->GetHintIcon() + LocalName(*weapon) + "\n";
     return text;
@@ -232,7 +228,7 @@ std::string BuildUpgradeHint(const StuffItem& item, const StatBlock* block, cons
             names += ", ";
         names += target->GetHintIcon() + LocalName(*target);
     }
-    std::string text = names.empty() ? std::string() : Local("hint.forstuff") + names + "\n";
+    std::string text = names.empty() ? std::string() : LocalText("hint.forstuff") + names + "\n";
     // What the upgrade carries or installs is shown only when it is of the
     // kind the hint reads it as.
     if (upgrade.GetFreeProtoId() != 0 && FindPrototype<WeaponPrototype>(upgrade.GetFreeProtoId(), StuffWeapon))
@@ -244,7 +240,7 @@ std::string BuildUpgradeHint(const StuffItem& item, const StatBlock* block, cons
             text += DamageKindLines(*silencer);
     }
     if (upgrade.GetType() == kLaserUpgrade)
-        text += Local("hint.laserpointer");
+        text += LocalText("hint.laserpointer");
     return text;
 }
 
@@ -300,11 +296,11 @@ std::string BuildWeaponHint(const StuffItem& item, const StatBlock* block, const
     std::string builtIn;
     for (int32_t slot = 0; size_t(slot) < UpgradeSlotCount; ++slot) {
         if (item.GetUpgradeProtoId(slot) != 0)
-            builtIn += Local(std::string("hint.buildin_") + UpgradeKindNames[slot]);
+            builtIn += LocalText(std::string("hint.buildin_") + UpgradeKindNames[slot]);
     }
     // Its own line: the detail lines (weight, wear) follow it.
     if (!builtIn.empty())
-        text += Local("hint.buildin") + builtIn + "\n";
+        text += LocalText("hint.buildin") + builtIn + "\n";
     return text;
 }
 
@@ -319,14 +315,14 @@ std::string BuildRequirementError(const StuffItem& item, const StatBlock* block,
         text += Format("Screen.Inventory.ErrorRequiredLevel", int32_t(requiredLevel));
     const bool knownSkill = skill >= 0 && size_t(skill) < StatBlock::SkillCount && block != nullptr;
     if (knownSkill && block->skills[skill] < requiredSkill) {
-        text += Format("Screen.Inventory.ErrorRequiredSkill", Local(std::string("Stat.skill_") + SkillNames[skill]),
+        text += Format("Screen.Inventory.ErrorRequiredSkill", LocalText(std::string("Stat.skill_") + SkillNames[skill]),
                        requiredSkill > 0 ? IntToString(requiredSkill) : std::string());
     } else if (grenade && skill == kGrenadeSkill && knownSkill && block->skills[kGrenadeSkill] < requiredSkill + 20) {
         text += Format("Screen.Inventory.ErrorRequiredGrenadeSkill", int32_t(requiredSkill + 20));
     }
     if (container != nullptr && item.UsesAmmo() && !container->FindAmmoFor(item.GetPrototype()))
-        text += Local("Screen.Inventory.ErrorRequiredAmmo");
-    return text.empty() ? text : Local("Screen.Inventory.ErrorRequired") + text + "\n";
+        text += LocalText("Screen.Inventory.ErrorRequiredAmmo");
+    return text.empty() ? text : LocalText("Screen.Inventory.ErrorRequired") + text + "\n";
 }
 
 std::string BuildStuffHint(const StuffItem& item, const StatBlock* block, const ShooterState* state, int16_t level,

@@ -14,6 +14,7 @@ public:
     // Flag bits and values of flags.
     static constexpr uint8_t ClanLeaderFlag = 4;
     static constexpr uint8_t ModeratorFlags = 64;
+    static constexpr uint8_t PrivilegedFlag = 0x80;
 
     // Every other field as a profile before its first read.
     PlayerProfile(int64_t extraValue, const std::string& name, uint8_t male);

@@ -16,11 +16,6 @@
 
 namespace {
 
-// Upgrade slots by their UpgradeKindNames index.
-const int32_t kSilencerSlot = 0;
-const int32_t kGrenadeLauncherSlot = 2;
-const int32_t kSwordSlot = 3;
-
 // SkillEffectNames index of the trap cost effect; WeaponStatNames index of
 // "power", which scales a medkit's healing.
 const int32_t kEffectTrapAp = 9;

@@ -28,6 +28,11 @@ class StuffItem : public RefCounted {
 public:
     // The attrition of an item before its prototype gives the real one.
     static const int16_t kUnsetAttrition = 32000;
+    // Upgrade slots by their UpgradeKindNames index.
+    static constexpr int32_t kSilencerSlot = 0;
+    static constexpr int32_t kOpticSlot = 1;
+    static constexpr int32_t kGrenadeLauncherSlot = 2;
+    static constexpr int32_t kSwordSlot = 3;
 
     StuffItem() = default;
 

@@ -23,7 +23,6 @@ const float kUpgradeDepth = -0.1f;
 const uint32_t kCountColour = 0xFFFFFFFF;
 const uint32_t kCountShadowColour = 0xFF000000;
 const uint32_t kMissingAmmoColour = 0x60000000;
-const int32_t kGrenadeLauncherSlot = 2;
 
 // A count in font 0, its bottom edge and its right (or left) edge on the
 // corner, in front of the icon.
@@ -134,7 +133,7 @@ IntrusivePtr<SceneNode> CreateItemIcon(const StuffItem& item, const GameContaine
             icon->AddChild(picture);
         }
     }
-    const uint16_t launcherId = item.GetUpgradeProtoId(kGrenadeLauncherSlot);
+    const uint16_t launcherId = item.GetUpgradeProtoId(StuffItem::kGrenadeLauncherSlot);
     if (launcherId != 0 && container != nullptr) {
         IntrusivePtr<StuffPrototype> launcher = StuffRepository::Instance()->FindStuffPrototype(int16_t(launcherId));
         IntrusivePtr<StuffItem> grenades = container->FindAmmoFor(launcher);

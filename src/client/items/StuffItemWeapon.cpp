@@ -40,7 +40,6 @@ const size_t kFeatureCriticalChance = 9;
 const size_t kFeatureCriticalPower = 10;
 const size_t kEffectDistancePistol = 4;
 
-const int32_t kSilencerSlot = 0;
 const int32_t kLaserSlot = 4;
 
 // Ranges shorter than this are not shifted by the distance modifications.

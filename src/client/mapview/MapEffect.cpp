@@ -5,7 +5,6 @@
 
 namespace {
 
-const int32_t EffectLayer = 5;
 // Pictures stand this far above their cell's centre.
 const float EffectRise = 70.0f;
 const float EffectDepth = -100.0f;

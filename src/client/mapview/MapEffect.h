@@ -4,6 +4,9 @@
 #include "core/Vector.h"
 #include "scene/SceneNode.h"
 
+// The layer of the map's effects: pops, splashes, pictures over units.
+constexpr int32_t EffectLayer = 5;
+
 // The short-lived pictures of one cell (hits, status icons, hints). They
 // share one group that rises slowly; each new picture sits at the cell and
 // pushes the earlier ones up by its height.

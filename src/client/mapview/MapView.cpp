@@ -7,6 +7,7 @@
 #include "core/Core.h"
 #include "core/MathUtil.h"
 #include "scene/EngineApplication.h"
+#include "client/mapview/MapEffect.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ const float ScrollSpeedPerUnit = 5.0f;
 // The draw layers of the ground, the fog overlay and the cell effects.
 const int32_t GroundLayer = 0;
 const int32_t OverlayLayer = 2;
-const int32_t EffectLayer = 5;
 // Cell pictures stand in front of the cells' own.
 const float PlacedNodeDepth = -20.0f;
 // An effect shows for this long after its delay, the last 50 ms leaving.

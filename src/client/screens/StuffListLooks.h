@@ -11,6 +11,12 @@ class GUIComponent;
 // lists; the values stay for the lists built after them.
 void UseStuffListLooks();
 
+// The cells of the stuff lists that items are dragged between, and the
+// layer of the dragged item's picture.
+constexpr float kStuffCellWidth = 130.0f;
+constexpr float kStuffCellHeight = 65.0f;
+constexpr int32_t kDragLayer = 15;
+
 // Count captions turn orange once the container is full.
 constexpr uint32_t kCountColour = 0xFFFFFFFF;
 constexpr uint32_t kFullCountColour = 0xFFFF7711;

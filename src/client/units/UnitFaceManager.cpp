@@ -14,7 +14,6 @@
 
 namespace {
 
-const float kFigureDepthStep = -0.01f;
 const char kShadowNode[] = "/object/status/charshadow.xml";
 
 // The face slots whose elements decide part slot 19 on their own, and the

@@ -36,6 +36,8 @@ enum FaceMotion : int32_t {
 //     figure->Refresh(true);   // whenever the picture should be current
 class UnitFaceManager : public RefCounted {
 public:
+    // The depth between a figure's layers, front to back.
+    static constexpr float kFigureDepthStep = -0.01f;
     static constexpr int32_t DirectionCount = 8;
     // The frames every part sheet of a figure holds.
     static constexpr int32_t FrameCount = 108;

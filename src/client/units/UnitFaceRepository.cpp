@@ -7,12 +7,12 @@
 #include "core/util/file/Directory.h"
 #include "core/util/xml/XMLLoader.h"
 #include "scene/NodeFactory.h"
+#include "client/units/UnitFaceManager.h"
 
 namespace {
 
 // The standing frame of direction 7 without a weapon.
 const int32_t kPreviewFrame = 34;
-const float kFigureDepthStep = -0.01f;
 
 } // namespace
 
@@ -133,7 +133,7 @@ IntrusivePtr<SceneNode> BuildHairView(const UnitFaceElement& element)
         if (!part.visual.empty())
             layers[size_t(part.type)] = repository.GetPackedNodes().GetSet(part.visual, 0);
     }
-    MultiLayerAnimation animation(std::move(layers), &repository.GetLayerOrder(), kFigureDepthStep);
+    MultiLayerAnimation animation(std::move(layers), &repository.GetLayerOrder(), UnitFaceManager::kFigureDepthStep);
     IntrusivePtr<SceneNode> view = new SceneNode();
     IntrusivePtr<SceneNode> frame = animation.CreateFrameNode(kPreviewFrame);
     frame->SetVivid(true);

@@ -26,18 +26,17 @@
 #include "gui/ScreenManager.h"
 #include "scene/AnimationKey.h"
 #include "scene/EngineApplication.h"
+#include "core/MathUtil.h"
 
 namespace {
 
-const char kLayout[] = "/gui/gamescreen.xml";
+const char kGameScreenLayout[] = "/gui/gamescreen.xml";
 const char kMenuMusic[] = "/sound/menumusic.xml";
 const int32_t kListScrollBarWidth = 34;
 const float kChatLogDrop = 16.0f;
 const int32_t kQuestionFont = 1;
 const int64_t kMinimapRefreshInterval = 20;
-const float kMinimapSide = 120.0f;
 const Vector3 kMinimapPosition(-300.0f, -200.0f, -1.0f);
-const float kQuarterPi = 0.785398163f;
 const Vector3 kPlayerListPosition(316.0f, -148.0f, 0.0f);
 const Vector3 kFloatingLogPosition(-390.0f, 160.0f, 0.0f);
 const uint32_t kSayToAllColour = 0xFFFFFFFF;
@@ -123,7 +122,7 @@ GameScreen::GameScreen()
 GameScreen::GameScreen(GameClient& client, CombatSession& session, const LocationManager& locations)
     : m_client(client), m_session(session)
 {
-    if (!Load(kLayout))
+    if (!Load(kGameScreenLayout))
         return;
     const IntrusivePtr<PlayerProfile>& profile = client.GetLobbyData().profile;
     if (profile) {
@@ -261,7 +260,7 @@ void GameScreen::RefreshMinimap()
         return;
     picture->SetPosition(kMinimapPosition, true);
     picture->SetLayer(GetLayer(), true);
-    picture->SetRotation(-kQuarterPi, true);
+    picture->SetRotation(-QuarterPi, true);
     picture->SetScaleUniform(kMinimapSide / float(side));
     m_toolbar->SetMinimapPicture(picture);
     EngineApplication::Instance()->AddNode(picture, true, true);

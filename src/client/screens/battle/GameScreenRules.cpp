@@ -12,7 +12,6 @@ const float kArrowStep = 30.0f;
 const float kMinimumScroll = 3.0f;
 const float kScrollFactor = 7.0f;
 const Vector2 kMinimapCentre(-300.0f, -200.0f);
-const float kMinimapSide = 120.0f;
 // A battle this young is left without the warnings.
 const int64_t kEarlyQuitTime = 60000;
 

@@ -8,6 +8,9 @@
 // it is checked alone. Points are view coordinates: the origin at the centre
 // of the 800 x 600 view, y growing downward.
 
+// The side of the minimap's square picture on the screen.
+constexpr float kMinimapSide = 120.0f;
+
 // How far the cursor lies beyond the edge-scroll borders, 20 inside the view;
 // (0, 0) inside them.
 Vector2 EdgeScroll(const Vector2& cursor);

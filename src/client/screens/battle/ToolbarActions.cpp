@@ -11,13 +11,10 @@
 #include "core/FormatText.h"
 #include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
 
 namespace {
 
-// Upgrade slots by their UpgradeKindNames index.
-const int32_t kOpticSlot = 1;
-const int32_t kGrenadeLauncherSlot = 2;
-const int32_t kSwordSlot = 3;
 const int32_t kSwordUpgradeType = 3;
 
 const int32_t kMeleeType = 0;
@@ -36,11 +33,6 @@ const float kMateReach = 1.6f;
 const int32_t kPadKeys[] = {KEY_NUMLOCK, KEY_SCROLL,   KEY_NUMPAD7, KEY_NUMPAD8, KEY_NUMPAD9,
                             KEY_SUBTRACT, KEY_NUMPAD4, KEY_NUMPAD5, KEY_NUMPAD6, KEY_ADD};
 
-std::string Local(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
-
 int32_t WeaponType(const StuffItem* item)
 {
     const WeaponPrototype* weapon = item ? item->GetWeaponPrototype() : nullptr;
@@ -56,7 +48,7 @@ bool IsGrenade(const StuffItem* item)
 bool IsOptic(const StuffItem& item)
 {
     if (item.GetKind() == StuffUpgradeKind)
-        return static_cast<const StuffUpgrade&>(*item.GetPrototype()).GetType() == kOpticSlot;
+        return static_cast<const StuffUpgrade&>(*item.GetPrototype()).GetType() == StuffItem::kOpticSlot;
     return item.GetKind() == StuffOptic;
 }
 
@@ -191,17 +183,17 @@ std::vector<ToolbarAction> BuildToolbarActions(const ToolbarUnit& unit)
     const int8_t* effects = unit.stats ? unit.stats->effects : nullptr;
     if (effects && effects[EffectGrenadeAutouse] != 0 && (IsGrenade(&weapon) || IsGrenade(unit.secondWeapon)))
         list.AddSpecial(kKamikazeAction);
-    if (const uint16_t sword = SlotPrototype(weapon, kSwordSlot))
-        list.AddItem(NewItem(sword, -1), -1, true, weapon.GetUpgradeProtoId(kSwordSlot));
-    if (const uint16_t launcher = SlotPrototype(weapon, kGrenadeLauncherSlot)) {
+    if (const uint16_t sword = SlotPrototype(weapon, StuffItem::kSwordSlot))
+        list.AddItem(NewItem(sword, -1), -1, true, weapon.GetUpgradeProtoId(StuffItem::kSwordSlot));
+    if (const uint16_t launcher = SlotPrototype(weapon, StuffItem::kGrenadeLauncherSlot)) {
         IntrusivePtr<StuffItem> item = NewItem(launcher, -1);
         const IntrusivePtr<StuffItem> ammo =
             unit.inventory ? unit.inventory->FindAmmoFor(item->GetPrototype()) : nullptr;
         list.AddItem(item, ammo ? CarriedOf(unit.inventory, ammo->GetPrototypeId()).items : 0, true,
-                     weapon.GetUpgradeProtoId(kGrenadeLauncherSlot));
+                     weapon.GetUpgradeProtoId(StuffItem::kGrenadeLauncherSlot));
     }
-    if (const uint16_t optic = SlotPrototype(weapon, kOpticSlot))
-        list.AddItem(NewItem(optic, -1), -1, true, weapon.GetUpgradeProtoId(kOpticSlot));
+    if (const uint16_t optic = SlotPrototype(weapon, StuffItem::kOpticSlot))
+        list.AddItem(NewItem(optic, -1), -1, true, weapon.GetUpgradeProtoId(StuffItem::kOpticSlot));
     if (!unit.inventory)
         return list.Take();
     const auto any = [](const StuffItem&) { return true; };
@@ -222,10 +214,10 @@ ToolbarAction SpecialAction(int32_t index, int32_t commonPoints)
     action.cost = cost > 0 ? cost : 0;
     if (index == kKamikazeAction) {
         action.icon = kKamikazeIcon;
-        action.hint = Local("hint.kamikaze_suicide");
+        action.hint = LocalText("hint.kamikaze_suicide");
     }
     if (cost >= 0)
-        action.hint += FormatText(Local("hint.aprequire"), cost);
+        action.hint += FormatText(LocalText("hint.aprequire"), cost);
     return action;
 }
 
@@ -236,7 +228,7 @@ int32_t ToolbarActionCost(const ToolbarActionRecord& record, const StatBlock* st
     if (record.prototypeId == 0)
         return 0;
     uint16_t prototypeId = record.prototypeId;
-    for (int32_t slot : {kOpticSlot, kGrenadeLauncherSlot, kSwordSlot}) {
+    for (int32_t slot : {StuffItem::kOpticSlot, StuffItem::kGrenadeLauncherSlot, StuffItem::kSwordSlot}) {
         if (firstWeapon && firstWeapon->GetUpgradeProtoId(slot) == record.prototypeId)
             prototypeId = SlotPrototype(*firstWeapon, slot);
     }

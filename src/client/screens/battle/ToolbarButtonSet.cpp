@@ -12,6 +12,7 @@
 #include "gui/RichText.h"
 #include "scene/EngineApplication.h"
 #include "sound/SoundRepository.h"
+#include "gui/LocalText.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ const uint32_t kLabelShadow = 0xFF000000;
 const float kSecondHintDepth = -1.0f;
 const int32_t kSecondHintLayer = 8;
 const int32_t kInventoryHintLayer = 10;
-
-std::string Local(const char* key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 IntrusivePtr<SceneNode> PictureOf(const IntrusivePtr<GUIComponent>& control)
 {
@@ -209,7 +205,7 @@ void ToolbarButtonSet::SetUnit(const CombatUnit* unit, const ToolbarContext& con
     if (!shown)
         return;
     if (const IntrusivePtr<GUIComponent> swap = GetControl("swapweaponbutton")) {
-        std::string hint = Local("Screen.Game.changeHint");
+        std::string hint = LocalText("Screen.Game.changeHint");
         const int16_t cost = unit->GetActionCost(CombatUnit::ActionSwitchWeapon);
         if (cost != 0)
             hint += " (" + std::to_string(cost) + " AP #{ap})";
@@ -267,7 +263,7 @@ void ToolbarButtonSet::ShowInventoryHint(const CombatUnit& unit, const ToolbarCo
     if (!button)
         return;
     InventoryHintShown() = true;
-    m_inventoryHint = EffectHelper::Instance()->CreateAnimatedQuad(Local("gamehint.inventoryuse"), 2, true);
+    m_inventoryHint = EffectHelper::Instance()->CreateAnimatedQuad(LocalText("gamehint.inventoryuse"), 2, true);
     m_inventoryHint->SetLayer(kInventoryHintLayer, true);
     m_inventoryHint->SetPosition(button->GetWorldPosition(), true);
     EngineApplication::Instance()->AddNode(m_inventoryHint, true, true);

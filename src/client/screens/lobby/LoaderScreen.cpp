@@ -21,7 +21,7 @@
 
 namespace {
 
-const char kLayout[] = "/gui/intro/loaderscreen.xml";
+const char kLoaderLayout[] = "/gui/intro/loaderscreen.xml";
 const char kSoundPreload[] = "/sound/preload.xml";
 const char kMenuMusic[] = "/sound/menumusic.xml";
 
@@ -47,7 +47,7 @@ LoaderScreen::LoaderScreen(GameClient& client, SoundRepository& sounds)
     : m_startTime(uint64_t(Now())), m_client(client), m_sounds(sounds)
 {
     SetName("LoaderScreen");
-    Load(kLayout);
+    Load(kLoaderLayout);
     SetPointerVisible(false);
     m_messageLabel = GetComponent("message");
 }

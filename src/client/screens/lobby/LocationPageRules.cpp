@@ -15,20 +15,15 @@
 #include "core/TextUtil.h"
 #include "gui/LanguageManager.h"
 #include "gui/RichText.h"
+#include "gui/LocalText.h"
 
 namespace {
 
 const char kOwnRowColour[] = "0xFFFFFF00";
 const char kRowColour[] = "0xFFFFFFFF";
 // The profile flag of a moderator who may change any clan.
-constexpr uint8_t kPrivilegedFlag = 0x80;
 // Rows of a rank table numbered by their own index; later rows are the own entry.
 constexpr int32_t kNumberedRankRows = 100;
-
-std::string Local(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 // The span of the level an experience reaches on a curve whose levels stop
 // at MaxLevel.
@@ -64,17 +59,17 @@ int64_t SelectorGlideTime(float distance)
 
 AreaButtonText BuildAreaButtonText(const AreaFacts& area)
 {
-    const std::string lock = area.open ? "" : FormatText(Local("Screen.Map.locked"), int32_t(area.minLevel));
+    const std::string lock = area.open ? "" : FormatText(LocalText("Screen.Map.locked"), int32_t(area.minLevel));
     const uint32_t colour = area.open ? 0xFFFFFFFF : 0xFFFF2200;
     AreaButtonText text;
-    text.hint = FormatText(Local("Screen.Map.hint"), colour, area.name, lock, int32_t(area.online), area.mapWidth,
+    text.hint = FormatText(LocalText("Screen.Map.hint"), colour, area.name, lock, int32_t(area.online), area.mapWidth,
                            area.mapHeight, area.maxPlayers);
     if (area.experiencePercent != 0)
-        text.hint += FormatText(Local("Screen.Map.expfactor"), area.experiencePercent);
+        text.hint += FormatText(LocalText("Screen.Map.expfactor"), area.experiencePercent);
     text.caption = area.open ? "" : "#[*0]#{lock}";
     text.caption += "\n#[@0]#[*0]#{!0xFFFFFFFF}" + area.name;
     if (!area.topClanIcon.empty()) {
-        text.hint += Local("Screen.Map.topclan") + area.topClanIcon + " " + EscapeMarkup(area.topClanName);
+        text.hint += LocalText("Screen.Map.topclan") + area.topClanIcon + " " + EscapeMarkup(area.topClanName);
         text.caption += "\n#[*0]" + area.topClanIcon;
     }
     return text;
@@ -82,7 +77,7 @@ AreaButtonText BuildAreaButtonText(const AreaFacts& area)
 
 std::string BuildOnlineText(int32_t areaPlayers, int32_t totalPlayers)
 {
-    return FormatText(Local("Screen.Main.online"), areaPlayers, totalPlayers);
+    return FormatText(LocalText("Screen.Main.online"), areaPlayers, totalPlayers);
 }
 
 bool IsWorldOpen(const LocationWorld& world, int32_t level)
@@ -94,12 +89,12 @@ std::string BuildWorldHint(const std::string& name, bool locked, int32_t minLeve
 {
     if (!locked)
         return name;
-    return name + (name.empty() ? "" : "\n") + FormatText(Local("Screen.Map.locked"), minLevel);
+    return name + (name.empty() ? "" : "\n") + FormatText(LocalText("Screen.Map.locked"), minLevel);
 }
 
 std::string BuildWorldPlayersText(int32_t players)
 {
-    return FormatText(Local("Screen.Map.players"), players);
+    return FormatText(LocalText("Screen.Map.players"), players);
 }
 
 LevelSpan PlayerLevelSpan(int64_t experience)
@@ -120,7 +115,7 @@ std::string FormatStatPair(int64_t first, int64_t second)
 
 std::string BuildExtraExperienceHint(int32_t value)
 {
-    return FormatText(Local("Screen.Main.extraexp_hint"), value);
+    return FormatText(LocalText("Screen.Main.extraexp_hint"), value);
 }
 
 int32_t FirstUnitWithFreePoints(const std::vector<UnitPoints>& units)
@@ -177,5 +172,5 @@ int32_t ClanFreePoints(const ClanRecord& clan)
 bool IsClanPerkButtonShown(uint8_t profileFlags, int32_t freePoints)
 {
     return ((profileFlags & PlayerProfile::ClanLeaderFlag) != 0 && freePoints > 0) ||
-           (profileFlags & kPrivilegedFlag) != 0;
+           (profileFlags & PlayerProfile::PrivilegedFlag) != 0;
 }

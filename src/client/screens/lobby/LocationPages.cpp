@@ -28,6 +28,7 @@
 #include "scene/EngineApplication.h"
 #include "scene/NodeFactory.h"
 #include "scene/QuadGeometry.h"
+#include "gui/LocalText.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ const char* const kStarPicture = "/object/effect/gui/star.xml";
 const char* const kAreaButtonPicture = "/gui/component/areabtn.xml";
 constexpr uint32_t kAreaLockedColour = 0xAA000000;
 constexpr uint32_t kAreaHoverColour = 0x77FFFF00;
-
-std::string Local(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 float Distance(const Vector3& a, const Vector3& b)
 {
@@ -248,7 +244,7 @@ void LocationScreen::ShowRankHeader(int32_t ratingList)
         if (m_ratingTabs[size_t(table)])
             m_ratingTabs[size_t(table)]->SetEnabled(table != ratingList);
     }
-    SetCaptionOf(*this, "rankheader", Local("Screen.Main.rankheader" + std::to_string(ratingList)));
+    SetCaptionOf(*this, "rankheader", LocalText("Screen.Main.rankheader" + std::to_string(ratingList)));
     const RankTable& data = m_client.GetRankTable(GameClient::RankTableIndex(ratingList));
     // A table the server never sent has no time to show.
     SetCaptionOf(*this, "rankupdatetime", data.updateTime > 0 ? FormatDateTime(uint64_t(data.updateTime)) : "");
@@ -264,7 +260,7 @@ void LocationScreen::ShowRankPage()
         data.needsRefresh = false;
         const int32_t top = list->GetTopIndex();
         const int32_t selection = list->GetSelection();
-        const std::string mask = Local("Screen.Main.rankpagemask" + std::to_string(table));
+        const std::string mask = LocalText("Screen.Main.rankpagemask" + std::to_string(table));
         const auto putBack = [top, selection](ListWidget& filled) {
             filled.SetTopIndex(top);
             filled.SetSelection(selection);
@@ -562,7 +558,7 @@ void LocationScreen::ShowWorldList(bool)
 
         AreaFacts facts;
         facts.open = open;
-        facts.name = area.hintReference.empty() ? "" : Local(area.hintReference);
+        facts.name = area.hintReference.empty() ? "" : LocalText(area.hintReference);
         facts.minLevel = area.requiredLevelMin;
         facts.online = area.onlineCount;
         facts.maxPlayers = area.maxPlayersInGame;

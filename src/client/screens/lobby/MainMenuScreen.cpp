@@ -23,7 +23,7 @@ bool QuitRequested = false;
 
 namespace {
 
-const char kLayout[] = "/gui/mainmenuscreen.xml";
+const char kMainMenuLayout[] = "/gui/mainmenuscreen.xml";
 
 void RequestQuit(IntrusivePtr<Screen>)
 {
@@ -56,7 +56,7 @@ MainMenuScreen::MainMenuScreen() : MainMenuScreen(*GameClient::Instance(), Confi
 
 MainMenuScreen::MainMenuScreen(GameClient& client, Settings& settings) : m_client(client), m_settings(settings)
 {
-    if (!Load(kLayout))
+    if (!Load(kMainMenuLayout))
         return;
     SetHandler("playbutton", kEventClick, &MainMenuScreen::OnPlayButton);
     SetHandler("optionsbutton", kEventClick, &MainMenuScreen::OnOptionsButton);

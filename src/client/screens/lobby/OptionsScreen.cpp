@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kLayout[] = "/gui/optionsscreen.xml";
+const char kOptionsLayout[] = "/gui/optionsscreen.xml";
 
 std::string RowPart(const char* part, int32_t id)
 {
@@ -31,7 +31,7 @@ OptionsScreen::OptionsScreen()
 OptionsScreen::OptionsScreen(Settings& settings, SoundRepository& sounds, LanguageManager& languages)
     : m_settings(settings), m_sounds(sounds), m_languages(languages)
 {
-    if (!Load(kLayout))
+    if (!Load(kOptionsLayout))
         return;
     SetHandler("okbutton", kEventClick, &OptionsScreen::OnOkCancel);
     SetHandler("cancelbutton", kEventClick, &OptionsScreen::OnOkCancel);

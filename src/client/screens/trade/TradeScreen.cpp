@@ -19,12 +19,11 @@
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
 #include "scene/EngineApplication.h"
+#include "gui/LocalText.h"
 
 namespace {
 
 const char* const kTradeScreenName = "TradeScreen";
-constexpr float kCellWidth = 130.0f;
-constexpr float kCellHeight = 65.0f;
 constexpr uint32_t kCellColour = 0x00FFFFFF;
 constexpr int32_t kChatWidth = 440;
 constexpr int32_t kChatHeight = 105;
@@ -32,12 +31,6 @@ constexpr int32_t kChatHeight = 105;
 constexpr int32_t kChatAlignment = 1;
 constexpr float kChatLineWidth = 340.0f;
 // The held item's picture is drawn above the screen's lists.
-constexpr int32_t kDragLayer = 15;
-
-std::string Local(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 int16_t StorageCapacity(const GameClient& client)
 {
@@ -99,7 +92,7 @@ TradeScreen::TradeScreen(GameClient& client)
         m_chatList = new TextList(chat.Get(), kChatWidth, kChatHeight, 0, kChatAlignment, 0.0f);
         m_chatList->SetPosition(-5.0f, -12.0f, -50.0f);
         m_chatList->SetColour(0);
-        m_chatList->AddLine(Local("Screen.Trade.Welcome"));
+        m_chatList->AddLine(LocalText("Screen.Trade.Welcome"));
     }
 
     for (int32_t list = 0; list < kListCount; ++list) {
@@ -133,7 +126,7 @@ void TradeScreen::BuildList(int32_t list, const char* frame, int32_t columns, in
     m_frames[size_t(list)] = parent;
     if (!parent)
         return;
-    IntrusivePtr<ListWidget> widget(new ListWidget(parent.Get(), columns, rows, kCellWidth, kCellHeight));
+    IntrusivePtr<ListWidget> widget(new ListWidget(parent.Get(), columns, rows, kStuffCellWidth, kStuffCellHeight));
     widget->SetPosition(0.0f, -5.0f, -10.0f);
     widget->SetAlternateColours(kCellColour, kCellColour);
     if (handlers) {
@@ -349,7 +342,7 @@ void TradeScreen::SetState(int32_t state)
     if (m_disagreeButton)
         m_disagreeButton->SetVisible(looks.disagreeVisible);
     if (m_info)
-        m_info->SetCaption(Local(looks.infoKey));
+        m_info->SetCaption(LocalText(looks.infoKey));
     ShowContainerSizeError();
 }
 
@@ -369,7 +362,7 @@ void TradeScreen::ShowProposal(const IntrusivePtr<PlayerInfo>& partner, const In
     m_partnerFree = partnerFree;
     m_partner = partner;
     if (IntrusivePtr<GUIComponent> caption = GetComponent("opponentpropose"))
-        caption->SetCaption(FormatText(Local("Screen.Trade.OpponentPropose"), EscapeMarkup(partner->name)));
+        caption->SetCaption(FormatText(LocalText("Screen.Trade.OpponentPropose"), EscapeMarkup(partner->name)));
     if (m_frames[kPartnerList])
         m_frames[kPartnerList]->SetVisible(true);
     m_partnerOffer = offer;
@@ -406,13 +399,13 @@ void TradeScreen::ShowContainerSizeError()
         m_tradeButton->SetEnabled(CanOfferTrade(check, GetContainer(kOfferList), m_partnerOffer.Get()));
     const char* key = TradeSizeErrorKey(check);
     if (key != nullptr && m_errorInfo)
-        m_errorInfo->SetCaption(FormatText(Local(key), excess));
+        m_errorInfo->SetCaption(FormatText(LocalText(key), excess));
 }
 
 void TradeScreen::AddMessage(const std::string& key)
 {
     if (m_chatList)
-        m_chatList->AddLine(Local(key));
+        m_chatList->AddLine(LocalText(key));
 }
 
 int64_t TradeScreen::GetCheckSum() const
@@ -465,7 +458,7 @@ void TradeScreen::OnDropButton(IntrusivePtr<GUIComponent> component, int32_t, in
     if (ScreenOf<TradeScreen>(component) == nullptr)
         return;
     IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "");
-    box->SetText(Local("Screen.Inventory.DropQuery"), 1, 0);
+    box->SetText(LocalText("Screen.Inventory.DropQuery"), 1, 0);
     box->SetYesCallback(&TradeScreen::OnDropConfirmed);
     ScreenManager::Instance()->AddScreen(box, 0);
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-const char* const kLayout = "/gui/changestuffscreen.xml";
+const char* const kChangeStuffLayout = "/gui/changestuffscreen.xml";
 const char* const kSlotStuffObjects[Unit::EquipSlotCount] = {
     "/object/slotstuff-armor.xml", "/object/slotstuff-weapon1.xml", "/object/slotstuff-weapon2.xml"};
 const char* const kCursorArrowDrag = "/object/cursor/arrowdrag.xml";
@@ -39,9 +39,6 @@ const char* const kCountValues[ChangeStuffScreen::kSideCount] = {"leftcountvalue
 const char* const kPackButtons[ChangeStuffScreen::kSideCount] = {"packammoleft", "packammoright"};
 const int32_t kListColumns = 2;
 const int32_t kListRows = 6;
-const float kCellWidth = 130.0f;
-const float kCellHeight = 65.0f;
-const int32_t kDragLayer = 15;
 // A figure and its shadow are about 80 pixels tall, 65 of them above the
 // feet: at 0.7, feet below the centre, they fit a 64-pixel icon's frame.
 const Vector3 kFigurePosition(0.0f, 17.0f, -1.0f);
@@ -83,7 +80,7 @@ int32_t ChangeStuffScreen::s_previousMouseY = 0;
 ChangeStuffScreen::ChangeStuffScreen(bool unitSwitching, GameClient& client, CombatSession& session)
     : m_client(client), m_session(&session), m_unitSwitching(unitSwitching)
 {
-    if (!Load(kLayout))
+    if (!Load(kChangeStuffLayout))
         return;
     if (const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile)
         m_playerLevel = profile->level;
@@ -155,7 +152,7 @@ IntrusivePtr<ListWidget> ChangeStuffScreen::BuildList(const char* frame)
     IntrusivePtr<GUIComponent> parent = Keep(frame);
     if (!parent)
         return nullptr;
-    IntrusivePtr<ListWidget> list = new ListWidget(parent.Get(), kListColumns, kListRows, kCellWidth, kCellHeight);
+    IntrusivePtr<ListWidget> list = new ListWidget(parent.Get(), kListColumns, kListRows, kStuffCellWidth, kStuffCellHeight);
     list->SetPosition(0.0f, -5.0f, -50.0f);
     list->SetHandler(kEventRightClick, &ChangeStuffScreen::OnListRightClick);
     list->SetHandler(kEventMouseLeftPressed, &ChangeStuffScreen::OnListPress);

@@ -16,7 +16,6 @@ const char* const kSlotNames[kEquipSlotCount] = {"armorslot", "weaponslot1", "we
 const char* const kFrameNames[kEquipSlotCount] = {"armorframe", "weaponframe1", "weaponframe2"};
 const char* const kPlaceholderNames[kEquipSlotCount] = {"armorsloticon", "weaponslot1icon", "weaponslot2icon"};
 const char* const kSoundGet = "/sound/stuffget.ogg";
-const char* const kSoundPut = "/sound/stuffput.ogg";
 
 IntrusivePtr<GUIComponent> FindPart(Screen& screen, const char* name)
 {

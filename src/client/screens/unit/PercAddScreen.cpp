@@ -10,11 +10,12 @@
 #include "core/FormatText.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
+#include "gui/LocalText.h"
+#include "client/items/PlayerProfile.h"
 
 namespace {
 
-const char kLayout[] = "/gui/percaddscreen.xml";
-const uint8_t kPrivilegedFlag = 0x80;
+const char kPercAddLayout[] = "/gui/percaddscreen.xml";
 // Every required level is reached.
 const int16_t kAnyLevel = 1000;
 const uint32_t kImplantColour = 0xFFFFAA77;
@@ -22,11 +23,6 @@ const uint32_t kPerkColour = 0xFFFF8822;
 // The information panel's texts start under the icon and keep this apart.
 const float kTextsTop = -72.0f;
 const float kTextGap = 4.0f;
-
-std::string Local(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 std::string ColourMark(uint32_t colour)
 {
@@ -38,7 +34,7 @@ std::string ColourMark(uint32_t colour)
 bool IsOwnPlayerPrivileged()
 {
     const IntrusivePtr<PlayerProfile>& profile = GameClient::Instance()->GetLobbyData().profile;
-    return profile && (profile->flags & kPrivilegedFlag) != 0;
+    return profile && (profile->flags & PlayerProfile::PrivilegedFlag) != 0;
 }
 
 void ShowText(const IntrusivePtr<GUIComponent>& panel, const char* name, const char* title, const std::string& text)
@@ -82,11 +78,11 @@ PercAddScreen::PercAddScreen(const IntrusivePtr<UnitStats>& stats, int16_t level
       m_level(level),
       m_freePerkPoints(freePerkPoints)
 {
-    if (!Load(kLayout))
+    if (!Load(kPercAddLayout))
         return;
     const char* titleKey = m_perkStats->GetKind() == ClanPerks ? "Screen.Perc.TitleClan" : "Screen.Perc.TitleUnit";
     if (IntrusivePtr<GUIComponent> title = GetComponent("title"))
-        title->SetCaption(FormatText(Local(titleKey), int32_t(m_level)));
+        title->SetCaption(FormatText(LocalText(titleKey), int32_t(m_level)));
     m_listTitle = GetComponent("enabledfeaturelisttitle");
     if (m_listTitle) {
         m_perkList = new ListWidget(m_listTitle.Get(), 1, 7, 250.0f, 64.0f);

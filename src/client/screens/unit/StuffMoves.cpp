@@ -7,7 +7,6 @@ namespace {
 
 const char* const kSoundUseArmor = "/sound/usearmor.ogg";
 const char* const kSoundUseWeapon = "/sound/useweapon.ogg";
-const char* const kSoundPut = "/sound/stuffput.ogg";
 const char* const kSoundDropped = "/sound/stuffdropped.ogg";
 
 const char* UseSound(int32_t slot)

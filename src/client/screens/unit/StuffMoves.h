@@ -20,6 +20,8 @@
 enum class EquipMode { Inventory, Storage };
 
 constexpr int32_t kEquipSlotCount = Unit::EquipSlotCount;
+// The sound of an item put down in a list or a slot.
+constexpr const char* kSoundPut = "/sound/stuffput.ogg";
 
 // Target codes. Inventory: -1 the item list, 0..2 a slot. Storage: 0 the
 // unit's list, 1 the storage list, 2..4 the slots 0..2.

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kLayout = "/gui/unitinventoryscreen.xml";
+const char* const kInventoryLayout = "/gui/unitinventoryscreen.xml";
 constexpr int32_t kDropCapacity = 1000;
 
 } // namespace
@@ -31,7 +31,7 @@ bool& UnitInventoryScreen::PlacedOnce()
 }
 
 UnitInventoryScreen::UnitInventoryScreen(GameClient& client, int32_t position)
-    : EquipScreen(EquipMode::Inventory, client, kLayout, Presses())
+    : EquipScreen(EquipMode::Inventory, client, kInventoryLayout, Presses())
 {
     if (!IsLoaded())
         return;

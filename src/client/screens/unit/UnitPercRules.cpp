@@ -12,6 +12,7 @@
 #include "client/units/LevelPoints.h"
 #include "gui/LanguageManager.h"
 #include "net/CommandFields.h"
+#include "gui/LocalText.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ namespace {
 const size_t kMemberFeature = 17;
 // The first eight features are counts; the others are fractions shown in percent.
 const size_t kFirstPercentFeature = 8;
-
-std::string Local(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 int16_t Clamp16(int32_t value)
 {
@@ -100,7 +96,7 @@ ButtonState IncButtonState(const UnitEdit& edit, const EditFigures& figures, int
     state.shown = figures.freeSkillPoints > 0;
     state.enabled = edit.live.GetSkill(size_t(skill)) < preset.GetSkillPercent(skill, edit.level);
     if (!state.enabled)
-        state.hint = Local("Stat.skilldisablehint");
+        state.hint = LocalText("Stat.skilldisablehint");
     else if (edit.privileged)
         state.hint = preset.BuildSkillText(skill, nullptr, false);
     return state;
@@ -114,12 +110,12 @@ ButtonState DecButtonState(const UnitEdit& edit, const EditFigures& figures, int
     state.shown = live > saved || (live > 0 && edit.backskill > 0);
     const std::string loss = BuildLossText(edit.live, 0, skill);
     if (!loss.empty()) {
-        state.hint = Local("Screen.Perc.cannotremoveskill") + Local("Screen.Perc.shouldremove") + loss;
+        state.hint = LocalText("Screen.Perc.cannotremoveskill") + LocalText("Screen.Perc.shouldremove") + loss;
         return state;
     }
     state.enabled = live > saved || figures.counts.skillPointsRemoved < edit.backskill;
-    state.hint = state.enabled ? Local("Screen.Perc.DelSkill")
-                               : Local("Screen.Perc.cannotremoveskill") + Local("Screen.Perc.needskillback");
+    state.hint = state.enabled ? LocalText("Screen.Perc.DelSkill")
+                               : LocalText("Screen.Perc.cannotremoveskill") + LocalText("Screen.Perc.needskillback");
     return state;
 }
 
@@ -130,12 +126,12 @@ ButtonState PerkRemovalState(const UnitEdit& edit, const EditFigures& figures, u
     state.shown = edit.backperk > 0 || ofThisEdit;
     const std::string loss = BuildLossText(edit.live, perk, -1);
     if (!loss.empty()) {
-        state.hint = Local("Screen.Perc.cannotremoveperk") + Local("Screen.Perc.shouldremove") + loss;
+        state.hint = LocalText("Screen.Perc.cannotremoveperk") + LocalText("Screen.Perc.shouldremove") + loss;
         return state;
     }
     state.enabled = ofThisEdit || figures.counts.perksRemoved < edit.backperk;
-    state.hint = state.enabled ? Local("Screen.Perc.DelPerk")
-                               : Local("Screen.Perc.cannotremoveperk") + Local("Screen.Perc.needperkback");
+    state.hint = state.enabled ? LocalText("Screen.Perc.DelPerk")
+                               : LocalText("Screen.Perc.cannotremoveperk") + LocalText("Screen.Perc.needperkback");
     return state;
 }
 
@@ -154,14 +150,14 @@ std::string BuildLossText(const UnitStats& live, uint16_t perk, int32_t skill)
         if (value <= 0)
             continue;
         const std::string name = SkillNames[index];
-        text += "\n  #{s_" + name + "} " + Local("Stat.skill_" + name) + " x " + std::to_string(value);
+        text += "\n  #{s_" + name + "} " + LocalText("Stat.skill_" + name) + " x " + std::to_string(value);
     }
     std::vector<UnitStats::PerkEntry> entries;
     lost.GetSortedPerks(entries);
     StuffRepository& repository = *StuffRepository::Instance();
     for (const UnitStats::PerkEntry& entry : entries) {
         IntrusivePtr<Perk> prototype = repository.FindPerk(live.GetKind(), entry.id);
-        text += "\n   " + Local("Stat.feature") + " " + (prototype ? prototype->GetLocalName() : std::string());
+        text += "\n   " + LocalText("Stat.feature") + " " + (prototype ? prototype->GetLocalName() : std::string());
         if (entry.tier > 1)
             text += " x " + std::to_string(entry.tier);
     }
@@ -255,10 +251,10 @@ std::string BuildChangeQuestion(const EditFigures& figures)
         {counts.skillPointsRemoved, "Screen.Perc.backskillscore"},
         {counts.perksRemoved, "Screen.Perc.backperkscore"},
     };
-    std::string text = Local("Screen.Perc.ChangeUnitQuery");
+    std::string text = LocalText("Screen.Perc.ChangeUnitQuery");
     for (const auto& part : parts) {
         if (part.first != 0)
-            text += Local(part.second) + " x " + std::to_string(part.first);
+            text += LocalText(part.second) + " x " + std::to_string(part.first);
     }
     return text;
 }

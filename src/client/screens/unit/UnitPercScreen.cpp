@@ -17,10 +17,12 @@
 #include "net/Command.h"
 #include "scene/NodeFactory.h"
 #include "scene/QuadGeometry.h"
+#include "gui/LocalText.h"
+#include "client/items/PlayerProfile.h"
 
 namespace {
 
-const char kLayout[] = "/gui/unitpercscreen.xml";
+const char kUnitPercLayout[] = "/gui/unitpercscreen.xml";
 const char kEnabledPicture[] = "/gui/component/btn-small-create.xml";
 const char kDisabledPicture[] = "/gui/component/btn-small-disable.xml";
 const char kSwitchSound[] = "/sound/switchweapon.ogg";
@@ -29,16 +31,10 @@ const char kFailedSound[] = "/sound/exchange_failed.ogg";
 // Give-back abilities of the player.
 const int32_t kBackSkillAbility = 5;
 const int32_t kBackPerkAbility = 6;
-const uint8_t kPrivilegedFlag = 0x80;
 const uint32_t kWhite = 0xFFFFFFFF;
 const uint32_t kBlack = 0xFF000000;
 const float kFeatureRowStep = 20.5f;
 const float kSkillRowStep = 29.0f;
-
-std::string Local(const std::string& key)
-{
-    return LanguageManager::Instance()->GetLocalText(key);
-}
 
 UnitPercScreen* OpenScreen()
 {
@@ -81,13 +77,13 @@ UnitPercScreen::UnitPercScreen(int32_t unit) : UnitPercScreen(unit, *GameClient:
 UnitPercScreen::UnitPercScreen(int32_t unit, GameClient& client, const SkillPreset& preset)
     : m_client(client), m_preset(preset), m_savedStats(new UnitStats(UnitPerks))
 {
-    if (!Load(kLayout))
+    if (!Load(kUnitPercLayout))
         return;
     const LobbyData& lobby = m_client.GetLobbyData();
     m_level = lobby.profile ? lobby.profile->level : int16_t(1);
     // The language's text is only a format: the checked formatter keeps a
     // wrong conversion from reading what was never passed.
-    SetCaptionOf("title", FormatText(Local("Screen.Perc.TitleUnit"), int32_t(m_level)), true);
+    SetCaptionOf("title", FormatText(LocalText("Screen.Perc.TitleUnit"), int32_t(m_level)), true);
 
     IntrusivePtr<GUIComponent> statPanel = GetComponent("statpanel");
     for (size_t feature = 0; feature < kFeatureRows && statPanel; ++feature) {
@@ -155,7 +151,7 @@ IntrusivePtr<GUIComponent> UnitPercScreen::CreateStatRow(const IntrusivePtr<GUIC
     title->SetAlignment(kAlignRight, kAlignCentre);
     title->SetCaptionColour(kWhite, false);
     title->SetCaptionShadow(0, kBlack, false);
-    title->SetCaption(Local("Stat." + name) + ":");
+    title->SetCaption(LocalText("Stat." + name) + ":");
     title->SetPosition(-5.0f, 0.0f, -0.1f);
     return row;
 }
@@ -184,7 +180,7 @@ void UnitPercScreen::BuildSkillButtons(size_t skill)
         button->SetForceHint(true);
         return button;
     };
-    makeButton("incbtn", "#{btn_inc}", 24, 45.0f, &UnitPercScreen::OnIncButton)->SetHint(Local("Screen.Perc.AddSkill"));
+    makeButton("incbtn", "#{btn_inc}", 24, 45.0f, &UnitPercScreen::OnIncButton)->SetHint(LocalText("Screen.Perc.AddSkill"));
     makeButton("decbtn", "#{btn_dec}", 25, 75.0f, &UnitPercScreen::OnDecButton);
 }
 
@@ -269,7 +265,7 @@ int16_t UnitPercScreen::GetAbility(int32_t type) const
 bool UnitPercScreen::IsPrivileged() const
 {
     const LobbyData& lobby = m_client.GetLobbyData();
-    return lobby.profile && (lobby.profile->flags & kPrivilegedFlag) != 0;
+    return lobby.profile && (lobby.profile->flags & PlayerProfile::PrivilegedFlag) != 0;
 }
 
 UnitEdit UnitPercScreen::MakeEdit(const UnitStats& live) const
@@ -310,7 +306,7 @@ void UnitPercScreen::Refresh()
     if (m_okButton)
         m_okButton->SetVisible(changed);
     if (m_closeButton)
-        m_closeButton->SetCaption(Local(changed ? "cancel" : "close"));
+        m_closeButton->SetCaption(LocalText(changed ? "cancel" : "close"));
     CheckPerkRemoval();
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kLayout = "/gui/unitstoragescreen.xml";
+const char* const kStorageLayout = "/gui/unitstoragescreen.xml";
 // Players with these profile flags see each storage send in the chat.
 constexpr uint8_t kStorageSendFlags = 0x80;
 
@@ -24,7 +24,7 @@ PressMemory& UnitStorageScreen::Presses()
 UnitStorageScreen::UnitStorageScreen(int32_t position) : UnitStorageScreen(*GameClient::Instance(), position) {}
 
 UnitStorageScreen::UnitStorageScreen(GameClient& client, int32_t position)
-    : EquipScreen(EquipMode::Storage, client, kLayout, Presses())
+    : EquipScreen(EquipMode::Storage, client, kStorageLayout, Presses())
 {
     if (!IsLoaded())
         return;

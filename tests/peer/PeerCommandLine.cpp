@@ -19,6 +19,24 @@ bool LooksLikeNumber(const std::string& word)
     return word.size() > digits && word.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
+// Why the word at i cannot stand there: a word of the usage out of its
+// place is named as such, any other as unknown.
+std::string MisplacedWord(const std::vector<std::string>& words, size_t i, PeerCommandLine::Mode mode)
+{
+    const std::string& word = words[i];
+    const std::string quoted = "\"" + word + "\"";
+    if (word == "--demo" || word == "--battle") {
+        if (mode != PeerCommandLine::Mode::Plain)
+            return quoted + " after \"" + words[0] + "\": one mode only";
+        return quoted + " stands after \"" + words[i - 1] + "\": the mode comes first";
+    }
+    if (word == "--whole")
+        return quoted + " goes with --battle, right after it";
+    if (word == "--check-word" || word == "--heavy" || word == "--hold")
+        return quoted + " goes with --demo, after it";
+    return "unknown word " + quoted;
+}
+
 } // namespace
 
 bool ReadPeerCommandLine(const std::vector<std::string>& words, PeerCommandLine& line, std::string& error)
@@ -66,7 +84,7 @@ bool ReadPeerCommandLine(const std::vector<std::string>& words, PeerCommandLine&
         } else if (LooksLikeNumber(word)) {
             numbers.push_back(word);
         } else {
-            error = "unknown word \"" + word + "\"";
+            error = MisplacedWord(words, i, line.mode);
             return false;
         }
     }

@@ -58,8 +58,9 @@ TEST(PeerCommandLine, HelpWinsWhereverItStands)
     }
 }
 
-// A mistyped word, a word of another mode, a value out of its range or one
-// number too many: each is refused with the word it stumbled on.
+// A mistyped word, a word of the usage out of its place or of another mode,
+// a value out of its range or one number too many: each is refused with
+// the word it stumbled on, and a known word out of place is named as such.
 TEST(PeerCommandLine, RefusesWhatItDoesNotKnow)
 {
     const struct {
@@ -70,12 +71,14 @@ TEST(PeerCommandLine, RefusesWhatItDoesNotKnow)
         {{"-x"}, "unknown word \"-x\""},
         {{"abc"}, "unknown word \"abc\""},
         {{"--demo", "--bogus"}, "unknown word \"--bogus\""},
-        {{"600", "--demo"}, "unknown word \"--demo\""},
-        {{"--demo", "--demo"}, "unknown word \"--demo\""},
-        {{"--demo", "--whole"}, "unknown word \"--whole\""},
-        {{"--battle", "--heavy", "ranks"}, "unknown word \"--heavy\""},
-        {{"--battle", "600", "--whole"}, "unknown word \"--whole\""},
-        {{"--check-word", "5"}, "unknown word \"--check-word\""},
+        {{"600", "--demo"}, "\"--demo\" stands after \"600\": the mode comes first"},
+        {{"--demo", "--demo"}, "\"--demo\" after \"--demo\": one mode only"},
+        {{"--battle", "--whole", "--demo"}, "\"--demo\" after \"--battle\": one mode only"},
+        {{"--demo", "--whole"}, "\"--whole\" goes with --battle, right after it"},
+        {{"--battle", "--heavy", "ranks"}, "\"--heavy\" goes with --demo, after it"},
+        {{"--battle", "600", "--whole"}, "\"--whole\" goes with --battle, right after it"},
+        {{"--check-word", "5"}, "\"--check-word\" goes with --demo, after it"},
+        {{"--hold", "5"}, "\"--hold\" goes with --demo, after it"},
         {{"12s"}, "unknown word \"12s\""},
         {{"0"}, "the run time is a whole number of seconds from 1 to 2147483, not \"0\""},
         {{"--demo", "-5"}, "the run time is a whole number of seconds from 1 to 2147483, not \"-5\""},

@@ -12,11 +12,14 @@
 // gives what that frame sent to the driver, and the demo ends; a run that
 // saved no picture ends with 1, as does one whose data set holds no
 // language, after the log's line that says so. An unknown screen name lists the registered
-// ones; an unknown option is an error, --help lists both. As the core does,
+// ones; an unknown option, an option where a value belongs, or a run time
+// that is not a whole number of seconds above 0 is an error, with the usage
+// and 2; --help lists the options and the screens. As the core does,
 // it reads data/ from the working folder, else from the nearest folder above
 // its own that has one.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -126,6 +129,30 @@ std::string FromStartFolder(const std::string& path)
     return failure ? path : absolute.string();
 }
 
+// The longest run time, so that its milliseconds fit a 32-bit count.
+const int64_t kLongestSeconds = 2147483;
+
+// The whole text as a number of seconds from 1 to the longest. Anything
+// else is refused: taken for no limit, the screen would stay until killed.
+bool ReadSeconds(const std::string& text, int64_t& seconds)
+{
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, seconds);
+    return !text.empty() && read.ec == std::errc() && read.ptr == end && seconds >= 1 && seconds <= kLongestSeconds;
+}
+
+bool IsOption(const std::string& word)
+{
+    return word == "--storage" || word == "--seconds" || word == "--screen" || word == "--shot";
+}
+
+int Refuse(const char* program, const std::string& why)
+{
+    std::fprintf(stderr, "talvik-guidemo: %s\n", why.c_str());
+    PrintUsage(stderr, program);
+    return 2;
+}
+
 int Stop(const std::string& why)
 {
     std::fprintf(stderr, "talvik-guidemo: %s\n", why.c_str());
@@ -142,26 +169,28 @@ int main(int argc, char** argv)
     std::string storage = programFolder.substr(0, programFolder.rfind('/') + 1) + "demo/";
     std::string screenName = "TestScreen";
     std::string shot;
-    int seconds = 0;
+    int64_t seconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             PrintUsage(stdout, argv[0]);
             return 0;
         }
-        const bool known = option == "--storage" || option == "--seconds" || option == "--screen" || option == "--shot";
-        if (!known || i + 1 >= argc) {
-            std::fprintf(stderr, known ? "%s needs a value\n" : "unknown option \"%s\"\n", option.c_str());
-            PrintUsage(stderr, argv[0]);
-            return 2;
-        }
+        if (!IsOption(option))
+            return Refuse(argv[0], "unknown option \"" + option + "\"");
+        if (i + 1 >= argc)
+            return Refuse(argv[0], option + " needs a value");
         const std::string value = argv[++i];
+        if (IsOption(value) || value == "--help" || value == "-h")
+            return Refuse(argv[0], option + " needs a value, not the option \"" + value + "\"");
         if (option == "--storage") {
             storage = FromStartFolder(value);
             if (!storage.empty() && storage.back() != '/')
                 storage += '/';
         } else if (option == "--seconds") {
-            seconds = std::atoi(value.c_str());
+            if (!ReadSeconds(value, seconds))
+                return Refuse(argv[0], "--seconds takes a whole number of seconds from 1 to " +
+                                           std::to_string(kLongestSeconds) + ", not \"" + value + "\"");
         } else if (option == "--screen") {
             screenName = value;
         } else {
@@ -217,7 +246,7 @@ int main(int argc, char** argv)
     if (!shot.empty())
         core->GetTaskManager()->AddTask(new ShotTask(screen, shot), 0);
     if (seconds > 0)
-        core->GetTaskManager()->AddTask(new StopTask(), int64_t(seconds) * 1000);
+        core->GetTaskManager()->AddTask(new StopTask(), seconds * 1000);
     app->Run();
     if (!shot.empty() && !std::filesystem::exists(shot, failure))
         return Stop("no picture saved to " + shot);

@@ -41,10 +41,15 @@ bool ReadPicture(const std::string& path, Picture& picture)
     return true;
 }
 
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: talvik-picturediff FIRST.png SECOND.png [--mask X,Y,WIDTH,HEIGHT]... [--marked OUT.png]\n");
+}
+
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: talvik-picturediff FIRST.png SECOND.png [--mask X,Y,WIDTH,HEIGHT]... [--marked OUT.png]\n");
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -57,6 +62,10 @@ int main(int argc, char** argv)
     std::string marked;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        }
         if ((argument == "--mask" || argument == "--marked") && i + 1 >= argc)
             return Usage();
         if (argument == "--mask") {

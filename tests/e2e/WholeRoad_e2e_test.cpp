@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "PictureDiff.h"
+#include "core/TextUtil.h"
 #include "e2e/CoreProcess.h"
 #include "e2e/LobbyLog.h"
 #include "peer/PeerDemoWorld.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
+#include "platform/ImageCodec.h"
 #include "screencheck/RoadChecks.h"
 #include "screencheck/RoadLog.h"
 
@@ -77,6 +80,74 @@ bool InOrder(const std::vector<T>& list, const std::vector<T>& wanted)
         ++at;
     }
     return true;
+}
+
+// The README's pictures of the road: each is the first picture of its
+// screen the road saves, but for the regions that show time going by (the
+// battle's turn clock counts down in real time), as scripts/screenshots
+// --readme takes them and scripts/compare-pictures compares them.
+struct ReadmePicture {
+    const char* name;
+    const char* screen;
+    std::vector<PictureMask> masks;
+};
+const ReadmePicture kReadmePictures[] = {
+    {"road-lobby.png", "locationscreen", {}},
+    {"road-shop.png", "shopscreen", {}},
+    {"road-battle.png", "gamescreen", {{636, 2, 42, 18}}},
+};
+
+bool ReadPicture(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    const std::string bytes = Read(path);
+    std::string error;
+    return !bytes.empty() &&
+           DecodeImage(std::vector<unsigned char>(bytes.begin(), bytes.end()), pixels, width, height, error);
+}
+
+// How each of the README's pictures in kept differs from the one the road
+// saved in shots; a differing one is marked in marked (see
+// PictureDifference). None when all are today's.
+std::vector<std::string> StaleReadmePictures(const std::string& kept, const std::string& shots,
+                                             const std::string& marked)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> faults;
+    for (const ReadmePicture& picture : kReadmePictures) {
+        const std::string ending = std::string("-") + picture.screen + ".png";
+        const auto today =
+            std::find_if(files.begin(), files.end(), [&](const std::string& file) { return EndsWith(file, ending); });
+        std::vector<uint32_t> keptPixels;
+        std::vector<uint32_t> todaysPixels;
+        int width = 0;
+        int height = 0;
+        int todaysWidth = 0;
+        int todaysHeight = 0;
+        const std::string renew = "; scripts/screenshots --readme renews the README's pictures from today's road";
+        if (today == files.end() || !ReadPicture(shots + *today, todaysPixels, todaysWidth, todaysHeight)) {
+            faults.push_back(std::string("the road saved no picture of ") + picture.screen + " in " + shots);
+            continue;
+        }
+        if (!ReadPicture(kept + picture.name, keptPixels, width, height) || width != todaysWidth ||
+            height != todaysHeight) {
+            faults.push_back(kept + picture.name + " is unreadable or not the size of today's " + *today + renew);
+            continue;
+        }
+        const PictureDifference difference = ComparePictures(keptPixels, todaysPixels, width, height, picture.masks);
+        if (difference.differing == 0)
+            continue;
+        std::filesystem::create_directories(marked);
+        std::string error;
+        WritePng(marked + picture.name, difference.marked.data(), width, height, error);
+        faults.push_back(kept + picture.name + " is not today's road: " + std::to_string(difference.differing) +
+                         " pixels differ from " + shots + *today + " within x " + std::to_string(difference.left) +
+                         ".." + std::to_string(difference.right) + " y " + std::to_string(difference.top) + ".." +
+                         std::to_string(difference.bottom) + ", marked in " + marked + picture.name + renew);
+    }
+    return faults;
 }
 
 // The real core as a process against "talvik-testpeer --demo", played by its
@@ -225,6 +296,13 @@ TEST_F(WholeRoad, TheDemoIsPlayedFromTheLogInToTheBattlesEnd)
                               "LocationScreen, visit 3", "ShopScreen, visit 1", "PreGameScreen, visit 1",
                               "GameScreen, visit 1", "GameFinishScreen, visit 1"})
         EXPECT_EQ(road.named.count(visit), 1u) << visit << " was not named by the road";
+
+    // The README shows three of them, which must be what the road draws
+    // today.
+    const std::string binary = std::getenv("TALVIK_BINARY_DIR");
+    for (const std::string& fault : StaleReadmePictures(std::string(std::getenv("TALVIK_SOURCE_DIR")) + "/docs/screenshots/",
+                                                        shots, binary + "/road-shots/readme-differences/"))
+        ADD_FAILURE() << fault;
 
     EXPECT_NE(battle.find("Frames of GameScreen: "), std::string::npos);
     EXPECT_NE(log.find("Peak resident memory: "), std::string::npos);

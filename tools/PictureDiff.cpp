@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+
+#include "platform/ImageCodec.h"
 
 namespace {
 
@@ -73,4 +77,19 @@ PictureDifference ComparePictures(const std::vector<uint32_t>& first, const std:
     if (result.differing == 0)
         result.left = result.top = 0;
     return result;
+}
+
+bool ReadPicture(const std::string& path, Picture& picture, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!DecodeImage(bytes, picture.pixels, picture.width, picture.height, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
 }

@@ -20,6 +20,17 @@ struct PictureMask {
 // false for anything else.
 bool ReadPictureMask(const std::string& text, PictureMask& mask);
 
+// A picture file's pixels, ARGB, row by row.
+struct Picture {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// The picture in the file; false, with the reason in error, when it cannot
+// be read or decoded.
+bool ReadPicture(const std::string& path, Picture& picture, std::string& error);
+
 struct PictureDifference {
     int64_t differing = 0; // pixels outside the masks
     // The smallest rectangle around them, when any.

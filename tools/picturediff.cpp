@@ -9,8 +9,6 @@
 // out. --marked writes the second picture with the differing pixels marked
 // (see PictureDifference), whatever the outcome.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,26 +17,13 @@
 
 namespace {
 
-struct Picture {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-};
-
-bool ReadPicture(const std::string& path, Picture& picture)
+bool Read(const std::string& path, Picture& picture)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string error;
-    if (!file.good() && !file.eof()) {
-        std::fprintf(stderr, "talvik-picturediff: cannot read %s\n", path.c_str());
-        return false;
-    }
-    if (!DecodeImage(bytes, picture.pixels, picture.width, picture.height, error)) {
-        std::fprintf(stderr, "talvik-picturediff: %s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    if (ReadPicture(path, picture, error))
+        return true;
+    std::fprintf(stderr, "talvik-picturediff: %s\n", error.c_str());
+    return false;
 }
 
 void PrintUsage(std::FILE* out)
@@ -85,7 +70,7 @@ int main(int argc, char** argv)
         return Usage();
     Picture first;
     Picture second;
-    if (!ReadPicture(paths[0], first) || !ReadPicture(paths[1], second))
+    if (!Read(paths[0], first) || !Read(paths[1], second))
         return 2;
     if (first.width != second.width || first.height != second.height) {
         std::printf("the sizes differ: %d x %d and %d x %d\n", first.width, first.height, second.width,

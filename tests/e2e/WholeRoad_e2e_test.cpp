@@ -97,18 +97,10 @@ const ReadmePicture kReadmePictures[] = {
     {"road-battle.png", "gamescreen", {{636, 2, 42, 18}}},
 };
 
-bool ReadPicture(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height)
-{
-    const std::string bytes = Read(path);
-    std::string error;
-    return !bytes.empty() &&
-           DecodeImage(std::vector<unsigned char>(bytes.begin(), bytes.end()), pixels, width, height, error);
-}
-
-// How each of the README's pictures in kept differs from the one the road
+// How each of the README's pictures in keptFolder differs from the one the road
 // saved in shots; a differing one is marked in marked (see
 // PictureDifference). None when all are today's.
-std::vector<std::string> StaleReadmePictures(const std::string& kept, const std::string& shots,
+std::vector<std::string> StaleReadmePictures(const std::string& keptFolder, const std::string& shots,
                                              const std::string& marked)
 {
     std::vector<std::string> files;
@@ -120,29 +112,27 @@ std::vector<std::string> StaleReadmePictures(const std::string& kept, const std:
         const std::string ending = std::string("-") + picture.screen + ".png";
         const auto today =
             std::find_if(files.begin(), files.end(), [&](const std::string& file) { return EndsWith(file, ending); });
-        std::vector<uint32_t> keptPixels;
-        std::vector<uint32_t> todaysPixels;
-        int width = 0;
-        int height = 0;
-        int todaysWidth = 0;
-        int todaysHeight = 0;
         const std::string renew = "; scripts/screenshots --readme renews the README's pictures from today's road";
-        if (today == files.end() || !ReadPicture(shots + *today, todaysPixels, todaysWidth, todaysHeight)) {
-            faults.push_back(std::string("the road saved no picture of ") + picture.screen + " in " + shots);
+        Picture todays;
+        Picture kept;
+        std::string error;
+        if (today == files.end() || !ReadPicture(shots + *today, todays, error)) {
+            faults.push_back(std::string("the road saved no picture of ") + picture.screen + " in " + shots + " " + error);
             continue;
         }
-        if (!ReadPicture(kept + picture.name, keptPixels, width, height) || width != todaysWidth ||
-            height != todaysHeight) {
-            faults.push_back(kept + picture.name + " is unreadable or not the size of today's " + *today + renew);
+        if (!ReadPicture(keptFolder + picture.name, kept, error) || kept.width != todays.width ||
+            kept.height != todays.height) {
+            faults.push_back(keptFolder + picture.name + " is unreadable or not the size of today's " + *today + ": " +
+                             error + renew);
             continue;
         }
-        const PictureDifference difference = ComparePictures(keptPixels, todaysPixels, width, height, picture.masks);
+        const PictureDifference difference =
+            ComparePictures(kept.pixels, todays.pixels, kept.width, kept.height, picture.masks);
         if (difference.differing == 0)
             continue;
         std::filesystem::create_directories(marked);
-        std::string error;
-        WritePng(marked + picture.name, difference.marked.data(), width, height, error);
-        faults.push_back(kept + picture.name + " is not today's road: " + std::to_string(difference.differing) +
+        WritePng(marked + picture.name, difference.marked.data(), kept.width, kept.height, error);
+        faults.push_back(keptFolder + picture.name + " is not today's road: " + std::to_string(difference.differing) +
                          " pixels differ from " + shots + *today + " within x " + std::to_string(difference.left) +
                          ".." + std::to_string(difference.right) + " y " + std::to_string(difference.top) + ".." +
                          std::to_string(difference.bottom) + ", marked in " + marked + picture.name + renew);

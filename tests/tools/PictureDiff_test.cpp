@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ImageCodec.h"
+#include "support/TempFolder.h"
+
 namespace {
 
 const int kWidth = 8;
@@ -97,5 +100,28 @@ TEST(PictureDiff, AMaskIsFourWholeNumbersWithAWidthAndHeight)
             EXPECT_EQ(mask.width, c.width) << c.text;
             EXPECT_EQ(mask.height, c.height) << c.text;
         }
+    }
+}
+
+// A picture file reads back as it was written; a missing or broken file
+// gives false and says which file it is.
+TEST(PictureDiff, ReadsAPictureFileOrSaysWhyItCannot)
+{
+    TempFolder folder;
+    std::vector<uint32_t> written = GreyPicture();
+    Paint(written, 3, 2, 0xFF00FF00);
+    std::string error;
+    ASSERT_TRUE(WritePng(folder.Path() + "/grey.png", written.data(), kWidth, kHeight, error)) << error;
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(folder.Path() + "/grey.png", picture, error)) << error;
+    EXPECT_EQ(picture.width, kWidth);
+    EXPECT_EQ(picture.height, kHeight);
+    EXPECT_EQ(picture.pixels, written);
+
+    const std::string broken = folder.WriteFile("broken.png", "not a picture");
+    for (const std::string& path : {folder.Path() + "/missing.png", broken}) {
+        error.clear();
+        EXPECT_FALSE(ReadPicture(path, picture, error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
     }
 }

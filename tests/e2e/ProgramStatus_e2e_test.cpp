@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <map>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
+#include "e2e/PeerProcess.h"
 #include "e2e/ProcessTools.h"
-#include "platform/PlatformInstanceLock.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -51,20 +53,38 @@ protected:
         return target;
     }
 
-    ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder)
+    // The variables given are set on top of the headless ones.
+    ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                   const std::map<std::string, std::string>& variables = {})
     {
         const std::string output = m_root.Path() + "/output-" + std::to_string(m_runs) + ".txt";
         const std::string errors = m_root.Path() + "/errors-" + std::to_string(m_runs) + ".txt";
         ++m_runs;
-        const pid_t child = SpawnProgram(program, arguments, folder,
-                                         EnvironmentWith(OwnHeadlessVariables(m_root.Path() + "/home", m_runtime)),
-                                         output, errors);
+        std::map<std::string, std::string> changes = OwnHeadlessVariables(m_root.Path() + "/home", m_runtime);
+        for (const auto& variable : variables)
+            changes[variable.first] = variable.second;
+        const pid_t child = SpawnProgram(program, arguments, folder, EnvironmentWith(changes), output, errors);
         EXPECT_NE(child, -1) << program;
         ProgramRun run;
         run.code = child == -1 ? 1000 : WaitForExitCode(child, kProgramTimeoutMs);
         run.output = Read(output);
         run.errors = Read(errors);
         return run;
+    }
+
+    // A program or script that should only read its words and end, with a
+    // PATH that holds only what a script needs for that (env, bash,
+    // dirname): one that does not, stops at its first other command instead
+    // of setting up, building or running the tests until the time-out.
+    ProgramRun RunForItsWords(const std::string& program, const std::vector<std::string>& words)
+    {
+        const std::string folder = m_root.Path() + "/words-only";
+        std::filesystem::create_directories(folder);
+        for (const std::string name : {"env", "bash", "dirname"}) {
+            std::error_code exists;
+            std::filesystem::create_symlink("/usr/bin/" + name, folder + "/" + name, exists);
+        }
+        return Run(program, words, m_root.Path(), {{"PATH", folder}});
     }
 
     // run-demo on the programs built here, with the words after that.
@@ -77,21 +97,26 @@ protected:
 
     std::string StoragePath() const { return m_root.Path() + "/home/.config/Pradun/Talvik/"; }
 
-    // The lock a running core holds, taken in the runtime folder the
-    // programs run with, as a core started before would hold it.
-    std::unique_ptr<PlatformInstanceLock> HoldTheCoresLock() const
+    // The demo account's core of the same user, logged in at a demo peer of
+    // its own and drawing, as a player who starts run-demo again while the
+    // first one plays has it. It goes on writing its log.txt.
+    void StartFirstCore()
     {
-        const char* own = std::getenv("XDG_RUNTIME_DIR");
-        const std::string saved = own == nullptr ? "" : own;
-        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-        auto lock = std::make_unique<PlatformInstanceLock>();
-        std::string error;
-        EXPECT_EQ(lock->Acquire("TalvikCore", error), PlatformInstanceLock::Result::Acquired) << error;
-        if (own == nullptr)
-            unsetenv("XDG_RUNTIME_DIR");
-        else
-            setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-        return lock;
+        EXPECT_TRUE(m_firstPeer.Start({"--demo"}, m_root.Path() + "/first-peer.txt"));
+        m_firstCore = SpawnProgram(Built("src/talvik-core"), {"-a", "127.0.0.1", m_firstPeer.GetPort(), "demo", "demo"},
+                                   Source(""), EnvironmentWith(OwnHeadlessVariables(m_root.Path() + "/home", m_runtime)),
+                                   m_root.Path() + "/first-core.txt", m_root.Path() + "/first-core.txt");
+        EXPECT_NE(m_firstCore, -1);
+        EXPECT_TRUE(PollUntil([&] { return Read(StoragePath() + "log.txt").find("First frame of ") != std::string::npos; }))
+            << Read(StoragePath() + "log.txt") << Read(m_root.Path() + "/first-core.txt");
+    }
+
+    void TearDown() override
+    {
+        if (m_firstCore <= 0)
+            return;
+        kill(m_firstCore, SIGKILL);
+        waitpid(m_firstCore, nullptr, 0);
     }
 
     // A file of the storage folder as an earlier run left it, an hour old.
@@ -109,6 +134,8 @@ protected:
     TempFolder m_root;
     const std::string m_runtime = m_root.Path() + "/runtime";
     int m_runs = 0;
+    PeerProcess m_firstPeer;
+    pid_t m_firstCore = -1;
 };
 
 TEST_F(ProgramStatusTest, TheTestPeersHelpPrintsItsUsageAndEnds)
@@ -129,6 +156,69 @@ TEST_F(ProgramStatusTest, TheGuiDemosHelpGoesToStandardOutput)
     EXPECT_NE(run.output.find("screens:\n  "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\n  TestScreen\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.errors, "");
+}
+
+// Each of the project's scripts and programs answers --help with its usage
+// on standard output and 0, before it sets up, builds or starts anything.
+TEST_F(ProgramStatusTest, EveryScriptAndProgramAnswersHelpWithItsUsageAndZero)
+{
+    const std::vector<std::string> programs = {
+        Source("scripts/run-demo"),     Source("scripts/screenshots"),     Source("scripts/compare-pictures"),
+        Source("scripts/road-figures"), Source("scripts/bench"),           Source("scripts/fuzz"),
+        Source("scripts/setup-deps"),   Source("scripts/test"),            Built("tests/talvik-testpeer"),
+        Built("tools/talvik-guidemo"),  Built("tools/talvik-picturediff"),
+    };
+    for (const std::string& program : programs) {
+        const ProgramRun run = RunForItsWords(program, {"--help"});
+        EXPECT_EQ(run.code, 0) << program << run.errors;
+        EXPECT_EQ(run.output.rfind("usage: ", 0), 0u) << program << ": " << run.output;
+        EXPECT_EQ(run.errors, "") << program;
+    }
+}
+
+// An option where a value or another word belongs is named as the option
+// it is, with the usage and 2, before anything starts.
+TEST_F(ProgramStatusTest, AKnownOptionOutOfItsPlaceIsNamedAsSuch)
+{
+    const struct {
+        std::string program;
+        std::vector<std::string> words;
+        std::string said;
+    } cases[] = {
+        {Source("scripts/run-demo"), {"--seconds", "--build-dir", "."},
+         "run-demo: --seconds needs a value, not the option \"--build-dir\""},
+        {Source("scripts/screenshots"), {"--screen", "--readme"},
+         "screenshots: --screen needs a value, not the option \"--readme\""},
+        {Source("scripts/compare-pictures"), {".", "--roads", ".", "."}, "compare-pictures: --roads comes first"},
+        {Source("scripts/road-figures"), {"--offscreen", "."}, "road-figures: --offscreen comes after BUILD_DIR"},
+        {Built("tests/talvik-testpeer"), {"600", "--demo"},
+         "talvik-testpeer: \"--demo\" stands after \"600\": the mode comes first"},
+        {Built("tools/talvik-guidemo"), {"--storage", "--shot", "shot.png"},
+         "talvik-guidemo: --storage needs a value, not the option \"--shot\""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunForItsWords(c.program, c.words);
+        EXPECT_EQ(run.code, 2) << c.program;
+        EXPECT_EQ(run.errors.rfind(c.said + "\nusage: ", 0), 0u) << c.program << ": " << run.errors;
+        EXPECT_EQ(run.output, "") << c.program;
+    }
+}
+
+// A run time that is no whole number of seconds above 0 would have been
+// taken for no limit, and the screen would stay until killed.
+TEST_F(ProgramStatusTest, TheGuiDemoRefusesARunTimeThatIsNoPositiveWholeNumber)
+{
+    for (const std::string seconds : {"abc", "0", "-1", "1.5", "", "5s", "2147484"}) {
+        const ProgramRun run = Run(Built("tools/talvik-guidemo"), {"--seconds", seconds, "--shot", "shot.png"}, m_root.Path());
+        EXPECT_EQ(run.code, 2) << seconds;
+        EXPECT_EQ(run.errors.rfind("talvik-guidemo: --seconds takes a whole number of seconds from 1 to 2147483, not \"" +
+                                       seconds + "\"\nusage: ",
+                                   0),
+                  0u)
+            << run.errors;
+        EXPECT_EQ(run.output, "") << seconds;
+        EXPECT_FALSE(std::filesystem::exists(m_root.Path() + "/shot.png")) << seconds;
+    }
 }
 
 // A mistyped mode, an option of no mode or a stray word would have started a
@@ -227,34 +317,42 @@ TEST_F(ProgramStatusTest, TheGuiDemosDefaultStorageFolderIsMadeInTheBuildFolder)
 }
 
 // run-demo ends with the client's status, names only the logs this run
-// wrote and says why the client stopped: its time limit, after it wrote
-// log.txt (an earlier run's game.txt is not passed off as this run's); or
-// another core of the same user, for which the client ends at once with -1,
-// silent and before its log (an earlier run's log.txt is not named).
+// wrote and says why the client stopped: here its time limit, after it
+// wrote log.txt (an earlier run's game.txt is not passed off as this
+// run's).
 TEST_F(ProgramStatusTest, RunDemoNamesOnlyTheLogsThisRunWroteAndSaysWhyTheClientStopped)
 {
-    const struct {
-        const char* earlierFile;
-        bool anotherCore;
-        const char* seconds;
-        int code;
-        std::string said;
-    } cases[] = {
-        {"game.txt", false, "1", 124,
-         "talvik-core exited with 124; its log is " + StoragePath() + "log.txt\nIts time limit of 1 seconds ended it.\n"},
-        {"log.txt", true, "300", -1,
-         "talvik-core exited with 255 before it wrote a log\nAnother talvik-core (or the loader) runs for this user"},
-    };
-    for (const auto& c : cases) {
-        EarlierRunsFile(c.earlierFile, "an earlier run\n");
-        const std::unique_ptr<PlatformInstanceLock> running = c.anotherCore ? HoldTheCoresLock() : nullptr;
-        const ProgramRun run = RunDemo({"--seconds", c.seconds});
-        EXPECT_EQ(run.code, c.code) << run.output << run.errors;
-        const std::string all = run.output + run.errors;
-        EXPECT_NE(run.output.find(c.said), std::string::npos) << all;
-        EXPECT_EQ(all.find(c.earlierFile), std::string::npos) << all;
-        EXPECT_EQ(all.find("an earlier run"), std::string::npos) << all;
-    }
+    EarlierRunsFile("game.txt", "an earlier run\n");
+    const ProgramRun run = RunDemo({"--seconds", "1"});
+    EXPECT_EQ(run.code, 124) << run.output << run.errors;
+    const std::string all = run.output + run.errors;
+    EXPECT_NE(run.output.find("talvik-core exited with 124; its log is " + StoragePath() +
+                              "log.txt\nIts time limit of 1 seconds ended it.\n"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("game.txt"), std::string::npos) << all;
+    EXPECT_EQ(all.find("an earlier run"), std::string::npos) << all;
+}
+
+// A second start while the first client plays ends at once with -1, silent
+// and before a log of its own, and calls the first one's window back, which
+// the first one logs in the log.txt it writes: run-demo says so in one line
+// and names no log.
+TEST_F(ProgramStatusTest, RunDemoWhileAClientPlaysSaysSoInOneLineAndNamesNoLog)
+{
+    EarlierRunsFile("log.txt", "an earlier run\n");
+    StartFirstCore();
+    const ProgramRun run = RunDemo({"--seconds", "300"});
+    EXPECT_TRUE(PollUntil([&] { return Read(StoragePath() + "log.txt").find("Hint: Window restore requested\n") != std::string::npos; }))
+        << Read(StoragePath() + "log.txt");
+
+    EXPECT_EQ(run.code, -1) << run.output << run.errors;
+    const std::string peer = "talvik-testpeer plays both servers on 127.0.0.1:";
+    ASSERT_EQ(run.output.rfind(peer, 0), 0u) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.find('\n') + 1),
+              "talvik-core exited with 255 at once: another talvik-core (or the loader) runs for this user, and a "
+              "second start only calls its window back\n");
+    EXPECT_EQ(run.errors, "");
 }
 
 // A time limit that is no whole number of seconds, or an option run-demo

@@ -1,5 +1,6 @@
 #include "gui/GameMouse.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Config.h"
@@ -185,6 +186,14 @@ Vector3 GameMouse::HintOffset() const
     return Vector3(6.0f, m_customCursor != nullptr ? 26.0f : 16.0f, 0.0f);
 }
 
+float GameMouse::HintTextRoom() const
+{
+    // Beside the pointer up to the view's right edge; where that is less than
+    // half the view the box takes half the view and stands left of the pointer.
+    const float beside = kHalfWidth - (m_root->GetPosition().x + HintOffset().x) - HintMargin.x;
+    return std::max(beside, kHalfWidth - HintMargin.x);
+}
+
 void GameMouse::HangHint()
 {
     m_hint->SetPosition(HintOffset(), true);
@@ -201,7 +210,7 @@ void GameMouse::ShowHint(const std::string& text)
     const int32_t x = int32_t(at.x);
     const int32_t y = int32_t(at.y);
     const bool fade = HintFadeDelay >= 1 && (x != m_lastHintX || y != m_lastHintY);
-    m_hint = BuildRichTextNode(text, m_hintSize, fade);
+    m_hint = BuildRichTextNode(WrapRichText(text, HintTextRoom()), m_hintSize, fade);
     m_lastHintX = x;
     m_lastHintY = y;
     m_hintText = text;

@@ -51,7 +51,8 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return m_visible; }
 
-    // A box with the text beside the pointer; "" removes it.
+    // A box with the text beside the pointer; "" removes it. A text wider
+    // than the room beside the pointer is broken into lines that fit it.
     void ShowHint(const std::string& text);
     // Node (not null) follows the pointer in place of the hint.
     void AttachNode(const IntrusivePtr<SceneNode>& node);
@@ -74,6 +75,8 @@ private:
     void DropHint();
     void HangHint();
     Vector3 HintOffset() const;
+    // The widest line of a hint shown now.
+    float HintTextRoom() const;
     bool PicturesShown() const;
 
     InputManager& m_input;

@@ -22,9 +22,10 @@ size_t TagLength(const std::string& text, size_t i)
     return close == std::string::npos ? text.size() - i : close + 1 - i;
 }
 
-// Appends one line of WrapText's input to out, broken to the width.
-void WrapLine(const std::string& line, const Font& font, float width, std::string& out)
+// One line of WrapText's input broken to the width, top piece first.
+std::vector<std::string> BreakLine(const std::string& line, const Font& font, float width)
 {
+    std::vector<std::string> pieces;
     std::string current;
     float currentWidth = 0.0f;
     size_t i = 0;
@@ -51,7 +52,7 @@ void WrapLine(const std::string& line, const Font& font, float width, std::strin
             currentWidth += wordWidth;
             i = end;
         } else {
-            out += current + '\n';
+            pieces.push_back(current);
             current.clear();
             currentWidth = 0.0f;
             i = wordStart; // blanks at a break vanish
@@ -65,7 +66,7 @@ void WrapLine(const std::string& line, const Font& font, float width, std::strin
                 const size_t step = tag > 0 ? tag : 1;
                 const float w = tag > 0 ? 0.0f : font.GetCharWidth(static_cast<unsigned char>(current[k]));
                 if (pieceWidth + w > width && pieceWidth > 0.0f) {
-                    out += piece + '\n';
+                    pieces.push_back(piece);
                     piece.clear();
                     pieceWidth = 0.0f;
                 }
@@ -77,8 +78,61 @@ void WrapLine(const std::string& line, const Font& font, float width, std::strin
             currentWidth = pieceWidth;
         }
     }
-    out += current;
+    pieces.push_back(current);
+    return pieces;
 }
+
+// Calls visit with each line of the text and the line break that ends it
+// ('\0' after the last line).
+template <typename Visit>
+void ForEachLine(const std::string& text, Visit visit)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find_first_of("\r\n", start);
+        visit(text.substr(start, end == std::string::npos ? end : end - start),
+              end == std::string::npos ? '\0' : text[end]);
+        if (end == std::string::npos)
+            return;
+        start = end + 1;
+    }
+}
+
+// The mark-up a piece of a broken line starts with so that it looks like
+// the line it came from: the line's style tags, then the colour and the
+// shadow in force where the line broke.
+class LineLooks {
+public:
+    explicit LineLooks(const std::string& line)
+    {
+        for (size_t i = 0; i < line.size(); ++i) {
+            const size_t tag = TagLength(line, i);
+            if (tag > 0 && line[i + 1] == '[')
+                m_lineTags += line.substr(i, tag);
+        }
+    }
+
+    // Takes in the pen tags of a piece.
+    void Follow(const std::string& piece)
+    {
+        for (size_t i = 0; i < piece.size(); ++i) {
+            const size_t tag = TagLength(piece, i);
+            if (tag < 3 || piece[i + 1] != '{')
+                continue;
+            if (piece[i + 2] == '!')
+                m_colour = piece.substr(i, tag);
+            else if (piece[i + 2] == '~')
+                m_shadow = piece.substr(i, tag);
+        }
+    }
+
+    std::string Lead() const { return m_lineTags + m_colour + m_shadow; }
+
+private:
+    std::string m_lineTags;
+    std::string m_colour;
+    std::string m_shadow;
+};
 
 } // namespace
 
@@ -104,15 +158,40 @@ void ApplyLineTags(RichTextLine& line)
 std::string WrapText(const std::string& text, const Font& font, float width)
 {
     std::string out;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find_first_of("\r\n", start);
-        WrapLine(text.substr(start, end == std::string::npos ? end : end - start), font, width, out);
-        if (end == std::string::npos)
-            return out;
-        out += text[end];
-        start = end + 1;
-    }
+    ForEachLine(text, [&](const std::string& line, char lineEnd) {
+        const std::vector<std::string> pieces = BreakLine(line, font, width);
+        for (size_t k = 0; k < pieces.size(); ++k)
+            out += (k > 0 ? "\n" : "") + pieces[k];
+        if (lineEnd != '\0')
+            out += lineEnd;
+    });
+    return out;
+}
+
+std::string WrapRichText(const std::string& text, float width)
+{
+    std::string out;
+    ForEachLine(text, [&](const std::string& line, char lineEnd) {
+        RichTextLine styled;
+        styled.text = line;
+        ApplyLineTags(styled);
+        const IntrusivePtr<Font> font = LanguageManager::Instance()->GetFontOrFirst(styled.fontIndex);
+        if (font == nullptr) {
+            out += line;
+        } else {
+            LineLooks looks(line);
+            const std::vector<std::string> pieces = BreakLine(line, *font, width);
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                if (k > 0)
+                    out += "\n" + looks.Lead();
+                out += pieces[k];
+                looks.Follow(pieces[k]);
+            }
+        }
+        if (lineEnd != '\0')
+            out += lineEnd;
+    });
+    return out;
 }
 
 bool LayoutRichText(const std::string& text, const IntrusivePtr<SceneNode>& parent, int32_t fontIndex,

@@ -42,6 +42,11 @@ IntrusivePtr<SceneNode> BuildRichTextNode(const std::string& text, Vector2& size
 // font's advances; a word wider than the line is cut between characters.
 // Mark-up tags take no room and are never cut.
 std::string WrapText(const std::string& text, const Font& font, float width);
+// WrapText for a text of several fonts: each line is measured in its own
+// ("#[@n]"), and each piece of a broken line starts with the line's style
+// tags and the colour and shadow in force where it broke, so that it looks
+// like the line it came from. Lines whose font is missing stay whole.
+std::string WrapRichText(const std::string& text, float width);
 
 // A text from outside (a player's name) made safe to put inside mark-up:
 // every "#{" and "#[" shows as written instead of opening a tag. The "#" is

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ScreenFixture.h"
 #include "gui/RichText.h"
+#include "gui/ScreenCheck.h"
 
 namespace {
 
@@ -126,6 +129,53 @@ TEST_F(GameMouseTest, HintStaysInsideTheView)
     Mouse().SetCursorNode(Node(20, 20));
     Mouse().ShowHint("abcd");
     EXPECT_EQ(Tuple(HintAt()), Tuple(Vector3(12, 52, 0)));
+}
+
+TEST_F(GameMouseTest, AHintWiderThanTheRoomBesideThePointerBreaksIntoLinesInsideTheView)
+{
+    // 60 words of 4 letters: 2392 pixels in one line of the fixture font.
+    std::string words;
+    for (int i = 0; i < 60; ++i)
+        words += i == 0 ? "abcd" : " abcd";
+    const std::string text = "#{!0xFFFFFF22}Title\n" + words;
+    struct Case {
+        float mouseX;
+        float widest; // the room for the text: beside the pointer, at least half the view
+    };
+    for (const Case& c : {Case{-400, 784}, Case{-100, 484}, Case{0, 390}, Case{390, 390}}) {
+        MoveMouse(c.mouseX, 0);
+        Frame();
+        Mouse().ShowHint(text);
+        EXPECT_EQ(Mouse().GetHintText(), text) << "the text as given";
+        // The lines of text, without the box behind them.
+        ViewBox lines;
+        std::string shown;
+        bool first = true;
+        for (const IntrusivePtr<HierarchyNode>& child : Mouse().GetHint()->GetChildren()->nodes) {
+            const SceneNode& line = *NodeAs<SceneNode>(child.Get());
+            ViewBox box;
+            if (!line.GetQuad().IsEmpty() || !DrawnBox(line, box))
+                continue;
+            lines = first ? box : ViewBox{std::min(lines.left, box.left), std::min(lines.top, box.top),
+                                          std::max(lines.right, box.right), std::max(lines.bottom, box.bottom)};
+            first = false;
+            shown += Characters(Drawn(IntrusivePtr<SceneNode>(const_cast<SceneNode*>(&line))));
+        }
+        EXPECT_TRUE(Inside(lines, ViewBox{-400, -300, 400, 300})) << c.mouseX << ": " << lines.Describe();
+        EXPECT_LE(lines.Width(), c.widest) << c.mouseX;
+        EXPECT_GT(lines.Width(), c.widest - 40) << c.mouseX << ": the lines fill the room";
+        shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+        std::string whole = "Title" + words;
+        whole.erase(std::remove(whole.begin(), whole.end(), ' '), whole.end());
+        EXPECT_EQ(shown, whole) << c.mouseX << ": every letter is drawn";
+    }
+    // A hint that fits beside the pointer stays one line.
+    MoveMouse(0, 0);
+    Frame();
+    Mouse().ShowHint("abcd abcd");
+    ViewBox box;
+    ASSERT_TRUE(DrawnBox(*Mouse().GetHint(), box));
+    EXPECT_EQ(box.bottom - box.top, 16 + HintMargin.y);
 }
 
 TEST_F(GameMouseTest, HintFollowsAndEmptyHintShowsNothing)

@@ -152,6 +152,30 @@ TEST_F(RichTextTest, WrapTable)
         EXPECT_EQ(WrapText(c.text, *font, c.width), c.wrapped) << c.text << " at " << c.width;
 }
 
+TEST_F(RichTextTest, RichWrapStartsEveryPieceLikeTheLineItCameFrom)
+{
+    const WrapCase cases[] = {
+        {"aa bb", 40.0f, "aa bb"},
+        // The line's style tags and the colour and shadow in force at the break.
+        {"#[*0]#{!0xFFFF0000}aa #{~1}bb #{!}cc", 16.0f,
+         "#[*0]#{!0xFFFF0000}aa\n#[*0]#{!0xFFFF0000}#{~1}bb\n#[*0]#{!0xFFFF0000}#{~1}#{!}cc"},
+        // Each line keeps its own tags; a line without them gains none.
+        {"#[@1]aa bb\ncc dd", 16.0f, "#[@1]aa\n#[@1]bb\ncc\ndd"},
+        {"abcdef", 16.0f, "ab\ncd\nef"},
+        {"", 16.0f, ""},
+    };
+    for (const WrapCase& c : cases)
+        EXPECT_EQ(WrapRichText(c.text, c.width), c.wrapped) << c.text << " at " << c.width;
+
+    // Laid out, the pieces keep their line's colour.
+    ASSERT_TRUE(LayoutRichText(WrapRichText("#{!0xFFFF0000}one two", 32.0f), parent, 0, 0xFFFFFFFF, -1, 0));
+    std::vector<const SceneNode*> lines = Children(parent);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(LineText(lines[1]), "two");
+    for (const DrawnGlyph& drawn : Drawn(IntrusivePtr<SceneNode>(const_cast<SceneNode*>(lines[1]))))
+        EXPECT_EQ(drawn.colour, 0xFFFF0000u);
+}
+
 TEST_F(RichTextTest, WrappedTextLaysOutOneLineEach)
 {
     ASSERT_TRUE(LayoutRichText(WrapText("one two three", *font, 64.0f), parent, 0, 0xFFFFFFFF, -1, 0));

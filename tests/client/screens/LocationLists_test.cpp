@@ -197,6 +197,48 @@ TEST_F(LocationLists, TheButtonsFollowTheSelectedPlayer)
     EXPECT_NE(screen->GetComponent("privatesaybutton")->GetHint().find("Bob"), std::string::npos);
 }
 
+TEST_F(LocationLists, AfterATabSwitchThePlayerButtonsFollowTheRowSelectedInTheListShown)
+{
+    world.client.SetPlayerList(GameClient::LocationPlayers, ListOfEntries({{"Ann", 0}, {"Bob", 0}}));
+    world.client.SetPlayerList(GameClient::Friends, ListOfEntries({{"Cid", 0}, {"Dan", 0}}));
+    IntrusivePtr<LocationScreen> screen = OpenLobby();
+    // A click as the player's hand makes it, through the device.
+    const auto click = [this](const IntrusivePtr<GUIComponent>& component) {
+        ASSERT_TRUE(component && component->IsVisible());
+        const Vector2 at = component->GetHitCentre();
+        MoveMouse(at.x, at.y);
+        Frames(2);
+        graphics->Hold(1, true);
+        Frames(2);
+        graphics->Hold(1, false);
+        Frames(2);
+    };
+    const auto shown = [&screen]() {
+        std::string buttons;
+        for (const char* name : {"playerinfobutton", "privatesaybutton", "tradebutton"})
+            buttons += screen->GetComponent(name)->IsVisible() ? "1" : "0";
+        return buttons;
+    };
+    click(screen->GetPlayerList(GameClient::LocationPlayers)->GetCell(1));
+    ASSERT_EQ(screen->GetSelectedPlayer()->name, "Bob");
+    EXPECT_EQ(shown(), "111");
+
+    // The friends' list has no row selected: nothing to act on.
+    click(screen->GetComponent("playerlistfriend"));
+    ASSERT_EQ(screen->GetCurrentPlayerList(), GameClient::Friends);
+    EXPECT_EQ(shown(), "000");
+    click(screen->GetPlayerList(GameClient::Friends)->GetCell(0));
+    EXPECT_EQ(shown(), "111");
+    EXPECT_NE(screen->GetComponent("privatesaybutton")->GetHint().find("Cid"), std::string::npos);
+
+    // Back to everybody, whose list kept Bob selected: the buttons act on him.
+    click(screen->GetComponent("playerlistall"));
+    EXPECT_EQ(shown(), "111");
+    EXPECT_NE(screen->GetComponent("privatesaybutton")->GetHint().find("Bob"), std::string::npos);
+    click(screen->GetComponent("tradebutton"));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"76:Bob"});
+}
+
 TEST_F(LocationLists, ARowActsOnThePlayerItShowsEvenAfterTheListChanged)
 {
     world.client.SetPlayerList(GameClient::LocationPlayers, ListOfEntries({{"Ann", 0}, {"Bob", 0}, {"Cid", 0}}));

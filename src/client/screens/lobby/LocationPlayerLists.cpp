@@ -170,6 +170,8 @@ void LocationScreen::SelectPlayerList(int32_t index)
         if (m_playerListTabs[size_t(i)])
             m_playerListTabs[size_t(i)]->SetEnabled(i != index);
     }
+    // The player buttons act on the row selected in the list now shown.
+    UpdatePlayerButtons();
 }
 
 IntrusivePtr<PlayerInfo> LocationScreen::GetSelectedPlayer() const

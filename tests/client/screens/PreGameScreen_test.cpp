@@ -584,6 +584,31 @@ TEST_F(Room, TheBanButtonBansOnlyADraggedPlayerOtherThanTheHost)
     EXPECT_EQ(screen->GetDraggedSlot(), -1);
 }
 
+TEST_F(Room, TheIdleBanButtonExplainsItselfUnderThePointer)
+{
+    IntrusivePtr<PreGameScreen> screen = Open(Game("Haldor", 2), Slots("hp..b.."));
+    IntrusivePtr<GUIComponent> ban = screen->GetComponent("banbutton");
+    ASSERT_TRUE(ban->IsVisible());
+    ASSERT_FALSE(ban->IsEnabled()) << "nobody picked up";
+    // Past the room's opening, whose end takes the pointer's hint down.
+    Frames(60);
+    const Vector2 at = ban->GetHitCentre();
+    MoveMouse(at.x, at.y);
+    Frames(3);
+    const std::string explanation = Local("Screen.PreGame.banplayer");
+    ASSERT_FALSE(explanation.empty());
+    EXPECT_EQ(screens->GetGameMouse()->GetHintText(), explanation);
+
+    // Off the button it goes; back on it, it comes again.
+    const Vector2 equip = screen->GetComponent("equipbtn")->GetHitCentre();
+    MoveMouse(equip.x, equip.y);
+    Frames(3);
+    EXPECT_EQ(screens->GetGameMouse()->GetHintText(), "");
+    MoveMouse(at.x, at.y);
+    Frames(3);
+    EXPECT_EQ(screens->GetGameMouse()->GetHintText(), explanation);
+}
+
 TEST_F(Room, WithOneSlotTeamsTheHostsSlotStaysWhereItIs)
 {
     profile->areaId = kEightArea;

@@ -114,23 +114,6 @@ bool IsBlank(const std::string& text)
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// The box of the node's own quad (not its children) as drawn.
-bool PictureBox(const SceneNode& node, ViewBox& box)
-{
-    const QuadGeometry& quad = node.GetQuad();
-    if (quad.IsEmpty())
-        return false;
-    const Vector3& at = node.GetWorldPosition();
-    const Vector2& scale = node.GetWorldScale();
-    const float width = quad.boundWidth * scale.x;
-    const float height = quad.boundHeight * scale.y;
-    box.left = at.x - quad.hotSpotX * width / quad.width;
-    box.top = at.y - quad.hotSpotY * height / quad.height;
-    box.right = box.left + width;
-    box.bottom = box.top + height;
-    return true;
-}
-
 // The part of the picture's box where its texture is not clear; the whole
 // box for a picture of a colour or of a texture that cannot be read.
 ViewBox ShownBox(const SceneNode& node, const ViewBox& box)
@@ -809,6 +792,22 @@ std::string ViewBox::Describe() const
 bool Inside(const ViewBox& inner, const ViewBox& outer)
 {
     return Within(inner, outer, kEdgeSlack);
+}
+
+bool PictureBox(const SceneNode& node, ViewBox& box)
+{
+    const QuadGeometry& quad = node.GetQuad();
+    if (quad.IsEmpty())
+        return false;
+    const Vector3& at = node.GetWorldPosition();
+    const Vector2& scale = node.GetWorldScale();
+    const float width = quad.boundWidth * scale.x;
+    const float height = quad.boundHeight * scale.y;
+    box.left = at.x - quad.hotSpotX * width / quad.width;
+    box.top = at.y - quad.hotSpotY * height / quad.height;
+    box.right = box.left + width;
+    box.bottom = box.top + height;
+    return true;
 }
 
 bool ChildrenBox(const SceneNode& node, ViewBox& box)

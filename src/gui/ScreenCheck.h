@@ -78,6 +78,9 @@ std::vector<ScreenFinding> CheckTopScreen(const ScreenManager& screens);
 // canned screens' log and the live client's.
 std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& messages);
 
+// The box of the node's own quad (not its children) as drawn, shown or
+// not; false when it has none.
+bool PictureBox(const SceneNode& node, ViewBox& box);
 // The box of the pictures drawn by the node and every node under it, as the
 // device draws them; false when none of them draws a picture.
 bool DrawnBox(const SceneNode& node, ViewBox& box);

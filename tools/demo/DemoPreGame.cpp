@@ -87,3 +87,12 @@ IntrusivePtr<PreGameScreen> OpenDemoPreGameGuest(DemoWorld& world)
 {
     return OpenCannedRoom(world, "Ann");
 }
+
+IntrusivePtr<PreGameScreen> OpenDemoPreGameBanHint(DemoWorld& world)
+{
+    IntrusivePtr<PreGameScreen> room = OpenCannedRoom(world, DemoWorld::CannedAccountName);
+    if (IntrusivePtr<GUIComponent> ban = room->GetComponent("banbutton"))
+        PointerOver(*ban);
+    return room;
+}
+

@@ -11,3 +11,6 @@ class PreGameScreen;
 IntrusivePtr<PreGameScreen> OpenDemoPreGame(DemoWorld& world, bool pickUp = true);
 // The same room seen by a guest: Ready shown, nothing picked up.
 IntrusivePtr<PreGameScreen> OpenDemoPreGameGuest(DemoWorld& world);
+// The host's room with nobody picked up and the pointer on the idle Ban
+// button, its explanation up.
+IntrusivePtr<PreGameScreen> OpenDemoPreGameBanHint(DemoWorld& world);

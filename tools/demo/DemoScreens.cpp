@@ -35,6 +35,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TestScreen.h"
+#include "scene/EngineApplication.h"
 #include "sound/SoundRepository.h"
 
 namespace {
@@ -180,6 +181,8 @@ std::vector<DemoScreen> MakeDemoScreens()
          PreGameScreenName},
         {"PreGameGuest", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGameGuest(world); },
          PreGameScreenName},
+        {"PreGameBanHint", [](DemoWorld& world) -> IntrusivePtr<Screen> { return OpenDemoPreGameBanHint(world); },
+         PreGameScreenName},
         {"ChatWidgets",
          [](DemoWorld& world) -> IntrusivePtr<Screen> {
              // The own lines need the own profile.
@@ -193,6 +196,8 @@ std::vector<DemoScreen> MakeDemoScreens()
         {"PercAddOverSkills", OpenDemoPercAddOverSkills, "PercAddScreen"},
         {"UnitPercGrenadier", OpenDemoUnitPercGrenadier, "UnitPercScreen"},
         {"PercAddGrenadier", OpenDemoPercAddGrenadier, "PercAddScreen"},
+        {"UnitPercGrenadierHint", OpenDemoUnitPercGrenadierHint, "UnitPercScreen"},
+        {"PercAddGrenadierHint", OpenDemoPercAddGrenadierHint, "PercAddScreen"},
         // Game-finish screen.
         {GameFinishScreenName, OpenCannedGameFinish},
         // Shop and checkout.
@@ -205,6 +210,7 @@ std::vector<DemoScreen> MakeDemoScreens()
         {"UnitInventoryScreen", OpenDemoInventory},
         {"UnitInventoryViewOnly", OpenDemoInventoryViewOnly, "UnitInventoryScreen"},
         {"UnitStorageScreen", OpenDemoStorage},
+        {"UnitStorageFull", OpenDemoStorageFull, "UnitStorageScreen"},
         // The world map and the lobby's units, clan, rating and location pages.
         {"MapScreen", OpenDemoMap},
         {"LocationNewGamePage",
@@ -257,6 +263,12 @@ void ReleaseDemoBattle(DemoWorld& world)
     prototypes->SetFolder(prototypes->GetFolder());
     UnitFaceRepository* faces = UnitFaceRepository::Instance();
     faces->SetFolder(faces->GetFolder());
+}
+
+void PointerOver(const GUIComponent& component)
+{
+    const Vector2 at = component.GetHitCentre();
+    EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + 400.0f, at.y + 300.0f);
 }
 
 const std::vector<DemoScreen>& DemoScreens()

@@ -57,6 +57,10 @@ struct DemoScreen {
 // device they hold can go.
 void ReleaseDemoBattle(DemoWorld& world);
 
+// Puts the pointer over the component, as a player's hand does: the screen
+// shows the hover and the hint once it runs.
+void PointerOver(const GUIComponent& component);
+
 // Every screen the demo opens, by name; a new screen adds its entry here.
 const std::vector<DemoScreen>& DemoScreens();
 // Null for a name without an entry.

@@ -143,3 +143,39 @@ IntrusivePtr<Screen> OpenDemoPercAddGrenadier(DemoWorld& world)
     }
     return opened;
 }
+
+namespace {
+
+// The pointer on the perk's row of the list, the list scrolled to it.
+void PointerOverPerk(const IntrusivePtr<ListWidget>& list, uint16_t perk)
+{
+    if (!list)
+        return;
+    for (int32_t row = 0; row < list->GetItemCount(); ++row) {
+        if (list->GetItem(row)->valueLow != perk)
+            continue;
+        if (row < list->GetTopIndex() || row >= list->GetTopIndex() + list->GetCellCount())
+            list->SetTopIndex(row);
+        PointerOver(*list->GetCell(row - list->GetTopIndex()));
+        return;
+    }
+}
+
+} // namespace
+
+IntrusivePtr<Screen> OpenDemoUnitPercGrenadierHint(DemoWorld& world)
+{
+    FillSquad(world);
+    world.client.GetLobbyData().units[0]->GetStats()->AddPerk(kGrenadierPerk);
+    IntrusivePtr<UnitPercScreen> screen(new UnitPercScreen(0));
+    PointerOverPerk(screen->GetPerkList(), kGrenadierPerk);
+    return screen;
+}
+
+IntrusivePtr<Screen> OpenDemoPercAddGrenadierHint(DemoWorld& world)
+{
+    IntrusivePtr<Screen> opened = OpenDemoPercAdd(world);
+    PointerOverPerk(static_cast<PercAddScreen&>(*opened).GetPerkList(), kGrenadierPerk);
+    return opened;
+}
+

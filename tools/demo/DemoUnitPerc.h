@@ -23,3 +23,7 @@ IntrusivePtr<Screen> OpenDemoPercAddOverSkills(DemoWorld& world);
 // in the perk choice.
 IntrusivePtr<Screen> OpenDemoUnitPercGrenadier(DemoWorld& world);
 IntrusivePtr<Screen> OpenDemoPercAddGrenadier(DemoWorld& world);
+// The pointer on the Grenadier's row, his hint up: in the skills screen of
+// a first unit that has the perk, and in the perk choice.
+IntrusivePtr<Screen> OpenDemoUnitPercGrenadierHint(DemoWorld& world);
+IntrusivePtr<Screen> OpenDemoPercAddGrenadierHint(DemoWorld& world);

@@ -8,7 +8,6 @@
 #include "client/screens/unit/UnitInventoryScreen.h"
 #include "client/screens/unit/UnitStorageScreen.h"
 #include "demo/DemoScreens.h"
-#include "scene/EngineApplication.h"
 
 namespace {
 
@@ -26,6 +25,8 @@ constexpr uint16_t kMedkit = 80;
 constexpr uint16_t kBayonetMount = 50;
 constexpr uint16_t kBluntMount = 52;
 constexpr uint16_t kTrainingStick = 58500;
+// The full pack's places, and the items of each list of the full storage.
+constexpr int16_t kFullListItems = 30;
 
 IntrusivePtr<StuffItem> Item(uint16_t prototype, int64_t id)
 {
@@ -94,12 +95,10 @@ void FillCannedBattle(DemoWorld& world, CombatSession& session, int64_t turnPlay
 
 // The pointer, and so a held item's picture, over a component of the screen
 // instead of on the lists at the view's centre.
-void PointerOver(const Screen& screen, const char* name)
+void PointerOverNamed(const Screen& screen, const char* name)
 {
-    if (IntrusivePtr<GUIComponent> component = screen.GetComponent(name)) {
-        const Vector2 at = component->GetHitCentre();
-        EngineApplication::Instance()->GetGraphics().SetMousePos(at.x + 400.0f, at.y + 300.0f);
-    }
+    if (IntrusivePtr<GUIComponent> component = screen.GetComponent(name))
+        PointerOver(*component);
 }
 
 // The inventory in a battle whose turn is the player's.
@@ -128,7 +127,7 @@ IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world)
     // it over the free one.
     screen->PressTarget(kInventoryListTarget, 1);
     screen->ReleaseTarget(kInventoryListTarget, 1);
-    PointerOver(*screen, "weaponslot2");
+    PointerOverNamed(*screen, "weaponslot2");
     return screen;
 }
 
@@ -141,6 +140,22 @@ IntrusivePtr<Screen> OpenDemoStorage(DemoWorld& world)
     // A storage rifle while the unit is full: the empty weapon slot locks.
     screen->PressTarget(kStorageStoreTarget, 0);
     screen->ReleaseTarget(kStorageStoreTarget, 0);
-    PointerOver(*screen, "weaponslot2");
+    PointerOverNamed(*screen, "weaponslot2");
     return screen;
 }
+
+IntrusivePtr<Screen> OpenDemoStorageFull(DemoWorld& world)
+{
+    world.client.SetCombatLink(new CombatLink());
+    GiveCannedTeam(world, kFullListItems);
+    LobbyData& lobby = world.client.GetLobbyData();
+    // Knives and medkits by turns: rows that differ, more than the six rows show.
+    const auto fill = [](GameContainer& container, int64_t firstId) {
+        for (int64_t id = firstId; container.GetCount() < kFullListItems; ++id)
+            container.AddStuff(Item(id % 2 == 0 ? kKnife : kMedkit, id), -1);
+    };
+    fill(*lobby.unitContainers[0], 300);
+    fill(*lobby.storage, 400);
+    return new UnitStorageScreen(world.client, 0);
+}
+

@@ -13,3 +13,6 @@ IntrusivePtr<Screen> OpenDemoInventory(DemoWorld& world);
 // The same inventory on another player's turn: view only.
 IntrusivePtr<Screen> OpenDemoInventoryViewOnly(DemoWorld& world);
 IntrusivePtr<Screen> OpenDemoStorage(DemoWorld& world);
+// The storage with 30 items in the first unit's full pack and 30 in the
+// storage: both lists hold more than their rows show.
+IntrusivePtr<Screen> OpenDemoStorageFull(DemoWorld& world);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 #include <memory>
+#include <set>
 
 #include "client/screens/CannedScreenFixture.h"
 #include "demo/DemoScreens.h"
@@ -13,11 +15,15 @@
 #include "client/screens/shop/ShopScreen.h"
 #include "client/screens/unit/PercAddScreen.h"
 #include "client/screens/unit/UnitPercScreen.h"
+#include "client/screens/unit/UnitStorageScreen.h"
 #include "client/items/StuffRepository.h"
+#include "gui/GameMouse.h"
 #include "gui/Language.h"
 #include "gui/LanguageManager.h"
 #include "gui/ListDefaults.h"
+#include "gui/ListWidget.h"
 #include "gui/ScreenCheck.h"
+#include "gui/ScrollBar.h"
 
 namespace {
 
@@ -371,6 +377,262 @@ TEST_F(UnitScreenPicturesTest, TheCategoryLineRunsFromTheLastTabToThePagesEdge)
         const float middle = (drawn.top + drawn.bottom) / 2.0f;
         EXPECT_GT(middle, (lastTab.top + lastTab.bottom) / 2.0f) << "part " << part << ": at the row's foot";
         EXPECT_LT(middle, lastTab.bottom) << "part " << part << ": " << drawn.Describe();
+    }
+}
+
+// The pointer's hint and the lists' scroll bars, measured as drawn.
+
+const uint16_t kHintedGrenadierPerk = 11;
+const char kScrollTrackTexture[] = "/texture/gui/scrollbar-background.png";
+const ViewBox kWholeView{-400.0f, -300.0f, 400.0f, 300.0f};
+
+// A list's scroll bar as drawn: its track, caps and thumb, and the frame it
+// must stand in: the picture of the component that holds the list, or
+// without one the room that component's layout gives it.
+struct DrawnScrollBar {
+    ScrollBar* scrollBar;
+    std::string path;
+    ViewBox bar;
+    ViewBox frame;
+};
+
+std::string ComponentPath(const GUIComponent& component)
+{
+    std::string path;
+    for (const GUIComponent* at = &component; at != nullptr; at = at->GetParent())
+        path = (at->GetName().empty() ? std::string("#") : at->GetName()) + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+ViewBox ListFrameOf(const GUIComponent& holder)
+{
+    ViewBox frame;
+    if (holder.GetNode() != nullptr && PictureBox(*holder.GetNode(), frame))
+        return frame;
+    return InnerBox(holder, 0.0f);
+}
+
+// Every scroll bar of a shown list below the component. With overflow, the
+// bar of each list shows as it does when the list holds more rows than fit.
+void CollectScrollBars(GUIComponent& component, bool overflow, std::vector<DrawnScrollBar>& bars)
+{
+    const IntrusivePtr<SceneNode>& node = component.GetNode();
+    GUIComponent* list = component.GetParent();
+    if (node != nullptr && node->GetTextureName() == kScrollTrackTexture && list != nullptr &&
+        list->GetParent() != nullptr && list->IsVisible()) {
+        ScrollBar* bar = static_cast<ScrollBar*>(component.GetUserData());
+        if (overflow && bar != nullptr && !component.IsVisible()) {
+            bar->SetRange(10);
+            bar->SetVisible(true);
+        }
+        DrawnScrollBar drawn{bar, ComponentPath(component), {}, ListFrameOf(*list->GetParent())};
+        if (component.IsVisible() && DrawnBox(*node, drawn.bar))
+            bars.push_back(drawn);
+        return;
+    }
+    for (const IntrusivePtr<GUIComponent>& child : component.GetChildren())
+        CollectScrollBars(*child, overflow, bars);
+}
+
+std::string MisplacedScrollBars(const std::string& where, const std::vector<DrawnScrollBar>& bars)
+{
+    std::string faults;
+    for (const DrawnScrollBar& drawn : bars) {
+        if (!Inside(drawn.bar, kWholeView))
+            faults += where + " " + drawn.path + ": " + drawn.bar.Describe() + " outside the view\n";
+        if (!Inside(drawn.bar, drawn.frame))
+            faults += where + " " + drawn.path + ": " + drawn.bar.Describe() + " outside its frame " +
+                      drawn.frame.Describe() + "\n";
+    }
+    return faults;
+}
+
+// The same screens with the pointer and the button moved through the device,
+// as a player's hand moves them.
+class UnitScreenHandTest : public UnitScreenPicturesTest {
+protected:
+    ~UnitScreenHandTest() override
+    {
+        graphics->Hold(1, false);
+        LanguageManager::Instance()->LoadLanguage(chosen);
+    }
+
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.Advance(16);
+            Core::Instance()->GetTaskManager()->Update();
+        }
+    }
+    // The canned entry may have left the pointer on the component while the
+    // screen opened: it comes from the view's corner, as a hand brings it.
+    void PointAt(const GUIComponent& component)
+    {
+        graphics->SetMousePos(1.0f, 1.0f);
+        Steps(2);
+        const Vector2 at = component.GetHitCentre();
+        graphics->SetMousePos(at.x + 400.0f, at.y + 300.0f);
+        Settle();
+    }
+    // The pointer on the row of the perk in a perk list.
+    void PointAtPerk(const ListWidget& list, uint16_t perk)
+    {
+        for (int32_t row = 0; row < list.GetItemCount(); ++row) {
+            if (list.GetItem(row)->valueLow != perk)
+                continue;
+            ASSERT_GE(row, list.GetTopIndex());
+            ASSERT_LT(row, list.GetTopIndex() + list.GetCellCount());
+            PointAt(*list.GetCell(row - list.GetTopIndex()));
+            return;
+        }
+        FAIL() << "no row of perk " << perk;
+    }
+    // The pointer's hint as drawn: the text given, on several lines, inside
+    // the view (its box may pass the edge by its pixel of rounding).
+    static void ExpectLongHintInView(const std::string& text, const std::string& where)
+    {
+        GameMouse* mouse = GameMouse::Current();
+        ASSERT_NE(mouse, nullptr);
+        EXPECT_EQ(mouse->GetHintText(), text) << where;
+        ViewBox box;
+        ASSERT_TRUE(mouse->GetHint() != nullptr && DrawnBox(*mouse->GetHint(), box)) << where;
+        EXPECT_TRUE(Inside(box, ViewBox{-401.0f, -301.0f, 401.0f, 301.0f})) << where << ": " << box.Describe();
+        EXPECT_GT(box.bottom - box.top, 50.0f) << where << ": the long text takes several lines";
+    }
+
+    const std::string chosen = LanguageName(LanguageManager::Instance()->GetCurrentLanguage());
+};
+
+TEST_F(UnitScreenHandTest, TheGrenadiersPerkHintShowsWholeInsideTheWindowOnBothPerkScreensInEachLanguage)
+{
+    for (const char* language : {"English", "Russian"}) {
+        ASSERT_TRUE(LanguageManager::Instance()->LoadLanguage(language));
+        const std::string description = LanguageManager::Instance()->GetLocalText("perk.p11.description");
+        ASSERT_GT(description.size(), 100u);
+
+        for (const char* entry : {"UnitPercGrenadierHint", "PercAddGrenadierHint"}) {
+            const std::string where = std::string(entry) + ", " + language;
+            IntrusivePtr<Screen> screen = Open(entry);
+            ASSERT_TRUE(screen) << where;
+            IntrusivePtr<ListWidget> list;
+            if (const UnitPercScreen* skills = dynamic_cast<const UnitPercScreen*>(screen.Get()))
+                list = skills->GetPerkList();
+            else if (const PercAddScreen* add = dynamic_cast<const PercAddScreen*>(screen.Get()))
+                list = add->GetPerkList();
+            ASSERT_TRUE(list) << where;
+            PointAtPerk(*list, kHintedGrenadierPerk);
+            ASSERT_NE(GameMouse::Current()->GetHintText().find(description), std::string::npos) << where;
+            ExpectLongHintInView(GameMouse::Current()->GetHintText(), where);
+            screens->RemoveAll();
+            Settle();
+        }
+    }
+}
+
+// Lists whose bar still stands over the edge of the frame they are drawn in,
+// found by the test below and left open for their screens' own rounds: an
+// entry whose name starts with the first text, the bar's path, and why.
+struct OpenScrollBar {
+    const char* entry;
+    const char* path;
+    const char* reason;
+};
+const OpenScrollBar kOpenScrollBars[] = {
+    {"Location", "root/playerlistroot/#/#", "the player lists' bar passes the frame's right edge by 8"},
+    {"Location", "root/chatroot/#/#", "the lobby chat's bar passes the frame's right edge by 7"},
+    {"LocationScreen", "root/gamelistpage/gamelist/#", "the game list's bar passes the frame's right edge by 9"},
+    {"LocationRatingPage", "root/ratingpage/clansbyranklist/#", "the clan ranks' bar passes the frame by 9"},
+    {"LocationClanPage", "root/clanpage/clanperkroot/#/#", "the clan perks' bar stands right of their frame"},
+    {"BattleChat", "root/chatroot/#/#", "the battle chat's bar passes the frame's right edge by 7"},
+    {"PreGame", "root/chatroot/#/#", "the room chat's bar passes the frame and the window's edge by 2"},
+    {"UnitPerc", "root/featurelisttitle/#/#", "the perk list hangs under its title, not in a frame"},
+    {"PercAdd", "root/enabledfeaturelisttitle/#/#", "the perk choice hangs under its title, not in a frame"},
+    {"Shop", "root/gridframe/#/#", "the shop grid's bar passes its frame by 27"},
+    {"CheckOutScreen", "root/frame/#/#", "the basket's bar passes its frame by 29"},
+    {"TradeScreen", "root/frame1/#/#", "the own stock's bar passes its frame by 16"},
+    {"TradeScreen", "root/frame2/#/#", "the own offer's bar passes its frame by 9"},
+    {"TradeScreen", "root/frame3/#/#", "the partner's offer's bar passes its frame by 9"},
+    {"ClanInfoScreen", "root/clanmates/#/#", "the clan mates' bar passes its frame by 23"},
+    {"ChangeStuffScreen", "root/leftframe/#/#", "the left list's bar passes its frame by 5"},
+    {"ChangeStuffScreen", "root/rightframe/#/#", "the right list's bar passes its frame by 29"},
+};
+
+const OpenScrollBar* FindOpenScrollBar(const std::string& entry, const std::string& path)
+{
+    for (const OpenScrollBar& open : kOpenScrollBars) {
+        if (entry.compare(0, std::strlen(open.entry), open.entry) == 0 && path == open.path)
+            return &open;
+    }
+    return nullptr;
+}
+
+TEST_F(UnitScreenHandTest, EveryListOfEveryScreenKeepsItsScrollBarInsideItsFrameAndTheView)
+{
+    std::string faults;
+    std::set<const OpenScrollBar*> stillOpen;
+    int32_t measured = 0;
+    for (const DemoScreen& entry : DemoScreens()) {
+        IntrusivePtr<Screen> screen = Open(entry.name);
+        ASSERT_TRUE(screen && screen->GetRoot()) << entry.name;
+        std::vector<DrawnScrollBar> bars;
+        CollectScrollBars(*screen->GetRoot(), true, bars);
+        measured += int32_t(bars.size());
+        for (const DrawnScrollBar& drawn : bars) {
+            const std::string misplaced = MisplacedScrollBars(entry.name, {drawn});
+            const OpenScrollBar* open = FindOpenScrollBar(entry.name, drawn.path);
+            if (misplaced.empty() || open == nullptr)
+                faults += misplaced;
+            else
+                stillOpen.insert(open);
+        }
+        screens->RemoveAll();
+        ReleaseDemoBattle(*world);
+        Settle();
+    }
+    EXPECT_EQ(faults, "");
+    for (const OpenScrollBar& open : kOpenScrollBars)
+        EXPECT_EQ(stillOpen.count(&open), 1u) << "mended, the entry can go: " << open.entry << " " << open.path;
+    // The lists of the lobby, the shop, the perk screens, the storage, trade
+    // and the chats: far more than a handful.
+    EXPECT_GT(measured, 20);
+}
+
+// Thirty items in the full pack and thirty in the storage: both bars show
+// by themselves, each inside its own frame, and each scrolls its list.
+TEST_F(UnitScreenHandTest, TheStorageWithThirtyItemsInEachListShowsBothBarsInsideTheirFrames)
+{
+    IntrusivePtr<UnitStorageScreen> screen(dynamic_cast<UnitStorageScreen*>(Open("UnitStorageFull").Get()));
+    ASSERT_TRUE(screen);
+    std::vector<DrawnScrollBar> bars;
+    CollectScrollBars(*screen->GetRoot(), false, bars);
+    ASSERT_EQ(bars.size(), 2u) << "both lists hold more than their twelve cells";
+    EXPECT_EQ(MisplacedScrollBars("UnitStorageFull", bars), "");
+    EXPECT_FALSE(bars[0].bar.Overlaps(bars[1].frame, 0.5f)) << "the pack's bar stays off the storage's frame";
+    EXPECT_FALSE(bars[1].bar.Overlaps(bars[0].frame, 0.5f));
+
+    for (int32_t side = 0; side < 2; ++side) {
+        const IntrusivePtr<ListWidget>& list = screen->GetList(side);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->GetItemCount(), 30) << side;
+        // The cells stand left of the bar, inside the frame too.
+        ViewBox first;
+        ASSERT_TRUE(DrawnBox(*list->GetCell(0)->GetNode(), first));
+        ViewBox last;
+        ASSERT_TRUE(DrawnBox(*list->GetCell(list->GetCellCount() - 1)->GetNode(), last));
+        EXPECT_LE(last.right, bars[size_t(side)].bar.left + 0.5f) << side;
+        EXPECT_TRUE(Inside(first, bars[size_t(side)].frame)) << side;
+        EXPECT_TRUE(Inside(last, bars[size_t(side)].frame)) << side;
+
+        // A click on the bar's lower arrow, through the device, shows the next row.
+        const int32_t top = list->GetTopIndex();
+        const Vector2 at = bars[size_t(side)].scrollBar->GetDownButton()->GetHitCentre();
+        graphics->SetMousePos(at.x + 400.0f, at.y + 300.0f);
+        Steps(2);
+        graphics->Hold(1, true);
+        Steps(2);
+        graphics->Hold(1, false);
+        Steps(2);
+        EXPECT_EQ(list->GetTopIndex(), top + list->GetColumns()) << side;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "client/screens/unit/EquipScreen.h"
 
+#include <cmath>
+
 #include "client/items/ItemHints.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/LobbyData.h"
@@ -80,10 +82,16 @@ EquipScreen::EquipScreen(EquipMode mode, GameClient& client, const char* layout,
         m_weightCaptions[side] = GetComponent(kWeightNames[modeIndex][side]);
         m_countCaptions[side] = GetComponent(kCountNames[modeIndex][side]);
         if (IntrusivePtr<GUIComponent> holder = GetComponent(kListNames[side])) {
-            m_lists[side] = new ListWidget(holder.Get(), 2, 6, 130.0f, 65.0f);
+            // The two columns share the holder's width with the scroll bar
+            // at their right, so that the bar stands inside the holder's
+            // frame: beside full-width columns it covered the next frame's
+            // edge or hung out of the window.
+            const float bar = float(ListScrollBarWidth);
+            const float cellWidth = std::floor((float(holder->GetWidth()) - bar) / 2.0f);
+            m_lists[side] = new ListWidget(holder.Get(), 2, 6, cellWidth, 65.0f);
             // In front of the holder's frame: its see-through middle lay over
             // the entries and dimmed them all, a white medkit as if unusable.
-            m_lists[side]->SetPosition(0.0f, 0.0f, -1.0f);
+            m_lists[side]->SetPosition(-bar / 2.0f, 0.0f, -1.0f);
             m_lists[side]->SetUserData(this);
         }
     }

@@ -46,8 +46,10 @@ public:
 
     // A frame drawn whole every so often ends, within a second at sixty
     // frames a second, any wrong picture a case nobody foresaw left behind,
-    // for a sixtieth of a frame drawn whole.
-    static constexpr int WholeEvery = 60;
+    // for a sixty-first of a frame drawn whole. A prime: on a driver that
+    // hands back the buffers of a chain of two to six in turn, the whole
+    // frames land in each buffer of the chain in turn, not always in one.
+    static constexpr int WholeEvery = 61;
 
 private:
     struct Draw

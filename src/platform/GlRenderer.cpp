@@ -1044,10 +1044,13 @@ void GlRenderer::TrackFrame()
         }
     }
     FrameDamage::Rect damage{0, 0, 0, 0};
+    const bool matched = damage_.End(damage);
+    // No damage lies inside any view, wherever the view starts in the window.
+    const bool inside = damage.IsEmpty() || (damage.left >= view.left && damage.bottom >= view.bottom &&
+                                             damage.right <= view.right && damage.top <= view.top);
     // A frame that clears nothing draws over what the last one left, so it
     // and the next are drawn whole.
-    redrawing_ = damage_.End(damage) && !sentEarly_ && !clears_.empty() && damage.left >= view.left &&
-                 damage.bottom >= view.bottom && damage.right <= view.right && damage.top <= view.top;
+    redrawing_ = matched && !sentEarly_ && !clears_.empty() && inside;
     if (sentEarly_ || clears_.empty())
         damage_.Forget();
     sentEarly_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -135,6 +136,33 @@ TEST(FrameDamage, OneFrameInWholeEveryIsDrawnWhole)
             EXPECT_TRUE(rect.IsEmpty()) << f;
     }
     EXPECT_EQ(whole, (std::vector<int>{0, FrameDamage::WholeEvery, 2 * FrameDamage::WholeEvery}));
+}
+
+// A driver that hands back the buffers of a chain in turn, the frame drawn
+// before into one of them a chain's length of frames ago: a wrong picture
+// left in any buffer ends only when a frame drawn whole lands in it. Each
+// buffer of a chain of two to six takes one within a chain's length of
+// periods, from whatever frame the period starts at.
+TEST(FrameDamage, FramesDrawnWholeReachEveryBufferOfAChain)
+{
+    for (int buffers = 2; buffers <= 6; ++buffers)
+    {
+        for (int start = 0; start < buffers; ++start)
+        {
+            FrameDamage damage;
+            FrameDamage::Rect rect{};
+            std::vector<bool> reached(static_cast<std::size_t>(buffers), false);
+            for (int f = 0; f < start + buffers * FrameDamage::WholeEvery; ++f)
+            {
+                if (f == start)
+                    damage.Forget(); // a window event: the period starts again here
+                if (!Frame(damage, {Ground, Figure}, rect) && f >= start)
+                    reached[static_cast<std::size_t>(f % buffers)] = true;
+            }
+            EXPECT_EQ(std::count(reached.begin(), reached.end(), true), buffers)
+                << "a chain of " << buffers << ", the period from frame " << start;
+        }
+    }
 }
 
 // The same view keeps the last frame; another one, even a drawable one

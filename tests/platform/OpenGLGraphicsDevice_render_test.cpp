@@ -104,6 +104,17 @@ protected:
 
     std::uint32_t Pixel(int x, int y) const { return frame[static_cast<std::size_t>(y) * frameWidth + x]; }
 
+    // A scene of the quads over a clear; its picture.
+    std::vector<std::uint32_t> DrawQuads(const std::vector<GraphicsQuad>& quads)
+    {
+        EXPECT_TRUE(device.BeginScene());
+        device.Clear(0xFF1E3C5A);
+        for (const GraphicsQuad& quad : quads)
+            device.RenderQuad(quad);
+        EndSceneAndRead();
+        return frame;
+    }
+
     void ExpectPixel(int x, int y, Rgb expected) const
     {
         std::uint32_t p = Pixel(x, y);
@@ -1239,28 +1250,20 @@ TEST_F(OpenGLDevice, AFrameDrawnOnlyWhereItDiffersIsTheFrameDrawnWhole)
     std::swap(second[100], second[101]);
     second.erase(second.begin() + 150);
     second.push_back(Quad(40, 40, 9, 0xC0FFFFFF, textures[1], BLEND_ALPHABLEND));
-    auto draw = [this](const std::vector<GraphicsQuad>& quads) {
-        EXPECT_TRUE(device.BeginScene());
-        device.Clear(0xFF1E3C5A);
-        for (const GraphicsQuad& quad : quads)
-            device.RenderQuad(quad);
-        EndSceneAndRead();
-        return frame;
-    };
-    const std::vector<std::uint32_t> whole = draw(first);
+    const std::vector<std::uint32_t> whole = DrawQuads(first);
     EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1) << "its pictures went to the driver in it";
-    EXPECT_EQ(draw(first), whole);
+    EXPECT_EQ(DrawQuads(first), whole);
     EXPECT_EQ(device.GetLastFrameCounts().redrawn, 0);
 
-    const std::vector<std::uint32_t> partly = draw(second);
+    const std::vector<std::uint32_t> partly = DrawQuads(second);
     const int redrawn = device.GetLastFrameCounts().redrawn;
     EXPECT_GT(redrawn, 0);
     EXPECT_LT(redrawn, ScreenWidth * ScreenHeight) << "the changes lie apart, within one rectangle";
     // A frame drawn elsewhere leaves the next one to be drawn whole.
     device.SetSparesDriverWork(false);
-    draw(first);
+    DrawQuads(first);
     device.SetSparesDriverWork(true);
-    const std::vector<std::uint32_t> expected = draw(second);
+    const std::vector<std::uint32_t> expected = DrawQuads(second);
     EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1);
     ASSERT_EQ(partly.size(), expected.size());
     std::size_t differing = 0;
@@ -1384,6 +1387,45 @@ TEST_F(OpenGLDevice, ADrawableOfAnotherSizeIsDrawnWhole)
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
             ASSERT_EQ(Pixel(x, y), whole[static_cast<std::size_t>(y) * ScreenWidth + x]) << x << "," << y;
+}
+
+// Wherever the view starts in the window (bars beside it or above and below
+// it, the screen scaled or not), a frame the same as the last draws
+// nothing, and one that differs only where it does, the picture that of the
+// frame drawn whole.
+TEST_F(OpenGLDevice, AViewAwayFromTheWindowsCornerIsDrawnOnlyWhereItDiffers)
+{
+    TextureHandle textures[4] = {0};
+    ASSERT_NO_FATAL_FAILURE(MakeMixedTextures(device, textures));
+    const TwoFrames frames = MakeTwoFrames(textures);
+    const struct
+    {
+        const char* name;
+        int width, height;
+    } windows[] = {{"bars beside", 2 * ScreenWidth, ScreenHeight},
+                   {"bars above and below", ScreenWidth, 2 * ScreenHeight},
+                   {"scaled, bars beside", 3 * ScreenWidth, 2 * ScreenHeight}};
+    for (const auto& window : windows)
+    {
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), window.width, window.height);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        DrawQuads(frames.first);
+        EXPECT_EQ(device.GetLastFrameCounts().redrawn, -1) << window.name << ": a drawable of another size";
+        DrawQuads(frames.first);
+        EXPECT_EQ(device.GetLastFrameCounts().redrawn, 0) << window.name;
+        const std::vector<std::uint32_t> partly = DrawQuads(frames.second);
+        const int redrawn = device.GetLastFrameCounts().redrawn;
+        EXPECT_GT(redrawn, 0) << window.name;
+        EXPECT_LT(redrawn, window.width * window.height) << window.name;
+        // A frame drawn elsewhere leaves the next one to be drawn whole.
+        device.SetSparesDriverWork(false);
+        DrawQuads(frames.first);
+        device.SetSparesDriverWork(true);
+        const std::vector<std::uint32_t> whole = DrawQuads(frames.second);
+        ASSERT_EQ(device.GetLastFrameCounts().redrawn, -1) << window.name;
+        ASSERT_EQ(frameWidth, window.width) << window.name;
+        EXPECT_TRUE(partly == whole) << window.name;
+    }
 }
 
 // A window event after which the window system may hand the window another

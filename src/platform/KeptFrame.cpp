@@ -15,7 +15,7 @@ KeptFrame CheckKeptFrame(const std::string& videoDriver, const std::string& rend
     if (!startsWith("llvmpipe") && !startsWith("softpipe"))
         return {false, "renderer " + renderer};
     std::uint32_t pixel = 0;
-    int age = -1;
+    BufferAge age;
     if (!probe(pixel, age))
         return {false, "probe unread"};
     // Only the colour channels: the buffer may hold no alpha.
@@ -23,7 +23,7 @@ KeptFrame CheckKeptFrame(const std::string& videoDriver, const std::string& rend
     if (colour != (KeptFrameMarks[1] & 0xFFFFFFu))
         return {false, colour == (KeptFrameMarks[0] & 0xFFFFFFu) ? "probe: the frame before last" : "probe: neither frame"};
     // 0: the driver does not know what the buffer holds.
-    if (age >= 0)
-        return {age == 1, "probe, buffer age " + std::to_string(age)};
+    if (age.age >= 0)
+        return {age.age == 1, "probe, " + age.api + " buffer age " + std::to_string(age.age)};
     return {true, "probe"};
 }

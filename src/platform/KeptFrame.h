@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BufferAge.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,9 +25,9 @@ struct KeptFrame
 extern const std::uint32_t KeptFrameMarks[2];
 
 // Clears to the marks in turn, swapping after each, and reads a pixel of
-// the back buffer and its age (buffer-age extensions; -1 where not
-// offered, 0 where unknown). False when nothing could be read.
-using KeptFrameProbe = std::function<bool(std::uint32_t& pixel, int& age)>;
+// the back buffer and its age (CurrentBufferAge). False when nothing could
+// be read.
+using KeptFrameProbe = std::function<bool(std::uint32_t& pixel, BufferAge& age)>;
 
 // Only Mesa's software rasterizers (the renderer's text starts with their
 // name: "zink (llvmpipe ...)" presents through a swap chain) on X11, which

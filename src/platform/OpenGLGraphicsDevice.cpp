@@ -31,71 +31,6 @@ Uint32 FullscreenFlag(bool windowed)
 {
     return windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
-
-// The age of the current context's back buffer as GLX_EXT_buffer_age or
-// EGL_EXT_buffer_age tell it (1: it holds the last frame; 0: unknown); -1
-// where neither is offered. Asked only of the window system SDL drew the
-// context with: an unknown GLX attribute is an X error, which ends the
-// program.
-int BackBufferAge(bool glx)
-{
-    const auto find = [](const char* name) { return SDL_GL_GetProcAddress(name); };
-    const auto offers = [](const char* extensions, const std::string& name) {
-        const std::string all = extensions ? std::string(" ") + extensions + " " : std::string();
-        return all.find(" " + name + " ") != std::string::npos;
-    };
-    void* const context = SDL_GL_GetCurrentContext();
-    if (glx)
-    {
-        using CurrentContext = void* (*)();
-        using CurrentDisplay = void* (*)();
-        using CurrentDrawable = unsigned long (*)();
-        using QueryContext = int (*)(void*, void*, int, int*);
-        using QueryExtensions = const char* (*)(void*, int);
-        using QueryDrawable = void (*)(void*, unsigned long, int, unsigned int*);
-        const auto currentContext = reinterpret_cast<CurrentContext>(find("glXGetCurrentContext"));
-        const auto currentDisplay = reinterpret_cast<CurrentDisplay>(find("glXGetCurrentDisplay"));
-        const auto currentDrawable = reinterpret_cast<CurrentDrawable>(find("glXGetCurrentDrawable"));
-        const auto queryContext = reinterpret_cast<QueryContext>(find("glXQueryContext"));
-        const auto queryExtensions = reinterpret_cast<QueryExtensions>(find("glXQueryExtensionsString"));
-        const auto queryDrawable = reinterpret_cast<QueryDrawable>(find("glXQueryDrawable"));
-        if (!currentContext || !currentDisplay || !currentDrawable || !queryContext || !queryExtensions ||
-            !queryDrawable || !context || currentContext() != context)
-            return -1;
-        const int GlxScreen = 0x800C;
-        const int GlxBackBufferAge = 0x20F4;
-        void* const display = currentDisplay();
-        int screen = 0;
-        if (!display || queryContext(display, context, GlxScreen, &screen) != 0 ||
-            !offers(queryExtensions(display, screen), "GLX_EXT_buffer_age"))
-            return -1;
-        unsigned int age = 0;
-        queryDrawable(display, currentDrawable(), GlxBackBufferAge, &age);
-        return static_cast<int>(std::min(age, 1000u));
-    }
-    using CurrentContext = void* (*)();
-    using CurrentDisplay = void* (*)();
-    using CurrentSurface = void* (*)(int);
-    using QueryString = const char* (*)(void*, int);
-    using QuerySurface = unsigned (*)(void*, void*, int, int*);
-    const auto currentContext = reinterpret_cast<CurrentContext>(find("eglGetCurrentContext"));
-    const auto currentDisplay = reinterpret_cast<CurrentDisplay>(find("eglGetCurrentDisplay"));
-    const auto currentSurface = reinterpret_cast<CurrentSurface>(find("eglGetCurrentSurface"));
-    const auto queryString = reinterpret_cast<QueryString>(find("eglQueryString"));
-    const auto querySurface = reinterpret_cast<QuerySurface>(find("eglQuerySurface"));
-    if (!currentContext || !currentDisplay || !currentSurface || !queryString || !querySurface || !context ||
-        currentContext() != context)
-        return -1;
-    const int EglExtensions = 0x3055;
-    const int EglDraw = 0x3059;
-    const int EglBufferAge = 0x313D;
-    void* const display = currentDisplay();
-    int age = 0;
-    if (!display || !offers(queryString(display, EglExtensions), "EGL_EXT_buffer_age") ||
-        !querySurface(display, currentSurface(EglDraw), EglBufferAge, &age))
-        return -1;
-    return std::max(age, 0);
-}
 } // namespace
 
 OpenGLGraphicsDevice::~OpenGLGraphicsDevice()
@@ -166,13 +101,13 @@ void OpenGLGraphicsDevice::CheckKeptFrame()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string video = driver ? driver : "";
-    const KeptFrame kept = ::CheckKeptFrame(video, renderer_.RendererName(), [&](std::uint32_t& pixel, int& age) {
+    const KeptFrame kept = ::CheckKeptFrame(video, renderer_.RendererName(), [&](std::uint32_t& pixel, BufferAge& age) {
         for (const std::uint32_t mark : KeptFrameMarks)
         {
             renderer_.ClearWindow(mark);
             SDL_GL_SwapWindow(window_);
         }
-        age = BackBufferAge(video == "x11");
+        age = CurrentBufferAge();
         std::vector<std::uint32_t> read;
         renderer_.ReadPixels(1, 1, read);
         pixel = read[0];

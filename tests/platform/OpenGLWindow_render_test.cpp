@@ -1,3 +1,4 @@
+#include "platform/BufferAge.h"
 #include "platform/ImageCodec.h"
 #include "platform/OpenGLGraphicsDevice.h"
 #include "platform/PlatformLibraries.h"
@@ -154,4 +155,33 @@ TEST_F(OpenGLWindow, AWindowOfAnotherSizeIsDrawnWhole)
     ASSERT_EQ(width, 257);
     EXPECT_EQ(pixels[5 * 257 + 5] & 0xFFFFFFu, 0x1E3C5Au) << "the clear";
     EXPECT_EQ(pixels[40 * 257 + 40] & 0xFFFFFFu, 0xFF8000u) << "the square";
+}
+
+// The back buffer's age is asked of the interface that made the context,
+// GLX on X11 unless SDL is told to use EGL there (an X error ends the
+// program where GLX is asked about a drawable it did not make); either way
+// Mesa's software rasterizer keeps the frame.
+TEST_F(OpenGLWindow, TheBufferAgeComesFromTheInterfaceThatMadeTheContext)
+{
+    const struct
+    {
+        const char* forceEgl;
+        const char* api;
+    } cases[] = {{"0", "GLX"}, {"1", "EGL"}};
+    for (const auto& c : cases)
+    {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, c.forceEgl);
+        {
+            OpenGLGraphicsDevice device;
+            device.SetState(GraphicsNumber::ScreenWidth, 256);
+            device.SetState(GraphicsNumber::ScreenHeight, 128);
+            ASSERT_NO_FATAL_FAILURE(Initiate(device));
+            const BufferAge age = CurrentBufferAge();
+            EXPECT_EQ(age.api, c.api);
+            EXPECT_NE(age.age, 0) << c.api << ": a buffer the driver keeps is known";
+            EXPECT_TRUE(device.KeepsFrame()) << c.api;
+        }
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    }
+    EXPECT_EQ(CurrentBufferAge().api, "") << "no context is current";
 }

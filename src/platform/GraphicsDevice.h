@@ -74,7 +74,11 @@ struct GraphicsFrameCounts
 
 using GraphicsCallback = std::function<bool()>;
 
-enum class GraphicsFunction { Frame, FocusLost, FocusGain, Exit };
+// DisplayLost: the window's display is gone (its server ended or the
+// connection broke); called once, then the process ends at once with
+// DisplayLostExitCode, without its exit handlers, all of which would talk
+// to the dead connection. It must not touch the display: a log line at most.
+enum class GraphicsFunction { Frame, FocusLost, FocusGain, Exit, DisplayLost };
 enum class GraphicsText { Title, Icon, LogFile };
 enum class GraphicsNumber { ScreenWidth, ScreenHeight, ScreenBpp, FrameLimit };
 enum class GraphicsFlag { Windowed, HideCursor };
@@ -107,6 +111,10 @@ public:
     const std::string& GetState(GraphicsText state) const;
     int GetState(GraphicsNumber state) const;
     bool GetState(GraphicsFlag state) const;
+
+    // The process's exit status once the display is gone: a program that
+    // cannot go on, as one that cannot start.
+    static constexpr int DisplayLostExitCode = -1;
 
     virtual bool Initiate() = 0;
     virtual void Shutdown() = 0;
@@ -239,7 +247,7 @@ protected:
 
 private:
     bool DecodeInto(TextureHandle texture, const std::vector<unsigned char>& bytes, std::string& reason);
-    GraphicsCallback functions_[4];
+    GraphicsCallback functions_[5];
     std::string texts_[3];
     int numbers_[4];
     bool flags_[2];

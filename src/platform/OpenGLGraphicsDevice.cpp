@@ -1,5 +1,6 @@
 #include "platform/OpenGLGraphicsDevice.h"
 
+#include "platform/DisplayLoss.h"
 #include "platform/ImageCodec.h"
 #include "platform/KeptFrame.h"
 #include "platform/PlatformLibraries.h"
@@ -8,6 +9,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace
 {
@@ -33,6 +36,8 @@ Uint32 FullscreenFlag(bool windowed)
 }
 } // namespace
 
+OpenGLGraphicsDevice* OpenGLGraphicsDevice::watching_ = nullptr;
+
 OpenGLGraphicsDevice::~OpenGLGraphicsDevice()
 {
     Shutdown();
@@ -46,12 +51,14 @@ bool OpenGLGraphicsDevice::Initiate()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Fail(SdlError("Can't start the video system"));
     video_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11" && WatchDisplayLoss(DisplayLost))
+        watching_ = this;
     if (!OpenWindow())
     {
         Shutdown();
         return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
     offscreen_ = driver && std::string(driver) == "offscreen";
     Note(std::string("Video driver: ") + (driver ? driver : "?"));
     Note("OpenGL: " + renderer_.Description());
@@ -136,8 +143,23 @@ void OpenGLGraphicsDevice::SetIcon()
     }
 }
 
+void OpenGLGraphicsDevice::DisplayLost()
+{
+    if (watching_)
+    {
+        watching_->Note("The display's connection is gone");
+        watching_->Call(GraphicsFunction::DisplayLost);
+    }
+    _exit(DisplayLostExitCode);
+}
+
 void OpenGLGraphicsDevice::Shutdown()
 {
+    if (watching_ == this)
+    {
+        StopWatchingDisplayLoss();
+        watching_ = nullptr;
+    }
     if (context_)
     {
         // Mesa's drivers leave memory behind, and the display unloads them as

@@ -53,8 +53,13 @@ private:
     bool HandleEvent(const SDL_Event& event);
     // The logical screen, scaled to fit and centred in an area of the given size.
     TextureRegion FitScreen(int areaWidth, int areaHeight) const;
+    // Where the display's connection breaks: the lost function, then the end.
+    [[noreturn]] static void DisplayLost();
     void WaitForFrame();
     void CountFrame();
+
+    // The device whose window's display is watched for its loss.
+    static OpenGLGraphicsDevice* watching_;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

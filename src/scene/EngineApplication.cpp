@@ -81,6 +81,11 @@ void EngineApplication::Configure()
     graphics.SetState(GraphicsFunction::Exit, [this] { return ExitFunc(); });
     graphics.SetState(GraphicsFunction::FocusLost, [this] { return FocusLostFunc(); });
     graphics.SetState(GraphicsFunction::FocusGain, [this] { return FocusGainFunc(); });
+    // The device ends the process right after, without any teardown.
+    graphics.SetState(GraphicsFunction::DisplayLost, [] {
+        LogLine(LogLevel::Error) << "Display connection lost: program stopped";
+        return true;
+    });
     graphics.SetState(GraphicsText::Icon, kIconFile);
     graphics.SetState(GraphicsText::Title, core->title);
     graphics.SetState(GraphicsNumber::FrameLimit, settings.maxFps);

@@ -21,6 +21,7 @@
 
 #include "client/protocol/AutorizationClient.h"
 #include "e2e/CoreProcess.h"
+#include "support/PrivateDisplay.h"
 #include "peer/PeerLogin.h"
 #include "peer/TestPeer.h"
 
@@ -219,4 +220,31 @@ TEST_F(StartupTest, WithoutLanguageResourcesTheCoreEndsWithMinusOne)
     const std::string log = Log();
     EXPECT_NE(log.find("Error: Language resources not found: program stopped\n"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(LoaderRecord()));
+}
+
+// A display that goes away under a running core ends it at once: one line
+// says so and the exit code is no success, and none of the teardown runs
+// over the dead connection (it hung or crashed there).
+TEST_F(StartupTest, ADisplayGoneUnderARunningCoreEndsItWithMinusOneAndOneLine)
+{
+    PrivateDisplay display(m_root);
+    if (display.Name().empty())
+        GTEST_SKIP() << "no X server to start (Xvfb)";
+    // The loader screen preloads a piece every frame: the display goes
+    // while the frame loop is busy.
+    const pid_t core = Start({"-g", "127.0.0.1", "12102", "account", kTicket},
+                             {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(WaitForLog("Hint: First frame of LoaderScreen drawn at ")) << Log();
+    display.End();
+    EXPECT_EQ(WaitForExit(core), -1);
+    const std::string log = Log();
+    const std::string line = "Error: Display connection lost: program stopped\n";
+    EXPECT_EQ(Count(log, line), 1u) << log;
+    // Nothing after it: no teardown, no crash.
+    EXPECT_TRUE(log.size() >= line.size() && log.compare(log.size() - line.size(), line.size(), line) == 0) << log;
+    EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
+    const std::string output = CoreOutput();
+    EXPECT_EQ(Count(output, line), 1u) << output;
+    for (const auto& entry : std::filesystem::directory_iterator(StoragePath()))
+        EXPECT_NE(entry.path().filename().string().rfind("crash-", 0), 0u) << entry.path();
 }

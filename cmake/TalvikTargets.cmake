@@ -19,6 +19,12 @@ function(talvik_library name folder)
   endif()
   target_include_directories(${name} ${scope} ${includes})
   target_link_libraries(${name} ${scope} ${ARGN})
+  if(TALVIK_SANITIZE AND sources AND folder MATCHES "tests/")
+    # The test peer and the tests' support are test code, compiled as the
+    # test programs are under the sanitizers (below): the peer's tables
+    # took a fifth of the sanitizer build optimised and checked.
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
+  endif()
 endfunction()
 
 # One test program per folder of tests/ and kind: files ending in

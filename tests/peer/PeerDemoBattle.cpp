@@ -50,6 +50,33 @@ bool Holds(const PeerContainer& container, int64_t itemId)
                        [&](const PeerStuffItem& item) { return item.id == itemId; });
 }
 
+bool HasRoom(const PeerContainer& container)
+{
+    return container.items.size() < size_t(std::max<int16_t>(container.capacity, 0));
+}
+
+// A piece the battle hands the squad: into the unit's pack while it has
+// room, else into the storage while that has room, never past a container's
+// places nor beside the same piece elsewhere. Whether the pack holds it.
+bool Give(PeerPlayerStats& squad, size_t slot, const PeerStuffItem& item)
+{
+    PeerContainer& pack = squad.containers[slot];
+    if (Holds(pack, item.id))
+        return true;
+    if (Holds(squad.storage, item.id) ||
+        std::any_of(squad.containers.begin(), squad.containers.end(),
+                    [&](const PeerContainer& other) { return Holds(other, item.id); }))
+        return false;
+    if (HasRoom(pack))
+    {
+        pack.items.push_back(item);
+        return true;
+    }
+    if (HasRoom(squad.storage))
+        squad.storage.items.push_back(item);
+    return false;
+}
+
 // Whether the unit of the slot holds stuff of that prototype in its hand.
 bool HoldsInHand(const PeerPlayerStats& squad, size_t slot, uint16_t prototypeId)
 {
@@ -91,11 +118,7 @@ int64_t SteadyMilliseconds()
 
 PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
 {
-    const auto give = [&](size_t slot, const PeerStuffItem& item) {
-        PeerContainer& container = squad.containers[slot];
-        if (!Holds(container, item.id))
-            container.items.push_back(item);
-    };
+    const auto give = [&](size_t slot, const PeerStuffItem& item) { return Give(squad, slot, item); };
     size_t rifleman = 0;
     while (rifleman < squad.units.size() && !HoldsInHand(squad, rifleman, DemoFightRifleId))
         ++rifleman;
@@ -107,8 +130,11 @@ PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
         rifleman = carrier.value_or(0);
         if (!carrier)
         {
-            squad.units[0].equippedIds[1] = uint64_t(DemoFightRifleItemId);
-            give(0, PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId));
+            // The first unit whose pack has a place for it.
+            while (rifleman + 1 < squad.units.size() && !HasRoom(squad.containers[rifleman]))
+                ++rifleman;
+            if (give(rifleman, PeerStuffItem::Weapon(DemoFightRifleItemId, DemoFightRifleId)))
+                squad.units[rifleman].equippedIds[1] = uint64_t(DemoFightRifleItemId);
         }
     }
     const std::vector<PeerStuffItem>& carried = squad.containers[rifleman].items;
@@ -140,8 +166,7 @@ PeerPlayerStats DemoFightArmed(PeerPlayerStats squad)
     {
         PeerStuffItem grenade = PeerStuffItem::Weapon(DemoFightGrenadeItemId, DemoFightGrenadeId);
         grenade.count = DemoFightGrenadeCount;
-        give(2, grenade);
-        if (squad.units[2].equippedIds[2] == 0)
+        if (give(2, grenade) && squad.units[2].equippedIds[2] == 0)
             squad.units[2].equippedIds[2] = uint64_t(DemoFightGrenadeItemId);
         // The grenadier throws them from his pack as well.
         givePerk(2, DemoFightGrenadierPerk);

@@ -42,7 +42,11 @@ constexpr int64_t DemoBattleUnitId(int64_t playerId, int64_t slot)
 // they held stays). A squad without a medikit, a grenade or a trap gets the
 // battle's (see PeerDemoFight.h): the trap with the first unit, the bandage
 // and the medic's perk with the second, the grenade with the third (in its
-// second weapon slot when it is free).
+// second weapon slot when it is free). A piece whose unit's pack is full
+// goes into the storage instead (the battle's rifle into the first pack
+// with room), and one that finds no room anywhere stays out: no container
+// ever holds more than its places; a piece in the storage is neither worn
+// nor held.
 PeerPlayerStats DemoFightArmed(PeerPlayerStats squad);
 // The own player of the battle (command 33): his profile with three units,
 // their containers and the storage, armed (DemoFightArmed).

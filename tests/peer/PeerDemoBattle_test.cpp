@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -122,6 +123,58 @@ TEST(PeerDemoBattle, TheSquadIsArmedOnceWithTheRifle)
     EXPECT_EQ(ItemIds(armed.containers[0]), (std::vector<int64_t>{5, DemoFightRifleItemId, DemoFightAmmoItemId, DemoFightScopeItemId,
                                                          DemoFightTrapItemId}));
     EXPECT_EQ(PeerPlayerStatsCommand(DemoFightArmed(armed)).payload, PeerPlayerStatsCommand(armed).payload);
+}
+
+// A full pack takes nothing more: the battle's pieces for it go into the
+// storage while that has room, the rifle into the first pack with a place,
+// and a piece in the storage is not worn; a second arming adds nothing.
+TEST(PeerDemoBattle, TheBattlesPiecesFillNoContainerPastItsPlaces)
+{
+    const struct
+    {
+        const char* what;
+        std::array<size_t, 3> packs;
+        size_t stored;
+        int rifleman; // -1: nobody holds the battle's rifle
+        std::vector<int64_t> storageGets;
+    } cases[] = {
+        {"the first pack full", {30, 0, 0}, 4, 1, {DemoFightScopeItemId, DemoFightTrapItemId}},
+        {"every pack full", {30, 30, 30}, 4, -1,
+         {DemoFightRifleItemId, DemoFightAmmoItemId, DemoFightScopeItemId, DemoFightBandageItemId, DemoFightGrenadeItemId,
+          DemoFightTrapItemId}},
+        {"every pack and the storage full", {30, 30, 30}, 30, -1, {}},
+        {"room everywhere", {0, 0, 0}, 4, 0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PeerPlayerStats squad = LobbySquad();
+        int64_t next = 10000;
+        for (size_t slot = 0; slot < 3; ++slot)
+        {
+            squad.containers[slot].items.clear();
+            for (size_t piece = 0; piece < c.packs[slot]; ++piece)
+                squad.containers[slot].items.push_back(PeerStuffItem::Plain(next++, 999, PeerOptic));
+        }
+        std::vector<int64_t> stored;
+        for (size_t piece = 0; piece < c.stored; ++piece)
+        {
+            squad.storage.items.push_back(PeerStuffItem::Plain(next, 999, PeerOptic));
+            stored.push_back(next++);
+        }
+        const PeerPlayerStats armed = DemoFightArmed(squad);
+        for (const PeerContainer& container : armed.containers)
+            EXPECT_LE(container.items.size(), size_t(container.capacity)) << container.id;
+        EXPECT_LE(armed.storage.items.size(), size_t(armed.storage.capacity));
+        for (int64_t id : c.storageGets)
+            stored.push_back(id);
+        EXPECT_EQ(ItemIds(armed.storage), stored);
+        for (size_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(armed.units[slot].equippedIds[1] == uint64_t(DemoFightRifleItemId), int(slot) == c.rifleman)
+                << slot;
+        ExpectEachItemInOnePlace(armed, c.what);
+        EXPECT_EQ(PeerPlayerStatsCommand(DemoFightArmed(armed)).payload, PeerPlayerStatsCommand(armed).payload);
+    }
 }
 
 // A room's battle begins with the armed squad, the game start of the

@@ -3,6 +3,7 @@
 #include "peer/PeerDemoLobby.h"
 #include "peer/PeerFraming.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,13 @@ class PeerDemoSocial;
 class PeerSquadStore;
 class TestPeer;
 
-// The player of the demo's location who greets every line to everybody.
-constexpr const char* PeerDemoGreeter = "Ann";
+// The player of the area who greets every line to everybody there: its
+// first player of the evening (Ann at the crossroads); empty for an area
+// nobody of the evening stands in.
+std::string PeerDemoGreeterIn(int16_t area);
+// The system line (54) that tells the player nobody of the name he wrote
+// to stands in his area, followed by "|" and that name.
+constexpr const char* PeerDemoNobodyHereLine = "$msg.whisper_nobody";
 // The longest chat text and recipient name the demo's server takes.
 constexpr size_t PeerDemoChatTextLimit = 250;
 constexpr size_t PeerDemoChatNameLimit = 32;
@@ -24,11 +30,13 @@ PeerCard PeerDemoCard(const std::string& name);
 // What the demo's server sends when the squad writes a chat line to that
 // recipient, in order:
 // - a line to everybody ("") or to the team ("$") comes back as written;
-//   one to everybody is then greeted by PeerDemoGreeter, naming the squad;
-// - a private line to another player of the location comes back as
-//   written, and that player answers privately with a line of his own;
-// - a private line to anybody else gets a system line saying that nobody
-//   of that name is here;
+//   one to everybody is then greeted by the greeter of the squad's area
+//   (PeerDemoGreeterIn), naming the squad and the area;
+// - a private line to another player of the evening who stands in the
+//   squad's area (its location's list) comes back as written, and that
+//   player answers privately with a line of his own;
+// - a private line to anybody else gets the system line
+//   PeerDemoNobodyHereLine with the name, in the player's own language;
 // - the chat command "/whois " + a name gets that player's card (command
 //   36, PeerDemoCard), and the squad's own name the squad's own card as the
 //   server keeps it (PeerDemoSquadCard);

@@ -4,6 +4,7 @@
 #include "peer/PeerDemoPeople.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerDemoSocial.h"
+#include "peer/PeerDemoWorld.h"
 #include "peer/PeerPayload.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,14 @@ std::vector<Line> Lines(const std::vector<PeerCommand>& commands)
     return lines;
 }
 
-// The demo's answers to the squad of that name, made on the evening.
-std::vector<PeerCommand> Replies(const std::string& recipient, const std::string& text)
+// The demo's answers to the squad of that name, made on the evening,
+// standing in the area.
+std::vector<PeerCommand> Replies(const std::string& recipient, const std::string& text, int16_t area = PeerDemoArea)
 {
     PeerDemoSocial social;
-    return PeerDemoChatReplies(PeerDemoSquadStats(PeerFirstSquadId, Own), social, recipient, text);
+    PeerPlayerStats squad = PeerDemoSquadStats(PeerFirstSquadId, Own);
+    squad.profile.areaId = area;
+    return PeerDemoChatReplies(squad, social, recipient, text);
 }
 
 bool Names(const Line& line, const std::string& name)
@@ -68,7 +72,7 @@ TEST(PeerDemoChat, TheSquadsLinesComeBackAndThePlayersOfTheLocationAnswer)
         std::string answeredTo;
     };
     const std::vector<Case> cases = {
-        {"to everybody", "", "Hello all", true, PeerDemoGreeter, ""},
+        {"to everybody", "", "Hello all", true, PeerDemoGreeterIn(PeerDemoArea), ""},
         {"to the team", "$", "Left flank", true, "", ""},
         {"to a friend", "Ann", "Up for a game?", true, "Ann", Own},
         {"to a player who is away", "Tove", "Are you there?", true, "Tove", Own},
@@ -93,19 +97,57 @@ TEST(PeerDemoChat, TheSquadsLinesComeBackAndThePlayersOfTheLocationAnswer)
 
 TEST(PeerDemoChat, LinesToNobodyHereGetASystemLineAndOtherCommandsNothing)
 {
-    for (const std::string& nobody : {std::string("Bob"), std::string("ann"), Own})
+    for (const std::string& nobody : {std::string("Bob"), std::string("ann"), Own, std::string("Orm")})
     {
         SCOPED_TRACE(nobody);
         const std::vector<Line> lines = Lines(Replies(nobody, "Hi"));
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].sender, "");
         EXPECT_EQ(lines[0].recipient, "");
-        EXPECT_TRUE(Names(lines[0], nobody)) << lines[0].text;
+        // A key of the client's texts, so the player reads it in his language.
+        EXPECT_EQ(lines[0].text, std::string(PeerDemoNobodyHereLine) + "|" + nobody);
     }
     const std::vector<PeerCommand> card = Replies("", "/whois Ann");
     ASSERT_EQ(card.size(), 1u) << "a card, no chat line";
     EXPECT_EQ(card[0].id, 36);
     EXPECT_TRUE(Replies("", "/friend Ann 1").empty());
+}
+
+// Wherever the squad stands, every player its location lists answers a
+// private line, a player of another area is not there to answer, and a
+// line to everybody is greeted by a player of the area, naming it.
+TEST(PeerDemoChat, EveryPlayerOfTheSquadsAreaAnswersAndTheGreeterNamesTheArea)
+{
+    for (const PeerDemoWorldArea& area : PeerDemoWorldAreas())
+    {
+        SCOPED_TRACE(area.name);
+        bool anybody = false;
+        for (const PeerDemoPerson& person : PeerDemoPeople())
+        {
+            SCOPED_TRACE(person.name);
+            const std::vector<Line> lines = Lines(Replies(person.name, "Hi", area.id));
+            if (person.area != area.id)
+            {
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_EQ(lines[0].text, std::string(PeerDemoNobodyHereLine) + "|" + person.name);
+                continue;
+            }
+            anybody = true;
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[1].sender, person.name);
+            EXPECT_EQ(lines[1].recipient, Own);
+            EXPECT_TRUE(Names(lines[1], Own)) << lines[1].text;
+        }
+        const std::vector<Line> greeted = Lines(Replies("", "Hello all", area.id));
+        ASSERT_EQ(greeted.size(), anybody ? 2u : 1u);
+        if (!anybody)
+            continue;
+        const PeerDemoPerson* greeter = PeerDemoFindPerson(greeted[1].sender);
+        ASSERT_TRUE(greeter) << greeted[1].sender;
+        EXPECT_EQ(greeter->area, area.id);
+        EXPECT_TRUE(Names(greeted[1], Own)) << greeted[1].text;
+        EXPECT_TRUE(Names(greeted[1], area.name)) << greeted[1].text;
+    }
 }
 
 // Whoever's card is asked for, its level agrees with its experience on the

@@ -184,6 +184,8 @@ std::shared_ptr<const PeerSelectedSquads> ScriptDemoLobby(TestPeer& peer, std::s
         // Welcomed once: every later selection finds the count risen.
         if (!made)
             ++squad.stats.profile.statisticD;
+        // Every selection starts in the demo's area, which its location names.
+        squad.stats.profile.areaId = PeerDemoArea;
         for (const PeerCommand& reply : PeerDemoLobbyReplies(squad.stats, *social))
             server.Send(connection, reply);
     });

@@ -55,6 +55,16 @@ int16_t Between(int16_t nearest, int16_t farthest, double share)
 
 } // namespace
 
+int16_t DemoSkillPointsToLevel(int32_t level)
+{
+    const int32_t ThreePointsFrom = 50;
+    int32_t sum = 0;
+    for (int32_t at = 2; at <= level; ++at)
+        sum += at < ThreePointsFrom ? 2 : at < LastPresetLevel ? 3 : 4;
+    // As the client's 16-bit sums do.
+    return int16_t(uint16_t(uint32_t(sum)));
+}
+
 int16_t DemoFightMaxHitPoints(uint16_t level, const std::vector<uint16_t>& perks)
 {
     int32_t hitPoints = BaseHitPoints;

@@ -14,6 +14,11 @@
 // it); no sample perk and no level adds any.
 constexpr int16_t DemoUnitPlaces = 30;
 
+// The skill points a unit has to spend at the level, all levels from the
+// second on together: 2 a level to the 49th, 3 a level from the 50th, 4 at
+// the hundredth, which each further level adds again.
+int16_t DemoSkillPointsToLevel(int32_t level);
+
 // A unit's hit points at full health: the base perk's 50 (every perk set
 // holds it), 10 more with the medic's perk (4), and what the levels from
 // the second on add (3 a level to 24, then one more every 25 levels up to

@@ -113,11 +113,18 @@ PeerCommand ApprovalAnswer(int32_t number, int32_t answer)
     return {59, PeerWriter().Int(number).Int(answer).Get()};
 }
 
-// What the demo answers the squad's line while its lists are the first ones.
-std::vector<PeerCommand> ChatReplies(const std::string& recipient, const std::string& text)
+// What the demo answers the squad's line while its lists are the first
+// ones, standing in the area.
+std::vector<PeerCommand> ChatRepliesIn(const std::string& recipient, const std::string& text, int16_t area)
 {
     PeerDemoSocial social;
-    return PeerDemoChatReplies(PeerDemoSquadStats(PeerFirstSquadId, OwnName), social, recipient, text);
+    PeerPlayerStats squad = PeerDemoSquadStats(PeerFirstSquadId, OwnName);
+    squad.profile.areaId = area;
+    return PeerDemoChatReplies(squad, social, recipient, text);
+}
+std::vector<PeerCommand> ChatReplies(const std::string& recipient, const std::string& text)
+{
+    return ChatRepliesIn(recipient, text, PeerDemoArea);
 }
 
 std::vector<PeerCommand> Followed(std::vector<PeerCommand> first, const std::vector<PeerCommand>& more)
@@ -871,4 +878,99 @@ TEST_F(PeerDemoEvening, ABattleFoughtCountsItsOutcomeAndOneLeftALossAndAQuit)
     Answers({101, fields.Get()});
     EXPECT_EQ(Ids(Answers({201, {}})), (std::vector<int16_t>{55, 51, 102}));
     EXPECT_EQ(Kept().profile.gamesLost, fought.gamesLost + 1);
+}
+
+// A full pack goes through a battle at its places: the battle's pieces for
+// it go into the storage, and the storage change after the battle, which
+// moves one of them into another pack, is the server's to keep.
+TEST_F(PeerDemoEvening, AFullPackTakesNoSpoilsPastItsPlacesAndTheNextStorageChangeIsKept)
+{
+    Select();
+    PeerPlayerStats& full = store->Selected(0)->stats;
+    for (int64_t id = 7000; full.containers[0].items.size() < size_t(full.containers[0].capacity); ++id)
+        full.containers[0].items.push_back(PeerStuffItem::Plain(id, 80, PeerMedikit));
+    BeginBattle();
+    ASSERT_TRUE(fights->Find(0));
+    FightToTheEnd();
+
+    const PeerPlayerStats& fought = Kept();
+    for (const PeerContainer& container : fought.containers)
+        EXPECT_LE(container.items.size(), size_t(container.capacity)) << container.id;
+    EXPECT_LE(fought.storage.items.size(), size_t(fought.storage.capacity));
+    ASSERT_NE(EveningItem(fought.storage, DemoFightScopeItemId), nullptr) << "the scope waits in the storage";
+    EXPECT_EQ(EveningItem(fought.containers[0], DemoFightScopeItemId), nullptr);
+
+    PeerPlayerStats moved = fought;
+    moved.containers[1].items.push_back(TakeFromStorage(moved, DemoFightScopeId));
+    EXPECT_TRUE(Answers({57, PeerStuffTransfer(moved)}).empty()) << "no refusal";
+    EXPECT_EQ(PeerStuffTransfer(Kept()), PeerStuffTransfer(moved)) << "the change is kept";
+}
+
+// The squad's record (33) names the area it stands in, however it comes:
+// after a move refused in the meeting area, after an order there, and on
+// the next selection, which starts in the demo's area again.
+TEST_F(PeerDemoEvening, TheSquadsRecordNamesTheAreaItStandsIn)
+{
+    // The record as the store keeps it, in the area given.
+    const auto names = [this](const PeerCommand& record, int16_t area) {
+        EXPECT_EQ(record.id, 33);
+        EXPECT_EQ(record.payload, PeerPlayerStatsCommand(Kept()).payload);
+        EXPECT_EQ(Kept().profile.areaId, area);
+    };
+    const std::vector<PeerCommand> first = Select();
+    ASSERT_FALSE(first.empty());
+    names(first[0], PeerDemoArea);
+    Answers(Enter(PeerDemoMeetingArea));
+
+    const std::vector<PeerCommand> refused = Answers({57, PeerWriter().Int(int16_t(1)).Get()});
+    ASSERT_EQ(Ids(refused), (std::vector<int16_t>{54, 33}));
+    names(refused[1], PeerDemoMeetingArea);
+    PeerDemoOrder order;
+    order.stuffIds = {80};
+    order.unitIds = Kept().profile.teamUnitIds;
+    const std::vector<PeerCommand> bought = Answers({39, order.Write()});
+    ASSERT_EQ(Ids(bought), (std::vector<int16_t>{15, 33}));
+    names(bought[1], PeerDemoMeetingArea);
+
+    const std::vector<PeerCommand> again = Select();
+    ASSERT_FALSE(again.empty());
+    names(again[0], PeerDemoArea);
+}
+
+// A whisper reaches whoever the area's list shows: Orm answers in the
+// meeting area, and at the crossroads, where he is not, the player hears so
+// in his own language.
+TEST_F(PeerDemoEvening, AWhisperToAPlayerOfTheAreaIsAnswered)
+{
+    Select();
+    const PeerCommand nobody = PeerChatMessageCommand("", "", std::string(PeerDemoNobodyHereLine) + "|Orm");
+    ExpectCommands(Answers(Chat("Orm", "Hi")), {nobody});
+    Answers(Enter(PeerDemoMeetingArea));
+    const std::vector<PeerCommand> answered = Answers(Chat("Orm", "Hi"));
+    ASSERT_EQ(Ids(answered), (std::vector<int16_t>{54, 54}));
+    PeerReader reader(answered[1].payload);
+    std::string sender;
+    std::string recipient;
+    ASSERT_TRUE(reader.String(sender) && reader.String(recipient));
+    EXPECT_EQ(sender, "Orm");
+    EXPECT_EQ(recipient, OwnName);
+    EXPECT_EQ(answered[1].payload, ChatRepliesIn("Orm", "Hi", PeerDemoMeetingArea).at(1).payload);
+}
+
+// Skills are spent at the squad's level as the server keeps it: a point
+// more is refused with a word and the unit as kept.
+TEST_F(PeerDemoEvening, ASkillPointBeyondTheServersLevelIsRefusedWithTheUnitAsKept)
+{
+    Select();
+    const PeerUnit unit = Kept().units[0];
+    PeerUnitStats raised = unit.stats;
+    raised.skills[0] += 1;
+    PeerWriter request;
+    request.Int(int64_t(unit.unitId));
+    raised.Write(request);
+    const std::vector<PeerCommand> refused = Answers({37, request.Get()});
+    ASSERT_EQ(Ids(refused), (std::vector<int16_t>{54, 37}));
+    EXPECT_EQ(refused[0].payload, PeerChatMessageCommand("", "", PeerSkillsRefusedLine).payload);
+    EXPECT_EQ(refused[1].payload, PeerPlayerUnitCommand(unit).payload);
+    EXPECT_EQ(Kept().units[0].stats.skills, unit.stats.skills);
 }

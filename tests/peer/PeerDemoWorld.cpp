@@ -3,6 +3,7 @@
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerDemoPeople.h"
 #include "peer/PeerDemoSocial.h"
+#include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 
 #include <algorithm>
@@ -40,7 +41,11 @@ const std::pair<int32_t, Waiting> ArrivalRequests[] = {{31, {FriendRequest, "Orm
 
 std::vector<PeerDemoWorldArea> PeerDemoWorldAreas()
 {
-    return {{11, 1, 10}, {PeerDemoArea, 3, 20}, {22, 8, 30}, {21, 5, 10000}, {31, 2, 15}};
+    return {{11, 1, 10, "Old depot"},
+            {PeerDemoArea, 3, 20, "Crossroads"},
+            {22, 8, 30, "Ridge"},
+            {21, 5, 10000, "Outskirts"},
+            {31, 2, 15, "Old mill"}};
 }
 
 PeerWorldInfo PeerDemoWorldInfo(int16_t squadArea)
@@ -119,15 +124,22 @@ std::vector<PeerCommand> PeerDemoArrival()
 
 std::shared_ptr<const PeerDemoWhereabouts>
 ScriptDemoWorld(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
-                std::shared_ptr<PeerDemoSocial> social, std::shared_ptr<const PeerDemoTradeOpener> openTrade)
+                std::shared_ptr<PeerSquadStore> store, std::shared_ptr<PeerDemoSocial> social,
+                std::shared_ptr<const PeerDemoTradeOpener> openTrade)
 {
     auto state = std::make_shared<DemoWorld>();
-    peer.On(32, [selected, state](TestPeer&, int connection, const PeerCommand&) {
+    // The squad's record names where it stands, as every later 33 tells.
+    const auto put = [state, store](int connection, int16_t area) {
+        state->where->Put(connection, area);
+        if (PeerDemoCustomer* squad = store->Selected(connection))
+            squad->stats.profile.areaId = area;
+    };
+    peer.On(32, [selected, put](TestPeer&, int connection, const PeerCommand&) {
         if (selected->count(connection) == 0)
             return;
-        state->where->Put(connection, PeerDemoArea);
+        put(connection, PeerDemoArea);
     });
-    peer.On(51, [selected, state](TestPeer& server, int connection, const PeerCommand& command) {
+    peer.On(51, [selected, state, put](TestPeer& server, int connection, const PeerCommand& command) {
         PeerReader reader(command.payload);
         int16_t area = 0;
         const auto squad = selected->find(connection);
@@ -140,7 +152,7 @@ ScriptDemoWorld(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> select
             return server.Send(connection, PeerChatMessageCommand("", "", "$msg.cant_enter_location"));
         }
         if (area != BackToLocation)
-            where.Put(connection, area);
+            put(connection, area);
         for (const PeerCommand& reply : where.Entry(connection, squad->second))
             server.Send(connection, reply);
         if (where.AreaOf(connection) != PeerDemoMeetingArea || state->met[connection])

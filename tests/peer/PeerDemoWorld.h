@@ -11,14 +11,17 @@
 #include <vector>
 
 class PeerDemoSocial;
+class PeerSquadStore;
 class TestPeer;
 
-// An area of the demo's worlds as its server knows it: who may enter.
+// An area of the demo's worlds as its server knows it: who may enter, and
+// the name its players call it by.
 struct PeerDemoWorldArea
 {
     int16_t id = 0;
     int16_t minLevel = 1;
     int16_t maxLevel = 1;
+    const char* name = "";
 };
 
 // The areas of the sample locations' three worlds.
@@ -57,6 +60,8 @@ std::vector<PeerCommand> PeerDemoArrival();
 // Rules of the demo's server for the world, for the squads each connection
 // selected (see ScriptDemoLobby):
 // - 32 puts the squad in the demo's area;
+// - the squad's record in the store (its profile's area, which its next
+//   record 33 carries) follows every move;
 // - 51 with area -1 (back from the shop) gets the entry of the squad's
 //   area; with an area the squad's level opens, the squad moves there and
 //   gets its entry (PeerDemoAreaEntry); any other area gets the system line
@@ -74,4 +79,5 @@ std::vector<PeerCommand> PeerDemoArrival();
 // Whatever the rules refuse is only recorded, with a line in the trace.
 std::shared_ptr<const PeerDemoWhereabouts>
 ScriptDemoWorld(TestPeer& peer, std::shared_ptr<const PeerSelectedSquads> selected,
-                std::shared_ptr<PeerDemoSocial> social, std::shared_ptr<const PeerDemoTradeOpener> openTrade = nullptr);
+                std::shared_ptr<PeerSquadStore> store, std::shared_ptr<PeerDemoSocial> social,
+                std::shared_ptr<const PeerDemoTradeOpener> openTrade = nullptr);

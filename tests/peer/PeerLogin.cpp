@@ -183,7 +183,7 @@ void ScriptDemoServer(TestPeer& peer, std::shared_ptr<PeerAccounts> accounts, st
     // The evening around the lobby: the world, whose areas the room and the trade send the squad back to.
     // An accepted trade invitation opens the trade, which sends the squad back to its area.
     auto openTrade = std::make_shared<PeerDemoTradeOpener>();
-    std::shared_ptr<const PeerDemoWhereabouts> where = ScriptDemoWorld(peer, selected, social, openTrade);
+    std::shared_ptr<const PeerDemoWhereabouts> where = ScriptDemoWorld(peer, selected, store, social, openTrade);
     ScriptDemoRoom(peer, selected, start, where);
     ScriptDemoShop(peer, store);
     *openTrade = ScriptDemoTrade(peer, selected, store, where);

@@ -2,6 +2,7 @@
 
 #include "peer/PeerAccounts.h"
 #include "peer/PeerDemoShop.h"
+#include "peer/PeerDemoRules.h"
 #include "peer/PeerAccountCommands.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerRecordFields.h"
@@ -215,6 +216,16 @@ std::string PeerSquadStore::StoreUnitStats(int connection, const PeerBytes& payl
     {
         if (int64_t(own.unitId) != unitId)
             continue;
+        unit = own;
+        // Points spent are counted at the squad's level as the server keeps
+        // it, whatever level the client shows.
+        int32_t spent = 0;
+        for (int16_t skill : stats.skills)
+            spent += std::max<int32_t>(skill, 0);
+        const int32_t points = DemoSkillPointsToLevel(customer->stats.profile.level);
+        if (spent > points)
+            return "unit " + std::to_string(unitId) + " spends " + std::to_string(spent) + " skill points of " +
+                   std::to_string(points) + " at level " + std::to_string(customer->stats.profile.level);
         stats.count.reset();
         own.stats = stats;
         unit = own;
@@ -258,10 +269,18 @@ void ScriptSquadStore(TestPeer& peer, std::shared_ptr<PeerSquadStore> store)
             server.Send(connection, PeerPlayerStatsCommand(squad->stats));
     });
     peer.On(37, [store](TestPeer& server, int connection, const PeerCommand& command) {
+        // No unit until the store finds one of the squad.
         PeerUnit unit;
+        unit.unitId = 0;
         const std::string refusal = store->StoreUnitStats(connection, command.payload, unit);
-        if (!refusal.empty())
-            return server.Note("squad: unit stats refused: " + refusal);
+        if (refusal.empty())
+            return server.Send(connection, PeerPlayerUnitCommand(unit));
+        server.Note("squad: unit stats refused: " + refusal);
+        // A unit of the squad comes back as the server keeps it, with a
+        // word why, so the screens show its points again.
+        if (unit.unitId == 0)
+            return;
+        server.Send(connection, PeerChatMessageCommand("", "", PeerSkillsRefusedLine));
         server.Send(connection, PeerPlayerUnitCommand(unit));
     });
 }

@@ -39,8 +39,10 @@ public:
     // unit's container. Empty on success, else why it was refused.
     std::string Transfer(int connection, const PeerBytes& payload);
     // Command 37: a unit id of the squad, then its skills and perks, which
-    // replace the unit's. On success `unit` is the stored unit the server
-    // sends back; on refusal the reason is returned.
+    // replace the unit's when the skills spend no more points than the
+    // squad's level gives (DemoSkillPointsToLevel). On success `unit` is the
+    // stored unit the server sends back; on refusal the reason is returned,
+    // and `unit` is the squad's unit as kept when the id is one of them.
     std::string StoreUnitStats(int connection, const PeerBytes& payload, PeerUnit& unit);
     // The squad as a battle of the connection left it: it replaces the
     // account's kept squad of its profile id, cash apart. False when the
@@ -59,10 +61,13 @@ PeerBytes PeerStuffTransfer(const PeerPlayerStats& stats);
 
 // The system line (54) that tells the player a move of his stuff was refused.
 constexpr const char* PeerStuffRefusedLine = "$msg.stuff_refused";
+// The system line that tells the player a unit's new skills were refused.
+constexpr const char* PeerSkillsRefusedLine = "$msg.skills_refused";
 
 // Rules of the demo's server that keep the selected squad: 57 moves its stuff
 // (no answer, as the client expects none), 37 stores a unit's skills and
 // perks and gets 37 with the stored unit. A refused 57 gets the system line
 // PeerStuffRefusedLine and the squad as the server keeps it (33); a refused
-// 37 is only recorded. Every refusal leaves a line in the trace.
+// 37 of a unit of the squad gets PeerSkillsRefusedLine and the unit as kept
+// (37), any other only a record. Every refusal leaves a line in the trace.
 void ScriptSquadStore(TestPeer& peer, std::shared_ptr<PeerSquadStore> store);

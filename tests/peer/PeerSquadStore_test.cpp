@@ -206,6 +206,36 @@ TEST(PeerSquadStore, AUnitsPerksAreStoredAndSentBack)
     EXPECT_NE(squad.stats.units[2].stats.perks, learnt.perks);
 }
 
+// Skill points are spent at the squad's level as the server keeps it (4 at
+// level 3, 8 at level 5), whatever level the client shows: a point more is
+// refused and the unit stays as kept.
+TEST(PeerSquadStore, ASkillPointIsTakenOnlyAtTheSquadsLevel)
+{
+    const struct
+    {
+        int16_t level;
+        int16_t added;
+        bool taken;
+    } cases[] = {{3, 0, true}, {3, 1, false}, {5, 4, true}, {5, 5, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.added << " more");
+        PeerSquadStore store(std::make_shared<PeerAccounts>());
+        PeerDemoCustomer& squad = store.Select(kFirstConnection, kSquad, StoreSquad);
+        squad.stats.profile.level = c.level;
+        const PeerUnitStats before = squad.stats.units[0].stats;
+        PeerUnitStats learnt = before;
+        learnt.skills[0] = int16_t(learnt.skills[0] + c.added);
+        learnt.perks.push_back(6);
+        PeerUnit sent;
+        const std::string refusal = store.StoreUnitStats(kFirstConnection, UnitStatsOf(11, learnt), sent);
+        EXPECT_EQ(refusal.empty(), c.taken) << refusal;
+        EXPECT_EQ(sent.unitId, 11u) << "the unit as the server keeps it";
+        EXPECT_EQ(squad.stats.units[0].stats.skills, c.taken ? learnt.skills : before.skills);
+        EXPECT_EQ(sent.stats.skills, squad.stats.units[0].stats.skills);
+    }
+}
+
 // An upgrade the client installed stays on the weapon: the mount it used up
 // is gone, not thrown away against the rifle, and the next purchase and a
 // battle leave the blade where it is.

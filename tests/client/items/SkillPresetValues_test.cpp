@@ -3,6 +3,7 @@
 #include "client/items/StatBlock.h"
 #include "client/items/SkillPreset.h"
 #include "core/LogLevel.h"
+#include "peer/PeerDemoRules.h"
 #include "gui/TextFixture.h"
 #include "support/LogCapture.h"
 
@@ -55,6 +56,16 @@ TEST(SkillPresetValues, CumulativeSumsRepeatRow100AndWrapAt16Bits)
     EXPECT_EQ(beyond.skill, 3 + 2 + 3 * 1);
     // 1 + 30000 + 3 x 2 wraps past 32767.
     EXPECT_EQ(beyond.perc, int16_t(30007 - 65536));
+}
+
+// The demo's server counts the skill points of a level by its own rule:
+// the sample preset gives the same at every level.
+TEST(SkillPresetValues, TheDemoServerCountsTheSampleSkillPoints)
+{
+    SkillPreset preset("data/preset/skillactions.xml");
+    ASSERT_NE(preset.GetVersion(), 0);
+    for (int16_t level = 0; level <= 120; ++level)
+        EXPECT_EQ(DemoSkillPointsToLevel(level), preset.SumLevelValues(level, true).skill) << level;
 }
 
 TEST(SkillPresetValues, The32BitSumsWrapToo)

@@ -51,6 +51,7 @@
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerLogin.h"
 #include "peer/PeerPayload.h"
+#include "peer/PeerShopCommands.h"
 #include "peer/PeerSquadStore.h"
 #include "peer/TestPeer.h"
 #include "support/TempFolder.h"
@@ -680,6 +681,50 @@ TEST_F(DemoRoad, ATradeWalksItsStatesFromTheOpeningToTheLobby)
     ExpectCleanLog();
 }
 
+// The lines of the peer's trace that tell of a refusal.
+long Refusals(const std::vector<std::string>& trace)
+{
+    return long(std::count_if(trace.begin(), trace.end(),
+                              [](const std::string& line) { return line.find("refused") != std::string::npos; }));
+}
+
+// A storage the server sends while the player's offer holds stuff empties
+// the offer: the server hears of the empty offer, so the check sum of the
+// next decision is the one both sides hold and the trade goes on.
+TEST_F(DemoRoad, ALaterStorageWithdrawsTheOfferAndTheTradeGoesOn)
+{
+    std::vector<std::string> trace;
+    peer.SetTrace([&trace](const std::string& line) { trace.push_back(line); });
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
+    ASSERT_NO_FATAL_FAILURE(OpenTrade("Tove"));
+    IntrusivePtr<TradeScreen> trade = Find<TradeScreen>();
+    Click(trade->GetComponent("moveleft"));
+    ASSERT_TRUE(RunUntil([&] { return trade->GetList(TradeScreen::kPartnerList)->GetItemCount() == 1; }))
+        << testing::PrintToString(log.Messages());
+    ASSERT_EQ(trade->GetContainer(TradeScreen::kOfferList)->GetCount(), int32_t(PeerDemoTradeStock().size()));
+
+    const PeerDemoCustomer* squad = store->Selected(0);
+    ASSERT_TRUE(squad);
+    peer.Send(0, PeerTradeUpdate(PeerEncode(squad->stats.storage)));
+    ASSERT_TRUE(RunUntil([&] { return peer.GetReceived(85).size() == 2; })) << testing::PrintToString(log.Messages());
+    PeerWriter empty;
+    empty.Int(int16_t(0));
+    EXPECT_EQ(peer.GetReceived(85).back().payload, empty.Get());
+    EXPECT_EQ(trade->GetContainer(TradeScreen::kOfferList)->GetCount(), 0);
+    EXPECT_EQ(StockOf(*trade), PeerDemoTradeStock());
+    Run(5);
+
+    ASSERT_TRUE(trade->GetComponent("tradebutton")->IsEnabled()) << "the partner's piece is on offer";
+    Click(trade->GetComponent("tradebutton"));
+    EXPECT_TRUE(RunUntil([&] { return trade->GetState() == 3; })) << testing::PrintToString(trace);
+    EXPECT_EQ(Refusals(trace), 0) << testing::PrintToString(trace);
+    Click(trade->GetComponent("agreebutton"));
+    std::vector<int64_t> traded = PeerDemoTradeStock();
+    traded.push_back(PeerDemoTradeOffer()[0]);
+    EXPECT_TRUE(RunUntil([&] { return StockOf(*trade) == traded; })) << testing::PrintToString(trace);
+    EXPECT_EQ(Refusals(trace), 0) << testing::PrintToString(trace);
+}
+
 // The trade's result is the player's storage: the storage screen opened
 // next shows the traded stock, and a move of the traded piece is the
 // server's to keep.
@@ -731,13 +776,6 @@ TEST_F(DemoRoad, ARefusedMoveIsToldInTheLobbyAndTheStuffShowsAsTheServerKeepsIt)
     EXPECT_TRUE(RunUntil([&] { return ChatLineOf(*lobby, told.substr(0, 20)); })) << testing::PrintToString(log.Messages());
     EXPECT_TRUE(RunUntil([&] { return !game.GetLobbyData().unitContainers[0]->FindStuff(777); }));
     EXPECT_EQ(StuffIdsIn(*game.GetLobbyData().storage), PeerDemoTradeStock());
-}
-
-// The lines of the peer's trace that tell of a refusal.
-long Refusals(const std::vector<std::string>& trace)
-{
-    return long(std::count_if(trace.begin(), trace.end(),
-                              [](const std::string& line) { return line.find("refused") != std::string::npos; }));
 }
 
 // Every command that brings the squad's units back leaves each pack with

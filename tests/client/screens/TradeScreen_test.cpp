@@ -506,21 +506,39 @@ TEST_F(Trade, AProposalInTheWaitReturnsToTheOffers)
     EXPECT_TRUE(screen->GetList(0)->GetComponent()->IsEnabled());
 }
 
-TEST_F(Trade, TheNewStorageReplacesTheStockAndEmptiesTheOfferWithoutAProposal)
+// The new storage empties the offer; an offer that held stuff is sent empty,
+// so that the server's offer and the check sum stay those the screen shows.
+TEST_F(Trade, TheNewStorageReplacesTheStockAndEmptiesTheOfferSendingItOnlyWhenItHeldStuff)
 {
-    IntrusivePtr<TradeScreen> screen = Open();
-    TradeScreen::OnListRightClick(screen->GetList(0), 0);
-    LeftClick(*screen, 0, 0);
-    world.client.ClearSent();
-    Receive(PeerTradeUpdate(PeerEncode(PeerStock(kTradeOwnId, 60, {40, 41}))));
-    EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{40, 41}));
-    EXPECT_TRUE(Offer(*screen).empty());
-    EXPECT_EQ(StuffIdsIn(*screen->GetList(0)), (std::vector<int64_t>{40, 41}));
-    EXPECT_FALSE(screen->GetHeld().item);
-    EXPECT_TRUE(Sent().empty());
-    ASSERT_TRUE(world.client.GetLobbyData().storage);
-    EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().storage), (std::vector<int64_t>{40, 41}));
-
+    struct Row {
+        const char* what;
+        bool offered;
+        std::vector<std::string> sent;
+    };
+    const Row rows[] = {
+        {"nothing offered", false, {}},
+        {"a piece offered", true, {Proposal({})}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GiveStorage(StuffIds(1, 5));
+        IntrusivePtr<TradeScreen> screen = Open();
+        if (row.offered)
+            TradeScreen::OnListRightClick(screen->GetList(0), 0);
+        LeftClick(*screen, 0, 0);
+        world.client.ClearSent();
+        Receive(PeerTradeUpdate(PeerEncode(PeerStock(kTradeOwnId, 60, {40, 41}))));
+        EXPECT_EQ(Stock(*screen), (std::vector<int64_t>{40, 41}));
+        EXPECT_TRUE(Offer(*screen).empty());
+        EXPECT_EQ(StuffIdsIn(*screen->GetList(0)), (std::vector<int64_t>{40, 41}));
+        EXPECT_EQ(screen->GetList(1)->GetItemCount(), 0);
+        EXPECT_FALSE(screen->GetHeld().item);
+        EXPECT_EQ(Sent(), row.sent);
+        EXPECT_EQ(screen->GetCheckSum(), 0);
+        ASSERT_TRUE(world.client.GetLobbyData().storage);
+        EXPECT_EQ(StuffIdsIn(*world.client.GetLobbyData().storage), (std::vector<int64_t>{40, 41}));
+        screens->RemoveScreen(screen);
+    }
 }
 
 // The server may offer from a unit's inventory, or from a container the

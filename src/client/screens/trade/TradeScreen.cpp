@@ -348,8 +348,15 @@ void TradeScreen::SetState(int32_t state)
 
 void TradeScreen::SetOwnContainer(const GameContainer& storage)
 {
+    // The server still holds the offer this empties: it hears of the empty
+    // one, or the next check sum would count stuff only its side offers.
+    const bool offered = GetContainer(kOfferList)->GetCount() > 0;
     CancelDrag();
     m_hand.ResetStock(storage);
+    if (offered) {
+        OfferChanged();
+        return;
+    }
     RefreshPanel(kStockList);
     RefreshPanel(kOfferList);
 }

@@ -61,7 +61,8 @@ public:
     // States 0, 2 and 3: what may be done and what shows; 2 and 3 end a
     // pick-up and close whatever is above the trade screen.
     void SetState(int32_t state);
-    // A copy of the storage becomes the stock; the offer empties.
+    // A copy of the storage becomes the stock; the offer empties, and an
+    // offer that held stuff is sent empty.
     void SetOwnContainer(const GameContainer& storage);
     // The partner's proposal: his record, offer and free storage places.
     void ShowProposal(const IntrusivePtr<PlayerInfo>& partner, const IntrusivePtr<GameContainer>& offer,

@@ -25,6 +25,8 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "client/screens/lobby/MainMenuScreen.h"
 #include "client/screens/lobby/MakeTeamScreen.h"
+#include "client/screens/lobby/MapScreen.h"
+#include "client/screens/lobby/OptionsScreen.h"
 #include "client/screens/lobby/PreGameScreen.h"
 #include "client/screens/shop/CheckOutScreen.h"
 #include "client/screens/shop/ShopScreen.h"
@@ -523,6 +525,40 @@ protected:
         }
     }
 
+    // The world map over the lobby, opened by its button on the location
+    // page: the world's button, then ok, which asks for the world's first
+    // area (51).
+    void TravelByWorldMap(int16_t world)
+    {
+        IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+        ASSERT_TRUE(lobby);
+        const size_t asked = peer.GetReceived(51).size();
+        Click(lobby->GetPageButton(LocationScreen::kLocationPage));
+        ASSERT_TRUE(lobby->GetComponent("changeworldbtn")->IsVisible());
+        Click(lobby->GetComponent("changeworldbtn"));
+        ASSERT_TRUE(RunUntil([&] { return Find<MapScreen>() && TopName() == Find<MapScreen>()->GetName(); }))
+            << testing::PrintToString(OpenNames());
+        IntrusivePtr<MapScreen> map = Find<MapScreen>();
+        Run(2);
+        for (const IntrusivePtr<GUIComponent>& button : map->GetWorldButtons())
+            if (button->GetTag() == world)
+                Click(button);
+        ASSERT_EQ(map->GetSelectedWorld(), world);
+        Click(map->GetComponent("okbutton"));
+        ASSERT_TRUE(RunUntil([&] { return peer.GetReceived(51).size() == asked + 1; }));
+    }
+    // The lobby's drawn title and the names its list of the area's players
+    // shows, by their rows' hints.
+    static std::string TitleOf(const LocationScreen& lobby) { return lobby.GetComponent("areatitle")->GetCaption(); }
+    static bool ListsPlayer(const LocationScreen& lobby, const std::string& name)
+    {
+        const ListWidget& rows = *lobby.GetPlayerList(GameClient::LocationPlayers);
+        for (int32_t row = 0; row < rows.GetItemCount(); ++row)
+            if (rows.GetItem(row)->Hint().compare(0, name.size() + 1, name + ",") == 0)
+                return true;
+        return false;
+    }
+
     static bool ChatLineOf(const LocationScreen& lobby, const std::string& words)
     {
         for (int32_t line = 0; line < lobby.GetChatList()->GetLineCount(); ++line)
@@ -997,6 +1033,61 @@ TEST_F(DemoRoad, ATradeAskedOfAPlayerElsewhereIsRefusedWithALineInTheChat)
     ASSERT_NE(told.find("Hild"), std::string::npos) << told;
     EXPECT_TRUE(RunUntil([&] { return ChatLineOf(*lobby, told.substr(0, 20)); })) << testing::PrintToString(log.Messages());
     EXPECT_FALSE(Find<TradeScreen>());
+    ExpectCleanLog();
+}
+
+// An arrival by the world map while the options stand over the lobby: the
+// question that comes with it stands over a lobby already titled and listed
+// for the new area, and the arrival's lines (the game made there, the friend
+// taken on) stay after the answers and the options are gone.
+TEST_F(DemoRoad, AnArrivalByTheWorldMapShowsTheNewAreaAndKeepsItsLines)
+{
+    ASSERT_NO_FATAL_FAILURE(StartInLobby());
+    LanguageManager& language = *LanguageManager::Instance();
+    const std::string oldMill = language.GetLocalText("location.area31");
+    const std::string oldDepot = language.GetLocalText("location.area11");
+    ASSERT_NO_FATAL_FAILURE(TravelByWorldMap(3));
+    ASSERT_TRUE(RunUntil([&] {
+        IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+        return lobby && TopName() == LocationScreenName && TitleOf(*lobby) == oldMill && ListsPlayer(*lobby, "Asa");
+    })) << testing::PrintToString(OpenNames());
+
+    // The options opened while the world map closes stay over the lobby as
+    // the arrival comes; Orm's question comes over them.
+    ASSERT_NO_FATAL_FAILURE(TravelByWorldMap(1));
+    IntrusivePtr<LocationScreen> lobby = Find<LocationScreen>();
+    ASSERT_TRUE(lobby);
+    Click(lobby->GetComponent("optionsbutton"));
+    const PeerListedGame made = PeerDemoArrivalGame();
+    const std::string announced = FormatText(language.GetLocalText("msg.newgame"), made.game.creator, made.game.name);
+    const std::string befriended = FormatText(language.GetLocalText("msg.friendlist_add"), "Orm");
+    const auto asked = [&] {
+        ApproveScreen* question = dynamic_cast<ApproveScreen*>(screens->GetTopScreen().Get());
+        return question != nullptr && !question->IsClosing() ? question : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return asked() != nullptr; })) << testing::PrintToString(OpenNames());
+    ASSERT_TRUE(Find<OptionsScreen>()) << testing::PrintToString(OpenNames());
+    EXPECT_EQ(TitleOf(*lobby), oldDepot) << "the lobby under the question";
+    EXPECT_TRUE(ListsPlayer(*lobby, "Orm"));
+    EXPECT_FALSE(ListsPlayer(*lobby, "Asa"));
+    EXPECT_TRUE(ChatLineOf(*lobby, announced));
+    Click(asked()->GetComponent("yesbutton"));
+    ASSERT_TRUE(RunUntil([&] { return peer.GetReceived(59).size() == 1 && ChatLineOf(*lobby, befriended); }))
+        << testing::PrintToString(log.Messages());
+
+    // Closing the options lets Hild's trade invitation, which waits for the
+    // lobby alone, come: no.
+    Click(Find<OptionsScreen>()->GetComponent("okbutton"));
+    ASSERT_TRUE(RunUntil([&] { return asked() != nullptr; })) << testing::PrintToString(OpenNames());
+    Click(asked()->GetComponent("nobutton"));
+    ASSERT_TRUE(RunUntil([&] {
+        return peer.GetReceived(59).size() == 2 && TopName() == LocationScreenName && screens->GetScreenCount() == 1;
+    })) << testing::PrintToString(OpenNames());
+    Run(20);
+    EXPECT_TRUE(ChatLineOf(*lobby, announced)) << "the arrival's lines stay";
+    EXPECT_TRUE(ChatLineOf(*lobby, befriended));
+    EXPECT_EQ(TitleOf(*lobby), oldDepot);
+    EXPECT_TRUE(lobby->GetGames().FindGame(made.game.gameId));
     ExpectCleanLog();
 }
 

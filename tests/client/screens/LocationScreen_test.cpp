@@ -19,6 +19,7 @@
 #include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/ScreenFixture.h"
+#include "peer/PeerAccountCommands.h"
 #include "peer/PeerLobbyCommands.h"
 #include "peer/PeerLobbyRecords.h"
 #include "peer/PeerPayload.h"
@@ -729,6 +730,42 @@ TEST_F(Lobby, AnotherAreaStartsTheKeptScreenOverAsANewLobbyWouldBe)
     players->SetSelection(RowOf("Ann"));
     screen->Refresh(false);
     EXPECT_EQ(players->GetSelection(), RowOf("Ann")) << "the same area keeps what the player picked";
+}
+
+// Under a question box the lobby's input step waits, yet a new area's
+// title, list and fresh chat come before its first line, which stays once
+// the box is gone.
+TEST_F(Lobby, ANewAreaUnderAQuestionStartsBeforeItsLinesAndKeepsThem)
+{
+    IntrusivePtr<LocationScreen> screen = OpenRunning();
+    screen->GetChatList()->AddLine("a line of the old area");
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxConfirm, "Orm asks");
+    screens->AddScreen(box, 0);
+    Frames(3);
+    ASSERT_EQ(screens->GetTopScreen().Get(), box.Get());
+
+    PeerLocationPlayerList players;
+    for (const char* name : {"Haldor", "Hild"})
+        players.entries.push_back(PeerPlayerInfo::Named(name));
+    ASSERT_TRUE(world.client.Receive(51, PeerLocationInfoCommand(22, players).payload));
+    ASSERT_TRUE(world.client.Receive(54, PeerChatMessageCommand("Hild", "", "Depot sweep, anyone?").payload));
+    Frames(3);
+    const auto shows = [&](const std::string& words) {
+        for (int32_t line = 0; line < screen->GetChatList()->GetLineCount(); ++line)
+            if (screen->GetChatList()->GetLine(line).find(words) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_EQ(screen->GetShownAreaId(), 22);
+    EXPECT_EQ(screen->GetComponent("areatitle")->GetCaption(), Local("location.area12"));
+    EXPECT_EQ(screen->GetPlayerList(GameClient::LocationPlayers)->GetItemCount(), 2);
+    EXPECT_FALSE(shows("old area"));
+    EXPECT_TRUE(shows("Depot sweep"));
+
+    screens->RemoveScreen(box);
+    Frames(3);
+    ASSERT_EQ(screens->GetTopScreen().Get(), screen.Get());
+    EXPECT_TRUE(shows("Depot sweep")) << "the line stays once the lobby takes input again";
 }
 
 TEST_F(Lobby, AnUnknownAreaChangesNothingShown)

@@ -270,6 +270,11 @@ void LocationScreen::Update()
     }
     if (!IsLoaded())
         return;
+    // The world map or a question box on top keeps the input step, and its
+    // refresh, from running: a new area's title, lists and fresh chat come
+    // here, before the first of its lines shows.
+    if (IsAreaChanged())
+        Refresh(false);
     if (!m_started) {
         m_started = true;
         m_client.SetDispatchPaused(false);
@@ -324,6 +329,12 @@ void LocationScreen::HandleInput()
 void LocationScreen::Refresh()
 {
     Refresh(false);
+}
+
+bool LocationScreen::IsAreaChanged() const
+{
+    const IntrusivePtr<PlayerProfile>& profile = m_client.GetLobbyData().profile;
+    return profile && profile->areaId != m_shownAreaId && bool(m_locations.FindArea(uint16_t(profile->areaId)));
 }
 
 void LocationScreen::Refresh(bool force)

@@ -227,6 +227,8 @@ private:
     // Opens one level-up screen when the profile's level passed the last
     // greeted one.
     void CheckLevelUp();
+    // Whether the profile names a known area other than the one shown.
+    bool IsAreaChanged() const;
     // The area changed: a fresh chat with the area's top clan, and the game
     // types it offers.
     void EnterShownArea();

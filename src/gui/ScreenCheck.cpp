@@ -1,6 +1,7 @@
 #include "gui/ScreenCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -52,6 +53,9 @@ struct Shown {
     float captionZ = 0.0f;
     int32_t captionLayer = 0;
     DrawnLetters letters;
+    // Neither the component nor one it stands on draws a picture: its
+    // caption may still stand on one laid out in code.
+    bool holderless = false;
 };
 
 // The picture a component stands on: the nearest of its ancestors' own.
@@ -259,14 +263,82 @@ std::string RawMarkup(const std::string& text, bool markup)
     return std::string();
 }
 
+// The first "$key" the text shows as it stands: a text's key that found
+// no text; empty for none.
+std::string ShownKey(const std::string& text)
+{
+    for (size_t i = text.find('$'); i != std::string::npos; i = text.find('$', i + 1)) {
+        const size_t end = text.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.", i + 1);
+        const std::string key = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        if (key.size() > 1 && std::isalpha(static_cast<unsigned char>(key[1])))
+            return key;
+    }
+    return std::string();
+}
+
 std::string SizeText(const TexturePixels& pixels)
 {
     return std::to_string(pixels.width) + " x " + std::to_string(pixels.height);
 }
 
+// A sheet is a texture of several cells of one size, the quad's; a quad
+// reads one of them whole, not a part of two.
+bool OffGrid(const QuadGeometry& quad, const TexturePixels& pixels)
+{
+    const int width = int(quad.width);
+    const int height = int(quad.height);
+    if (float(width) != quad.width || float(height) != quad.height || width <= 0 || height <= 0 ||
+        pixels.width % width != 0 || pixels.height % height != 0 || (pixels.width == width && pixels.height == height))
+        return false;
+    // An atlas may keep a pixel of border between its parts; a sheet read
+    // off its grid is off by a good part of a cell.
+    auto off = [](float offset, float cell) {
+        const float rest = std::fmod(offset, cell);
+        return std::min(rest, cell - rest) > cell / 8.0f;
+    };
+    return off(quad.textureX, quad.width) || off(quad.textureY, quad.height);
+}
+
 bool Stretched(const QuadGeometry& quad)
 {
     return std::fabs(quad.boundWidth - quad.width) > kSlack || std::fabs(quad.boundHeight - quad.height) > kSlack;
+}
+
+// The mean colour of the opaque pictures under the box, the front one of
+// those behind the letters at each of points spread over it; false when
+// fewer than half the points have one (letters over the screen below, or
+// over a translucent picture, are measured by what they stand on).
+template <typename Pictures, typename Behind>
+bool ColourUnder(const ViewBox& box, const Pictures& pictures, const Behind& behind, uint32_t& under)
+{
+    constexpr int kAcross = 8;
+    constexpr int kDown = 3;
+    double sums[3] = {0.0, 0.0, 0.0};
+    int points = 0;
+    for (int i = 0; i < kAcross * kDown; ++i) {
+        const float x = box.left + box.Width() * (float(i % kAcross) + 0.5f) / float(kAcross);
+        const float y = box.top + (box.bottom - box.top) * (float(i / kAcross) + 0.5f) / float(kDown);
+        const SceneNode* front = nullptr;
+        uint32_t colour = 0;
+        for (const auto& b : pictures) {
+            uint32_t at = 0;
+            if (!b.text && behind(*b.node) && OpaqueColourAt(*b.node, x, y, at) &&
+                (front == nullptr || DrawOrderLess(front, b.node))) {
+                front = b.node;
+                colour = at;
+            }
+        }
+        if (front == nullptr)
+            continue;
+        ++points;
+        for (int channel = 0; channel < 3; ++channel)
+            sums[channel] += double((colour >> (16 - 8 * channel)) & 0xFF);
+    }
+    if (points * 2 < kAcross * kDown)
+        return false;
+    under = uint32_t(sums[0] / points) << 16 | uint32_t(sums[1] / points) << 8 | uint32_t(sums[2] / points);
+    return true;
 }
 
 class Walk {
@@ -320,6 +392,9 @@ public:
             const std::string raw = RawMarkup(*text, markup);
             if (!raw.empty())
                 Add(path, "shows the mark-up \"" + raw + "\" as text in \"" + *text + "\"");
+            const std::string key = ShownKey(*text);
+            if (!key.empty())
+                Add(path, "shows the key \"" + key + "\" as text in \"" + *text + "\"");
         }
         m_shown.push_back(shown);
         int index = 0;
@@ -384,6 +459,9 @@ public:
                 Add(drawn.path, "shows nothing: " + named + "is clear in " + read.Describe());
             else if (Stretched(quad) && !Inside(whole, read))
                 Add(drawn.path, "is stretched from " + read.Describe() + ", a part of " + named + SizeText(pixels));
+            else if (!drawn.text && OffGrid(quad, pixels))
+                Add(drawn.path, "reads " + read.Describe() + " off the grid of " + Number(quad.width) + " x " +
+                                    Number(quad.height) + " cells of " + named + SizeText(pixels));
         }
     }
 
@@ -401,13 +479,22 @@ public:
                                     b.caption.Describe());
             }
             const SceneNode* caption = a.component->GetCaptionNode().Get();
+            if (a.holderless && !StandsOnPicture(a, pictures))
+                Add(a.path, "caption \"" + a.component->GetCaption() + "\" " + a.caption.Describe() +
+                                " stands on no picture of the screen");
             for (const DrawnNode& b : pictures) {
-                // The pictures the caption stands on are its own and its ancestors'.
+                // The pictures the caption stands on are its own and its
+                // ancestors': drawn after it, they hide it all the same.
                 const bool below = b.component != nullptr ? IsAncestor(b.component, a.component)
                                                           : IsNodeAncestor(b.node, caption);
-                if (b.text || below || b.node->GetDisplayedAlpha(0) < kHidingAlpha ||
-                    !a.caption.Overlaps(b.shows, kSlack))
+                if (b.text || b.node->GetDisplayedAlpha(0) < kHidingAlpha || !a.caption.Overlaps(b.shows, kSlack))
                     continue;
+                if (below) {
+                    if (InFrontOfCaption(*b.node, a))
+                        Add(a.path, "caption " + a.caption.Describe() + " is drawn under the picture it stands on, " +
+                                        b.path + " " + b.box.Describe());
+                    continue;
+                }
                 if (InFrontOfCaption(*b.node, a))
                     Add(a.path, "caption " + a.caption.Describe() + " lies under the picture of " + b.path + " " +
                                     b.box.Describe());
@@ -418,48 +505,69 @@ public:
         }
     }
 
+    // Whether an opaque picture of the screen lies behind the caption's
+    // middle and both ends: a frame laid out in code counts.
+    bool StandsOnPicture(const Shown& a, const std::vector<DrawnNode>& pictures) const
+    {
+        const float y = (a.caption.top + a.caption.bottom) / 2.0f;
+        for (const float x : {a.caption.left + 1.0f, (a.caption.left + a.caption.right) / 2.0f, a.caption.right - 1.0f}) {
+            const bool behind = std::any_of(pictures.begin(), pictures.end(), [&](const DrawnNode& b) {
+                return !b.text && !InFrontOfCaption(*b.node, a) && OpaqueAt(*b.node, x, y);
+            });
+            if (!behind)
+                return false;
+        }
+        return true;
+    }
+
     // The letters of each caption against the opaque pictures behind them,
     // read at points spread over the caption; the front one at each point.
     void CompareContrast(const std::vector<DrawnNode>& pictures)
     {
-        constexpr int kAcross = 8;
-        constexpr int kDown = 3;
         for (const Shown& a : m_shown) {
             if (!a.hasCaption || !a.letters.any || a.letters.alpha < kReadableAlpha || a.letters.playsFor > 0)
                 continue;
-            double sums[3] = {0.0, 0.0, 0.0};
-            int points = 0;
-            for (int i = 0; i < kAcross * kDown; ++i) {
-                const float x = a.caption.left + a.caption.Width() * (float(i % kAcross) + 0.5f) / float(kAcross);
-                const float y = a.caption.top + (a.caption.bottom - a.caption.top) * (float(i / kAcross) + 0.5f) /
-                                                    float(kDown);
-                const SceneNode* front = nullptr;
-                uint32_t colour = 0;
-                for (const DrawnNode& b : pictures) {
-                    uint32_t at = 0;
-                    if (!b.text && !InFrontOfCaption(*b.node, a) && OpaqueColourAt(*b.node, x, y, at) &&
-                        (front == nullptr || DrawOrderLess(front, b.node))) {
-                        front = b.node;
-                        colour = at;
-                    }
-                }
-                if (front == nullptr)
-                    continue;
-                ++points;
-                for (int channel = 0; channel < 3; ++channel)
-                    sums[channel] += double((colour >> (16 - 8 * channel)) & 0xFF);
-            }
-            // Letters over the screen below or a translucent picture are
-            // measured by what they stand on: not here.
-            if (points * 2 < kAcross * kDown)
+            uint32_t under = 0;
+            if (!ColourUnder(a.caption, pictures, [&](const SceneNode& b) { return !InFrontOfCaption(b, a); }, under))
                 continue;
-            const uint32_t under = uint32_t(sums[0] / points) << 16 | uint32_t(sums[1] / points) << 8 |
-                                   uint32_t(sums[2] / points);
             const float ratio = ContrastRatio(a.letters.colour, under);
             if (ratio < kReadableContrast)
                 Add(a.path, "caption \"" + a.component->GetCaption() + "\" " + a.caption.Describe() +
                                 " in colour " + HexColour(a.letters.colour) + " has a contrast of " + Number(ratio) +
                                 " with the colour " + HexColour(under) + " under it");
+        }
+    }
+
+    // The letters of no caption (a list's rows, the pointer's hint), each
+    // text node's glyphs together, against the opaque pictures drawn before
+    // them.
+    void CompareFreeContrast(const std::vector<DrawnNode>& pictures, const std::vector<DrawnNode>& letters)
+    {
+        std::map<const HierarchyNode*, std::pair<ViewBox, const DrawnNode*>> texts;
+        for (const DrawnNode& letter : letters) {
+            if (!letter.text || m_fontTextures.count(letter.node->GetTextureName()) == 0 || InCaption(*letter.node) ||
+                letter.node->GetDisplayedAlpha(0) < kReadableAlpha || letter.mark || IsShadow(*letter.node))
+                continue;
+            const auto found = texts.find(letter.node->GetParent());
+            if (found == texts.end())
+                texts.emplace(letter.node->GetParent(), std::make_pair(letter.box, &letter));
+            else
+                found->second.first = Union(found->second.first, letter.box);
+        }
+        std::set<std::string> named;
+        for (const auto& text : texts) {
+            const DrawnNode& letter = *text.second.second;
+            const ViewBox& box = text.second.first;
+            uint32_t under = 0;
+            if (named.count(letter.path) != 0 ||
+                !ColourUnder(box, pictures, [&](const SceneNode& b) { return DrawOrderLess(&b, letter.node); }, under))
+                continue;
+            const uint32_t colour = letter.node->GetQuad().colours[0] & 0xFFFFFF;
+            const float ratio = ContrastRatio(colour, under);
+            if (ratio < kReadableContrast && named.insert(letter.path).second)
+                Add(letter.path, "its text " + box.Describe() + " in colour " + HexColour(colour) +
+                                     " has a contrast of " + Number(ratio) + " with the colour " + HexColour(under) +
+                                     " under it");
         }
     }
 
@@ -616,8 +724,11 @@ public:
     // The pointer's hint, measured as a screen of its own: inside the view,
     // its letters readable and inside its box (its largest picture), its
     // pictures not overlapping in part.
-    void CheckHint(const SceneNode& hint)
+    void CheckHint(const SceneNode& hint, const std::string& text)
     {
+        const std::string key = ShownKey(text);
+        if (!key.empty())
+            Add(kHintPath, "shows the key \"" + key + "\" as text in \"" + text + "\"");
         std::vector<DrawnNode> pictures;
         CollectPictures(hint, kHintPath, pictures);
         const DrawnNode* frame = nullptr;
@@ -644,6 +755,7 @@ public:
         if (Faint(drawn))
             Add(kHintPath, "its letters are drawn at alpha " + std::to_string(drawn.alpha));
         CompareOverlaps(pictures);
+        CompareFreeContrast(pictures, pictures);
     }
 
     // The paths of the edit boxes whose caret shows.
@@ -694,6 +806,14 @@ private:
         }
     }
 
+    // A letter's shadow is a copy of it hung on it.
+    bool IsShadow(const SceneNode& node) const
+    {
+        const SceneNode* parent = dynamic_cast<const SceneNode*>(node.GetParent());
+        return parent != nullptr && parent->GetTextureName() == node.GetTextureName() &&
+               m_fontTextures.count(node.GetTextureName()) != 0;
+    }
+
     bool InCaption(const SceneNode& node) const
     {
         for (const HierarchyNode* n = &node; n != nullptr; n = n->GetParent()) {
@@ -726,6 +846,7 @@ private:
         else if (holder != nullptr && !Inside(shown.caption, holder->box))
             Add(shown.path, quoted + " lies partly outside the picture of " + holder->path + " " +
                                 holder->box.Describe());
+        shown.holderless = holder == nullptr;
         for (const std::string& fault :
              GlyphFaults(component.GetShownCaption(), component.GetFontIndex(), component.GetType() != kComponentEditbox))
             Add(shown.path, quoted + ": " + fault);
@@ -856,6 +977,7 @@ std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog, const 
     walk.CompareOverlaps(pictures);
     walk.CheckBuried(pictures);
     walk.CompareFreeLetters(pictures);
+    walk.CompareFreeContrast(pictures, pictures);
     walk.CheckTextures(pictures);
 
     // The pointer's hint carries bars too; the rest drawn outside the
@@ -868,7 +990,7 @@ std::vector<ScreenFinding> CheckScreen(const Screen& screen, bool dialog, const 
     }
     walk.CheckBars(bars);
     if (GameMouse* mouse = GameMouse::Current(); mouse != nullptr && mouse->GetHint() != nullptr)
-        walk.CheckHint(*mouse->GetHint());
+        walk.CheckHint(*mouse->GetHint(), mouse->GetHintText());
     for (const Screen* under : below) {
         if (under != nullptr && under->GetRoot() && under->GetRoot()->GetNode())
             tops.insert(TopNode(under->GetRoot()->GetNode().Get()));

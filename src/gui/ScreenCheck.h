@@ -42,11 +42,14 @@ struct ScreenFinding {
 // - a caption wider than its component, outside its own picture or, without
 //   one, outside the picture it stands on; captions on top of each other,
 //   on another component's button, or under another picture drawn in front,
-//   a component's or one laid out in code; mark-up shown as text;
+//   a component's or one laid out in code, or the one it stands on; a
+//   caption standing on no picture; mark-up, or a "$key" whose text was not
+//   found, shown as text (a caption, a hint, the pointer's hint);
 // - a component whose node names a texture and draws nothing, a picture
 //   whose texture cannot be read (an image file, or the one a texture made
 //   at run time was to copy: a figure's sheet), a texture rectangle outside
-//   its texture, a stretched picture showing only a part of its texture;
+//   its texture, a stretched picture showing only a part of its texture, a
+//   picture reading a sheet (cells of the quad's size) off its cell grid;
 // - a picture the application draws outside the screens (the screen, those
 //   below and the pointer) over one of the screen's, named after its layer
 //   and texture;
@@ -54,8 +57,9 @@ struct ScreenFinding {
 //   whose letters are drawn at a low alpha or too close in lightness to the
 //   opaque pictures behind them;
 // - a picture wholly hidden by an opaque picture drawn after it that is not
-//   its own; letters of no caption (a list's rows) over another
-//   component's caption; a texture clear wherever it is read;
+//   its own; letters of no caption (a list's rows, the pointer's hint) over
+//   another component's caption or too close in lightness to the opaque
+//   pictures drawn before them; a texture clear wherever it is read;
 // - the pointer's hint outside the view, its letters unreadable or outside
 //   its box, its pictures overlapping in part.
 // A dialog (a screen over another) must also cover what lies under it with

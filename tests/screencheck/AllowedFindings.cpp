@@ -111,6 +111,24 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "fault left open: the Russian kills title runs over the window's left border"},
         {"ChangeStuffScreen", "root/icon1", "overlaps the picture of the button root/sortbuttonleft",
          "fault left open: the unit's picture reaches under the left sort button"},
+        {"", "root/#19/*", "stands on no picture of the screen",
+         "fault left open: the battle's list of players is written on the bare map"},
+        {"", "root/objective", "stands on no picture of the screen",
+         "fault left open: the battle's objective is written on the bare map"},
+        {"OptionsScreen", "*", "its disabled look is drawn as its enabled one: /texture/gui/step-",
+         "fault left open: a step button at the end of its range looks as it does when it can step"},
+        {"", "*", "its disabled look is drawn as its enabled one: /texture/gui/screen/frame.png",
+         "fault left open: a unit's frame in the inventories has no disabled look"},
+        {"", "featurelisttitle/#0/*", "in colour #000000 has a contrast of",
+         "fault left open: a black text of the features list is drawn on its dark frame"},
+        {"", "enabledfeaturelisttitle/#0/*", "in colour #000000 has a contrast of",
+         "fault left open: a black text of the perk list is drawn on its dark frame"},
+        {"", "clanperkroot/#0/*", "in colour #000000 has a contrast of",
+         "fault left open: a black text of the clan's perk list is drawn on its dark frame"},
+        {"", "clanmates/#0/*", "in colour #000000 has a contrast of",
+         "fault left open: a black text of the clan's members list is drawn on its dark frame"},
+        // Texts that read the same in both languages: names and signs.
+        {"Languages", "language/gui.ok", "stands as in", "\"OK\" reads the same in Russian"},
     };
     return allowed;
 }

@@ -25,6 +25,7 @@
 #include "scene/NodeFactory.h"
 #include "scene/PackedNodeSet.h"
 #include "screencheck/AllowedFindings.h"
+#include "screencheck/DataChecks.h"
 #include "screencheck/NeededComponents.h"
 #include "screencheck/RoadChecks.h"
 
@@ -530,9 +531,20 @@ std::string ReadText(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// A Russian text left as the English one is a text nobody translated,
+// unless it is a name that reads the same in both.
+TEST_F(ScreenCheckTest, EveryRussianTextIsTranslatedOrANameOfBoth)
+{
+    std::string lines;
+    std::set<const AllowedFinding*> used;
+    const std::vector<ScreenFinding> findings = SortFindings(
+        "Languages", UntranslatedTexts("/language/english.xml", "/language/russian1251.xml"), lines, used);
+    EXPECT_EQ(Lines(findings), "");
+}
+
 // Every demo screen in every sample language, with the components a player
-// needs as recorded; TALVIK_RECORD_NEEDED set records them again from the
-// English screens.
+// needs and what they draw as recorded; TALVIK_RECORD_NEEDED set records
+// them again and prints what changed.
 TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
 {
     const char* folderVariable = std::getenv("TALVIK_BINARY_DIR");
@@ -544,6 +556,7 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
     const std::vector<NeededComponent> needed = ReadNeededComponents(ReadText(neededPath));
     EXPECT_TRUE(recording || !needed.empty()) << neededPath;
     std::vector<NeededComponent> seen;
+    std::string changes;
     LanguageManager& languages = *LanguageManager::Instance();
     const std::string chosen = LanguageName(languages.GetCurrentLanguage());
     std::string report;
@@ -553,6 +566,8 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
         // What the language logs as it loads its texts and fonts.
         const std::vector<ScreenFinding> loading = NewLogFindings();
         EXPECT_TRUE(loading.empty()) << LanguageName(language) << ":\n" << Lines(loading);
+        const std::vector<ScreenFinding> fonts = FontFaults();
+        EXPECT_TRUE(fonts.empty()) << LanguageName(language) << ":\n" << Lines(fonts);
         for (const DemoScreen& entry : DemoScreens()) {
             const std::string where = entry.name + " (" + LanguageName(language) + ")";
             IntrusivePtr<Screen> screen = entry.open(*world);
@@ -578,12 +593,22 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
                     below.push_back(under);
             }
             std::vector<ScreenFinding> measured = Check(*screen, below);
-            if (recording && LanguageName(language) == "English") {
-                const std::vector<NeededComponent> shown = ShownNeededComponents(entry.name, *screen);
+            // What the screen draws, its buttons' states played last.
+            std::vector<NeededComponent> shown =
+                ShownNeededComponents(entry.name, LanguageName(language), *screen, !recording);
+            std::vector<const Screen*> drawn = below;
+            drawn.push_back(screen.Get());
+            shown.push_back(OutsideComponent(entry.name, LanguageName(language), drawn));
+            const std::vector<ScreenFinding> states = PlayButtonStates(*screen, shown);
+            measured.insert(measured.end(), states.begin(), states.end());
+            const std::vector<ScreenFinding> changed =
+                CompareNeededComponents(needed, entry.name, LanguageName(language), shown);
+            if (recording) {
                 seen.insert(seen.end(), shown.begin(), shown.end());
-            } else if (!recording) {
-                const std::vector<ScreenFinding> lost = CheckNeededComponents(needed, entry.name, *screen);
-                measured.insert(measured.end(), lost.begin(), lost.end());
+                for (const ScreenFinding& change : changed)
+                    changes += where + " " + DescribeFinding(change) + "\n";
+            } else {
+                measured.insert(measured.end(), changed.begin(), changed.end());
             }
             std::string lines;
             const std::vector<ScreenFinding> findings = SortEntryFindings(entry, measured, lines, used);
@@ -598,8 +623,11 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
         }
     }
     languages.LoadLanguage(chosen);
-    if (recording)
+    if (recording) {
         std::ofstream(neededPath) << WriteNeededComponents(seen);
+        // The difference for review: what the record held that changed.
+        std::printf("Recorded anew, what changed:\n%s", changes.c_str());
+    }
     const std::vector<ScreenFinding> after = NewLogFindings();
     EXPECT_TRUE(after.empty()) << Lines(after);
     const std::string stale = StaleEntries(used, false);
@@ -637,7 +665,7 @@ public:
         GameMouse::Current()->MoveTo(0, 200);
         GameMouse::Current()->ShowHint("Hakon hits");
         Settle();
-        needed = ShownNeededComponents("TextKinds", *screen);
+        needed = ShownNeededComponents("TextKinds", "fixture", *screen);
     }
     void Close()
     {
@@ -667,7 +695,7 @@ public:
     {
         std::vector<ScreenFinding> findings = CheckTopScreen(*screens);
         const std::vector<ScreenFinding> logged = NewLogFindings();
-        const std::vector<ScreenFinding> lost = CheckNeededComponents(needed, "TextKinds", *screen);
+        const std::vector<ScreenFinding> lost = CheckNeededComponents(needed, "TextKinds", "fixture", *screen);
         findings.insert(findings.end(), logged.begin(), logged.end());
         findings.insert(findings.end(), lost.begin(), lost.end());
         return findings;

@@ -118,8 +118,8 @@ bool IsBlank(const std::string& text)
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// The part of the picture's box where its texture is not clear; the whole
-// box for a picture of a colour or of a texture that cannot be read.
+} // namespace
+
 ViewBox ShownBox(const SceneNode& node, const ViewBox& box)
 {
     const std::string texture = node.GetTextureName();
@@ -163,6 +163,8 @@ ViewBox ShownBox(const SceneNode& node, const ViewBox& box)
     return {box.left + cells.left * scaleX, box.top + cells.top * scaleY, box.left + cells.right * scaleX,
             box.top + cells.bottom * scaleY};
 }
+
+namespace {
 
 // Whether the node's own picture is opaque at the view point.
 bool OpaqueAt(const SceneNode& node, float x, float y)

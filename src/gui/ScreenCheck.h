@@ -85,6 +85,11 @@ std::vector<ScreenFinding> CheckLogMessages(const std::vector<std::string>& mess
 // The box of the node's own quad (not its children) as drawn, shown or
 // not; false when it has none.
 bool PictureBox(const SceneNode& node, ViewBox& box);
+// The part of the picture's box (PictureBox) where its texture is not
+// clear, empty where it is wholly clear; the whole box for a picture of a
+// colour or of a texture that cannot be read.
+ViewBox ShownBox(const SceneNode& node, const ViewBox& box);
+
 // The box of the pictures drawn by the node and every node under it, as the
 // device draws them; false when none of them draws a picture.
 bool DrawnBox(const SceneNode& node, ViewBox& box);

@@ -13,8 +13,6 @@
 #include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
 #include "gui/Screen.h"
-#include "gui/TexturePixels.h"
-#include "scene/EngineApplication.h"
 
 namespace {
 
@@ -143,6 +141,10 @@ std::vector<Visited> CollectScreen(const Screen& screen)
     if (screen.GetRoot() != nullptr)
         Collect(*screen.GetRoot(), screen.GetRoot()->GetName().empty() ? "root" : screen.GetRoot()->GetName(),
                 visited);
+    // The root holds whatever no needed component does: the buttons a
+    // screen lays out in code, its pictures of no component.
+    if (!visited.empty())
+        visited.front().needed = true;
     return visited;
 }
 
@@ -205,7 +207,7 @@ public:
         if (!icons.empty()) {
             std::string sizes;
             for (const std::string& icon : icons)
-                sizes += (sizes.empty() ? "" : ",") + icon;
+                sizes += (sizes.empty() ? "" : "; ") + icon;
             draws.emplace_back("icons", sizes);
         }
         draws.emplace_back(kText, CodePageToUtf8(component.GetShownCaption()));
@@ -255,8 +257,8 @@ private:
         }
     }
 
-    // The letters of a caption where they stand in it, and the sizes of
-    // the icons it carries: whatever is drawn from no font's texture.
+    // The letters of a caption where they stand in it, and the icons it
+    // carries with their sizes: whatever is drawn from no font's texture.
     void Letters(const SceneNode& node, const Vector3& origin, std::vector<std::string>& glyphs,
                  std::vector<std::string>& icons) const
     {
@@ -269,7 +271,7 @@ private:
                 glyphs.push_back(Cell(node) + " " + Place({box.left - origin.x, box.top - origin.y,
                                                            box.right - origin.x, box.bottom - origin.y}));
             else
-                icons.push_back(Quarter(box.Width()) + "x" + Quarter(box.bottom - box.top));
+                icons.push_back(Cell(node) + " " + Quarter(box.Width()) + "x" + Quarter(box.bottom - box.top));
         }
         if (const IntrusivePtr<ChildSet> children = node.GetChildren()) {
             for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
@@ -358,22 +360,11 @@ std::string Value(const NeededComponent& component, const std::string& name)
 // Whether the look's cell shows any pixel.
 bool ShowsAnything(const SceneNode& node)
 {
-    const std::string texture = node.GetTextureName();
-    if (texture.empty())
-        return true;
-    const TexturePixels& pixels = ReadTexturePixels(texture);
-    const QuadGeometry& quad = node.GetQuad();
-    const int left = int(quad.textureX);
-    const int top = int(quad.textureY);
-    if (!pixels.Holds(left, top, int(quad.width), int(quad.height)))
+    ViewBox box;
+    if (!PictureBox(node, box))
         return false;
-    for (int y = top; y < top + int(quad.height); ++y) {
-        for (int x = left; x < left + int(quad.width); ++x) {
-            if ((pixels.At(x, y) >> 24) != 0)
-                return true;
-        }
-    }
-    return false;
+    const ViewBox shows = ShownBox(node, box);
+    return shows.Width() > 0.0f && shows.bottom > shows.top;
 }
 
 } // namespace
@@ -384,42 +375,33 @@ std::vector<NeededComponent> ShownNeededComponents(const std::string& entry, con
     return ShownComponents(entry, language, screen, all);
 }
 
-NeededComponent OutsideComponent(const std::string& entry, const std::string& language,
-                                 const std::vector<const Screen*>& screens)
+NeededComponent PointerComponent(const std::string& entry, const std::string& language)
 {
-    std::set<const HierarchyNode*> tops;
-    auto top = [](const HierarchyNode* node) {
-        while (node->GetParent() != nullptr)
-            node = node->GetParent();
-        return node;
-    };
-    for (const Screen* screen : screens) {
-        if (screen->GetRoot() != nullptr && screen->GetRoot()->GetNode() != nullptr)
-            tops.insert(top(screen->GetRoot()->GetNode().Get()));
-    }
-    if (GameMouse* mouse = GameMouse::Current(); mouse != nullptr && mouse->GetRoot() != nullptr)
-        tops.insert(mouse->GetRoot().Get());
-    // The draw set's order follows the order the textures loaded in: the
-    // pictures are sorted by what they draw, their layer and depth with it.
+    NeededComponent pointer;
+    pointer.screen = entry;
+    pointer.language = language;
+    pointer.path = "pointer";
+    GameMouse* mouse = GameMouse::Current();
+    if (mouse == nullptr || mouse->GetHint() == nullptr || !mouse->GetHint()->IsVisible())
+        return pointer;
     std::vector<std::string> pictures;
-    const EngineApplication& application = *EngineApplication::Instance();
-    auto take = [&](const IntrusivePtr<HierarchyNode>& node) {
-        const SceneNode* picture = dynamic_cast<const SceneNode*>(node.Get());
-        if (picture != nullptr && tops.count(top(picture)) == 0 && IsShown(*picture) && !picture->GetQuad().IsEmpty())
-            pictures.push_back(DescribePicture(*picture));
+    std::function<void(const SceneNode&)> take = [&](const SceneNode& node) {
+        if (!node.IsVisible())
+            return;
+        if (IsShown(node) && !node.GetQuad().IsEmpty())
+            pictures.push_back(DescribePicture(node));
+        if (const IntrusivePtr<ChildSet> children = node.GetChildren()) {
+            for (const IntrusivePtr<HierarchyNode>& child : children->nodes) {
+                if (const SceneNode* next = dynamic_cast<const SceneNode*>(child.Get()))
+                    take(*next);
+            }
+        }
     };
-    for (const IntrusivePtr<HierarchyNode>& node : application.GetDrawSet())
-        take(node);
-    for (const IntrusivePtr<HierarchyNode>& node : application.GetPendingSet())
-        take(node);
-    std::sort(pictures.begin(), pictures.end());
-    NeededComponent outside;
-    outside.screen = entry;
-    outside.language = language;
-    outside.path = "outside";
+    take(*mouse->GetHint());
     if (!pictures.empty())
-        outside.draws.emplace_back("parts", Summary(pictures));
-    return outside;
+        pointer.draws.emplace_back("parts", Summary(pictures));
+    pointer.draws.emplace_back(kText, CodePageToUtf8(mouse->GetHintText()));
+    return pointer;
 }
 
 std::vector<ScreenFinding> PlayButtonStates(const Screen& screen, std::vector<NeededComponent>& shown)

@@ -8,9 +8,9 @@
 
 class Screen;
 
-// A component a player needs on a canned screen: named in its layout (no
-// "#" in its path), shown, and a button, an edit box, a holder of a caption
-// or a picture. What it must keep: being shown, its box's size and its
+// A component a player needs on a canned screen: the screen's root, or one
+// named in its layout (no "#" in its path), shown, and a button, an edit
+// box, a holder of a caption or a picture. What it must keep: being shown, its box's size and its
 // picture's, a caption where it had one, and what it draws (Draws).
 struct NeededComponent {
     std::string screen; // the canned entry's name
@@ -36,11 +36,9 @@ struct NeededComponent {
 std::vector<NeededComponent> ShownNeededComponents(const std::string& entry, const std::string& language,
                                                    const Screen& screen, bool all = false);
 
-// What the application draws beside the screens (a battle's map, its
-// figures and cell marks), as one record of the path "outside": a digest
-// of each picture's texture, cell, place, colour, layer and depth.
-NeededComponent OutsideComponent(const std::string& entry, const std::string& language,
-                                 const std::vector<const Screen*>& screens);
+// The pointer's hint as one record of the path "pointer": a digest of its
+// pictures and letters, and its text.
+NeededComponent PointerComponent(const std::string& entry, const std::string& language);
 
 // Puts each needed button of the screen in its enabled, hover, pressed and
 // disabled looks in turn (its own actions for "onenable", "mousein",

@@ -19,6 +19,7 @@
 #include "gui/Language.h"
 #include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListDefaults.h"
 #include "gui/ListWidget.h"
 #include "gui/RichText.h"
 #include "scene/EngineApplication.h"
@@ -525,6 +526,39 @@ std::vector<ScreenFinding> SortEntryFindings(const DemoScreen& entry, const std:
     return SortFindings(entry.name, own, lines, used);
 }
 
+// The looks of lists that screens set for the program as they open (the
+// lobby's wider scroll bars), as the program starts: every canned screen
+// opens with them, whichever screens the tests opened before.
+struct ListLooks {
+    uint32_t background = ListBackgroundColour;
+    uint32_t oddCell = ListOddCellColour;
+    uint32_t evenCell = ListEvenCellColour;
+    int32_t inset = ListCellInset;
+    bool forceHint = ListCellForceHint;
+    int32_t itemCursor = ListItemCursor;
+    int32_t emptyCursor = ListEmptyCellCursor;
+    uint8_t disabledAlpha = ListDisabledItemAlpha;
+    int32_t scrollBarWidth = ListScrollBarWidth;
+    int32_t textScrollBarWidth = TextListScrollBarWidth;
+    uint32_t textShadow = TextListShadowColour;
+
+    void Restore() const
+    {
+        ListBackgroundColour = background;
+        ListOddCellColour = oddCell;
+        ListEvenCellColour = evenCell;
+        ListCellInset = inset;
+        ListCellForceHint = forceHint;
+        ListItemCursor = itemCursor;
+        ListEmptyCellCursor = emptyCursor;
+        ListDisabledItemAlpha = disabledAlpha;
+        ListScrollBarWidth = scrollBarWidth;
+        TextListScrollBarWidth = textScrollBarWidth;
+        TextListShadowColour = textShadow;
+    }
+};
+const ListLooks kStartingListLooks;
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream file(path);
@@ -570,6 +604,7 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
         EXPECT_TRUE(fonts.empty()) << LanguageName(language) << ":\n" << Lines(fonts);
         for (const DemoScreen& entry : DemoScreens()) {
             const std::string where = entry.name + " (" + LanguageName(language) + ")";
+            kStartingListLooks.Restore();
             IntrusivePtr<Screen> screen = entry.open(*world);
             ASSERT_NE(screen, nullptr) << where;
             screens->AddScreen(screen, 0);
@@ -596,9 +631,7 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
             // What the screen draws, its buttons' states played last.
             std::vector<NeededComponent> shown =
                 ShownNeededComponents(entry.name, LanguageName(language), *screen, !recording);
-            std::vector<const Screen*> drawn = below;
-            drawn.push_back(screen.Get());
-            shown.push_back(OutsideComponent(entry.name, LanguageName(language), drawn));
+            shown.push_back(PointerComponent(entry.name, LanguageName(language)));
             const std::vector<ScreenFinding> states = PlayButtonStates(*screen, shown);
             measured.insert(measured.end(), states.begin(), states.end());
             const std::vector<ScreenFinding> changed =

@@ -14,6 +14,7 @@
 #include "client/combat/CombatSession.h"
 #include "client/combat/CombatUnit.h"
 #include "client/items/StuffRepository.h"
+#include "client/levelgen/LocationManager.h"
 #include "client/screens/CannedScreenFixture.h"
 #include "client/screens/shop/ShopScreen.h"
 #include "gui/Language.h"
@@ -605,6 +606,9 @@ TEST_F(ScreenCheckTest, EveryDemoScreenShowsItsTextsInsideItsFramesAndTheView)
         for (const DemoScreen& entry : DemoScreens()) {
             const std::string where = entry.name + " (" + LanguageName(language) + ")";
             kStartingListLooks.Restore();
+            // The areas' counts of players online are the server's, which
+            // tests of the lobby's commands fill: the canned lobby has none.
+            LocationManager::Instance()->ClearWorldInfo();
             IntrusivePtr<Screen> screen = entry.open(*world);
             ASSERT_NE(screen, nullptr) << where;
             screens->AddScreen(screen, 0);

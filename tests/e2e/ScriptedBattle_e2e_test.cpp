@@ -688,6 +688,35 @@ protected:
                 return child;
         return nullptr;
     }
+    // What the panel draws of a unit: its point row and count (their
+    // captions; an empty one draws a blank), a weapon in a slot or under
+    // Swap, an action button; empty when it shows none.
+    std::vector<std::string> PanelDraws() const
+    {
+        std::vector<std::string> drawn;
+        GameScreen& battle = *Battle();
+        for (const char* name : {"value_ap", "value_ap_counter"}) {
+            const IntrusivePtr<GUIComponent> label = battle.GetComponent(name);
+            if (label->IsVisible() && !label->GetCaption().empty())
+                drawn.push_back(name);
+        }
+        for (const char* name : {"weaponslot1", "weaponslot2", "secondweaponicon"}) {
+            const IntrusivePtr<SceneNode> picture = battle.GetComponent(name)->GetNode();
+            if (!picture || !picture->IsVisible() || !picture->GetChildren())
+                continue;
+            for (const IntrusivePtr<HierarchyNode>& child : picture->GetChildren()->nodes)
+                if (const auto* inner = dynamic_cast<const SceneNode*>(child.Get()); inner && AnyPictureDrawn(*inner)) {
+                    drawn.push_back(name);
+                    break;
+                }
+        }
+        const ToolbarButtonSet& toolbar = *battle.GetToolbar();
+        if (toolbar.GetToolbar()->IsVisible())
+            for (int32_t i = 0; i < toolbar.GetButtonCount(); ++i)
+                if (AnyPictureDrawn(*toolbar.GetButton(i)->GetNode()))
+                    drawn.push_back("button " + std::to_string(i));
+        return drawn;
+    }
     void Select(int key, int64_t unitId)
     {
         PressKey(key);
@@ -944,6 +973,7 @@ TEST_F(ScriptedItemBattle, AGrenadeLeavesNoOutOfAmmoSwapLightsFromTheMapAndTheKa
     // answer then takes him, and his path must go with him.
     const Point16 aside(int16_t(grenadier.x + 2), grenadier.y);
     ASSERT_GE(SpecialButton(kKamikazeAction), 0);
+    ASSERT_NE(PanelDraws(), std::vector<std::string>{}) << "the grenadier's panel";
     game.SetDispatchPaused(true);
     ASSERT_NO_FATAL_FAILURE(ClickAndSayYes(Battle()->GetToolbar()->GetButton(SpecialButton(kKamikazeAction))));
     ASSERT_NO_FATAL_FAILURE(PointAt(aside));
@@ -954,6 +984,11 @@ TEST_F(ScriptedItemBattle, AGrenadeLeavesNoOutOfAmmoSwapLightsFromTheMapAndTheKa
     ASSERT_TRUE(RunUntil([&] { return !UnitOf(kGrenadier) && ReadyForAClick(); })) << peer.Output() << BattleLog();
     EXPECT_EQ(session->GetSelectedUnitId(), 0);
     EXPECT_FALSE(path->GetParent()) << "the path drawn while he stood is still on the map";
+    // The panel shows no unit after the suicide, nor after the dead unit's key.
+    EXPECT_EQ(PanelDraws(), std::vector<std::string>{}) << "after the kamikaze";
+    PressKey(KEY_3);
+    Run(5);
+    EXPECT_EQ(PanelDraws(), std::vector<std::string>{}) << "after the dead grenadier's key";
     for (const Point16& cell : {aside, Point16(grenadier.x, int16_t(grenadier.y + 2))}) {
         ASSERT_NO_FATAL_FAILURE(PointAt(cell));
         Run(5);

@@ -95,6 +95,8 @@ ClickDecision DecideClick(const ClickFacts& facts);
 // Both coordinates at most one apart.
 bool IsNextTo(const Point16& a, const Point16& b);
 
+// The special action of giving up the unit with its own grenade.
+constexpr int32_t kKamikazeAction = 0;
 // The common points a special action costs; -1 for an index without one.
 int32_t SpecialActionCost(int32_t index);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/combat/ClickRules.h"
 #include "client/combat/CombatMarkup.h"
 #include "client/items/StuffRepository.h"
 #include "client/items/WeaponPrototype.h"
@@ -138,7 +139,12 @@ bool CombatSession::PayForShot(CombatUnit& unit, const ShotRecord& shot, const I
         LogLine(LogLevel::Warning) << "Own unit " << unit.GetUnitId() << " shot with nothing to shoot with";
         return false;
     }
-    unit.SpendActionPoints(builtIn ? weapon.GetAp() : item->GetUseCost(&unit.GetStats()), false);
+    // The suicide is charged as the special action it is, not as a throw.
+    const bool suicide = (shot.flags & ShotRecord::Kamikaze) != 0;
+    unit.SpendActionPoints(suicide   ? SpecialActionCost(kKamikazeAction)
+                           : builtIn ? weapon.GetAp()
+                                     : item->GetUseCost(&unit.GetStats()),
+                           false);
 
     const IntrusivePtr<StuffItem> ammo = shot.ammoId != 0 && container ? container->FindStuff(shot.ammoId) : nullptr;
     if (ammo) {
@@ -151,7 +157,8 @@ bool CombatSession::PayForShot(CombatUnit& unit, const ShotRecord& shot, const I
         // names the piece thrown, and it is out only with its last piece.
         const bool ownAmmo = weapon.GetSupplies().empty();
         const bool out = ownAmmo ? !container->FindStuffByPrototype(shot.weaponId) : !container->FindAmmoFor(prototype);
-        if (out)
+        // A unit that blows itself up is past needing ammunition.
+        if (out && !suicide)
             ShowPop(unit.GetCell(), MarkedPop(CombatMarkup::Warning, "Message.OutOfAmmo", OutOfAmmoPicture),
                     OutOfAmmoDelayMs);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/combat/BattleFixture.h"
+#include "client/combat/ClickRules.h"
 #include "client/combat/ShotRules.h"
 #include "client/combat/ThreePointParabola.h"
 #include "client/units/UnitFaceManager.h"
@@ -256,12 +257,18 @@ TEST_F(CombatSessionShots, AGrenadeIsOutOfAmmoOnlyWithItsLastPiece)
         {"the suicide with grenades left", {3}, ShotRecord::Kamikaze, 2, false},
         {"the last of a stack, another in the pack", {1, 2}, 0, 0, false},
         {"the very last", {1}, 0, 0, true},
+        {"the suicide with the very last: he is past needing any", {1}, ShotRecord::Kamikaze, 0, false},
     };
     const std::string pop = OutOfAmmoPop();
     UnitOf(kOwnA)->GetStats().effects[EffectGrenadeInventory] = 1;
+    ItemHintSource grenade;
+    grenade.SetPrototype(kGrenade);
+    const int32_t throwCost = grenade.GetUseCost(&UnitOf(kOwnA)->GetStats());
+    ASSERT_NE(throwCost, SpecialActionCost(kKamikazeAction));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         session->effects.clear();
+        SetPoints(kOwnA, 0, 10);
         UnitOf(kOwnA)->GetContainer()->Clear();
         int64_t thrown = 0;
         for (int16_t count : c.stacks) {
@@ -273,6 +280,9 @@ TEST_F(CombatSessionShots, AGrenadeIsOutOfAmmoOnlyWithItsLastPiece)
         const IntrusivePtr<StuffItem> left = UnitOf(kOwnA)->GetContainer()->FindStuff(thrown);
         EXPECT_EQ(left ? left->GetCount() : 0, c.countLeft);
         EXPECT_EQ(HasEffect(pop), c.pop);
+        // The suicide is charged what the server charges for it.
+        const bool suicide = (c.flags & ShotRecord::Kamikaze) != 0;
+        EXPECT_EQ(CommonPoints(kOwnA), 10 - (suicide ? SpecialActionCost(kKamikazeAction) : throwCost));
     }
 }
 

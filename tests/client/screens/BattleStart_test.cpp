@@ -28,6 +28,7 @@
 #include "demo/DemoBattle.h"
 #include "demo/DemoScreens.h"
 #include "gui/GameMouse.h"
+#include "gui/KeyCodes.h"
 #include "gui/LocalText.h"
 #include "gui/ScreenCheck.h"
 #include "gui/ScreenFixture.h"
@@ -934,4 +935,169 @@ TEST_F(BattleStart, TheInventoryMarksItsUnitAndTheMapShowsNoUnitHintUnderIt)
     inventory->Close(nullptr);
     for (int frame = 0; frame < 100 && IsOpen(inventory.Get()); ++frame)
         Frame(20);
+}
+
+namespace {
+
+// Windows virtual keys of the buttons and the Ctrl key.
+const int kLeftButton = 1;
+const int kControlKey = 17;
+// Sample stuff: the rifle, its rounds, the grenade and the bandage.
+const uint16_t kSampleRifle = 12;
+const uint16_t kSampleRounds = 21;
+const uint16_t kSampleGrenade = 14;
+const uint16_t kSampleBandage = 80;
+
+// The canned battle as the player meets it on the own turn, the units
+// placed and seen, played through the pointer and keys; the test answers as
+// the server would.
+class PlayedBattle : public BattleStart {
+protected:
+    void SetUp() override
+    {
+        BattleStart::SetUp();
+        world.client.GetLobbyData().profile->experience = 100;
+        ASSERT_TRUE(Start(CannedStart()));
+        // The battle's screen on top, its start's transition over.
+        for (int frame = 0; frame < 100 && !screens->IsTopScreen(session->GetGameScreen().Get()); ++frame)
+            Frame(20);
+        ASSERT_TRUE(screens->IsTopScreen(session->GetGameScreen().Get()));
+        PlaceCannedUnits(*session);
+        Core::Instance()->GetGameTimer()->SetRunning(true);
+        session->SetTurnPlayerId(kOwnId);
+        session->FindGamePlayer(kOwnId)->turnTimeLeft = 60000;
+        for (int64_t id : {5011, 5012}) {
+            UnitOf(id)->GetState().movePoints = 6;
+            UnitOf(id)->GetState().commonPoints = 8;
+        }
+        battle = dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
+        ASSERT_TRUE(battle);
+        for (int frame = 0; frame < 200 && !session->IsReadyForClick(); ++frame)
+            Tick();
+        ASSERT_TRUE(session->IsReadyForClick());
+        world.client.ClearSent();
+    }
+    void TearDown() override { graphics->Hold(kControlKey, false); }
+
+    // One frame of the program: input and screens, the game clock, the
+    // battle's step.
+    void Tick(int64_t milliseconds = 20)
+    {
+        Frame(milliseconds);
+        Core::Instance()->GetGameTimer()->Update();
+        session->CheckMapCrc();
+    }
+    void Ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Tick();
+    }
+    static int64_t GameNow() { return Core::Instance()->GetGameTimer()->GetTime(); }
+
+    void PressKey(int32_t keyCode)
+    {
+        graphics->Hold(KeyCodeToVirtualKey(keyCode), true);
+        Tick();
+        graphics->Hold(KeyCodeToVirtualKey(keyCode), false);
+        Tick();
+    }
+    // The camera at rest, the pointer over the cell, a left click there.
+    void ClickCell(const Point16& cell)
+    {
+        MapView& view = *MapView::Instance();
+        MoveMouse(0.0f, 0.0f);
+        for (int frame = 0; frame < 100 && (view.GetScrollPosition() - view.GetScrollTarget()).Length() > 0.5f; ++frame)
+            Tick();
+        const Vector2 at = view.CellToScreen(cell, true);
+        MoveMouse(at.x, at.y);
+        Tick();
+        ASSERT_TRUE(session->GetHoveredCell() == cell) << "the pointer over the cell";
+        graphics->Hold(kLeftButton, true);
+        Tick();
+        graphics->Hold(kLeftButton, false);
+        Tick();
+    }
+    // The server's command, queued as the network would queue it.
+    void Answer(const PeerCommand& command)
+    {
+        world.client.Receive(command.id, command.payload);
+        ASSERT_TRUE(session->HasQueuedCommand(command.id));
+    }
+    size_t Sent(int16_t id) const
+    {
+        size_t count = 0;
+        for (const RecordingGameClient::SentCommand& sent : world.client.GetSent())
+            count += sent.id == id ? 1 : 0;
+        return count;
+    }
+    // A new item of the prototype in the unit's stuff, in the slot when one
+    // is given.
+    void Give(int64_t unitId, uint16_t prototype, int16_t count, int32_t slot = -1)
+    {
+        IntrusivePtr<StuffItem> item = new StuffItem();
+        item->SetPrototype(prototype);
+        item->SetId(++lastItemId);
+        item->SetCount(count);
+        UnitOf(unitId)->GetContainer()->AddStuff(item, -1);
+        if (slot >= 0)
+            UnitOf(unitId)->GetUnit()->SetEquippedStuffId(slot, uint64_t(lastItemId));
+    }
+
+    GameScreen* battle = nullptr;
+    int64_t lastItemId = 0;
+};
+
+// What the panel draws of a unit: the point row and its count, a picture in
+// a weapon slot or under Swap, an action button with its count.
+std::vector<std::string> PanelShows(GameScreen& battle)
+{
+    std::vector<std::string> shown;
+    for (const char* name : {"value_ap", "value_ap_counter"})
+        if (!battle.GetComponent(name)->GetCaption().empty())
+            shown.push_back(name);
+    for (const char* name : {"weaponslot1", "weaponslot2", "weaponslot2hint", "secondweaponicon"}) {
+        const IntrusivePtr<SceneNode> picture = battle.GetComponent(name)->GetNode();
+        if (picture && picture->GetChildren() && !picture->GetChildren()->nodes.empty())
+            shown.push_back(name);
+    }
+    const ToolbarButtonSet& toolbar = *battle.GetToolbar();
+    for (int32_t i = 0; i < kToolbarButtonCount; ++i)
+        if (toolbar.GetButton(i)->IsVisible() && toolbar.GetToolbar()->IsVisible())
+            shown.push_back("button " + std::to_string(i) + " " + toolbar.GetCountLabel(i));
+    if (battle.GetComponent("swapweaponbutton")->GetHint().find("AP") != std::string::npos)
+        shown.push_back("swap's cost");
+    return shown;
+}
+
+} // namespace
+
+// The selected unit's death, and a dead unit's key, leave a panel that shows
+// no unit: no points, no weapon in either slot, no count, no swap cost.
+TEST_F(PlayedBattle, ADeadUnitsPanelShowsNoUnit)
+{
+    Give(5011, kSampleRifle, 1, 1);
+    Give(5011, kSampleGrenade, 3, 2);
+    Give(5011, kSampleBandage, 2);
+    Give(5012, kSampleRifle, 1, 1);
+    Give(5012, kSampleRounds, 30);
+    PressKey(KEY_1);
+    ASSERT_EQ(session->GetSelectedUnitId(), 5011);
+    const std::vector<std::string> alive = PanelShows(*battle);
+    for (const char* part : {"value_ap", "value_ap_counter", "weaponslot1", "weaponslot2", "secondweaponicon",
+                             "swap's cost"})
+        EXPECT_NE(std::find(alive.begin(), alive.end(), part), alive.end()) << part;
+
+    PeerUnitState dead;
+    dead.hitPoints = 0;
+    Answer(PeerDamage(5011, dead, 0, 0));
+    for (int frame = 0; frame < 50 && session->HasQueuedCommand(0); ++frame)
+        Tick();
+    ASSERT_EQ(session->GetSelectedUnitId(), 0) << "the dead unit is no longer selected";
+    EXPECT_EQ(PanelShows(*battle), std::vector<std::string>{}) << "after the selected unit's death";
+
+    PressKey(KEY_2);
+    ASSERT_EQ(session->GetSelectedUnitId(), 5012);
+    ASSERT_FALSE(PanelShows(*battle).empty()) << "the living unit's panel";
+    PressKey(KEY_1);
+    EXPECT_EQ(PanelShows(*battle), std::vector<std::string>{}) << "after the dead unit's key";
 }

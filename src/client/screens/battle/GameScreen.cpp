@@ -724,9 +724,8 @@ ToolbarContext GameScreen::ToolbarContextFor(const CombatUnit& unit) const
 
 void GameScreen::SetCurrentUnit(const IntrusivePtr<CombatUnit>& unit)
 {
-    if (m_toolbar)
-        m_toolbar->SetUnit(unit.Get(), unit ? ToolbarContextFor(*unit) : ToolbarContext());
-    if (unit)
+    const bool shown = m_toolbar && m_toolbar->SetUnit(unit.Get(), unit ? ToolbarContextFor(*unit) : ToolbarContext());
+    if (shown)
         PreviewActionPoints(unit, false, 0);
     if (unit && unit->GetMapNode())
         unit->GetMapNode()->SetStatusIcons(unit->GetState(), unit->IsOverloaded());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/combat/ClickRules.h"
 #include "client/combat/CombatUnitList.h"
 #include "client/items/GameContainer.h"
 #include "client/items/StatBlock.h"
@@ -16,8 +17,6 @@
 // medikits it carries, and the suicide with a grenade.
 
 constexpr int32_t kToolbarButtonCount = 20;
-// The special action of giving up the unit with its own grenade.
-constexpr int32_t kKamikazeAction = 0;
 
 // What a button keeps for its click: the item's prototype (the upgrade
 // slot's for a built-in one, 0 for a special action), kind 1 for a medikit that may treat a team-mate beside the unit,

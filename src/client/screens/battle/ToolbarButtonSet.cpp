@@ -195,27 +195,55 @@ void ToolbarButtonSet::ExpireInventoryHint()
     m_inventoryHint = nullptr;
 }
 
-void ToolbarButtonSet::SetUnit(const CombatUnit* unit, const ToolbarContext& context)
+bool ToolbarButtonSet::SetUnit(const CombatUnit* unit, const ToolbarContext& context)
 {
     if (GameMouse* mouse = GameMouse::Current())
         mouse->ShowHint("");
     const bool shown = unit && unit->IsAlive() && unit->GetRemovalTime() == 0;
     if (m_toolbar)
         m_toolbar->SetVisible(shown);
-    if (!shown)
-        return;
-    if (const IntrusivePtr<GUIComponent> swap = GetControl("swapweaponbutton")) {
-        std::string hint = LocalText("Screen.Game.changeHint");
-        const int16_t cost = unit->GetActionCost(CombatUnit::ActionSwitchWeapon);
-        if (cost != 0)
-            hint += " (" + std::to_string(cost) + " AP #{ap})";
-        swap->SetHint(hint);
+    // The toolbar is only the buttons' anchor: the points, the weapon slots
+    // and Swap stand beside it and would go on showing the last unit.
+    ClearWeaponSlots();
+    if (!shown) {
+        ClearPoints();
+        SetSwapHint(0);
+        ShowActions(nullptr, context);
+        return false;
     }
+    SetSwapHint(unit->GetActionCost(CombatUnit::ActionSwitchWeapon));
     if (const IntrusivePtr<GUIComponent> end = GetControl("endbutton"))
         end->SetVisible(context.ownTurn);
     ShowWeaponSlots(*unit, context.level);
     ShowInventoryHint(*unit, context);
     ShowActions(unit, context);
+    return true;
+}
+
+void ToolbarButtonSet::SetSwapHint(int16_t cost)
+{
+    const IntrusivePtr<GUIComponent> swap = GetControl("swapweaponbutton");
+    if (!swap)
+        return;
+    std::string hint = LocalText("Screen.Game.changeHint");
+    if (cost != 0)
+        hint += " (" + std::to_string(cost) + " AP #{ap})";
+    swap->SetHint(hint);
+}
+
+void ToolbarButtonSet::ClearPoints()
+{
+    for (const char* name : {"value_ap", "value_ap_counter"})
+        if (const IntrusivePtr<GUIComponent> control = GetControl(name))
+            control->SetCaption("");
+}
+
+void ToolbarButtonSet::ClearWeaponSlots()
+{
+    for (const char* name : {"weaponslot1", "weaponslot2", "weaponslot2hint", "secondweaponicon"})
+        ClearPicture(GetControl(name));
+    if (const IntrusivePtr<GUIComponent> first = GetControl("weaponslot1"))
+        first->SetHint("");
 }
 
 void ToolbarButtonSet::ShowWeaponSlots(const CombatUnit& unit, int16_t level)
@@ -224,10 +252,6 @@ void ToolbarButtonSet::ShowWeaponSlots(const CombatUnit& unit, int16_t level)
     const IntrusivePtr<GUIComponent> second = GetControl("weaponslot2");
     const IntrusivePtr<GUIComponent> secondHint = GetControl("weaponslot2hint");
     const IntrusivePtr<GUIComponent> secondIcon = GetControl("secondweaponicon");
-    for (const IntrusivePtr<GUIComponent>& control : {first, second, secondHint, secondIcon})
-        ClearPicture(control);
-    if (first)
-        first->SetHint("");
     const GameContainer* inventory = unit.GetContainer().Get();
     const StatBlock* stats = &unit.GetStats();
     const Vector3 slotPlace(0.0f, 0.0f, -0.1f);

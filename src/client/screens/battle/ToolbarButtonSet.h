@@ -55,10 +55,11 @@ public:
     void SetMinimapPicture(const IntrusivePtr<SceneNode>& picture);
     const IntrusivePtr<SceneNode>& GetMinimapPicture() const { return m_minimapPicture; }
 
-    // The panel of the unit: hidden for none, a dead one or one that left;
+    // The panel of the unit: for none, a dead one or one that left, the
+    // buttons hidden and no points, weapons or swap cost shown (false);
     // else the swap cost, the end button on the own turn, both weapon slots,
     // the newcomer's inventory hint and the action buttons.
-    void SetUnit(const CombatUnit* unit, const ToolbarContext& context);
+    bool SetUnit(const CombatUnit* unit, const ToolbarContext& context);
     // Fills the row with the unit's actions; empty for none.
     void ShowActions(const CombatUnit* unit, const ToolbarContext& context);
     // Shows the action on the next free button, its item's view for the
@@ -84,6 +85,9 @@ public:
     static bool& InventoryHintShown();
 
 private:
+    void SetSwapHint(int16_t cost);
+    void ClearPoints();
+    void ClearWeaponSlots();
     void ShowWeaponSlots(const CombatUnit& unit, int16_t level);
     void ShowInventoryHint(const CombatUnit& unit, const ToolbarContext& context);
 

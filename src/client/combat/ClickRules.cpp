@@ -50,6 +50,11 @@ bool IsNextTo(const Point16& a, const Point16& b)
     return std::abs(int32_t(a.x) - int32_t(b.x)) <= 1 && std::abs(int32_t(a.y) - int32_t(b.y)) <= 1;
 }
 
+bool CtrlOpensInventory(bool ctrl, bool ownUnit, const Point16& from, const Point16& cell)
+{
+    return ctrl && ownUnit && !IsNextTo(from, cell);
+}
+
 ClickDecision DecideClick(const ClickFacts& facts)
 {
     if (facts.left && !facts.fromWalk && facts.busy)
@@ -77,8 +82,9 @@ ClickDecision DecideClick(const ClickFacts& facts)
         return ClickDecision::None;
 
     const bool free = facts.holdPassed && !facts.walkRuns;
+    const bool ctrlAims = facts.ctrl && !CtrlOpensInventory(facts.ctrl, ownTarget, facts.unitCell, facts.cell);
     const bool aimed = facts.actionMode == kFireAtCellMode || facts.objectsOnCell ||
-                       (facts.hasTarget && (facts.ctrl || facts.targetRelation == kEnemyRelation));
+                       (facts.hasTarget && (ctrlAims || facts.targetRelation == kEnemyRelation));
     if (weaponMode && aimed && free)
         return facts.attackPossible ? ClickDecision::Attack : ClickDecision::LeaveMode;
     if (opticMode && free)

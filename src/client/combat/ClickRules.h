@@ -95,6 +95,11 @@ ClickDecision DecideClick(const ClickFacts& facts);
 // Both coordinates at most one apart.
 bool IsNextTo(const Point16& a, const Point16& b);
 
+// Ctrl makes every unit a weapon's target, save an own unit further than a
+// step from the acting one: a click opens its inventory, as without Ctrl on
+// the selected unit itself.
+bool CtrlOpensInventory(bool ctrl, bool ownUnit, const Point16& from, const Point16& cell);
+
 // The special action of giving up the unit with its own grenade.
 constexpr int32_t kKamikazeAction = 0;
 // The common points a special action costs; -1 for an index without one.

@@ -136,12 +136,15 @@ void CombatSession::RefreshCursor()
     itemFacts.hasUnit = unit != nullptr;
     itemFacts.unitRelation = unit ? unit->GetRelation() : EnemyRelation;
     itemFacts.control = control;
+    itemFacts.unitInventory = unit && selected &&
+                              CtrlOpensInventory(control, unit->GetRelation() == OwnRelation, selected->GetCell(), cell);
 
     CursorFacts facts;
     facts.mode = ChooseItemMode(itemFacts);
     facts.hasUnit = itemFacts.hasUnit;
     facts.unitRelation = itemFacts.unitRelation;
     facts.unitIsSelected = unit && unit == selected;
+    facts.unitInventory = itemFacts.unitInventory;
     facts.hasObjects = !all.empty();
 
     ItemHintSource item;

@@ -21,7 +21,8 @@ CursorItemMode ChooseItemMode(const CursorItemFacts& facts)
     case StuffOptic:
         return CursorItemMode::Optic;
     case StuffWeapon: {
-        const bool unitTarget = facts.hasUnit && (facts.control || facts.unitRelation == EnemyRelation);
+        const bool unitTarget =
+            facts.hasUnit && ((facts.control && !facts.unitInventory) || facts.unitRelation == EnemyRelation);
         return facts.fireAtCell || facts.hasOtherObjects || unitTarget ? CursorItemMode::Weapon
                                                                       : CursorItemMode::None;
     }
@@ -71,7 +72,8 @@ CursorChoice ChooseCursor(const CursorFacts& facts)
     if (!hasText && facts.hasUnit) {
         unitHint = true;
         if (facts.unitRelation == OwnRelation && facts.attackEmpty)
-            choice.picture = facts.unitIsSelected ? CursorPicture::OpenInventory : CursorPicture::Hand;
+            choice.picture =
+                facts.unitIsSelected || facts.unitInventory ? CursorPicture::OpenInventory : CursorPicture::Hand;
     }
     const bool cellActions = !hasText && facts.attackEmpty;
     if (cellActions && facts.hasContainer) {

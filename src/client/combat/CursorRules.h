@@ -61,10 +61,12 @@ struct CursorItemFacts {
     bool hasUnit = false;
     int32_t unitRelation = EnemyRelation;
     bool control = false;
+    // Ctrl on an own unit whose inventory a click opens: no target.
+    bool unitInventory = false;
 };
 
 // A weapon only targets a cell in the fire-at-cell mode, an object or an
-// enemy, or anybody with Ctrl held.
+// enemy, or with Ctrl held anybody but an own unit whose inventory opens.
 CursorItemMode ChooseItemMode(const CursorItemFacts& facts);
 
 struct CursorFacts {
@@ -72,6 +74,8 @@ struct CursorFacts {
     bool hasUnit = false;
     int32_t unitRelation = EnemyRelation;
     bool unitIsSelected = false;
+    // A click opens the unit's inventory though it is not the selected one.
+    bool unitInventory = false;
     // The unit stands where the selected one's medikit reaches.
     bool unitInMedikitReach = false;
     // Optic mode: the optic would see the cell.

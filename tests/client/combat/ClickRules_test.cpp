@@ -256,11 +256,33 @@ TEST(ClickRules, AWeaponAttacksWhatItAimsAtAndLeavesItsModeEitherWay)
              Target(f, Point16(8, 5), 1);
          },
          ClickDecision::Walk},
-        {"own unit with Ctrl",
+        {"own unit beside with Ctrl",
          [&](ClickFacts& f) {
              weapon(f);
              f.ctrl = true;
              Target(f, Point16(6, 5), 0);
+         },
+         ClickDecision::Attack},
+        {"own unit two away with Ctrl: its inventory",
+         [&](ClickFacts& f) {
+             weapon(f);
+             f.ctrl = true;
+             Target(f, Point16(7, 5), 0);
+         },
+         ClickDecision::Inventory},
+        {"own unit two away with Ctrl in the fire-at-cell mode",
+         [&](ClickFacts& f) {
+             weapon(f);
+             f.ctrl = true;
+             f.actionMode = 3;
+             Target(f, Point16(7, 5), 0);
+         },
+         ClickDecision::Attack},
+        {"enemy two away with Ctrl",
+         [&](ClickFacts& f) {
+             weapon(f);
+             f.ctrl = true;
+             Target(f, Point16(7, 5), 2);
          },
          ClickDecision::Attack},
         {"empty cell walks", weapon, ClickDecision::Walk},

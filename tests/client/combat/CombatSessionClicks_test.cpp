@@ -204,6 +204,39 @@ TEST_F(Clicks, AWeaponAttacksWhatItAimsAtAndItsModeEndsEvenWhenNothingGoes)
     }
 }
 
+// Every unit carries a weapon, if only its fists, so Ctrl always aims: at a
+// team-mate beside the unit, but not at one two cells away, whose inventory
+// opens.
+TEST_F(Clicks, CtrlOnAnOwnUnitTwoAwayOpensItsInventoryWithAWeaponInHand)
+{
+    Give(kOwnA, kRifle, 1, 1);
+    Give(kOwnA, kRifleAmmo, 30);
+    const struct {
+        const char* what;
+        Point16 cell;
+        const char* inventory;
+        bool attack;
+    } cases[] = {
+        {"two cells away: its inventory", OwnBCell(), "OpenUnitInventory 1", false},
+        {"beside: an attack", Point16(2, 3), nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Place(kOwnB, c.cell);
+        session->SetActionMode(CombatSession::NoActionMode, 0);
+        ASSERT_EQ(session->GetItemPrototypeId(), kRifle) << "the hand's weapon aims";
+        HoldCtrl(true);
+        session->OnClick(c.cell, true, false);
+        EXPECT_EQ(gui->steps, Steps(c.inventory));
+        if (c.attack)
+            ExpectSent(219, UnitCellItem(kOwnA, c.cell, kRifle));
+        else
+            EXPECT_TRUE(sent.empty());
+        EXPECT_EQ(session->GetSelectedUnitId(), kOwnA);
+    }
+}
+
 TEST_F(Clicks, AWeaponOnAnEmptyCellIsNoAttackAndKeepsItsMode)
 {
     Give(kOwnA, kPistol, 1, 1);

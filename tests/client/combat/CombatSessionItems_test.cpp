@@ -51,23 +51,33 @@ protected:
 
 } // namespace
 
+// Ctrl makes a team-mate beside the unit a target; one further away is
+// not, as a click opens its inventory.
 TEST_F(SessionItems, CtrlMakesAnOwnUnitAWeaponTarget)
 {
     Give(kOwnA, kRifle, 1, 1);
     Give(kOwnA, kRifleAmmo, 30);
     session->SetActionMode(CombatSession::NoActionMode, kRifle);
+    const Point16 beside(2, 3);
+    Place(kOwnB, beside);
 
-    Hover(OwnBCell());
+    Hover(beside);
     EXPECT_EQ(session->LastCursor(), "hand") << "a team-mate is no target without Ctrl";
     EXPECT_FALSE(HasEffect("cursor /object/cursor/target.xml"));
 
     HoldCtrl(true);
     ASSERT_TRUE(session->IsControlHeld());
-    Hover(OwnBCell());
-    HoldCtrl(false);
+    Hover(beside);
     EXPECT_TRUE(HasEffect("cursor /object/cursor/target.xml"));
     EXPECT_NE(session->LastCursor(), "hand") << "the attack check's answer stays";
     EXPECT_EQ(Hints().back(), "hint node") << "the unit's hint carries the attack check";
+
+    Place(kOwnB, OwnBCell());
+    Hover(OwnBCell());
+    HoldCtrl(false);
+    EXPECT_FALSE(HasEffect("cursor /object/cursor/target.xml")) << "two cells away";
+    EXPECT_EQ(session->LastCursor(), "/object/cursor/openinventory.xml");
+    EXPECT_EQ(Hints().back(), "hint node") << "the unit's own hint";
 }
 
 TEST_F(SessionItems, AMedikitHealsADiagonalNeighbourButNotOneTwoCellsAway)

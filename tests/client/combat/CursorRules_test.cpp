@@ -40,6 +40,14 @@ CursorItemFacts NotOwnTurn()
     return facts;
 }
 
+// Ctrl over an own unit whose inventory a click opens.
+CursorItemFacts OwnInventory(bool fireAtCell)
+{
+    CursorItemFacts facts = ItemFacts(StuffWeapon, true, OwnRelation, true, false, fireAtCell);
+    facts.unitInventory = true;
+    return facts;
+}
+
 CursorItemFacts NoOwnSelected()
 {
     CursorItemFacts facts = ItemFacts(StuffOptic, false, Ally, false);
@@ -98,6 +106,12 @@ CursorFacts WithObjects(CursorFacts facts)
     return facts;
 }
 
+CursorFacts WithInventory(CursorFacts facts)
+{
+    facts.unitInventory = true;
+    return facts;
+}
+
 CursorFacts WithDoor(CursorFacts facts)
 {
     facts.hasDoor = true;
@@ -111,6 +125,8 @@ TEST(CursorRules, AWeaponTargetsOnlyWhatItMayHitUnlessCtrlIsHeld)
     const ItemModeCase cases[] = {
         {"own unit without Ctrl", ItemFacts(StuffWeapon, true, OwnRelation, false), CursorItemMode::None},
         {"own unit with Ctrl", ItemFacts(StuffWeapon, true, OwnRelation, true), CursorItemMode::Weapon},
+        {"own unit with Ctrl whose inventory opens", OwnInventory(false), CursorItemMode::None},
+        {"the same in the fire-at-cell mode", OwnInventory(true), CursorItemMode::Weapon},
         {"ally without Ctrl", ItemFacts(StuffWeapon, true, Ally, false), CursorItemMode::None},
         {"enemy", ItemFacts(StuffWeapon, true, EnemyRelation, false), CursorItemMode::Weapon},
         {"empty cell", ItemFacts(StuffWeapon, false, EnemyRelation, false), CursorItemMode::None},
@@ -156,6 +172,8 @@ TEST(CursorRules, PictureHintAndCostFollowTheModeThenTheCell)
          C::Container},
         {"the selected unit", WithUnit(none, OwnRelation, true), P::OpenInventory, H::Unit, C::None},
         {"a team-mate", WithUnit(none, OwnRelation), P::Hand, H::Unit, C::None},
+        {"a team-mate whose inventory a click opens", WithInventory(WithUnit(none, OwnRelation)), P::OpenInventory,
+         H::Unit, C::None},
         {"an enemy", WithUnit(none, EnemyRelation), P::Arrow, H::Unit, C::None},
         {"a container", WithContainer(none, false, true), P::OpenContainer, H::Container, C::Container},
         {"a container without hint", WithContainer(none, false, true, true), P::Arrow, H::None, C::Container},

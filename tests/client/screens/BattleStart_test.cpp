@@ -948,6 +948,19 @@ const uint16_t kSampleRounds = 21;
 const uint16_t kSampleGrenade = 14;
 const uint16_t kSampleBandage = 80;
 
+// The server's map item update that puts an own unit on the cell.
+PeerCommand UnitAt(int64_t id, const Point16& cell)
+{
+    PeerMapItem record;
+    record.kind = 4;
+    record.x = cell.x;
+    record.y = cell.y;
+    record.id = id;
+    record.team = kOwnTeam;
+    record.radius = 20.0f;
+    return PeerMapItems({record});
+}
+
 // The canned battle as the player meets it on the own turn, the units
 // placed and seen, played through the pointer and keys; the test answers as
 // the server would.
@@ -1100,4 +1113,32 @@ TEST_F(PlayedBattle, ADeadUnitsPanelShowsNoUnit)
     ASSERT_FALSE(PanelShows(*battle).empty()) << "the living unit's panel";
     PressKey(KEY_1);
     EXPECT_EQ(PanelShows(*battle), std::vector<std::string>{}) << "after the dead unit's key";
+}
+
+// With Ctrl held, a click on an own unit two cells away opens its
+// inventory though the selected unit holds a rifle; beside it, the same
+// click fires at it.
+TEST_F(PlayedBattle, CtrlOnAnOwnUnitTwoAwayOpensItsInventoryBesideItFires)
+{
+    Give(5011, kSampleRifle, 1, 1);
+    Give(5011, kSampleRounds, 30);
+    PressKey(KEY_1);
+    ASSERT_EQ(session->GetSelectedUnitId(), 5011);
+    ASSERT_EQ(session->GetItemPrototypeId(), kSampleRifle);
+    gui->steps.clear();
+    graphics->Hold(kControlKey, true);
+    ASSERT_NO_FATAL_FAILURE(ClickCell(Point16(26, 41)));
+    EXPECT_EQ(std::count(gui->steps.begin(), gui->steps.end(), "OpenUnitInventory 1"), 1) << "the second unit's";
+    EXPECT_EQ(Sent(219), 0u);
+    EXPECT_EQ(session->GetSelectedUnitId(), 5011);
+
+    graphics->Hold(kControlKey, false);
+    Answer(UnitAt(5012, Point16(25, 41)));
+    for (int frame = 0; frame < 50 && (session->HasQueuedCommand(0) || session->IsQueueHeld()); ++frame)
+        Tick();
+    gui->steps.clear();
+    graphics->Hold(kControlKey, true);
+    ASSERT_NO_FATAL_FAILURE(ClickCell(Point16(25, 41)));
+    EXPECT_EQ(Sent(219), 1u) << "beside: an attack";
+    EXPECT_EQ(std::count(gui->steps.begin(), gui->steps.end(), "OpenUnitInventory 1"), 0);
 }

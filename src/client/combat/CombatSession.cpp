@@ -234,6 +234,7 @@ bool CombatSession::ProcessDatagram()
         return false;
     IntrusivePtr<Command> command = m_queue.front();
     m_queue.pop_front();
+    m_lastWalkNews = GameNow();
     // The game's end goes on without a payload too: it alone releases the
     // dispatch that its arrival paused.
     if (!command->GetPayload() && command->GetId() != GameFinishedCommand) {
@@ -469,9 +470,16 @@ bool CombatSession::HasStepPoints(int64_t unitId)
            unit->GetActionPoints(CombatUnit::PointsLeft) >= unit->GetActionCost(CombatUnit::ActionStep);
 }
 
+void CombatSession::SetWayPoints(const IntrusivePtr<WayPointManager>& wayPoints)
+{
+    m_wayPoints = wayPoints;
+    m_lastWalkNews = GameNow();
+}
+
 bool CombatSession::SendMoveStep(int64_t unitId, const Point16& cell)
 {
     GameClient* client = GetClient();
+    m_lastWalkNews = GameNow();
     return client && client->SendMoveStep(unitId, cell);
 }
 

@@ -282,7 +282,9 @@ public:
     bool UseItem(uint16_t prototypeId, uint8_t kind);
     // Once the figures have walked WalkingPoseTime past the last start, they
     // stand, and on the own turn a walk with no cells left to go ends with a
-    // new distance map and no action mode.
+    // new distance map and no action mode. A walk that has neither sent a
+    // step nor had an answer for WalkingPoseTime, with nothing queued, ends
+    // so whatever the server did with its last step.
     void FinishWalking();
     // A Ctrl key is held: every unit and object on a cell is a target then.
     virtual bool IsControlHeld() const;
@@ -403,7 +405,8 @@ public:
 
     // The selected unit's walk; null while none runs.
     const IntrusivePtr<WayPointManager>& GetWayPoints() const { return m_wayPoints; }
-    void SetWayPoints(const IntrusivePtr<WayPointManager>& wayPoints) { m_wayPoints = wayPoints; }
+    // A new walk waits for its step's answer from now.
+    void SetWayPoints(const IntrusivePtr<WayPointManager>& wayPoints);
     // Ends the walk in progress.
     void ResetPendingObject() override { m_wayPoints = nullptr; }
 
@@ -504,6 +507,9 @@ private:
     void ShowNextChatLine();
     // 0 before the own profile is known.
     int64_t OwnPlayerId();
+    // The walk is over; with an own unit selected on the own turn, its
+    // distance map is made again and the action mode ends.
+    void EndWalk();
 
     // Action previews.
     IntrusivePtr<SceneNode> m_pathPreview;
@@ -577,6 +583,9 @@ private:
     IntrusivePtr<SceneNode> m_selectMarker;
 
     int64_t m_lastMoveStart = 0;
+    // Game-timer milliseconds of the last walk begun, step sent or command
+    // handled: what a walk waits for comes no later than that.
+    int64_t m_lastWalkNews = 0;
     IntrusivePtr<DistanceMap> m_distanceMap;
     IntrusivePtr<MiniMap> m_miniMap;
     IntrusivePtr<MemoryFile> m_gameData;

@@ -268,7 +268,7 @@ void CombatSession::OnClick(const Point16& cell, bool left, bool fromWalk)
     case ClickDecision::WalkAndAct:
         if (decision == ClickDecision::WalkAndAct)
             scene.path.push_back(cell);
-        m_wayPoints = new WayPointManager(scene.path, *this);
+        SetWayPoints(new WayPointManager(scene.path, *this));
         m_wayPoints->SetActAtDestination(decision == ClickDecision::WalkAndAct);
         m_wayPoints->Step();
         return;

@@ -59,7 +59,6 @@ enum Relation : int32_t {
 
 // The flags one map item update gathers over its records.
 struct CombatSession::MapItemsPass {
-    bool ownUnitSeen = false;
     bool viewChanged = false;
     bool rebuildPaths = false;
     bool stopWalk = false;
@@ -225,8 +224,11 @@ void CombatSession::OnMapItems(const std::vector<IntrusivePtr<MapItemRecord>>& r
     MarkSeeThroughCells();
     RefreshFogOfWar(pass.viewChanged);
     m_obstacleGrid = m_level->GetOccupancyGrid(1);
-    if (pass.ownUnitSeen && !pass.stopWalk && m_wayPoints) {
-        // The step may end the walk, and the manager with it.
+    if (!pass.stopWalk && m_wayPoints) {
+        // The walk holds its next step back while an update waits, so the
+        // update that comes after the walker's own may carry none of the own
+        // units and still let it go. The step may end the walk, and the
+        // manager with it.
         IntrusivePtr<WayPointManager> walk = m_wayPoints;
         walk->Step();
     }
@@ -277,7 +279,6 @@ void CombatSession::ApplyUnitRecord(const MapItemRecord& record, MapItemsPass& p
     const bool moved = unit->GetCell() != old;
     const bool firstPlaced = old.x < 0;
     if (unit->GetRelation() == OwnRelation) {
-        pass.ownUnitSeen = true;
         if (!moved) {
             ResetPendingObject();
             RebuildDistanceMap();

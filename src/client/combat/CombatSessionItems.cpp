@@ -373,6 +373,10 @@ bool CombatSession::ShowExchangeButtons(bool hide)
 
 void CombatSession::FinishWalking()
 {
+    // A step refused, or answered with the walker elsewhere, never lets the
+    // walk go on, and it would hold every click and the turn's timed end.
+    if (m_wayPoints && !HasQueuedCommand(0) && GameNow() - m_lastWalkNews > WalkingPoseTime)
+        EndWalk();
     if (m_lastMoveStart == 0 || GameNow() - m_lastMoveStart <= WalkingPoseTime)
         return;
     m_lastMoveStart = 0;
@@ -391,11 +395,19 @@ void CombatSession::FinishWalking()
     if (!changed || !IsOwnTurn() || !selected || selected->GetTeam() != m_ownTeam)
         return;
     // A step answered late (a busy server or machine) pauses a walk with
-    // cells still to go, it does not end it: its last step, a refused step
-    // or a right click does.
+    // cells still to go, it does not end it: its last step, a right click or
+    // the end of the wait above does.
     if (m_wayPoints && !m_wayPoints->GetWayPoints().empty())
         return;
+    EndWalk();
+}
+
+void CombatSession::EndWalk()
+{
     ResetPendingObject();
+    const IntrusivePtr<CombatUnit> selected = FindSelectedUnit();
+    if (!IsOwnTurn() || !selected || selected->GetTeam() != m_ownTeam)
+        return;
     RebuildDistanceMap();
     SetActionMode(NoActionMode, 0);
 }

@@ -376,10 +376,11 @@ TEST_F(SessionItems, WalkingPosesEndHalfASecondAfterTheLastStart)
     EXPECT_EQ(session->GetActionMode(), CombatSession::OpticMode);
 }
 
-// A step answered later than the walking pose lasts (a busy server or
-// machine) pauses a walk with cells still to go: the figure stands, the
-// walk keeps its cells, and the late answer sends the next step. A walk
-// with none left ends with the pose.
+// A step whose answer is shown later than the walking pose lasts (it
+// waits behind the queue's hold on a busy server or machine) pauses a walk
+// with cells still to go: the figure stands, the walk keeps its cells, and
+// the late answer sends the next step. A walk with none left ends with the
+// pose.
 TEST_F(SessionItems, AStepAnsweredLatePausesTheWalkRatherThanEndingIt)
 {
     const IntrusivePtr<MapUnit>& figure = UnitOf(kOwnA)->GetMapNode();
@@ -394,6 +395,9 @@ TEST_F(SessionItems, AStepAnsweredLatePausesTheWalkRatherThanEndingIt)
     walk->Step();
     ASSERT_EQ(walk->GetCurrentWayPoint(), Point16(1, 3));
 
+    // The answer has come and waits behind the hold.
+    session->QueueDatagram(new Command(WayPointManager::MapItemUpdateCommand));
+    session->HoldQueueFor(int32_t(CombatSession::WalkingPoseTime) + 400);
     Advance(CombatSession::WalkingPoseTime + 200);
     session->FinishWalking();
     EXPECT_EQ(figure->GetFigure()->GetMotion(), FaceStanding);
@@ -401,6 +405,7 @@ TEST_F(SessionItems, AStepAnsweredLatePausesTheWalkRatherThanEndingIt)
     EXPECT_EQ(walk->GetWayPoints(), std::vector<Point16>{Point16(1, 4)});
 
     // The late answer: the last step goes, and the walk then ends.
+    session->ClearCommandQueue();
     Place(kOwnA, Point16(1, 3));
     walk->Step();
     EXPECT_EQ(walk->GetCurrentWayPoint(), Point16(1, 4));

@@ -1142,3 +1142,79 @@ TEST_F(PlayedBattle, CtrlOnAnOwnUnitTwoAwayOpensItsInventoryBesideItFires)
     EXPECT_EQ(Sent(219), 1u) << "beside: an attack";
     EXPECT_EQ(std::count(gui->steps.begin(), gui->steps.end(), "OpenUnitInventory 1"), 0);
 }
+
+namespace {
+
+// How the server answers a walk's first step (its cell given): a refusal
+// alone; the walker put on another cell; the walker's own update while
+// another update waits, after which the walk's next step goes unanswered.
+struct StepAnswer {
+    const char* what;
+    std::vector<PeerCommand> (*answers)(const Point16& step);
+    size_t steps;
+};
+
+std::vector<PeerCommand> Refusal(const Point16&)
+{
+    return {PeerActionHint(5011, 6, 8, 1)};
+}
+
+std::vector<PeerCommand> ElsewhereUpdate(const Point16&)
+{
+    return {UnitAt(5011, Point16(23, 40))};
+}
+
+std::vector<PeerCommand> TwoUpdates(const Point16& step)
+{
+    return {UnitAt(5011, step), PeerMapItems({})};
+}
+
+const StepAnswer kStepAnswers[] = {
+    {"a refusal alone", Refusal, 1},
+    {"the walker put on another cell", ElsewhereUpdate, 1},
+    {"the walker's update, then one without an own unit", TwoUpdates, 2},
+};
+
+class PlayedWalk : public PlayedBattle, public testing::WithParamInterface<int> {};
+
+} // namespace
+
+// Whatever the server answers a walk's step with, the walk ends no later
+// than half a second after the last answer or step, and the turn's end,
+// its time run out, is asked for.
+TEST_P(PlayedWalk, AWalkWaitsForItsStepsAnswerHalfASecondAtMost)
+{
+    const StepAnswer& answer = kStepAnswers[GetParam()];
+    SCOPED_TRACE(answer.what);
+    PressKey(KEY_1);
+    ASSERT_EQ(session->GetSelectedUnitId(), 5011);
+    const Point16 target = FreeCellNear(*session, Point16(24, 45), 1);
+    ASSERT_GE(session->GetDistanceMap()->GetPath(target).size(), 3u) << "a walk of two steps or more";
+    ASSERT_NO_FATAL_FAILURE(ClickCell(target));
+    ASSERT_TRUE(session->GetWayPoints()) << "the walk starts";
+    ASSERT_EQ(Sent(208), 1u);
+    const Point16 step = session->GetWayPoints()->GetCurrentWayPoint();
+    session->FindGamePlayer(kOwnId)->turnTimeLeft = 0;
+
+    for (const PeerCommand& command : answer.answers(step))
+        Answer(command);
+    int64_t lastNews = GameNow();
+    size_t steps = Sent(208);
+    int64_t ended = 0;
+    for (int frame = 0; frame < 150 && ended == 0; ++frame) {
+        if (session->HasQueuedCommand(0) || Sent(208) != steps)
+            lastNews = GameNow();
+        steps = Sent(208);
+        Tick();
+        if (!session->GetWayPoints())
+            ended = GameNow();
+    }
+    ASSERT_NE(ended, 0) << "the walk ends";
+    EXPECT_EQ(Sent(208), answer.steps);
+    EXPECT_LE(ended - lastNews, CombatSession::WalkingPoseTime + 40);
+    for (int frame = 0; frame < 100 && Sent(212) == 0; ++frame)
+        Tick();
+    EXPECT_EQ(Sent(212), 1u) << "the turn's time ran out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PlayedWalk, testing::Range(0, 3));

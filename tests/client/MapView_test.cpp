@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "MapFixtures.h"
@@ -372,17 +374,66 @@ TEST_F(MapViewTest, PicturesOfOneCellStack)
     EXPECT_EQ(group->GetLayer(), 5);
     EXPECT_FLOAT_EQ(group->GetVelocity().y, -20.0f);
     EXPECT_FLOAT_EQ(group->GetPosition().z, -100.0f);
-    // Raised by the picture's height and the gap; the picture at the base.
+    // Raised by the picture's height and the gap; the picture stands on the
+    // base, centred over it.
     EXPECT_FLOAT_EQ(group->GetPosition().y, -70.0f - 30.0f);
     EXPECT_FLOAT_EQ(first->GetWorldPosition().x, 30.0f);
-    EXPECT_FLOAT_EQ(first->GetWorldPosition().y, -70.0f);
+    EXPECT_FLOAT_EQ(first->GetWorldPosition().y + 10.0f, -70.0f);
 
     IntrusivePtr<SceneNode> second = MakeQuadNode(30.0f, 16.0f);
     view.ShowFadeEffect(cell, second, 0);
     EXPECT_EQ(view.GetEffects()->GetEffects().size(), 1u);
-    EXPECT_FLOAT_EQ(second->GetWorldPosition().y, -70.0f);
-    EXPECT_FLOAT_EQ(first->GetWorldPosition().y, -70.0f - 26.0f);
+    EXPECT_FLOAT_EQ(second->GetWorldPosition().y + 8.0f, -70.0f);
+    EXPECT_FLOAT_EQ(first->GetWorldPosition().y + 10.0f, -70.0f - 26.0f);
     EXPECT_EQ(second->GetParent(), group.Get());
+}
+
+// Pops start shrunk to nothing and grow to their size; the stack makes room
+// for that size whatever the scale a pop came with, and each stands on the
+// base, so once both have settled the first, the taller, is drawn the
+// second's height and the gap above the base, clear of the second.
+TEST_F(MapViewTest, PopsOfOneCellStackByTheSizeTheySettleAt)
+{
+    for (const float scale : {1.0f, 0.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        view.SetMapSize(50, 50, nullptr);
+        const Point16 cell(25, 25); // base (30, -70)
+        IntrusivePtr<SceneNode> first = MakeQuadNode(40.0f, 60.0f);
+        IntrusivePtr<SceneNode> second = MakeQuadNode(30.0f, 16.0f);
+        for (const IntrusivePtr<SceneNode>& node : {first, second}) {
+            node->SetScaleUniform(scale);
+            view.ShowPopEffect(cell, node, 0);
+            EXPECT_FLOAT_EQ(node->GetScale().x, 0.0f) << "it grows from nothing";
+        }
+        EXPECT_FLOAT_EQ(second->GetWorldPosition().y + 8.0f, -70.0f) << "its bottom on the base";
+        EXPECT_FLOAT_EQ(first->GetWorldPosition().y + 30.0f, -70.0f - 26.0f);
+
+        // Settled, as drawn (told apart by their widths): the group has
+        // drifted, the stack stays.
+        for (int frame = 0; frame < 25; ++frame) {
+            AdvanceGameTime(16);
+            app->UpdateScene();
+            Draw();
+        }
+        float top[2] = {0.0f, 0.0f};
+        float bottom[2] = {0.0f, 0.0f};
+        int found[2] = {0, 0};
+        for (const GraphicsQuad& quad : Draw()) {
+            const float width = std::max({quad.v[0].x, quad.v[1].x, quad.v[2].x, quad.v[3].x}) -
+                                std::min({quad.v[0].x, quad.v[1].x, quad.v[2].x, quad.v[3].x});
+            const int which = std::fabs(width - 40.0f) < 0.5f ? 0 : std::fabs(width - 30.0f) < 0.5f ? 1 : -1;
+            if (which < 0)
+                continue;
+            ++found[which];
+            top[which] = std::min({quad.v[0].y, quad.v[1].y, quad.v[2].y, quad.v[3].y});
+            bottom[which] = std::max({quad.v[0].y, quad.v[1].y, quad.v[2].y, quad.v[3].y});
+        }
+        ASSERT_EQ(found[0], 1);
+        ASSERT_EQ(found[1], 1);
+        EXPECT_NEAR(bottom[0] - top[0], 60.0f, 0.01f) << "the first at its size";
+        EXPECT_NEAR(bottom[1] - top[1], 16.0f, 0.01f) << "the second at its size";
+        EXPECT_NEAR(top[1] - bottom[0], 10.0f, 0.01f) << "the gap between them";
+    }
 }
 
 TEST_F(MapViewTest, FinishedEffectsLeaveOnePerCameraStep)

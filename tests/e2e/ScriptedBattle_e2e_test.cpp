@@ -14,6 +14,7 @@
 #include "client/items/NameTables.h"
 #include "client/items/StuffRepository.h"
 #include "client/levelgen/LocationManager.h"
+#include "client/mapview/MapEffect.h"
 #include "client/mapview/MapView.h"
 #include "client/protocol/ChatLog.h"
 #include "client/protocol/ClientLoopback.h"
@@ -717,6 +718,33 @@ protected:
                     drawn.push_back("button " + std::to_string(i));
         return drawn;
     }
+    // The pops on the cell that have grown to their size, as drawn: the most
+    // seen at once, and each two that cover each other. The scene is drawn
+    // first, as the program's frame does, which also lets pictures that
+    // joined it since play their keys.
+    struct PopWatch {
+        size_t most = 0;
+        std::vector<std::string> overlaps;
+    };
+    void WatchPops(const Point16& cell, PopWatch& watch)
+    {
+        Draw();
+        const IntrusivePtr<MapEffect> effect = MapView::Instance()->GetEffects()->FindOrAdd(cell, false);
+        if (!effect)
+            return;
+        std::vector<ViewBox> boxes;
+        for (const IntrusivePtr<HierarchyNode>& child : effect->GetGroup()->SnapshotChildren()) {
+            const auto* pop = dynamic_cast<const SceneNode*>(child.Get());
+            ViewBox box;
+            if (pop && pop->IsAlive() && pop->GetScale().x == 1.0f && pop->GetAlpha() == 255 && DrawnBox(*pop, box))
+                boxes.push_back(box);
+        }
+        watch.most = std::max(watch.most, boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                if (boxes[i].Overlaps(boxes[j], 0.5f))
+                    watch.overlaps.push_back(boxes[i].Describe() + " and " + boxes[j].Describe());
+    }
     void Select(int key, int64_t unitId)
     {
         PressKey(key);
@@ -981,7 +1009,20 @@ TEST_F(ScriptedItemBattle, AGrenadeLeavesNoOutOfAmmoSwapLightsFromTheMapAndTheKa
     const IntrusivePtr<SceneNode> path = session->GetPathPreview();
     game.SetDispatchPaused(false);
     ASSERT_TRUE(drawn) << "his path to " << CellText(aside) << " while he stands";
-    ASSERT_TRUE(RunUntil([&] { return !UnitOf(kGrenadier) && ReadyForAClick(); })) << peer.Output() << BattleLog();
+    PopWatch pops;
+    ASSERT_TRUE(RunUntil([&] {
+        WatchPops(grenadier, pops);
+        return !UnitOf(kGrenadier) && ReadyForAClick();
+    })) << peer.Output() << BattleLog();
+    // His pops ("Kamikaze!", "Killer!") stand one above the other, each read whole.
+    RunUntil(
+        [&] {
+            WatchPops(grenadier, pops);
+            return false;
+        },
+        100);
+    EXPECT_GE(pops.most, 2u) << "the suicide's pops over his cell";
+    EXPECT_TRUE(pops.overlaps.empty()) << testing::PrintToString(pops.overlaps);
     EXPECT_EQ(session->GetSelectedUnitId(), 0);
     EXPECT_FALSE(path->GetParent()) << "the path drawn while he stood is still on the map";
     // The panel shows no unit after the suicide, nor after the dead unit's key.

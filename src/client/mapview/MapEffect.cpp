@@ -42,7 +42,12 @@ void MapEffect::AddNode(const IntrusivePtr<SceneNode>& node)
     const float height = (maximum.y - minimum.y) + StackGap;
     const Vector3 raised = m_group->GetPosition() + Vector3(0.0f, -height, 0.0f);
     m_group->SetPosition(raised, true);
-    node->SetPosition(node->GetPosition() + Vector3(m_base.x, m_base.y, 0.0f) - raised, true);
+    // The picture stands on the base, its lowest point there: raising the
+    // earlier ones by its height and the gap then keeps them clear of it,
+    // however tall each is. Centred on the base, a taller earlier picture
+    // would reach down over it.
+    const Vector3& own = node->GetPosition();
+    node->SetPosition(Vector3(own.x + m_base.x, m_base.y - maximum.y, own.z) - raised, true);
     m_group->AddChild(node);
 }
 

@@ -19,6 +19,8 @@ public:
     MapEffect(const MapEffect&) = delete;
     MapEffect& operator=(const MapEffect&) = delete;
 
+    // The node stands on the cell's base; the earlier ones rise by its
+    // height and the gap.
     void AddNode(const IntrusivePtr<SceneNode>& node);
     // Whether any picture of the cell still lives.
     bool IsAlive() const;

@@ -246,10 +246,14 @@ void MapView::ShowPopEffect(const Point16& cell, const IntrusivePtr<SceneNode>& 
     if (!node) {
         return;
     }
+    // Centred and stacked at the size it settles at: shrunk to nothing
+    // first, it would take no room, and the pops of one cell would cover
+    // each other.
+    node->SetScaleUniform(1.0f);
     const int64_t start = PrepareEffect(*node, delayMs) + delayMs;
+    m_effects->ShowAt(cell, node);
     node->SetScaleUniform(0.0f);
     AddEffectKeys(*node, start, delayMs, PopKeys);
-    m_effects->ShowAt(cell, node);
 }
 
 void MapView::ShowFadeEffect(const Point16& cell, const IntrusivePtr<SceneNode>& node, int32_t delayMs)

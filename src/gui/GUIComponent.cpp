@@ -353,7 +353,7 @@ void GUIComponent::ShowEditParts(bool shown)
 
 bool GUIComponent::CaretCovered() const
 {
-    return m_screen != nullptr && m_screen->CaretsCovered();
+    return m_screen != nullptr && m_screen->IsCovered();
 }
 
 void GUIComponent::ShowCarets(bool show)
@@ -490,7 +490,9 @@ float GUIComponent::GetCaptionHeight() const
 void GUIComponent::SetHint(const std::string& text)
 {
     m_hint = text;
-    if (m_screen == nullptr || !IsVisible() || !(IsEnabled() || m_forceHint) ||
+    // Under another screen the pointer is not over this one, wherever it
+    // last was.
+    if (m_screen == nullptr || m_screen->IsCovered() || !IsVisible() || !(IsEnabled() || m_forceHint) ||
         !HitTest(m_screen->GetPointerX(), m_screen->GetPointerY()))
         return;
     if (ShowPointerHint != nullptr)
@@ -544,6 +546,8 @@ void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)
 {
     // A handler may close the screen or remove this component: it stays alive to the end of the call.
     IntrusivePtr<GUIComponent> self(this);
+    // A screen under another leaves the pointer's hint and shape to that one.
+    const bool covered = m_screen != nullptr && m_screen->IsCovered();
     const bool cursorSet = m_screen != nullptr && m_screen->IsCursorSet();
     const bool hintSet = m_screen != nullptr && m_screen->IsHintSet();
     const bool shown = IsVisible();
@@ -553,9 +557,9 @@ void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)
         bool leaving = index == kEventMouseOut || index == kEventCreate || index == kEventDestroy;
         if ((index == kEventOnDisable || index == kEventOnHide) && m_screen != nullptr)
             leaving = HitTest(m_screen->GetPointerX(), m_screen->GetPointerY());
-        if ((index == kEventMouseOut || leaving) && !hintSet && ShowPointerHint != nullptr)
+        if ((index == kEventMouseOut || leaving) && !hintSet && !covered && ShowPointerHint != nullptr)
             ShowPointerHint("");
-        if (leaving && !cursorSet && SetPointerCursor != nullptr)
+        if (leaving && !cursorSet && !covered && SetPointerCursor != nullptr)
             SetPointerCursor(0);
     }
 
@@ -580,7 +584,7 @@ void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)
         break;
     case kEventMouseIn:
         if (active) {
-            if (m_cursorKind != 0 || !cursorSet) {
+            if ((m_cursorKind != 0 || !cursorSet) && !covered) {
                 if (SetPointerCursor != nullptr)
                     SetPointerCursor(m_cursorKind);
                 if (m_screen != nullptr)
@@ -591,7 +595,7 @@ void GUIComponent::FireEvent(int32_t index, int32_t x, int32_t y)
                 PlayDefaultSound(DefaultMouseInSound);
         }
         if (shown && (IsEnabled() || m_forceHint)) {
-            if (!m_hint.empty() || !hintSet) {
+            if ((!m_hint.empty() || !hintSet) && !covered) {
                 if (ShowPointerHint != nullptr)
                     ShowPointerHint(m_hint);
                 if (m_screen != nullptr)
@@ -716,6 +720,24 @@ void GUIComponent::ClearPressed()
         child->ClearPressed();
 }
 
+void GUIComponent::LeavePointer()
+{
+    IntrusivePtr<GUIComponent> self(this);
+    for (const IntrusivePtr<GUIComponent>& child : PtrList<GUIComponent>(m_children))
+        child->LeavePointer();
+    PointerGone(kNoPosition, kNoPosition);
+}
+
+void GUIComponent::PointerGone(int32_t x, int32_t y)
+{
+    m_leftDownOver = false;
+    m_rightDownOver = false;
+    if (m_hovered) {
+        FireEvent(kEventMouseOut, x, y);
+        m_hovered = false;
+    }
+}
+
 // Input
 
 void GUIComponent::ProcessInput(int32_t x, int32_t y, int32_t key, int32_t modifier, int32_t character)
@@ -778,12 +800,7 @@ void GUIComponent::ProcessInput(int32_t x, int32_t y, int32_t key, int32_t modif
         m_leftDownOver = leftDown;
         m_rightDownOver = rightDown;
     } else {
-        m_leftDownOver = false;
-        m_rightDownOver = false;
-        if (m_hovered) {
-            FireEvent(kEventMouseOut, x, y);
-            m_hovered = false;
-        }
+        PointerGone(x, y);
     }
 
     if (editing && m_caretNode != nullptr && m_caretNode->IsVisible())

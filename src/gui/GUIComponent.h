@@ -122,6 +122,10 @@ public:
     // An edit box that takes keys: focused, with a caret, visible and enabled.
     bool IsActiveEditbox() const;
     void ClearPressed();
+    // The pointer has gone from the subtree without a step to see it go
+    // (another screen came over this one): each hovered component has its
+    // mouse-out, and no button held over one is let go there.
+    void LeavePointer();
 
     // Edit boxes.
     // Gives an edit box its caret, selection and history (after its create event).
@@ -235,6 +239,8 @@ private:
     bool IsButton() const { return m_type == kComponentButton; }
     // Shows or hides the caret and selection: shown only while focused and shown.
     void ShowEditParts(bool shown);
+    // The pointer is not over the component (any more): its mouse-out.
+    void PointerGone(int32_t x, int32_t y);
 
     // Edit-box parts.
     IntrusivePtr<Font> EditFont() const;

@@ -57,6 +57,9 @@ void Screen::Update()
 {
     // Removal may drop the manager's handle while this runs.
     IntrusivePtr<Screen> self(this);
+    // On top again, the pointer is this screen's from this input step on.
+    if (ScreenManager::Instance()->IsTopScreen(this))
+        m_covered = false;
     ScreenBase::Update();
     if (!m_loaded)
         return;
@@ -75,7 +78,17 @@ void Screen::Update()
     // A screen still fading in may already lie under a question.
     const bool top = ScreenManager::Instance()->IsTopScreen(this);
     const bool onTop = m_shown && top;
-    m_caretsCovered = !top;
+    // The screen that comes over this one takes the pointer: what it was
+    // over here sees it go, hints and highlights included, as it would
+    // had the pointer moved away. This runs before the screen above takes
+    // its first input step, so the hint cleared here is never its own.
+    if (m_shown && !top && !m_covered) {
+        m_cursorSet = false;
+        m_hintSet = false;
+        m_root->LeavePointer();
+        m_root->ClearPressed();
+    }
+    m_covered = !top;
     if (onTop != m_caretsShown) {
         m_caretsShown = onTop;
         m_root->ShowCarets(onTop);

@@ -122,9 +122,10 @@ public:
     bool IsRightDown() const { return m_rightDown; }
     int32_t GetWheel() const { return m_wheel; }
     bool WasLeftDown() const { return m_previousLeftDown; }
-    // Whether another screen lies over this one, so that its edit boxes
-    // show no caret whatever sets their text or focus meanwhile.
-    bool CaretsCovered() const { return m_caretsCovered; }
+    // Whether another screen lies over this one: the pointer is that one's,
+    // so this one's components show no hint or pointer shape, and its edit
+    // boxes no caret, whatever sets their text or focus meanwhile.
+    bool IsCovered() const { return m_covered; }
     // The pointer of the input step before the one running.
     int32_t GetStepBeforeX() const { return m_stepBeforeX; }
     int32_t GetStepBeforeY() const { return m_stepBeforeY; }
@@ -164,7 +165,7 @@ private:
     bool m_shown = false;
     // Whether the focused edit box's caret shows: only while on top.
     bool m_caretsShown = true;
-    bool m_caretsCovered = false;
+    bool m_covered = false;
     bool m_closing = false;
     int32_t m_focusIndex = -1;
     int64_t m_lastUpdateTime = 0;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "gui/GameMouse.h"
 #include "gui/KeyCodes.h"
+#include "gui/LanguageManager.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/TransitionScreen.h"
 
@@ -136,6 +138,60 @@ TEST_F(ScreenManagerTest, AQuickClickOrKeyInAStepSoonAfterTheLastIsTaken)
         graphics->ScriptKey(frame, 27, false);
     });
     EXPECT_EQ(g_clicks, 2) << "the quit button's hot key";
+}
+
+int g_mouseOuts = 0;
+void CountMouseOut(IntrusivePtr<GUIComponent>, int32_t, int32_t)
+{
+    ++g_mouseOuts;
+}
+
+// A box over a screen takes the pointer from it: the button the pointer
+// rested on sees it go (its mouse-out, its highlight and its hint off the
+// pointer), a hint it is given meanwhile stays off, and a press begun there
+// ends in no click. Uncovered, the pointer still on it, the button has its
+// mouse-in again.
+TEST_F(ScreenManagerTest, AScreenCoveredByAnotherLetsGoOfThePointer)
+{
+    g_clicks = 0;
+    g_mouseOuts = 0;
+    IntrusivePtr<Screen> below = Open(kTestScreen);
+    Frames(20);
+    IntrusivePtr<GUIComponent> button = below->GetComponent("testbutton");
+    button->SetHandler(kEventClick, &CountClick);
+    button->SetHandler(kEventMouseOut, &CountMouseOut);
+    const IntrusivePtr<GameMouse>& mouse = screens->GetGameMouse();
+    const std::string hint = LanguageManager::Instance()->GetLocalText("gui.testscreen.hint");
+    MoveMouse(kButtonX, kButtonY);
+    Frames(2);
+    ASSERT_TRUE(button->IsHovered());
+    ASSERT_EQ(mouse->GetHintText(), hint);
+    graphics->Hold(1, true);
+    Frames(2);
+
+    IntrusivePtr<MessageBoxScreen> box = new MessageBoxScreen(kMessageBoxInfo, "initial");
+    screens->AddScreen(box, 0);
+    Frames(20);
+    ASSERT_TRUE(box->IsShown());
+    EXPECT_FALSE(box->GetRoot()->FindComponent("yesbutton")->HitTest(int32_t(kButtonX), int32_t(kButtonY)))
+        << "the box's button lies elsewhere";
+    EXPECT_TRUE(below->IsCovered());
+    EXPECT_FALSE(button->IsHovered());
+    EXPECT_EQ(g_mouseOuts, 1);
+    EXPECT_NE(button->GetNode()->GetTextureName(), "/texture/gui/button-hover.png");
+    EXPECT_NE(mouse->GetHintText(), hint);
+    button->SetHint("changed under the box");
+    Frames(2);
+    EXPECT_NE(mouse->GetHintText(), "changed under the box");
+    graphics->Hold(1, false);
+    Frames(2);
+
+    EXPECT_TRUE(screens->RemoveScreen(box));
+    Frames(2);
+    EXPECT_FALSE(below->IsCovered());
+    EXPECT_TRUE(button->IsHovered());
+    EXPECT_EQ(mouse->GetHintText(), "changed under the box");
+    EXPECT_EQ(g_clicks, 0) << "the press went to the box";
 }
 
 TEST_F(ScreenManagerTest, RemovingAllScreensTwiceLogsNoError)

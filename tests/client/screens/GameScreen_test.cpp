@@ -63,7 +63,12 @@ public:
         steps.push_back(std::string("next") + (includeSpent ? " all" : "") + (keepCurrent ? " keep" : ""));
         return true;
     }
-    void OpenInventory(int64_t unitId) override { steps.push_back("inventory " + std::to_string(unitId)); }
+    void OpenInventory(int64_t unitId) override
+    {
+        steps.push_back("inventory " + std::to_string(unitId));
+        if (openInventory)
+            openInventory();
+    }
     void PlaySound(const std::string& name) override { steps.push_back("sound " + name); }
     bool RequestSwitchWeapon() override
     {
@@ -93,6 +98,8 @@ public:
     // The battle's own previews follow the hover.
     bool previews = false;
     bool minimap = false;
+    // Opens a screen over the battle's, as the program's inventory does.
+    std::function<void()> openInventory;
     int32_t minimapBuilds = 0;
 };
 
@@ -1136,6 +1143,50 @@ TEST_F(Toolbar, SwapsCostIsLitComingFromTheMapAsFromThePanel)
     MoveMouse(100.0f, 40.0f);
     Frames(2);
     EXPECT_EQ(row->GetCaption(), unlit) << "back on the map";
+}
+
+// The inventory opened with I while the pointer rests on Swap lies over the
+// battle's screen, whose second weapon's hint is drawn above it: Swap sees
+// the pointer go, so the hint fades out and the slot slides back. Closed,
+// the pointer still on Swap brings them out again.
+TEST_F(Toolbar, TheSecondWeaponsHintGoesWhenTheInventoryOpensOverSwap)
+{
+    IntrusivePtr<GameScreen> screen = Open();
+    session->SetGameScreen(screen);
+    const IntrusivePtr<CombatUnit> own = AddArmedUnit(kOwnTeam, Point16(5, 5), 4, {{kKnife, -1}});
+    profile->teamUnitIds[0] = own->GetUnitId();
+    session->SetSelectedUnitId(int64_t(own->GetUnitId()));
+    screen->SetCurrentUnit(own);
+    IntrusivePtr<Screen> inventory;
+    session->openInventory = [&] {
+        inventory = ScreenTest::Open<Screen>("/gui/unitinventoryscreen.xml");
+    };
+    const IntrusivePtr<GUIComponent> swap = screen->GetComponent("swapweaponbutton");
+    const IntrusivePtr<SceneNode> hint = screen->GetComponent("weaponslot2hint")->GetNode();
+    const IntrusivePtr<SceneNode> frame = screen->GetComponent("weaponslot2frame")->GetNode();
+    ASSERT_TRUE(swap && hint && frame);
+    const float slotInY = frame->GetPosition().y;
+    const Vector3 at = swap->GetWorldPosition();
+    MoveMouse(at.x, at.y);
+    Frames(60);
+    ASSERT_TRUE(swap->IsHovered());
+    ASSERT_EQ(hint->GetAlpha(), 255) << "the hint has faded in";
+    ASSERT_NE(frame->GetPosition().y, slotInY) << "the slot has slid out";
+
+    graphics->Hold(KeyCodeToVirtualKey(KEY_I), true);
+    Frame();
+    graphics->Hold(KeyCodeToVirtualKey(KEY_I), false);
+    Frames(60);
+    ASSERT_EQ(session->Steps("inventory").size(), 1u);
+    ASSERT_TRUE(inventory && screens->IsTopScreen(inventory.Get()));
+    EXPECT_FALSE(swap->IsHovered());
+    EXPECT_EQ(hint->GetAlpha(), 0) << "no hint over the inventory";
+    EXPECT_FLOAT_EQ(frame->GetPosition().y, slotInY) << "the slot back in";
+
+    EXPECT_TRUE(screens->RemoveScreen(inventory));
+    Frames(60);
+    EXPECT_TRUE(swap->IsHovered());
+    EXPECT_EQ(hint->GetAlpha(), 255) << "on Swap again";
 }
 
 // A stack as the second weapon: its count, at the icon's bottom right, is

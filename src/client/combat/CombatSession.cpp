@@ -193,6 +193,8 @@ void CombatSession::Clear()
     m_targetMarks = nullptr;
     m_minimapFogLayer = nullptr;
     m_minimapUnitLayer = nullptr;
+    m_mapHint = nullptr;
+    m_mapCursor = nullptr;
     MapView::Instance()->Reset();
     m_extraViewPoints.clear();
     DropActionPointLabel();

@@ -560,6 +560,9 @@ private:
     // An own unit pays for one use of the item.
     static void ChargeItemUse(CombatUnit& unit, const StuffItem& item);
     // Item use, the pointer and the exchange buttons.
+    // The pointer has left the map: the hint and the picture the map hung
+    // on it go, unless a component put its own there meanwhile.
+    void DropMapPointer();
     // The best insight among the own living units that see the cell.
     int32_t FindInsight(const Point16& cell);
     // Whether the optic would see the cell from the unit's; draws its zone.
@@ -570,6 +573,9 @@ private:
     void RemoveExchangeButtons();
     // A button over each team-mate one step from the selected unit.
     IntrusivePtr<GUIComponent> m_slotPopups[3];
+    // What the map last put on the pointer: its hint and its picture.
+    IntrusivePtr<SceneNode> m_mapHint;
+    IntrusivePtr<SceneNode> m_mapCursor;
 
     int32_t m_actionMode = NoActionMode;
     uint16_t m_itemPrototypeId = 0;

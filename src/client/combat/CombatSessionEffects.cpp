@@ -69,19 +69,39 @@ void CombatSession::SetCursorNode(const std::string& nodeFile)
 {
     GameMouse* mouse = GameMouse::Current();
     IntrusivePtr<SceneNode> node = NodeFactory::Instance()->CreateNode(nodeFile);
-    if (mouse && node)
+    if (mouse && node) {
         mouse->SetCursorNode(node);
+        m_mapCursor = node;
+    }
 }
 
 void CombatSession::ShowMouseHint(const std::string& text)
 {
-    if (GameMouse* mouse = GameMouse::Current())
+    if (GameMouse* mouse = GameMouse::Current()) {
         mouse->ShowHint(text);
+        m_mapHint = text.empty() ? nullptr : mouse->GetHint();
+    }
 }
 
 void CombatSession::AttachMouseHint(const IntrusivePtr<SceneNode>& node)
 {
     GameMouse* mouse = GameMouse::Current();
-    if (mouse && node)
+    if (mouse && node) {
         mouse->AttachNode(node);
+        m_mapHint = node;
+    }
+}
+
+void CombatSession::DropMapPointer()
+{
+    // A component the pointer came onto has shown its own hint or cursor in
+    // this input step already; those stay.
+    if (GameMouse* mouse = GameMouse::Current()) {
+        if (m_mapHint && mouse->GetHint() == m_mapHint)
+            ShowMouseHint(std::string());
+        if (m_mapCursor && mouse->GetCustomCursor() == m_mapCursor)
+            SetCursorKind(GameMouse::kArrow);
+    }
+    m_mapHint = nullptr;
+    m_mapCursor = nullptr;
 }

@@ -131,6 +131,7 @@ bool CombatSession::HoverCell(const Point16& cell, bool force)
         m_miniMap->UpdateSeeThrough();
     if (cell.x < 0) {
         ShowPathPreview(0);
+        DropMapPointer();
         return false;
     }
     if (m_selectMarker) {

@@ -808,6 +808,14 @@ TEST_F(BattleStart, TheSelectMarkerIsDrawnOnTheHoveredCellWithoutACameraMove)
 
 namespace {
 
+// A unit's hint is a node of its own with the text and its bar; a text
+// hint, or none, is not.
+bool ShowsUnitHint(const GameMouse& mouse)
+{
+    const IntrusivePtr<SceneNode>& hint = mouse.GetHint();
+    return hint && mouse.GetHintText().empty() && hint->GetChildren() && !hint->GetChildren()->nodes.empty();
+}
+
 // Pictures in the draw set that hang on nothing: a tree's root, or a
 // picture left behind by a tree it was taken out of.
 size_t CountDrawnRoots(const EngineApplication& app)
@@ -895,12 +903,7 @@ TEST_F(BattleStart, TheInventoryMarksItsUnitAndTheMapShowsNoUnitHintUnderIt)
     ASSERT_TRUE(hovered) << "an enemy on the map";
     GameMouse* mouse = GameMouse::Current();
     ASSERT_NE(mouse, nullptr);
-    // A unit's hint is a node of its own with the text and its bar; a text
-    // hint, or none, is not.
-    const auto unitHintShown = [&] {
-        const IntrusivePtr<SceneNode>& hint = mouse->GetHint();
-        return hint && mouse->GetHintText().empty() && hint->GetChildren() && !hint->GetChildren()->nodes.empty();
-    };
+    const auto unitHintShown = [&] { return ShowsUnitHint(*mouse); };
     // The hint the map shows over the unit.
     mouse->AttachNode(hovered->BuildUnitHint("", 0));
     ASSERT_TRUE(unitHintShown());
@@ -935,6 +938,63 @@ TEST_F(BattleStart, TheInventoryMarksItsUnitAndTheMapShowsNoUnitHintUnderIt)
     inventory->Close(nullptr);
     for (int frame = 0; frame < 100 && IsOpen(inventory.Get()); ++frame)
         Frame(20);
+}
+
+// A unit's hint follows the pointer over the map, and goes with the hover
+// wherever the pointer leaves the map to: onto the player list or the
+// minimap, which have no hint of their own, it leaves nothing beside the
+// pointer; onto a button, the button's own hint stands.
+TEST_F(BattleStart, AUnitsHintGoesWhereverThePointerLeavesTheMapTo)
+{
+    ASSERT_TRUE(Start(CannedStart()));
+    session->SetTurnPlayerId(kOwnId);
+    PlaceCannedUnits(*session);
+    // The places hold the queue on the game's clock a while.
+    for (int frame = 0; frame < 200 && !(screens->IsTopScreen(session->GetGameScreen().Get()) && session->IsReadyForClick());
+         ++frame) {
+        Frame(20);
+        Core::Instance()->GetGameTimer()->Update();
+    }
+    auto* battle = dynamic_cast<GameScreen*>(session->GetGameScreen().Get());
+    ASSERT_TRUE(battle && screens->IsTopScreen(battle) && session->IsReadyForClick());
+    GameMouse* mouse = GameMouse::Current();
+    ASSERT_NE(mouse, nullptr);
+    // The camera on the enemy, who then stands in the middle of the view.
+    MapView& view = *MapView::Instance();
+    const Vector2 centre = view.CellToScreen(UnitOf(5031)->GetCell(), false).Scaled(-1.0f);
+    ASSERT_TRUE(view.SetScrollTarget(centre));
+    view.SetScrollPosition(centre);
+    const Vector2 onUnit = view.CellToScreen(UnitOf(5031)->GetCell(), true);
+
+    const IntrusivePtr<TextList>& list = battle->GetToolbar()->GetPlayerList();
+    ASSERT_TRUE(list && list->GetLineCount() > 0);
+    const Vector2 listCentre = list->GetComponent()->GetHitCentre();
+    const Vector2 firstName(listCentre.x, listCentre.y - float(list->GetHeight()) / 2.0f + list->GetRowHeight() * 0.5f);
+    // A button with a hint of its own.
+    const IntrusivePtr<GUIComponent> end = battle->GetComponent("endbutton");
+    ASSERT_TRUE(end);
+    end->SetHint("Ends the turn");
+    const Vector3 onEnd = end->GetWorldPosition();
+    const struct {
+        const char* where;
+        Vector2 point;
+        bool component;
+    } cases[] = {
+        {"the player list's first name", firstName, false},
+        {"the minimap's middle", Vector2(-300.0f, -200.0f), false},
+        {"the end button", Vector2(onEnd.x, onEnd.y), true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(battle->HasComponentAt(c.point), c.component) << c.where;
+        MoveMouse(onUnit.x, onUnit.y);
+        Frames(3);
+        ASSERT_TRUE(ShowsUnitHint(*mouse)) << "over the enemy, before " << c.where;
+        MoveMouse(c.point.x, c.point.y);
+        Frames(3);
+        EXPECT_FALSE(ShowsUnitHint(*mouse)) << c.where;
+        EXPECT_EQ(mouse->GetHintText(), c.component ? end->GetHint() : std::string()) << c.where;
+        EXPECT_FALSE(mouse->GetCustomCursor()) << "nor the map's pointer over " << c.where;
+    }
 }
 
 namespace {

@@ -21,6 +21,16 @@
 
 namespace {
 
+// A caption's text in quotes, on one line: a finding is one line of the log,
+// which the roads read back line by line.
+std::string QuotedCaption(const GUIComponent& component)
+{
+    std::string text;
+    for (char c : component.GetCaption())
+        text += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return "\"" + text + "\"";
+}
+
 const ViewBox kView{-400.0f, -300.0f, 400.0f, 300.0f};
 // Rounding of centred texts and half pixels of odd sizes: a pixel in all.
 const float kSlack = 1.0f;
@@ -482,7 +492,7 @@ public:
             }
             const SceneNode* caption = a.component->GetCaptionNode().Get();
             if (a.holderless && !StandsOnPicture(a, pictures))
-                Add(a.path, "caption \"" + a.component->GetCaption() + "\" " + a.caption.Describe() +
+                Add(a.path, "caption " + QuotedCaption(*a.component) + " " + a.caption.Describe() +
                                 " stands on no picture of the screen");
             for (const DrawnNode& b : pictures) {
                 // The pictures the caption stands on are its own and its
@@ -534,7 +544,7 @@ public:
                 continue;
             const float ratio = ContrastRatio(a.letters.colour, under);
             if (ratio < kReadableContrast)
-                Add(a.path, "caption \"" + a.component->GetCaption() + "\" " + a.caption.Describe() +
+                Add(a.path, "caption " + QuotedCaption(*a.component) + " " + a.caption.Describe() +
                                 " in colour " + HexColour(a.letters.colour) + " has a contrast of " + Number(ratio) +
                                 " with the colour " + HexColour(under) + " under it");
         }
@@ -839,7 +849,7 @@ private:
         shown.caption = {at.x + low.x, at.y + low.y, at.x + high.x, at.y + high.y};
         shown.captionZ = at.z;
         shown.captionLayer = caption->GetLayer();
-        const std::string quoted = "caption \"" + component.GetCaption() + "\" " + shown.caption.Describe();
+        const std::string quoted = "caption " + QuotedCaption(component) + " " + shown.caption.Describe();
         if (!Inside(shown.caption, kView))
             Add(shown.path, quoted + " lies partly outside the view");
         else if (shown.hasBox && shown.caption.Width() > shown.box.Width() + kSlack)

@@ -11,9 +11,9 @@ class GUIComponent;
 // lists; the values stay for the lists built after them.
 void UseStuffListLooks();
 
-// The cells of the stuff lists that items are dragged between, and the
+// The height of the cells of the stuff lists that items are dragged
+// between (their width shares each frame with its scroll bar), and the
 // layer of the dragged item's picture.
-constexpr float kStuffCellWidth = 130.0f;
 constexpr float kStuffCellHeight = 65.0f;
 constexpr int32_t kDragLayer = 15;
 

@@ -538,23 +538,8 @@ struct OpenScrollBar {
     const char* reason;
 };
 const OpenScrollBar kOpenScrollBars[] = {
-    {"Location", "root/playerlistroot/#/#", "the player lists' bar passes the frame's right edge by 8"},
-    {"Location", "root/chatroot/#/#", "the lobby chat's bar passes the frame's right edge by 7"},
-    {"LocationScreen", "root/gamelistpage/gamelist/#", "the game list's bar passes the frame's right edge by 9"},
-    {"LocationRatingPage", "root/ratingpage/clansbyranklist/#", "the clan ranks' bar passes the frame by 9"},
-    {"LocationClanPage", "root/clanpage/clanperkroot/#/#", "the clan perks' bar stands right of their frame"},
-    {"BattleChat", "root/chatroot/#/#", "the battle chat's bar passes the frame's right edge by 7"},
-    {"PreGame", "root/chatroot/#/#", "the room chat's bar passes the frame and the window's edge by 2"},
     {"UnitPerc", "root/featurelisttitle/#/#", "the perk list hangs under its title, not in a frame"},
     {"PercAdd", "root/enabledfeaturelisttitle/#/#", "the perk choice hangs under its title, not in a frame"},
-    {"Shop", "root/gridframe/#/#", "the shop grid's bar passes its frame by 27"},
-    {"CheckOutScreen", "root/frame/#/#", "the basket's bar passes its frame by 29"},
-    {"TradeScreen", "root/frame1/#/#", "the own stock's bar passes its frame by 16"},
-    {"TradeScreen", "root/frame2/#/#", "the own offer's bar passes its frame by 9"},
-    {"TradeScreen", "root/frame3/#/#", "the partner's offer's bar passes its frame by 9"},
-    {"ClanInfoScreen", "root/clanmates/#/#", "the clan mates' bar passes its frame by 23"},
-    {"ChangeStuffScreen", "root/leftframe/#/#", "the left list's bar passes its frame by 5"},
-    {"ChangeStuffScreen", "root/rightframe/#/#", "the right list's bar passes its frame by 29"},
 };
 
 const OpenScrollBar* FindOpenScrollBar(const std::string& entry, const std::string& path)

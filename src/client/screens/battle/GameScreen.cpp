@@ -192,10 +192,12 @@ void GameScreen::CreateLists()
     ListScrollBarWidth = kListScrollBarWidth;
     TextListScrollBarWidth = kListScrollBarWidth;
     if (m_chatRoot) {
-        m_chatLog = new TextList(m_chatRoot.Get(), 600, 166, 0, 1, 0.0f);
+        m_chatLog = new TextList(m_chatRoot.Get(), 580, 166, 0, 1, 0.0f);
         m_chatLog->SetColour(0);
-        // The window's top strip above the log holds its close button, clear of the scroll bar.
-        m_chatLog->SetPosition(0.0f, kChatLogDrop, 0.0f);
+        // The window's top strip above the log holds its close button, clear
+        // of the scroll bar; the bar on the pane's right edge stands inside
+        // the window.
+        m_chatLog->SetPosition(-10.0f, kChatLogDrop, 0.0f);
         m_chatRoot->SetVisible(false);
     }
     IntrusivePtr<TextList> players = new TextList(GetRootNode().Get(), 160, 300, 1, 2, 0.0f);

@@ -12,6 +12,7 @@
 #include "client/units/PlayerTexts.h"
 #include "core/FormatText.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
@@ -45,8 +46,9 @@ ClanInfoScreen::ClanInfoScreen()
     SetHandler("playerinfobtn", kEventClick, &ClanInfoScreen::OnPlayerInfoButton);
     SetHandler("okbutton", kEventClick, &ClanInfoScreen::OnOkButton);
     if (IntrusivePtr<GUIComponent> mates = GetComponent("clanmates")) {
-        m_memberList = new ListWidget(mates.Get(), 1, 11, 140.0f, 18.0f);
-        m_memberList->SetPosition(-6.0f, -9.0f, -1.0f);
+        const ListBesideBar fit = FitBesideBar(float(mates->GetWidth()), 1, kListTextMargin);
+        m_memberList = new ListWidget(mates.Get(), 1, 11, fit.cellWidth, 18.0f);
+        m_memberList->SetPosition(fit.x, -3.0f, -1.0f);
         m_memberList->SetUserData(this);
         m_memberList->SetColour(0);
         m_memberList->SetAlternateColours(0, 0);

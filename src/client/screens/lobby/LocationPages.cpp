@@ -23,6 +23,7 @@
 #include "core/TextUtil.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
 #include "scene/EngineApplication.h"
@@ -91,8 +92,9 @@ void LocationScreen::BuildPageWidgets()
 {
     if (const IntrusivePtr<GUIComponent>& page = m_pages[kRatingPage]) {
         for (int32_t table = 0; table < kRatingListCount; ++table) {
-            IntrusivePtr<ListWidget> list = new ListWidget(page.Get(), 1, 10, 565.0f, 17.0f);
-            list->SetPosition(-8.0f, 16.0f, -1.0f);
+            const ListBesideBar fit = FitBesideBar(float(page->GetWidth()), 1, kListTextMargin);
+            IntrusivePtr<ListWidget> list = new ListWidget(page.Get(), 1, 10, fit.cellWidth, 17.0f);
+            list->SetPosition(fit.x, 16.0f, -1.0f);
             SetUpListLooks(*list);
             list->GetComponent()->SetName(std::string(RatingTabName(table)) + "list");
             // A click selects the row that a double click asks about.
@@ -103,8 +105,11 @@ void LocationScreen::BuildPageWidgets()
         }
     }
     if (IntrusivePtr<GUIComponent> perkRoot = GetRoot()->FindComponent("clanperkroot")) {
-        m_clanPerkList = new ListWidget(perkRoot.Get(), 3, 3, 66.0f, 66.0f);
-        m_clanPerkList->SetPosition(-15.0f, 125.0f, -2.0f);
+        // Three columns and the scroll bar beside them fill the root's box,
+        // which its layout centres at (-13, 125).
+        const ListBesideBar fit = FitBesideBar(float(perkRoot->GetWidth()), 3, 0.0f, 0.0f);
+        m_clanPerkList = new ListWidget(perkRoot.Get(), 3, 3, fit.cellWidth, fit.cellWidth);
+        m_clanPerkList->SetPosition(-13.0f + fit.x, 125.0f, -2.0f);
         SetUpListLooks(*m_clanPerkList);
         m_clanPerkList->SetSelectable(false);
     }

@@ -8,6 +8,7 @@
 #include "client/screens/lobby/LocationScreen.h"
 #include "core/FormatText.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/RichText.h"
 
 namespace {
@@ -51,9 +52,10 @@ void LocationScreen::BuildPlayerLists()
     IntrusivePtr<GUIComponent> root = GetComponent("playerlistroot");
     if (!root)
         return;
+    const ListBesideBar fit = FitBesideBar(float(root->GetWidth()), 1, kListTextMargin);
     for (IntrusivePtr<ListWidget>& list : m_playerLists) {
-        list = new ListWidget(root.Get(), 1, 26, 130.0f, 17.0f);
-        list->SetPosition(-6.0f, 0.0f, -1.0f);
+        list = new ListWidget(root.Get(), 1, 26, fit.cellWidth, 17.0f);
+        list->SetPosition(fit.x, 0.0f, -1.0f);
         SetUpListLooks(*list);
         list->SetSelectable(true);
         list->SetHandler(kEventChange, &LocationScreen::OnPlayerSelected);

@@ -28,6 +28,7 @@
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
@@ -161,8 +162,9 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
     BindClick("openinventorybtn", &LocationScreen::OnStorageButton);
 
     if (m_pages[kGameListPage]) {
-        m_gameList = new ListWidget(m_pages[kGameListPage].Get(), 1, 11, 565.0f, 17.0f);
-        m_gameList->SetPosition(-8.0f, 0.0f, -1.0f);
+        const ListBesideBar fit = FitBesideBar(float(m_pages[kGameListPage]->GetWidth()), 1, kListTextMargin);
+        m_gameList = new ListWidget(m_pages[kGameListPage].Get(), 1, 11, fit.cellWidth, 17.0f);
+        m_gameList->SetPosition(fit.x, 0.0f, -1.0f);
         SetUpListLooks(*m_gameList);
         m_gameList->SetSelectable(true);
         m_gameList->GetComponent()->SetName("gamelist");
@@ -171,9 +173,11 @@ LocationScreen::LocationScreen(GameClient& client, const LocationManager& locati
         m_gameList->SetHandler(kEventRightClick, &LocationScreen::OnGameListRightClick);
     }
     if (IntrusivePtr<GUIComponent> chatRoot = GetComponent("chatroot")) {
-        m_chatList = new TextList(chatRoot.Get(), 580, 210, 0, kChatAlignment, 0.0f);
-        // Level with the frame rather than behind it: the frame's fill would dim the lines.
-        m_chatList->SetPosition(0.0f, 0.0f, 0.0f);
+        m_chatList = new TextList(chatRoot.Get(), 564, 210, 0, kChatAlignment, 0.0f);
+        // Level with the frame rather than behind it: the frame's fill would
+        // dim the lines. Left of the middle, so that the scroll bar on the
+        // pane's right edge stands inside the frame.
+        m_chatList->SetPosition(-6.0f, 0.0f, 0.0f);
         m_chatList->SetColour(0);
         m_chatList->AddLines(std::vector<std::string>(lobby.heldChatLines.begin(), lobby.heldChatLines.end()));
     }

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int32_t kChatWidth = 470;
+constexpr int32_t kChatWidth = 454;
 constexpr int32_t kChatHeight = 190;
-constexpr float kChatLineWidth = 460.0f;
+constexpr float kChatLineWidth = 436.0f;
 // The chat's rows are left-aligned.
 constexpr int32_t kChatAlignment = 1;
 // The room's first chat line, the same in every language.
@@ -60,7 +60,7 @@ PreGameScreen::PreGameScreen(const GameInfo& game, const TeamSlotTable& slots, G
 
     if (IntrusivePtr<GUIComponent> chatRoot = GetComponent("chatroot")) {
         m_chatList = new TextList(chatRoot.Get(), kChatWidth, kChatHeight, 0, kChatAlignment, 0.0f);
-        m_chatList->SetPosition(-5.0f, 0.0f, 0.0f);
+        m_chatList->SetPosition(-13.0f, 0.0f, 0.0f);
         m_chatList->AddLine(kWelcomeLine);
         m_chatList->SetColour(0);
     }

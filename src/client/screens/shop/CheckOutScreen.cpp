@@ -9,6 +9,7 @@
 #include "client/screens/shop/ShopScreen.h"
 #include "client/units/UnitFaceRepository.h"
 #include "core/Log.h"
+#include "gui/ListBesideBar.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
 
@@ -59,8 +60,9 @@ CheckOutScreen::CheckOutScreen(GameClient& client) : m_client(client)
     SetHandler("rechargebutton", kEventClick, &CheckOutScreen::OnRechargeButton);
     SetHandler("closebutton", kEventClick, &CheckOutScreen::OnCloseButton);
     if (IntrusivePtr<GUIComponent> frame = GetComponent("frame")) {
-        m_list = new ListWidget(frame.Get(), 1, 5, 300.0f, 92.0f);
-        m_list->SetPosition(0.0f, 0.0f, -50.0f);
+        const ListBesideBar fit = FitBesideBar(float(frame->GetWidth()), 1);
+        m_list = new ListWidget(frame.Get(), 1, 5, fit.cellWidth, 92.0f);
+        m_list->SetPosition(fit.x, 0.0f, -50.0f);
         m_list->SetUserData(this);
         m_list->SetSelectable(true);
         m_list->SetHandler(kEventClick, &CheckOutScreen::OnListClick);

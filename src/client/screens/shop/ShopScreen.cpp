@@ -18,6 +18,7 @@
 #include "core/util/file/MemoryFile.h"
 #include "gui/Font.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
@@ -301,12 +302,12 @@ void ShopScreen::BuildLists()
     IntrusivePtr<GUIComponent> frame = GetComponent("gridframe");
     if (!frame)
         return;
+    const ListBesideBar fit = FitBesideBar(float(frame->GetWidth()), 3);
     for (int32_t part = 0; part < kPartCount; ++part) {
         const bool stuff = part == ShopAssortment::StuffPart;
-        IntrusivePtr<ListWidget> list =
-            new ListWidget(frame.Get(), 3, stuff ? 6 : 5, 130.0f, stuff ? 65.0f : 78.0f);
+        IntrusivePtr<ListWidget> list = new ListWidget(frame.Get(), 3, stuff ? 6 : 5, fit.cellWidth, stuff ? 65.0f : 78.0f);
         list->SetColour(0x00FFFFFF);
-        list->SetPosition(0.0f, 0.0f, -50.0f);
+        list->SetPosition(fit.x, 0.0f, -50.0f);
         list->SetUserData(this);
         list->SetSelectable(true);
         list->SetHandler(kEventMouseLeftReleased, &ShopScreen::OnListRelease);

@@ -14,6 +14,7 @@
 #include "gui/InputManager.h"
 #include "gui/KeyCodes.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
@@ -126,8 +127,9 @@ void TradeScreen::BuildList(int32_t list, const char* frame, int32_t columns, in
     m_frames[size_t(list)] = parent;
     if (!parent)
         return;
-    IntrusivePtr<ListWidget> widget(new ListWidget(parent.Get(), columns, rows, kStuffCellWidth, kStuffCellHeight));
-    widget->SetPosition(0.0f, -5.0f, -10.0f);
+    const ListBesideBar fit = FitBesideBar(float(parent->GetWidth()), columns);
+    IntrusivePtr<ListWidget> widget(new ListWidget(parent.Get(), columns, rows, fit.cellWidth, kStuffCellHeight));
+    widget->SetPosition(fit.x, -5.0f, -10.0f);
     widget->SetAlternateColours(kCellColour, kCellColour);
     if (handlers) {
         widget->SetHandler(kEventMouseLeftPressed, &TradeScreen::OnListPress);

@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "gui/GameMouse.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/LocalText.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
@@ -152,8 +153,10 @@ IntrusivePtr<ListWidget> ChangeStuffScreen::BuildList(const char* frame)
     IntrusivePtr<GUIComponent> parent = Keep(frame);
     if (!parent)
         return nullptr;
-    IntrusivePtr<ListWidget> list = new ListWidget(parent.Get(), kListColumns, kListRows, kStuffCellWidth, kStuffCellHeight);
-    list->SetPosition(0.0f, -5.0f, -50.0f);
+    // The frame is a plain fill: cells and bar may reach its edges.
+    const ListBesideBar fit = FitBesideBar(float(parent->GetWidth()), kListColumns, 0.0f, 0.0f);
+    IntrusivePtr<ListWidget> list = new ListWidget(parent.Get(), kListColumns, kListRows, fit.cellWidth, kStuffCellHeight);
+    list->SetPosition(fit.x, -5.0f, -50.0f);
     list->SetHandler(kEventRightClick, &ChangeStuffScreen::OnListRightClick);
     list->SetHandler(kEventMouseLeftPressed, &ChangeStuffScreen::OnListPress);
     list->SetHandler(kEventMouseLeftReleased, &ChangeStuffScreen::OnListRelease);

@@ -1,7 +1,5 @@
 #include "client/screens/unit/EquipScreen.h"
 
-#include <cmath>
-
 #include "client/items/ItemHints.h"
 #include "client/protocol/GameClient.h"
 #include "client/protocol/LobbyData.h"
@@ -15,6 +13,7 @@
 #include "gui/KeyboardListener.h"
 #include "gui/LanguageManager.h"
 #include "gui/LocalText.h"
+#include "gui/ListBesideBar.h"
 #include "gui/ListDefaults.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/MouseListener.h"
@@ -86,12 +85,11 @@ EquipScreen::EquipScreen(EquipMode mode, GameClient& client, const char* layout,
             // at their right, so that the bar stands inside the holder's
             // frame: beside full-width columns it covered the next frame's
             // edge or hung out of the window.
-            const float bar = float(ListScrollBarWidth);
-            const float cellWidth = std::floor((float(holder->GetWidth()) - bar) / 2.0f);
-            m_lists[side] = new ListWidget(holder.Get(), 2, 6, cellWidth, 65.0f);
+            const ListBesideBar fit = FitBesideBar(float(holder->GetWidth()), 2, 0.0f, 0.0f);
+            m_lists[side] = new ListWidget(holder.Get(), 2, 6, fit.cellWidth, 65.0f);
             // In front of the holder's frame: its see-through middle lay over
             // the entries and dimmed them all, a white medkit as if unusable.
-            m_lists[side]->SetPosition(-bar / 2.0f, 0.0f, -1.0f);
+            m_lists[side]->SetPosition(fit.x, 0.0f, -1.0f);
             m_lists[side]->SetUserData(this);
         }
     }

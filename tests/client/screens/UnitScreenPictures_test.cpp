@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 #include <memory>
-#include <set>
 
 #include "client/screens/CannedScreenFixture.h"
 #include "demo/DemoScreens.h"
@@ -529,32 +527,9 @@ TEST_F(UnitScreenHandTest, TheGrenadiersPerkHintShowsWholeInsideTheWindowOnBothP
     }
 }
 
-// Lists whose bar still stands over the edge of the frame they are drawn in,
-// found by the test below and left open for their screens' own rounds: an
-// entry whose name starts with the first text, the bar's path, and why.
-struct OpenScrollBar {
-    const char* entry;
-    const char* path;
-    const char* reason;
-};
-const OpenScrollBar kOpenScrollBars[] = {
-    {"UnitPerc", "root/featurelisttitle/#/#", "the perk list hangs under its title, not in a frame"},
-    {"PercAdd", "root/enabledfeaturelisttitle/#/#", "the perk choice hangs under its title, not in a frame"},
-};
-
-const OpenScrollBar* FindOpenScrollBar(const std::string& entry, const std::string& path)
-{
-    for (const OpenScrollBar& open : kOpenScrollBars) {
-        if (entry.compare(0, std::strlen(open.entry), open.entry) == 0 && path == open.path)
-            return &open;
-    }
-    return nullptr;
-}
-
 TEST_F(UnitScreenHandTest, EveryListOfEveryScreenKeepsItsScrollBarInsideItsFrameAndTheView)
 {
     std::string faults;
-    std::set<const OpenScrollBar*> stillOpen;
     int32_t measured = 0;
     for (const DemoScreen& entry : DemoScreens()) {
         IntrusivePtr<Screen> screen = Open(entry.name);
@@ -562,21 +537,12 @@ TEST_F(UnitScreenHandTest, EveryListOfEveryScreenKeepsItsScrollBarInsideItsFrame
         std::vector<DrawnScrollBar> bars;
         CollectScrollBars(*screen->GetRoot(), true, bars);
         measured += int32_t(bars.size());
-        for (const DrawnScrollBar& drawn : bars) {
-            const std::string misplaced = MisplacedScrollBars(entry.name, {drawn});
-            const OpenScrollBar* open = FindOpenScrollBar(entry.name, drawn.path);
-            if (misplaced.empty() || open == nullptr)
-                faults += misplaced;
-            else
-                stillOpen.insert(open);
-        }
+        faults += MisplacedScrollBars(entry.name, bars);
         screens->RemoveAll();
         ReleaseDemoBattle(*world);
         Settle();
     }
     EXPECT_EQ(faults, "");
-    for (const OpenScrollBar& open : kOpenScrollBars)
-        EXPECT_EQ(stillOpen.count(&open), 1u) << "mended, the entry can go: " << open.entry << " " << open.path;
     // The lists of the lobby, the shop, the perk screens, the storage, trade
     // and the chats: far more than a handful.
     EXPECT_GT(measured, 20);

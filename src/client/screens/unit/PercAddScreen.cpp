@@ -10,6 +10,7 @@
 #include "core/FormatText.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/LocalText.h"
 #include "client/items/PlayerProfile.h"
 
@@ -83,10 +84,11 @@ PercAddScreen::PercAddScreen(const IntrusivePtr<UnitStats>& stats, int16_t level
     const char* titleKey = m_perkStats->GetKind() == ClanPerks ? "Screen.Perc.TitleClan" : "Screen.Perc.TitleUnit";
     if (IntrusivePtr<GUIComponent> title = GetComponent("title"))
         title->SetCaption(FormatText(LocalText(titleKey), int32_t(m_level)));
-    m_listTitle = GetComponent("enabledfeaturelisttitle");
-    if (m_listTitle) {
-        m_perkList = new ListWidget(m_listTitle.Get(), 1, 7, 250.0f, 64.0f);
-        m_perkList->SetPosition(-5.0f, 238.0f, -2.0f);
+    m_listRoom = GetComponent("perklistroom");
+    if (m_listRoom) {
+        const ListBesideBar fit = FitBesideBar(float(m_listRoom->GetWidth()), 1, 0.0f, 4.0f);
+        m_perkList = new ListWidget(m_listRoom.Get(), 1, 7, fit.cellWidth, 64.0f);
+        m_perkList->SetPosition(fit.x, 0.0f, -2.0f);
         m_perkList->SetSelectable(true);
         m_perkList->SetUserData(this);
         m_perkList->SetHandler(kEventChange, &PercAddScreen::OnListChange);

@@ -48,7 +48,7 @@ private:
     IntrusivePtr<GUIComponent> m_percInfoPanel;
     IntrusivePtr<GUIComponent> m_okButton;
     IntrusivePtr<GUIComponent> m_closeButton;
-    IntrusivePtr<GUIComponent> m_listTitle;
+    IntrusivePtr<GUIComponent> m_listRoom;
     IntrusivePtr<ListWidget> m_perkList;
     int16_t m_freePerkPoints;
     PerkCallback m_callback = nullptr;

@@ -11,6 +11,7 @@
 #include "core/util/file/MemoryFile.h"
 #include "gui/IconSet.h"
 #include "gui/LanguageManager.h"
+#include "gui/ListBesideBar.h"
 #include "gui/MessageBoxScreen.h"
 #include "gui/RichText.h"
 #include "gui/ScreenManager.h"
@@ -97,11 +98,12 @@ UnitPercScreen::UnitPercScreen(int32_t unit, GameClient& client, const SkillPres
         m_skillRows[skill]->SetVisible(false);
     }
 
-    if (IntrusivePtr<GUIComponent> listTitle = GetComponent("featurelisttitle")) {
+    if (IntrusivePtr<GUIComponent> listRoom = GetComponent("perklistroom")) {
         // Two rows, so that the information panel under them has room for
         // the longest perk text.
-        m_perkList = new ListWidget(listTitle.Get(), 3, 2, 66.0f, 66.0f);
-        m_perkList->SetPosition(-15.0f, 110.0f, -2.0f);
+        const ListBesideBar fit = FitBesideBar(float(listRoom->GetWidth()), 3, 0.0f, 0.0f);
+        m_perkList = new ListWidget(listRoom.Get(), 3, 2, fit.cellWidth, fit.cellWidth);
+        m_perkList->SetPosition(fit.x, 0.0f, -2.0f);
         m_perkList->SetColour(0);
         m_perkList->SetAlternateColours(0, 0);
         m_perkList->SetSelectable(true);

@@ -80,8 +80,8 @@ TEST_F(KeptSquad, TheEquipmentAndThePerkStayAfterTheNextPurchase)
     EXPECT_EQ(nameOf("weaponslot1", 0), rifle) << log;
     EXPECT_EQ(nameOf("inventory/@1/@2", 0), ammunition) << log;
     // The unit's perk, as the edit showed it and as the stored unit shows it.
-    const std::string perk = nameOf("featurelisttitle/@1/@1", 0);
-    EXPECT_EQ(nameOf("featurelisttitle/@1/@1", 1), perk) << log;
+    const std::string perk = nameOf("perklistroom/@1/@1", 0);
+    EXPECT_EQ(nameOf("perklistroom/@1/@1", 1), perk) << log;
     std::printf("Perk: %s\n", perk.c_str());
     std::printf("Rifle: %s\nAmmunition: %s\n", rifle.c_str(), ammunition.c_str());
 

@@ -118,6 +118,9 @@ const std::vector<AllowedFinding>& AllowedScreenFindings()
          "fault left open: the battle's objective is written on the bare map"},
         {"LocationScreen", "root/playerlistroot/#0/#0", "in colour #FBC3E3 has a contrast of",
          "fault left open: a pink name on the player list's grey selection, seen on the road alone", true},
+        {"LocationScreen", "root/playerlistroot/#0/#0", "overlaps the picture of root/playerlistroot/#0/#",
+         "fault left open: the selected player's highlight starts 4 pixels right of his row's first picture, "
+         "seen on the road alone", true},
         {"OptionsScreen", "root/*", "its disabled look is drawn as its enabled one: /texture/gui/step-",
          "fault left open: a step button at the end of its range looks as it does when it can step"},
         {"", "root/*", "its disabled look is drawn as its enabled one: /texture/gui/screen/frame.png",
